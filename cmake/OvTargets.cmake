@@ -1,0 +1,85 @@
+# Helpers that give every target of the project the same shape.
+
+find_package(Threads REQUIRED)
+
+# ov_library(name SOURCES ... [DEPS ...]): a static library; includes are rooted at src/.
+function(ov_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ov_plugin(name SOURCES ... [DEPS ...]): a VST 2 plug-in library that exports the entry point only.
+function(ov_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/platform/vst/exports.map)
+  if(NOT OV_SANITIZE AND NOT OV_TSAN AND NOT OV_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/platform/vst/exports.map)
+endfunction()
+
+# ov_test(name [TSAN] SOURCES ... [DEPS ...]): a GoogleTest program; each test case is one ctest.
+# TSAN marks a program about threads: the ThreadSanitizer tree builds and runs only those.
+function(ov_test name)
+  cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPS" ${ARGN})
+  if(OV_FUZZ OR (OV_TSAN AND NOT ARG_TSAN))
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+    Threads::Threads)
+  include(GoogleTest)
+  set(labels unit)
+  if(ARG_TSAN)
+    set(labels tsan)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 600 LABELS ${labels})
+  if(OV_TSAN)
+    add_dependencies(ov_tsan_tests ${name})
+  endif()
+endfunction()
+
+# ov_fuzz(name SOURCES ... [DEPS ...]): a libFuzzer target, run for OV_FUZZ_SECONDS under ctest.
+function(ov_fuzz name)
+  if(NOT OV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(ov_fuzzers ${name})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+      $<TARGET_FILE:${name}> -max_total_time=${OV_FUZZ_SECONDS} -rss_limit_mb=2048
+      -timeout=10 -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+  file(MAKE_DIRECTORY ${corpus})
+endfunction()
+
+# ov_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, run in a short mode under ctest.
+function(ov_bench name)
+  if(OV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(NOT OV_SANITIZE AND NOT OV_TSAN)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS bench)
+  endif()
+endfunction()
