@@ -1,0 +1,91 @@
+#include "platform/os/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/os/paths.h"
+
+namespace platform::os {
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+FileException::Cause CauseOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return FileException::Cause::fileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return FileException::Cause::accessDenied;
+    case EMFILE:
+    case ENFILE:
+      return FileException::Cause::tooManyOpenFiles;
+    case EIO:
+      return FileException::Cause::hardIO;
+    default:
+      return FileException::Cause::generic;
+  }
+}
+
+}  // namespace
+
+FileException::FileException(Cause cause, std::string path, const std::string& message)
+    : std::runtime_error(message + ": " + path), m_cause(cause), m_path(std::move(path)) {}
+
+FileException FileException::FromErrno(int error, std::string path) {
+  return FileException(CauseOf(error), std::move(path), std::strerror(error));
+}
+
+bool CanOpenForReading(std::string_view path) {
+  if (path.empty()) return false;
+  const Descriptor file(ToNativePath(path));
+  struct stat info {};
+  return file.Get() >= 0 && ::fstat(file.Get(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes) {
+  const std::string native = ToNativePath(path);
+  const Descriptor file(native);
+  if (file.Get() < 0) throw FileException::FromErrno(errno, native);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw FileException::FromErrno(errno, native);
+  if (S_ISDIR(info.st_mode)) throw FileException::FromErrno(EISDIR, native);
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    throw FileException(FileException::Cause::tooLarge, native, "file too large");
+  }
+
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileException::FromErrno(errno, native);
+    if (got == 0) break;  // the file shrank while we read it
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace platform::os

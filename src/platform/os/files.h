@@ -1,0 +1,37 @@
+#pragma once
+// Reading whole files, with the file error that readers of outside data raise. Paths may use
+// either separator (see paths.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::os {
+
+class FileException : public std::runtime_error {
+ public:
+  enum class Cause { generic, fileNotFound, accessDenied, tooManyOpenFiles, hardIO, tooLarge };
+
+  FileException(Cause cause, std::string path, const std::string& message);
+  // The cause that matches a system error number.
+  static FileException FromErrno(int error, std::string path);
+
+  Cause GetCause() const noexcept { return m_cause; }
+  const std::string& GetPath() const noexcept { return m_path; }
+
+ private:
+  Cause m_cause;
+  std::string m_path;
+};
+
+// True when the path names a file (not a folder) that can be opened for reading.
+bool CanOpenForReading(std::string_view path);
+
+// The whole contents of the file. FileException when it cannot be opened or read, or when it
+// holds more than maxBytes.
+std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
+
+}  // namespace platform::os

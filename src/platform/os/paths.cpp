@@ -1,0 +1,91 @@
+#include "platform/os/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/os/files.h"
+
+namespace platform::os {
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string JoinNative(std::string_view folder, std::string_view name) {
+  std::string path = ToNativePath(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAbsolutePath(std::string_view path) {
+  if (!path.empty() && IsPathSeparator(path[0])) return true;
+  return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
+}
+
+std::size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+std::string_view FileNamePart(std::string_view path) {
+  const std::size_t separator = LastSeparator(path);
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view FolderPart(std::string_view path) {
+  const std::size_t separator = LastSeparator(path);
+  return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator + 1);
+}
+
+std::string ToNativePath(std::string_view path) {
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+std::optional<std::string> FindFileIgnoringCase(std::string_view folder, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string nativeFolder = folder.empty() ? std::string(".") : ToNativePath(folder);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativeFolder.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entryName(entry->d_name);
+    if (EqualsIgnoringCase(entryName, name)) matches.emplace_back(entryName);
+  }
+  std::sort(matches.begin(), matches.end());
+  // The exact spelling first, then byte order.
+  std::stable_partition(matches.begin(), matches.end(),
+                        [name](const std::string& match) { return match == name; });
+  for (const std::string& match : matches) {
+    std::string path = JoinNative(folder, match);
+    if (IsRegularFile(path)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LocateFile(std::string_view path) {
+  std::string native = ToNativePath(path);
+  if (CanOpenForReading(native)) return native;
+  return FindFileIgnoringCase(FolderPart(path), FileNamePart(path));
+}
+
+}  // namespace platform::os
