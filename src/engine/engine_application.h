@@ -1,0 +1,33 @@
+// What the engine needs of the application that built it and of the host behind it. The
+// application (and the plug-in effect through it) implements this; the engine never sees the
+// VST layer itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/host_time_info.h"
+
+class Refreshable;
+
+class EngineApplication {
+ public:
+  // Audio thread. Appends a message for the user and queues the application on its refresh
+  // queue, so that the window thread shows it at the next idle call. Holds at most the brief
+  // lock of the message list; never shows anything itself.
+  virtual void QueueMessage(std::string text) = 0;
+  // Audio thread. Adds the item to the refresh queue (the caller has marked it queued).
+  virtual void QueueRefresh(Refreshable& item) = 0;
+  // Audio thread, at a block start after the host changed parameters.
+  virtual void OnHostParametersDirty() = 0;
+  // Audio thread. The host's time info for the filter, or null when the host gives none.
+  virtual const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) = 0;
+  // The process-wide sample rate in Hz.
+  virtual float GetSampleRate() const = 0;
+  // Calls the real host's callback with the effect's own record (hosted plug-ins use it).
+  virtual std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                 void* ptr, float opt) = 0;
+
+ protected:
+  ~EngineApplication() = default;
+};

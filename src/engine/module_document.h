@@ -1,0 +1,38 @@
+// What an engine module reads of its document module while the engine is built. The document
+// side's module class implements this.
+#pragma once
+
+#include <string>
+
+#include "engine/engine_types.h"
+#include "engine/refreshable.h"
+
+class OvAudioMaster;
+class ug_base;
+
+// One document plug as the engine build sees it.
+struct DocumentPlugView {
+  int flags = 0;                  // the plug's declaration flags (io_flags)
+  plug_direction direction = DR_IN;
+  plug_datatype datatype = PT_AUDIO;
+  int plug_index = 0;             // index of its declaration
+  bool unconnected_spare = false;
+  bool uses_own_value = false;    // an input or parameter without enabled lines, or an own-value output
+  std::string value;              // the value text
+};
+
+class ModuleDocument : public Refreshable {
+ public:
+  // The module's title in messages.
+  virtual std::string GetName() const = 0;
+  // The engine master of the document's application.
+  virtual OvAudioMaster* GetEngineMaster() const = 0;
+  // The module's plugs in plug-index order.
+  virtual int GetPlugCount() const = 0;
+  virtual DocumentPlugView GetPlugView(int position) const = 0;
+  // The engine object the document holds (voice 0's module), or null.
+  virtual ug_base* GetEngineObject() const = 0;
+
+ protected:
+  ~ModuleDocument() override = default;
+};

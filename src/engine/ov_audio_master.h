@@ -1,0 +1,111 @@
+// The engine's master: its sample clock, the block scheduler that cuts host blocks into slices
+// on the sub-block grid and runs the awake processors in descending sort order, the ring of
+// panel notifications, and the link to the application and host.
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/engine_application.h"
+#include "engine/event_pool.h"
+#include "engine/event_processor.h"
+#include "engine/host_time_info.h"
+#include "engine/ui_notify_ring.h"
+
+class ug_base;
+
+// Destroy the engine's modules before their master: their events belong to its pool.
+class OvAudioMaster : public EventProcessor {
+ public:
+  static constexpr std::size_t kDefaultEventCapacity = 4096;
+  // The master handles its own events (UET_IO_FUNC) before any module of the slice runs.
+  static constexpr int kMasterSortOrder = INT_MAX;
+
+  explicit OvAudioMaster(EngineApplication& application,
+                         std::size_t event_capacity = kDefaultEventCapacity);
+  ~OvAudioMaster() override;
+
+  // Call while the engine is built, before any module creates its buffers.
+  void SetSubBlockSize(int host_block_size);
+  int GetSubBlockSize() const { return sub_block_size_; }
+
+  // Window thread, after a successful build: resets the clocks and opens the root module, through
+  // which every module joins the run list. The application then sets running.
+  void Start(ug_base& root);
+  void SetRunning(bool running) { running_.store(running, std::memory_order_release); }
+  bool IsRunning() const { return running_.load(std::memory_order_acquire); }
+
+  // Audio thread: one host block.
+  void ProcessBlock(int sample_count);
+
+  void InsertInRunList(EventProcessor& processor);
+  void RemoveFromRunList(EventProcessor& processor);
+  void Activate(EventProcessor& processor);        // insert unless suspended
+  void ResumeProcessor(EventProcessor& processor); // insert when suspended
+  bool IsInRunList(const EventProcessor& processor) const;
+  EventProcessor* GetRunListHead() const { return run_head_; }
+  EventProcessor* GetRunningProcessor() const { return running_now_; }
+
+  // Window thread: hands a notification to the module's HandleUiNotify on the audio thread.
+  void PostUiNotify(ug_base& module, int code, int value);
+  // Audio thread, at a block start.
+  void DeliverUiNotifications();
+  // From then on panel notifications are dropped until the engine is started again.
+  void RequestStop();
+  bool IsStopRequested() const { return stop_requested_.load(std::memory_order_acquire); }
+  // Any thread: the host changed parameters; the application hears of it at the next block.
+  void SetHostParametersChanged();
+
+  // The host's time info moved to the current sub-block; null when the host gives none. Valid
+  // until the next call.
+  const HostTimeInfo* GetTimeInfo(std::int32_t filter);
+  // Queues a message for the user; with once, a text equal to the last posted one is dropped.
+  void PostMessage(std::string_view text, bool once);
+  std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                         float opt);
+  float GetSampleRate() const { return application_.GetSampleRate(); }
+  EngineApplication& GetApplication() const { return application_; }
+
+  sample_clock GetEngineClock() const { return engine_clock_; }
+  sample_clock GetLastGridPoint() const { return last_grid_point_; }
+  sample_clock GetSliceEnd() const { return slice_end_; }
+  sample_clock GetHostBlockStart() const { return host_block_start_; }
+
+  // A cleared event from the engine's pool; the receiving queue frees it.
+  ug_event* NewEvent(sample_clock time, int type, int param1 = 0, int param2 = 0,
+                     void* ptr = nullptr);
+  const EventPool& GetEventPool() const { return events_; }
+
+  void RunBlock(int sample_count) override;
+  void HandleEvent(ug_event& event) override;
+
+ private:
+  void RunSlice(int length);
+
+  EngineApplication& application_;
+  EventPool events_;
+  int sub_block_size_;
+
+  sample_clock engine_clock_ = 0;
+  sample_clock last_grid_point_ = 0;
+  sample_clock slice_end_ = 0;
+  sample_clock host_block_start_ = 0;
+
+  std::atomic<bool> pending_{false};
+  std::atomic<bool> stop_requested_{false};
+  std::atomic<bool> ring_has_data_{false};
+  std::atomic<bool> host_parameters_changed_{false};
+  std::atomic<bool> running_{false};
+  UiNotifyRing ring_;
+
+  EventProcessor* run_head_ = nullptr;
+  EventProcessor* running_now_ = nullptr;
+  EventProcessor* next_to_run_ = nullptr;  // kept right when the list changes during a slice
+
+  HostTimeInfo time_info_;
+  std::string last_message_;
+};

@@ -1,0 +1,143 @@
+// The engine half of every module: its plugs, its current per-sample routine run over the
+// stretches between its events, the turning of plug state changes into events for the modules
+// fed, and the rules for leaving and rejoining the run list. Every module type derives it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/engine_types.h"
+#include "engine/event_processor.h"
+#include "engine/interface_object.h"
+#include "engine/uplug.h"
+
+class EngineContainer;
+class ModuleDocument;
+class connector;
+class midi_input;
+
+class ug_base : public EventProcessor {
+ public:
+  // A per-sample routine: (offset into the sample blocks, sample count).
+  using process_routine = void (ug_base::*)(int offset, int count);
+
+  ug_base();
+  ~ug_base() override;
+
+  // --- Operations that module types override ---
+  void Resume() override;
+  void RunBlock(int sample_count) override;
+  // Code 1: every output whose value was set from text is sent ST_STATIC.
+  void HandleUiNotify(int code, int value) override;
+  void HandleEvent(ug_event& event) override;
+  // A new object of the module's own type.
+  virtual std::unique_ptr<ug_base> CreateObject() const = 0;
+  // A voice clone, linked into this module's clone chain; connections are copied later.
+  virtual std::unique_ptr<ug_base> Clone();
+  virtual void Sleep();
+  virtual void Wake();
+  virtual void QueuePlugState(sample_clock time, connector& from, state_type state);
+  // Where module types choose their routine and announce their outputs' states.
+  virtual void HandlePlugState(sample_clock time, connector& from, state_type state);
+  // Appends the type's plug declarations; must work on an object with no engine.
+  virtual void DeclarePlugs(std::vector<InterfaceObject>& declarations);
+  virtual void Open();
+  virtual void Close();
+  virtual bool NeedsPolyphony() const;
+  virtual void CreateBuffers();
+  virtual void HandleProgramChange(int program);
+  virtual bool CanSleep() const;
+
+  // --- Set-up while the engine is built (window thread, engine not running) ---
+  void SetupFromDocument(ModuleDocument& document);
+  // For modules the engine makes itself: one plug per declaration but the spare ones.
+  void BuildDeclaredPlugs();
+  void ApplyDocumentValues();
+  // The work of Clone on an object the caller made.
+  void CloneInto(ug_base& copy);
+  UPlug& AddPlug(std::unique_ptr<UPlug> plug);
+
+  // --- Plugs ---
+  UPlug& GetPlug(int index) const;  // std::invalid_argument outside the array
+  // The plug of the first declaration of that exact name; null when none is declared so.
+  UPlug* GetPlugByName(std::string_view name);
+  int GetPlugCount() const { return static_cast<int>(plugs_.size()); }
+  int IndexOfPlug(const UPlug& plug) const;  // std::invalid_argument when not held
+  int GetAudioInputCount() const { return audio_inputs_; }
+  int GetAudioOutputCount() const { return audio_outputs_; }
+
+  // --- Operations for module types (audio thread unless said otherwise) ---
+  // Index of the module's current sample in every sample block of the engine.
+  int GetSamplePosition() const;
+  // Calls the member function (no arguments) on this module when its clock reaches time.
+  template <class Module>
+  void ScheduleCall(sample_clock time, void (Module::*function)());
+  void ScheduleProgramChange(sample_clock time, int program);
+  // Drains the reader and queues the kept entries as UET_MIDI events: channel messages of the
+  // channel (all when -1) and every system message.
+  void QueueMidiInput(midi_input& reader, int channel, int tag);
+  void ResetSleepCounter();
+  // The routine of a module with nothing to compute: leaves the run list once no event waits.
+  void SleepRoutine(int offset, int count);
+  void Suspend();
+  void SetPerVoice(bool per_voice);
+  ug_base* GetOriginal();
+  ug_base* GetDownstreamModule() const;
+  // Posts "<title> : <text>" for the user, shown at the next idle call.
+  void ShowMessage(std::string_view text, bool once = false);
+  std::string GetTitle() const;
+  // Window thread: delivered to HandleUiNotify on the audio thread.
+  void PostUiNotify(int code, int value);
+  // Asks the window thread to refresh the document object's display.
+  void RequestGuiUpdate();
+
+  // --- Links ---
+  EngineContainer* GetParent() const { return parent_; }
+  void SetParent(EngineContainer* parent) { parent_ = parent; }
+  EngineContainer* GetProgramChangeTarget() const { return program_change_target_; }
+  void SetProgramChangeTarget(EngineContainer* target) { program_change_target_ = target; }
+  ModuleDocument* GetDocument() const { return document_; }
+  ug_base* GetNextClone() const { return next_clone_; }
+  int GetVoiceNumber() const { return voice_number_; }
+  void SetVoiceNumber(int voice) { voice_number_ = voice; }
+  int GetSamplesUntilSleep() const { return samples_until_sleep_; }
+
+ protected:
+  template <class Module>
+  void SetProcessRoutine(void (Module::*routine)(int, int));
+  void EmptyRoutine(int offset, int count);
+
+  // Module routines count this down by the samples they run.
+  int samples_until_sleep_ = 0;
+
+ private:
+  void RunRoutine(int offset, int count) { (this->*routine_)(offset, count); }
+  void DeliverStateChange(ug_event& event);
+  void QueueCall(sample_clock time, void (ug_base::*function)());
+  int SubBlockSize() const;
+
+  int voice_number_ = -1;
+  std::vector<std::unique_ptr<UPlug>> plugs_;
+  EngineContainer* parent_ = nullptr;
+  EngineContainer* program_change_target_ = nullptr;
+  process_routine routine_;
+  ug_base* next_clone_ = nullptr;
+  int audio_inputs_ = 0;
+  int audio_outputs_ = 0;
+  ModuleDocument* document_ = nullptr;
+};
+
+template <class Module>
+void ug_base::ScheduleCall(sample_clock time, void (Module::*function)()) {
+  static_assert(std::is_base_of_v<ug_base, Module>);
+  QueueCall(time, static_cast<void (ug_base::*)()>(function));
+}
+
+template <class Module>
+void ug_base::SetProcessRoutine(void (Module::*routine)(int, int)) {
+  static_assert(std::is_base_of_v<ug_base, Module>);
+  routine_ = static_cast<process_routine>(routine);
+}

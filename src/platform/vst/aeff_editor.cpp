@@ -1,0 +1,3 @@
+#include "platform/vst/aeff_editor.h"
+
+AEffEditor::~AEffEditor() = default;

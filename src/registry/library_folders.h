@@ -1,0 +1,13 @@
+// The folders beside the plug-in library, in the stored (Windows) form: '\' separators and a
+// trailing '\'. Use the path helpers of platform/os, which take both separators, to reach them
+// on disk. The case of the path is kept as it is.
+#pragma once
+
+#include <string>
+
+// The path of the library (or program) file that holds this code, as the system names it.
+std::string OwnLibraryPath();
+// The folder of that file.
+std::string ProgramFolder();
+// The program folder, the library's file name without its extension, and '\'.
+std::string ModuleFolder();

@@ -1,0 +1,164 @@
+#include "registry/module_registry.h"
+
+#include <utility>
+
+#include "engine/ug_base.h"
+#include "platform/os/messages.h"
+#include "platform/os/numbers.h"
+#include "platform/os/paths.h"
+#include "app/utility.h"
+#include "registry/library_folders.h"
+
+namespace {
+
+constexpr std::int32_t kModuleLibraryFlags = module_flags::kStructureView;
+
+}  // namespace
+
+ModuleRegistry& ModuleRegistry::Instance() {
+  static ModuleRegistry registry;
+  return registry;
+}
+
+ModuleRegistry::ModuleRegistry() {
+  for (const module_catalogue::Row& row : module_catalogue::kLegacyRows) {
+    RegisterModule(std::make_unique<Module_Info>(row));
+  }
+  for (const module_catalogue::Row& row : module_catalogue::kStaticRows) {
+    RegisterModule(std::make_unique<Module_Info>(row));
+  }
+}
+
+ModuleRegistry::~ModuleRegistry() = default;
+
+bool ModuleRegistry::RegisterModule(std::unique_ptr<Module_Info> record) {
+  const auto [entry, inserted] = types_by_name_.try_emplace(record->GetUniqueName());
+  if (inserted) {
+    entry->second = std::move(record);
+    TakeDeclarations(*entry->second);
+  } else if (!entry->first.empty()) {
+    platform::os::ShowMessage("RegisterModule Error. Module found twice. " + entry->first);
+  }
+  return true;
+}
+
+void ModuleRegistry::TakeDeclarations(Module_Info& record) {
+  // The document side needs the declarations while no engine exists, so a prototype engine
+  // object is asked for them once.
+  if (const std::unique_ptr<ug_base> prototype = record.CreateEngineObject()) {
+    prototype->DeclarePlugs(record.plug_declarations_);
+  }
+}
+
+Module_Info* ModuleRegistry::Find(std::string_view key) const {
+  const auto entry = types_by_name_.find(key);
+  return entry != types_by_name_.end() ? entry->second.get() : nullptr;
+}
+
+Module_Info* ModuleRegistry::GetModuleInfo(std::string_view name) const {
+  Module_Info* record = Find(name);
+  if (record == nullptr && name.starts_with("BI")) {
+    // A number that no type holds gives "", the plain type registered under the empty name.
+    record = Find(FindIdByLegacyNumber(platform::os::ParseInt(name.substr(2), 10)));
+  }
+  return record != nullptr && record->IsBuilt() ? record : nullptr;
+}
+
+std::string ModuleRegistry::FindIdByLegacyNumber(std::int32_t number) const {
+  for (const auto& [key, record] : types_by_name_) {
+    if (record->GetLegacyTypeId() == number) return record->GetUniqueName();
+  }
+  return {};
+}
+
+CDocOb* ModuleRegistry::CreateDocumentObject(std::string_view name) const {
+  Module_Info* record = GetModuleInfo(name);
+  if (record == nullptr) return nullptr;
+  const DocumentFactory factory = record->GetDocumentFactory() != nullptr
+                                      ? record->GetDocumentFactory()
+                                      : plain_module_factory_;
+  return factory != nullptr ? factory(record) : nullptr;
+}
+
+std::vector<const Module_Info*> ModuleRegistry::Records() const {
+  std::vector<const Module_Info*> records;
+  records.reserve(types_by_name_.size());
+  for (const auto& [key, record] : types_by_name_) records.push_back(record.get());
+  return records;
+}
+
+int ModuleRegistry::BindEngineClass(std::string_view engine_class, EngineFactory factory) {
+  if (engine_class.empty()) return 0;  // the rows without an engine side
+  int bound = 0;
+  for (const auto& [key, record] : types_by_name_) {
+    // A row that has its factory keeps it, so a class bound twice does not declare twice.
+    if (record->engine_class_ != engine_class || record->create_engine_object_ != nullptr) continue;
+    record->create_engine_object_ = factory;
+    TakeDeclarations(*record);
+    ++bound;
+  }
+  return bound;
+}
+
+int ModuleRegistry::BindDocumentClass(std::string_view document_class, DocumentFactory factory) {
+  if (document_class.empty()) return 0;  // the types registered with their factories
+  const bool plain = document_class == module_catalogue::kPlainModuleClass;
+  if (plain) plain_module_factory_ = factory;
+  int bound = 0;
+  for (const auto& [key, record] : types_by_name_) {
+    if (record->document_class_ != document_class) continue;
+    if (!plain) {
+      if (record->create_document_object_ != nullptr) continue;
+      record->create_document_object_ = factory;
+    }
+    ++bound;
+  }
+  return bound;
+}
+
+void ModuleRegistry::InitFileTypes() {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, kFileTypeCount>
+      kTable{{{"*", "default"},
+              {"wav", "Wave Files"},
+              {"ov1", "Orvanta Files"},
+              {"mid", "MIDI Files"},
+              {"sf2", "SoundFont Files"},
+              {"dll", "Plugin"},
+              {"fxb", "VST Bank"},
+              {"fxp", "VST Inst"},
+              {"bmp", "Image Files"},
+              {"*", "Embeddable Files"}}};
+  for (std::size_t i = 0; i < kFileTypeCount; ++i) {
+    FileType& type = file_types_[i];
+    type.extension = kTable[i].first;
+    type.description = kTable[i].second;
+    type.default_folder = GetDefaultFolder(type.extension);
+  }
+}
+
+const FileType& ModuleRegistry::GetFileType(std::string_view extension) const {
+  for (const FileType& type : file_types_) {
+    if (platform::os::EqualsIgnoringCase(type.extension, extension)) return type;
+  }
+  return file_types_[0];
+}
+
+std::string ModuleRegistry::GetDefaultFolder(std::string_view extension) const {
+  const bool module_file = platform::os::EqualsIgnoringCase(extension, "dll") ||
+                           platform::os::EqualsIgnoringCase(extension, "ovp");
+  return module_file ? ModuleFolder() : ProgramFolder();
+}
+
+void ModuleRegistry::AddModuleFile(std::string_view folder, std::string_view file_name,
+                                   std::string_view full_path) {
+  const std::string extension = GetFileExtension(file_name);
+  if (extension == "ov1" || extension == "dll") {
+    module_files_.push_back(std::string(folder) + '\\' + std::string(file_name));
+  } else if (extension == "ovp" && module_library_factory_ != nullptr) {
+    std::unique_ptr<Module_Info> record = module_library_factory_(
+        std::string(full_path), RemoveFileExtension(file_name),
+        std::string(folder), kModuleLibraryFlags, static_cast<std::int32_t>(GetTypeCount()));
+    // A library that cannot be loaded answers the empty name, which is taken: it adds no type.
+    if (record != nullptr) types_by_name_.try_emplace(record->GetUniqueName(), std::move(record));
+  }
+}

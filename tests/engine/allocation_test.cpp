@@ -1,0 +1,146 @@
+// Steady-state processing of a small engine allocates nothing. This program replaces the global
+// allocation functions to count allocations while counting is on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/midi_buffers.h"
+#include "engine_fixture.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (size == 0) size = 1;
+  void* memory = alignment <= alignof(std::max_align_t)
+                     ? std::malloc(size)
+                     : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  return memory;
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+  void* memory = Allocate(size, alignment);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+// Out of line, so that the compiler does not pair a free() with a new-expression it can see.
+[[gnu::noinline]] void Release(void* memory) noexcept { std::free(memory); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+
+namespace engine_test {
+namespace {
+
+// Every 50 samples: a timer call that writes a note to its MIDI output and wakes the readers.
+class Ticker : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Ticker>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&midi_out, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "");
+  }
+  void Open() override {
+    ug_base::Open();
+    ScheduleCall(GetSampleClock(), &Ticker::Tick);
+  }
+  void Tick() {
+    midi_out.Write({GetSampleClock(), 0, 0x90 | (60 << 8) | (100 << 16)});
+    GetPlug(0).ResumeDestinations();
+    ScheduleCall(GetSampleClock() + 50, &Ticker::Tick);
+  }
+  midi_output midi_out;
+};
+
+// Turns its MIDI input into events, asks for the host's time and goes to sleep when idle.
+class MidiReader : public ug_base {
+ public:
+  MidiReader() { SetProcessRoutine(&MidiReader::Read); }
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<MidiReader>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&midi_in, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "");
+  }
+  void HandleEvent(ug_event& event) override {
+    if (event.type == UET_MIDI) ++notes;
+    ug_base::HandleEvent(event);
+  }
+  midi_input midi_in;
+  int notes = 0;
+
+ private:
+  void Read(int, int) {
+    QueueMidiInput(midi_in, -1, 0);
+    if (GetAudioMaster()->GetTimeInfo(time_info_flags::kPpqPosValid) == nullptr) ++notes;
+    if (!HasEvents()) Suspend();
+  }
+};
+
+// A float input set from text, as a panel edit does it.
+class FloatSink : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<FloatSink>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&value, "Value", DR_IN, PT_FLOAT, "0", "", 0, "");
+  }
+  float value = 0.0f;
+};
+
+class AllocationTest : public EngineFixture {};
+
+TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
+  app.has_time_info = true;
+  app.time_info.tempo = 120.0;
+  Build(256);
+  ConstantSource& constant = Add<ConstantSource>(20);
+  Follower& held = Add<Follower>(10);
+  StreamingSource& streaming = Add<StreamingSource>(20);
+  Follower& copied = Add<Follower>(10);
+  FloatSink& sink = Add<FloatSink>(5);
+  Ticker& ticker = Add<Ticker>(30);
+  MidiReader& reader = Add<MidiReader>(4);
+  ConnectDirect(constant.GetPlug(0), held.GetPlug(0));
+  ConnectDirect(streaming.GetPlug(0), copied.GetPlug(0));
+  ConnectDirect(ticker.GetPlug(0), reader.GetPlug(0));
+  sink.GetPlug(0).SetValueFromText("1");
+  Start();
+
+  const auto run = [&](int blocks) {
+    for (int block = 0; block < blocks; ++block) {
+      constant.PostUiNotify(2, block);                                       // a panel change
+      sink.GetPlug(0).SetValueFromText(block % 2 ? "2" : "3");   // a value edit
+      master.ProcessBlock(block % 3 == 0 ? 100 : 256);
+    }
+  };
+  run(50);  // warm up
+  // The stand-ins' own records are not the engine's.
+  held.states_seen.reserve(4096);
+  copied.states_seen.reserve(4096);
+  counting = true;
+  run(2000);
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(reader.notes, 0);
+  EXPECT_EQ(sink.value, 2.0f);
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,112 @@
+#include "engine/event_processor.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+std::vector<sample_clock> QueuedTimes(const EventProcessor& processor) {
+  std::vector<sample_clock> times;
+  for (const ug_event* e = processor.GetFirstEvent(); e != nullptr; e = e->next) times.push_back(e->time);
+  return times;
+}
+
+class EventQueueTest : public EngineFixture {
+ protected:
+  void SetUp() override { Build(128); }
+};
+
+TEST_F(EventQueueTest, EqualTimesKeepTheOrderOfQueuing) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  recorder.Queue(5, 100, 1);
+  recorder.Queue(3, 100, 2);
+  recorder.Queue(5, 100, 3);
+  master.ProcessBlock(128);
+  EXPECT_EQ(recorder.handled, (std::vector<Recorder::Handled>{{3, 100, 2}, {5, 100, 1}, {5, 100, 3}}));
+  EXPECT_EQ(recorder.calls, (std::vector<Recorder::Call>{{0, 3}, {3, 2}, {5, 123}}));
+}
+
+TEST_F(EventQueueTest, WakingEventReturnsASuspendedProcessorButNotAnAsleepOne) {
+  Recorder& suspended = Add<Recorder>(5);
+  Recorder& asleep = Add<Recorder>(4);
+  Start();
+  suspended.Suspend();
+  asleep.Suspend();
+  asleep.Sleep();
+  ASSERT_FALSE(master.IsInRunList(suspended));
+  suspended.Queue(10, 100);
+  asleep.Queue(10, 100);
+  EXPECT_TRUE(master.IsInRunList(suspended));
+  EXPECT_FALSE(suspended.IsSuspended());
+  EXPECT_FALSE(master.IsInRunList(asleep));
+}
+
+TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestEarlierChangePerConnector) {
+  ValueSource& source = Add<ValueSource>(10);
+  Recorder& recorder = Add<Recorder>(5);
+  ConnectDirect(source.GetPlug(kSrcFloat), recorder.GetPlug(kRecFloat));
+  ConnectDirect(source.GetPlug(kSrcBool), recorder.GetPlug(kRecBool));
+  Start();
+  master.ProcessBlock(128);
+  recorder.Sleep();
+  connector& floats = *recorder.GetPlug(kRecFloat).GetConnectors().front();
+  connector& bools = *recorder.GetPlug(kRecBool).GetConnectors().front();
+  for (int i = 0; i < 4; ++i) master.ProcessBlock(128);
+  ASSERT_EQ(master.GetLastGridPoint(), 512u);
+  // Four changes before the current sub-block and one in it; another connector is left alone.
+  recorder.QueuePlugState(100, bools, ST_STATIC);
+  for (sample_clock time : {130, 260, 390, 500, 520}) recorder.QueuePlugState(time, floats, ST_STATIC);
+  EXPECT_EQ(QueuedTimes(recorder), (std::vector<sample_clock>{100, 500, 520}));
+}
+
+TEST_F(EventQueueTest, CatchingUpRestampsEventsThatFellDue) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  recorder.Sleep();
+  recorder.Queue(20, 100, 1, false);
+  recorder.Queue(700, 100, 2, false);
+  recorder.Queue(90, 100, 3, false);
+  for (int i = 0; i < 4; ++i) master.ProcessBlock(128);
+  recorder.CatchUpToMaster();
+  EXPECT_EQ(recorder.GetSampleClock(), master.GetEngineClock());
+  EXPECT_EQ(QueuedTimes(recorder), (std::vector<sample_clock>{512, 512, 700}));
+}
+
+TEST_F(EventQueueTest, ClearingFreesACallWithoutMakingIt) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  const std::size_t in_use = master.GetEventPool().GetInUse();
+  recorder.ScheduleCall(50, &Recorder::Tick);
+  recorder.ClearEvents();
+  master.ProcessBlock(128);
+  EXPECT_EQ(recorder.ticks, 0);
+  EXPECT_EQ(master.GetEventPool().GetInUse(), in_use);
+}
+
+TEST_F(EventQueueTest, RemovingAConnectorRemovesItsQueuedChanges) {
+  ValueSource& source = Add<ValueSource>(10);
+  Recorder& recorder = Add<Recorder>(5);
+  ConnectDirect(source.GetPlug(kSrcFloat), recorder.GetPlug(kRecFloat));
+  recorder.Queue(4, 100);
+  source.GetPlug(kSrcFloat).SetState(3, ST_STATIC);
+  ASSERT_EQ(QueuedTimes(recorder).size(), 2u);
+  delete recorder.GetPlug(kRecFloat).GetConnectors().front();
+  EXPECT_EQ(QueuedTimes(recorder).size(), 1u);
+  EXPECT_EQ(recorder.GetFirstEvent()->type, 100);
+}
+
+TEST(EventPoolTest, GrowsInsteadOfLosingEvents) {
+  EventPool pool(16);
+  std::vector<ug_event*> taken;
+  for (int i = 0; i < 40; ++i) taken.push_back(pool.Allocate());
+  EXPECT_GE(pool.GetCapacity(), 40u);
+  EXPECT_EQ(pool.GetInUse(), 40u);
+  for (ug_event* e : taken) pool.Release(e);
+  EXPECT_EQ(pool.GetInUse(), 0u);
+}
+
+}  // namespace
+}  // namespace engine_test

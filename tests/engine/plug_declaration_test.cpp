@@ -1,0 +1,215 @@
+#include "engine/interface_object.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/input_array.h"
+#include "engine/midi_buffers.h"
+#include "engine/svariable.h"
+#include "engine/text_number.h"
+#include "engine/usamp_block.h"
+
+namespace {
+
+TEST(InterfaceObjectTest, AudioInputsWithoutEitherBitGetTheDefaultBit) {
+  struct Case {
+    plug_direction direction;
+    plug_datatype datatype;
+    int flags;
+    int expected;
+  };
+  for (const Case& c : {Case{DR_IN, PT_AUDIO, 0, 0x01}, Case{DR_IN, PT_AUDIO, 0x200, 0x200},
+                        Case{DR_IN, PT_AUDIO, 0x01, 0x01}, Case{DR_IN, PT_AUDIO, 0x88, 0x89},
+                        Case{DR_OUT, PT_AUDIO, 0, 0}, Case{DR_IN, PT_FLOAT, 0, 0}}) {
+    const InterfaceObject declaration(nullptr, "In", c.direction, c.datatype, "", "", c.flags, "");
+    EXPECT_EQ(declaration.GetFlags(), c.expected) << c.flags;
+  }
+}
+
+TEST(InterfaceObjectTest, AccessorsGiveTheDeclaredFields) {
+  float value = 0.0f;
+  float* buffer = nullptr;
+  const InterfaceObject declaration(&value, "Level", DR_PARAMETER, PT_FLOAT, "5", "0,10,0,10",
+                                    0x200, "How loud", &buffer);
+  EXPECT_EQ(declaration.GetName(), "Level");
+  EXPECT_EQ(declaration.GetDefault(), "5");
+  EXPECT_EQ(declaration.GetList(), "0,10,0,10");
+  EXPECT_EQ(declaration.GetDescription(), "How loud");
+  EXPECT_EQ(declaration.GetVariable(), &value);
+  EXPECT_EQ(declaration.GetBufferMember(), &buffer);
+  EXPECT_FALSE(declaration.TakesPartInPolyphony());
+}
+
+TEST(InterfaceObjectTest, VariableMustSuitTheDataType) {
+  float number = 0.0f;
+  midi_input reader;
+  int dummy = 0;
+  EXPECT_THROW(InterfaceObject(&number, "x", DR_IN, PT_DOUBLE, "", "", 0, ""), std::invalid_argument);
+  EXPECT_THROW(InterfaceObject(&reader, "x", DR_OUT, PT_MIDI, "", "", 0, ""), std::invalid_argument);
+  EXPECT_THROW(InterfaceObject(&dummy, "x", DR_IN, PT_DOUBLE, "", "", 0, ""), std::invalid_argument);
+  EXPECT_NO_THROW(InterfaceObject(&dummy, "x", DR_PARAMETER, PT_BOOL, "", "", 0, ""));
+  EXPECT_NO_THROW(InterfaceObject(&reader, "x", DR_IN, PT_MIDI, "", "", 0, ""));
+}
+
+TEST(InterfaceObjectTest, InputArrayIsKeptAsItsBase) {
+  struct Padding {
+    virtual ~Padding() = default;
+    int data = 0;
+  };
+  struct SummingInputs : Padding, BaseInputArray {
+    void AddInput(UPlug&) override {}
+    void RemoveInput(connector&) override {}
+  };
+  SummingInputs inputs;
+  const InterfaceObject declaration(&inputs, "In", DR_IN, PT_AUDIO, "0", "", 0x280, "");
+  EXPECT_EQ(declaration.GetVariable(), static_cast<BaseInputArray*>(&inputs));
+  EXPECT_THROW(InterfaceObject(&inputs, "In", DR_IN, PT_AUDIO, "0", "", 0, ""), std::invalid_argument);
+}
+
+struct RangeCase {
+  const char* list;
+  std::array<double, 4> range;
+};
+
+class RangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeTest, ReadsFourItemsOrKeepsTheDefaults) {
+  const InterfaceObject declaration(nullptr, "x", DR_PARAMETER, PT_FLOAT, "", GetParam().list, 0, "");
+  EXPECT_EQ(declaration.GetRange(), GetParam().range) << GetParam().list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RangeTest,
+    ::testing::Values(RangeCase{"0,10,-5,5", {0, 10, -5, 5}}, RangeCase{"1, 2,  3, 4.5", {1, 2, 3, 4.5}},
+                      RangeCase{"1 2 3 4", {1, 2, 3, 4}}, RangeCase{"a,b,c,d", {0, 0, 0, 0}},
+                      RangeCase{"range 1,200", {100, 0, 10, 0}}, RangeCase{"", {100, 0, 10, 0}},
+                      RangeCase{"1,2,3,4,5", {100, 0, 10, 0}}, RangeCase{"Off,On Panel,On Module", {100, 0, 10, 0}}));
+
+TEST(TextNumberTest, ReadsLikeTheCLibraryWhateverTheLocale) {
+  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string previous = saved != nullptr ? saved : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // hosts do this; a decimal comma must not matter
+  struct Case {
+    const char* text;
+    double number;
+  };
+  for (const Case& c : {Case{"1.5", 1.5}, Case{"  -2.25x", -2.25}, Case{"+3", 3}, Case{"1e3", 1000},
+                        Case{"abc", 0}, Case{"", 0}, Case{"-", 0}, Case{"+-1", 0}, Case{".5", 0.5},
+                        Case{"1e-999", 0}}) {
+    EXPECT_EQ(ReadDecimalNumber(c.text), c.number) << c.text;
+  }
+  EXPECT_EQ(ReadDecimalNumber("1e999"), std::numeric_limits<double>::infinity());
+  std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+TEST(TextNumberTest, IntegersSaturateAndStopAtTheFirstNonDigit) {
+  EXPECT_EQ(ReadDecimalInteger("42abc"), 42);
+  EXPECT_EQ(ReadDecimalInteger(" -7"), -7);
+  EXPECT_EQ(ReadDecimalInteger("x1"), 0);
+  EXPECT_EQ(ReadDecimalInteger("99999999999999999999999"), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(ReadDecimalInteger("-99999999999999999999999"), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(ReadDecimalInteger("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(SVariableTest, ValuesFromTextByDataType) {
+  sVariable list_value(PT_ENUM, 0);
+  list_value.SetFromText("70000");  // kept in 16 bits
+  EXPECT_EQ(*static_cast<short*>(list_value.GetValuePtr()), static_cast<short>(70000 - 65536));
+  list_value.SetFromText("-3");
+  EXPECT_EQ(*static_cast<short*>(list_value.GetValuePtr()), -3);
+
+  sVariable flag(PT_BOOL, 0);
+  flag.SetFromText("2");
+  EXPECT_TRUE(*static_cast<bool*>(flag.GetValuePtr()));
+  flag.SetFromText("0.9");
+  EXPECT_FALSE(*static_cast<bool*>(flag.GetValuePtr()));
+
+  sVariable number(PT_DOUBLE, 0);
+  number.SetFromText("2.5e1");
+  EXPECT_EQ(*static_cast<double*>(number.GetValuePtr()), 25.0);
+
+  sVariable text(PT_TEXT, 0);
+  text.SetFromText("hello");
+  EXPECT_EQ(*static_cast<std::string*>(text.GetValuePtr()), "hello");
+
+  sVariable audio(PT_AUDIO, 16);
+  audio.SetFromText("5");
+  const auto* block = static_cast<USampBlock*>(audio.GetValuePtr());
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(block->GetSample(i), 0.5f);
+
+  sVariable midi(PT_MIDI, 0);
+  midi.SetFromText("5");
+  EXPECT_EQ(midi.GetValuePtr(), nullptr);
+}
+
+TEST(SampleBlockTest, IsAlignedZeroedAndFilledWithinTheSubBlock) {
+  USampBlock block(63);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.GetData()) % 16, 0u);
+  for (int i = 0; i < 63 + USampBlock::kSpareSamples; ++i) ASSERT_EQ(block.GetData()[i], 0.0f);
+  block.Fill(1.0f);
+  EXPECT_EQ(block.GetSample(62), 1.0f);
+  EXPECT_EQ(block.GetData()[63], 0.0f);  // the spare floats are left alone
+  block.FillRange(10, 5, 2.0f);
+  EXPECT_EQ(block.GetSample(9), 1.0f);
+  EXPECT_EQ(block.GetSample(14), 2.0f);
+  EXPECT_EQ(block.GetSample(15), 1.0f);
+  block.Clear();
+  EXPECT_EQ(block.GetSample(14), 0.0f);
+  EXPECT_THROW(USampBlock(0), std::invalid_argument);
+}
+
+TEST(MidiRingTest, FullRingDropsTheNewEventAndCountsIt) {
+  midi_output ring(4);
+  midi_input reader(&ring);
+  for (int i = 1; i <= 5; ++i) ring.Write({static_cast<sample_clock>(i), 0, i});
+  EXPECT_EQ(ring.GetDroppedCount(), 2);
+  std::vector<int> read;
+  while (!reader.IsEmpty()) read.push_back(reader.Read().message);
+  EXPECT_EQ(read, (std::vector<int>{1, 2, 3}));
+  ring.Write({6, 0, 6});  // room again once read
+  EXPECT_EQ(reader.Read().message, 6);
+}
+
+TEST(MidiRingTest, EveryReaderSeesEveryEntry) {
+  midi_output ring;
+  midi_input first(&ring);
+  midi_input second(&ring);
+  for (int i = 1; i <= 3; ++i) ring.Write({0, 0, i});
+  EXPECT_EQ(first.Peek().message, 1);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(first.Read().message, i);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(second.Read().message, i);
+  EXPECT_TRUE(first.IsEmpty());
+  EXPECT_EQ(first.Read().message, 0);  // all-zero when empty
+  EXPECT_EQ(ring.GetLastReadPosition(), 3);
+}
+
+TEST(MidiRingTest, ReadersWithoutARingAndTheNullRingStayEmpty) {
+  midi_input unconnected;
+  EXPECT_TRUE(unconnected.IsEmpty());
+  EXPECT_EQ(unconnected.Peek().message, 0);
+  NullMidiOutput().Write({1, 0, 0x90});
+  midi_input of_null(&NullMidiOutput());
+  EXPECT_TRUE(of_null.IsEmpty());
+  EXPECT_EQ(NullMidiOutput().GetDroppedCount(), 0);
+  EXPECT_TRUE(NullMidiInput().IsEmpty());
+}
+
+TEST(MidiRingTest, ResizedRingStartsEmptyAndReadersStayInside) {
+  midi_output ring(8);
+  midi_input reader(&ring);
+  for (int i = 0; i < 6; ++i) ring.Write({0, 0, i});
+  for (int i = 0; i < 6; ++i) reader.Read();
+  ring.Resize(3);
+  EXPECT_EQ(ring.GetCapacity(), 3);
+  EXPECT_EQ(ring.GetWritePosition(), 0);
+  ring.Write({0, 0, 9});
+  for (int i = 0; i < 4 && !reader.IsEmpty(); ++i) reader.Read();
+  EXPECT_TRUE(reader.IsEmpty());
+}
+
+}  // namespace
