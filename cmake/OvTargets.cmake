@@ -2,12 +2,22 @@
 
 find_package(Threads REQUIRED)
 
-# ov_library(name SOURCES ... [DEPS ...]): a static library; includes are rooted at src/.
+# ov_library(name [SELF_REGISTERING] SOURCES ... [DEPS ...]): a static library; includes are rooted
+# at src/. SELF_REGISTERING marks units that register themselves at load and that nothing else
+# refers to: whatever links the library then links every one of its units.
 function(ov_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  cmake_parse_arguments(ARG "SELF_REGISTERING" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SELF_REGISTERING)
+    add_library(${name}_units STATIC ${ARG_SOURCES})
+    target_include_directories(${name}_units PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name}_units PUBLIC ${ARG_DEPS})
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_units>")
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
 endfunction()
 
 # ov_plugin(name SOURCES ... [DEPS ...]): a VST 2 plug-in library that exports the entry point only.

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/text_number.h"
+#include "platform/os/numbers.h"
 
 InterfaceObject::InterfaceObject(std::nullptr_t, std::string name, plug_direction direction,
                                  plug_datatype datatype, std::string default_text,
@@ -67,6 +67,6 @@ std::array<double, 4> InterfaceObject::GetRange() const {
     rest.remove_prefix(text == std::string_view::npos ? rest.size() : text);
   }
   if (items.size() != range.size()) return range;
-  for (std::size_t i = 0; i < range.size(); ++i) range[i] = ReadDecimalNumber(items[i]);
+  for (std::size_t i = 0; i < range.size(); ++i) range[i] = platform::os::ParseDouble(items[i]);
   return range;
 }

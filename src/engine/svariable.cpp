@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/text_number.h"
+#include "platform/os/numbers.h"
 
 sVariable::sVariable(plug_datatype datatype, int sub_block_size) : datatype_(datatype) {
   switch (datatype) {
@@ -34,15 +34,15 @@ void* sVariable::GetValuePtr() {
 void sVariable::SetFromText(std::string_view text) {
   switch (datatype_) {
     case PT_ENUM:
-      std::get<short>(storage_) = static_cast<short>(static_cast<std::uint16_t>(ReadDecimalInteger(text)));
+      std::get<short>(storage_) = static_cast<short>(static_cast<std::uint16_t>(platform::os::ParseInt(text, 10)));
       break;
     case PT_TEXT: std::get<std::string>(storage_) = text; break;
-    case PT_DOUBLE: std::get<double>(storage_) = ReadDecimalNumber(text); break;
-    case PT_BOOL: std::get<bool>(storage_) = ReadDecimalInteger(text) != 0; break;
+    case PT_DOUBLE: std::get<double>(storage_) = platform::os::ParseDouble(text); break;
+    case PT_BOOL: std::get<bool>(storage_) = platform::os::ParseInt(text, 10) != 0; break;
     case PT_AUDIO:
-      std::get<std::unique_ptr<USampBlock>>(storage_)->Fill(static_cast<float>(ReadDecimalNumber(text) * 0.1));
+      std::get<std::unique_ptr<USampBlock>>(storage_)->Fill(static_cast<float>(platform::os::ParseDouble(text) * 0.1));
       break;
-    case PT_FLOAT: std::get<float>(storage_) = static_cast<float>(ReadDecimalNumber(text)); break;
+    case PT_FLOAT: std::get<float>(storage_) = static_cast<float>(platform::os::ParseDouble(text)); break;
     case PT_MIDI: break;
   }
 }

@@ -10,7 +10,7 @@
 #include "engine/interface_object.h"
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
-#include "engine/text_number.h"
+#include "platform/os/numbers.h"
 #include "engine/ug_base.h"
 #include "engine/uparameter.h"
 #include "engine/usamp_block.h"
@@ -140,7 +140,7 @@ void UPlug::SetValueFromText(std::string_view text) {
   if (datatype_ == PT_MIDI) return;
   if (direction_ == DR_OUT) {
     if (datatype_ != PT_AUDIO || block_ == nullptr) return;
-    block_->Fill(static_cast<float>(ReadDecimalNumber(text) * 0.1));
+    block_->Fill(static_cast<float>(platform::os::ParseDouble(text) * 0.1));
     SetFlag(plug_flags::kValueFromText);
     owner_->PostUiNotify(1, 0);
     return;

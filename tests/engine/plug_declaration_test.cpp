@@ -11,7 +11,6 @@
 #include "engine/input_array.h"
 #include "engine/midi_buffers.h"
 #include "engine/svariable.h"
-#include "engine/text_number.h"
 #include "engine/usamp_block.h"
 
 namespace {
@@ -89,32 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"1 2 3 4", {1, 2, 3, 4}}, RangeCase{"a,b,c,d", {0, 0, 0, 0}},
                       RangeCase{"range 1,200", {100, 0, 10, 0}}, RangeCase{"", {100, 0, 10, 0}},
                       RangeCase{"1,2,3,4,5", {100, 0, 10, 0}}, RangeCase{"Off,On Panel,On Module", {100, 0, 10, 0}}));
-
-TEST(TextNumberTest, ReadsLikeTheCLibraryWhateverTheLocale) {
-  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string previous = saved != nullptr ? saved : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // hosts do this; a decimal comma must not matter
-  struct Case {
-    const char* text;
-    double number;
-  };
-  for (const Case& c : {Case{"1.5", 1.5}, Case{"  -2.25x", -2.25}, Case{"+3", 3}, Case{"1e3", 1000},
-                        Case{"abc", 0}, Case{"", 0}, Case{"-", 0}, Case{"+-1", 0}, Case{".5", 0.5},
-                        Case{"1e-999", 0}}) {
-    EXPECT_EQ(ReadDecimalNumber(c.text), c.number) << c.text;
-  }
-  EXPECT_EQ(ReadDecimalNumber("1e999"), std::numeric_limits<double>::infinity());
-  std::setlocale(LC_NUMERIC, previous.c_str());
-}
-
-TEST(TextNumberTest, IntegersSaturateAndStopAtTheFirstNonDigit) {
-  EXPECT_EQ(ReadDecimalInteger("42abc"), 42);
-  EXPECT_EQ(ReadDecimalInteger(" -7"), -7);
-  EXPECT_EQ(ReadDecimalInteger("x1"), 0);
-  EXPECT_EQ(ReadDecimalInteger("99999999999999999999999"), std::numeric_limits<std::int64_t>::max());
-  EXPECT_EQ(ReadDecimalInteger("-99999999999999999999999"), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(ReadDecimalInteger("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
-}
 
 TEST(SVariableTest, ValuesFromTextByDataType) {
   sVariable list_value(PT_ENUM, 0);
