@@ -1,6 +1,8 @@
 #pragma once
 // Hand-written archives and how to read each of them whole.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,5 +37,21 @@ std::string TextOfLength(std::size_t length);
 
 // Every fixture small enough to be truncated at every byte.
 std::vector<Fixture> SmallFixtures();
+
+using Cause = ArchiveException::Cause;
+
+inline Archive Load(const Bytes& bytes) { return Archive::Loading(bytes.Data()); }
+
+// The cause of the archive error that body raises; a test failure when it raises none.
+template <class Body>
+Cause CauseOf(Body body) {
+  try {
+    body();
+  } catch (const ArchiveException& error) {
+    return error.GetCause();
+  }
+  ADD_FAILURE() << "no archive error";
+  return Cause::generic;
+}
 
 }  // namespace archive_test

@@ -7,25 +7,10 @@
 namespace archive_test {
 namespace {
 
-using Cause = ArchiveException::Cause;
-
 class ArchiveObjectsTest : public testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(Counted::alive, 0) << "test objects leaked or deleted twice"; }
 };
-
-Archive Load(const Bytes& bytes) { return Archive::Loading(bytes.Data()); }
-
-template <class Body>
-Cause CauseOf(Body body) {
-  try {
-    body();
-  } catch (const ArchiveException& error) {
-    return error.GetCause();
-  }
-  ADD_FAILURE() << "no archive error";
-  return Cause::generic;
-}
 
 TestNode& Child(const TestNode& node, std::size_t index) { return dynamic_cast<TestNode&>(*node.children.at(index)); }
 

@@ -11,21 +11,6 @@
 namespace archive_test {
 namespace {
 
-using Cause = ArchiveException::Cause;
-
-Archive Load(const Bytes& bytes) { return Archive::Loading(bytes.Data()); }
-
-template <class Body>
-Cause CauseOf(Body body) {
-  try {
-    body();
-  } catch (const ArchiveException& error) {
-    return error.GetCause();
-  }
-  ADD_FAILURE() << "no archive error";
-  return Cause::generic;
-}
-
 TEST(ArchiveValuesTest, ScalarsAreLittleEndianBothWays) {
   Bytes bytes;
   bytes.U8(0xFF).U16(0x1234).I32(-2).U32(0xDEADBEEF).F64(2.5);
