@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/host_time_info.h"
+#include "engine/ulookup.h"
 
 class Refreshable;
 
@@ -27,7 +28,13 @@ class EngineApplication {
   // Calls the real host's callback with the effect's own record (hosted plug-ins use it).
   virtual std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                  void* ptr, float opt) = 0;
+  // The application's shared lookup tables: they outlive every engine it builds, and each
+  // application (each plug-in instance) has its own.
+  LookupTableRegistry& GetLookupTables() { return lookup_tables_; }
 
  protected:
   ~EngineApplication() = default;
+
+ private:
+  LookupTableRegistry lookup_tables_;
 };

@@ -1,8 +1,13 @@
 // What a module needs of the engine container that holds it. The engine container implements it.
 #pragma once
 
+#include <stdexcept>
+
+#include "engine/engine_types.h"
+
 class ug_base;
 class UPlug;
+class Voice;
 
 class EngineContainer {
  public:
@@ -10,6 +15,12 @@ class EngineContainer {
   virtual ug_base& GetIOModule() = 0;
   // Makes one connection with the container's rules (redirects, adders for second sources).
   virtual void Connect(UPlug& source, UPlug& destination) = 0;
+  // A new adder for sources of that data type, joined to the container; null where the engine
+  // has none (a container without adders connects a second source as a second connection).
+  virtual ug_base* InsertAdder(plug_datatype) { return nullptr; }
+  // The container's voices (a container without voices has none).
+  virtual Voice& GetVoiceAt(int) { throw std::invalid_argument("the container has no voices"); }
+  virtual int GetVoiceCount() const { return 0; }
 
  protected:
   ~EngineContainer() = default;

@@ -18,6 +18,10 @@ class EngineContainer;
 class ModuleDocument;
 class connector;
 class midi_input;
+class ULookup;
+class ULookup_Integer;
+class CUGLookupList;
+class Voice;
 
 class ug_base : public EventProcessor {
  public:
@@ -60,6 +64,29 @@ class ug_base : public EventProcessor {
   void CloneInto(ug_base& copy);
   UPlug& AddPlug(std::unique_ptr<UPlug> plug);
 
+  // --- Connections and voices while the engine is built (see engine/ug_container.h) ---
+  // Makes one connection: follows redirect targets, and puts an adder in front of a single input
+  // that gets a second source.
+  static void Connect(UPlug& source, UPlug& destination);
+  // The polyphony walks from this module. They keep a list of the modules still to visit rather
+  // than recurse, so a long chain of modules cannot exhaust the stack; the Step operations are
+  // each module's part, which a type may extend (to pass a walk on to a partner, say).
+  void MarkVoiceDownstream();
+  void MarkVoiceUpstream();
+  void PropagateVoiceDownstream(int voice);
+  void PropagateVoiceUpstream(int voice);
+  virtual void MarkVoiceDownstreamStep(std::vector<ug_base*>& next);
+  virtual void MarkVoiceUpstreamStep(std::vector<ug_base*>& next);
+  virtual void PropagateVoiceDownstreamStep(int voice, std::vector<ug_base*>& next);
+  virtual void PropagateVoiceUpstreamStep(int voice, std::vector<ug_base*>& next);
+  // Downstream of the note source and upstream of a module that needs polyphony: per-voice.
+  void ResolvePolyphony();
+  // For a per-voice module: an adder between each output and every module outside the voice.
+  void InsertVoiceAdders();
+  // Run on a clone: makes the model's connections, with the clones of the list in place of the
+  // per-voice modules.
+  virtual void CloneConnections(ug_base& model, CUGLookupList& clones);
+
   // --- Plugs ---
   UPlug& GetPlug(int index) const;  // std::invalid_argument outside the array
   // The plug of the first declaration of that exact name; null when none is declared so.
@@ -93,6 +120,16 @@ class ug_base : public EventProcessor {
   void PostUiNotify(int code, int value);
   // Asks the window thread to refresh the document object's display.
   void RequestGuiUpdate();
+  // The application's shared table of that name (see engine/ulookup.h), for the sample rate the
+  // content depends on or -1. Window thread while the engine is built and opened.
+  ULookup& GetLookupTable(std::string_view name, int sample_rate);
+  ULookup_Integer& GetLookupTableInteger(std::string_view name, int sample_rate);
+  // The "Sine-C Interpolation" weights, filled on first use: 33 phases of 8 taps (see
+  // engine/sinc_table.h).
+  const float* GetSincTable();
+  // The parent container's voice of the module's voice number (std::invalid_argument outside
+  // its voices).
+  Voice& GetVoice() const;
 
   // --- Links ---
   EngineContainer* GetParent() const { return parent_; }

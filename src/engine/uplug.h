@@ -93,6 +93,8 @@ class UPlug {
   void AddConnector(connector& added);
   void RemoveConnector(connector& removed);
   void RemoveAllConnectors();
+  // Moves every connection of the plug to its redirect target (the container's wall dissolved).
+  void RewireToRedirectTarget();
 
  protected:
   void SetValuePtr(void* value) { value_ptr_ = value; }

@@ -8,6 +8,7 @@
 
 #include "engine/midi_buffers.h"
 #include "engine_fixture.h"
+#include "voice_patch.h"
 
 namespace {
 
@@ -140,6 +141,42 @@ TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_GT(reader.notes, 0);
   EXPECT_EQ(sink.value, 2.0f);
+}
+
+class VoiceAllocationTest : public VoicePatch {};
+
+// Notes on, stolen, released, cut and held by the pedal, voices put to sleep and woken: with the
+// pool made at the build, none of it allocates.
+TEST_F(VoiceAllocationTest, PlayingVoicesAllocatesNothing) {
+  BuildPatch(4, 40);
+  out->recording = false;
+  source->record->notes.reserve(1 << 16);
+  source->record->suspends.reserve(1 << 16);
+  Start();
+  const auto play = [&](int blocks) {
+    for (int block = 0; block < blocks; ++block) {
+      const sample_clock now = master.GetEngineClock();
+      const int note = 60 + block % 7;
+      root->NoteOn(now + 3, 0, note, 100, -1);
+      if (block % 3 == 0) root->SustainNote(0, note);
+      if (block % 5 == 0) root->ReleaseSustained(now + 9, 0);
+      root->NoteOff(now + 20, 0, 60 + (block + 4) % 7, 0);
+      // Pauses long enough for the voices to fall asleep.
+      master.ProcessBlock(kHostBlock);
+      if (block % 16 == 15) {
+        root->NoteOff(master.GetEngineClock(), 0, 0x8000, 0);
+        for (int rest = 0; rest < 8; ++rest) master.ProcessBlock(kHostBlock);
+      }
+    }
+  };
+  play(64);  // warm up
+  const std::size_t suspends_before = Suspends().size();
+  counting = true;
+  play(512);
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(root->GetVoiceCount(), 4);
+  EXPECT_GT(Suspends().size(), suspends_before);
 }
 
 }  // namespace

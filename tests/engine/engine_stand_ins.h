@@ -1,5 +1,5 @@
-// Stand-ins for what the engine's users provide (application, document module, container) and
-// small module types, for building engines by hand in tests.
+// Small module types for building engines by hand in tests; the application, document and
+// container stand-ins are the bench's (tests/support).
 #pragma once
 
 #include <memory>
@@ -8,91 +8,13 @@
 #include <vector>
 
 #include "engine/connector.h"
-#include "engine/engine_application.h"
-#include "engine/engine_container.h"
-#include "engine/module_document.h"
 #include "engine/ov_audio_master.h"
 #include "engine/ug_base.h"
 #include "engine/uplug.h"
+#include "support/fake_application.h"
+#include "support/test_container.h"
 
 namespace engine_test {
-
-class FakeApplication : public EngineApplication {
- public:
-  void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
-  void QueueRefresh(Refreshable& item) override { refreshes.push_back(&item); }
-  void OnHostParametersDirty() override { ++host_parameter_calls; }
-  const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) override {
-    asked_filter = filter;
-    return has_time_info ? &time_info : nullptr;
-  }
-  float GetSampleRate() const override { return sample_rate; }
-  std::intptr_t CallHost(std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) override {
-    return opcode * 10;
-  }
-
-  std::vector<std::string> messages;
-  std::vector<Refreshable*> refreshes;
-  int host_parameter_calls = 0;
-  bool has_time_info = false;
-  HostTimeInfo time_info;
-  std::int32_t asked_filter = 0;
-  float sample_rate = 48000.0f;
-};
-
-class FakeDocument : public ModuleDocument {
- public:
-  FakeDocument(std::string name, OvAudioMaster* master) : name_(std::move(name)), master_(master) {}
-  std::string GetName() const override { return name_; }
-  OvAudioMaster* GetEngineMaster() const override { return master_; }
-  int GetPlugCount() const override { return static_cast<int>(plugs.size()); }
-  DocumentPlugView GetPlugView(int position) const override { return plugs[static_cast<std::size_t>(position)]; }
-  ug_base* GetEngineObject() const override { return engine_object; }
-  void Refresh() override {}
-
-  std::vector<DocumentPlugView> plugs;
-  ug_base* engine_object = nullptr;
-
- private:
-  std::string name_;
-  OvAudioMaster* master_;
-};
-
-// A connection as the container makes one between single sources and inputs.
-void ConnectDirect(UPlug& source, UPlug& destination);
-
-// The IO module of a container: holds the fixed values of its children.
-class IoModule : public ug_base {
- public:
-  IoModule() { SetFlags(ug_flags::kIoModule | ug_flags::kVoiceBarrier); }
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<IoModule>(); }
-};
-
-// A root container: owns its children, opens them in sort order and leaves the run list.
-class TestContainer : public ug_base, public EngineContainer {
- public:
-  TestContainer();
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<TestContainer>(); }
-  void Open() override;
-  ug_base& GetIOModule() override;
-  void Connect(UPlug& source, UPlug& destination) override { ConnectDirect(source, destination); }
-
-  // Gives the module the container's master, builds its declared plugs and buffers.
-  template <class Module, class... Args>
-  Module& Add(int sort_order, Args&&... args) {
-    auto module = std::make_unique<Module>(std::forward<Args>(args)...);
-    Module& added = *module;
-    AddChild(std::move(module), sort_order);
-    added.BuildDeclaredPlugs();
-    added.CreateBuffers();
-    return added;
-  }
-  void AddChild(std::unique_ptr<ug_base> module, int sort_order);
-
- private:
-  std::vector<std::unique_ptr<ug_base>> children_;
-  IoModule* io_module_ = nullptr;
-};
 
 // An audio output of a constant value: sends ST_STATIC, fills one sub-block and sleeps.
 // UI code 2 sets a new value (value / 1000).

@@ -1,0 +1,148 @@
+#pragma once
+// A module of the patch: one box with its plugs, made from a module type of the registry (one
+// plug per plug declaration, kept in plug-index order), with a title, a structure-view
+// rectangle and a disabled flag, and the link to its engine object while the engine exists.
+// Every module class derives it.
+//
+// A module whose type this build lacks (an unknown name, or a plain module of a version that
+// stored no type) keeps the plugs and lines it was read with, takes no part in the engine
+// (IsDisabled answers true) and shows itself in the structure view so that it can be removed.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/doc_ob.h"
+#include "document/variable.h"
+#include "engine/module_document.h"
+
+class CLine2;
+class CPlug2;
+class EngineContainer;
+class InterfaceObject;
+class UPlug;
+class ug_base;
+
+// The engine container that module engine objects join while the engine is built; the
+// container's wiring provides it over the engine's own container.
+class EngineBuildContainer {
+ public:
+  // Takes the engine object into the container; answers it.
+  virtual ug_base& AdoptChild(std::unique_ptr<ug_base> child) = 0;
+
+ protected:
+  ~EngineBuildContainer() = default;
+};
+
+class CUG : public CDocOb, public ModuleDocument {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+
+  // With a type: titled with its display name, one plug per declaration. Always: the "Title"
+  // parameter.
+  explicit CUG(Module_Info* type = nullptr);
+  // Tells code 16, deletes the parameters and the plugs (twins leave their modules).
+  ~CUG() override;
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  void Serialize(platform::archive::Archive& ar) override;
+
+  // CDocOb
+  void OnLoaded() override;
+  // 34918 toggles disabled, 34926 opens the module's window, 34927 to 35126 select program 0 to
+  // 199 through the "Program" parameter.
+  void OnMenuCommand(int viewKind, int commandId) override;
+  CVisualOb* CreateVisual(int viewKind) override;
+  void BuildVisual(ModuleFrame& frame) override;
+  // Deletes the lines of every plug first.
+  void Delete() override;
+  Rect GetViewRect(int viewKind) const override;
+  void SetViewRect(int viewKind, const Rect& rect) override;
+  std::string GetName() const override { return m_title.GetValue(); }
+  void SetName(const std::string& name) override { m_title.SetValue(name); }
+  // The plugs that act as parameters, then the parameter list.
+  std::unique_ptr<GenericIterator<generic_parameter>> NewParameterIterator() override;
+  // 0 is "Short Name", the title.
+  bool GetFeature(int index, FeatureInfo& info) override;
+  void OnFeatureChanged(generic_variable* feature) override;
+
+  // The module's own virtual operations.
+  // The declared list of a plug; "{AUTO}" lists the connected auto-duplicating plugs.
+  virtual std::string GetPlugEnumList(const CPlug2& plug, const std::string& declaredList) const;
+  // Makes the engine object, lets the container adopt it and prepares it: pass-through
+  // partners of an IO module, the program-change target, the document values.
+  virtual void AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget);
+  // The engine object made from the module type and set up from this module's plugs; null for a
+  // disabled module. The module keeps a pointer to it until ClearEngineObject.
+  virtual std::unique_ptr<ug_base> CreateEngineObject();
+  // Removes the plug (and its twin from the twin's module) and deletes it.
+  virtual void RemovePlug(CPlug2* plug);
+  virtual void OnPlugRenamed(CPlug2* plug);
+  // Sends the plug's value to the engine when the plug uses its own value.
+  virtual void OnPlugValueChanged(CPlug2* plug);
+  virtual void OnPlugNotice(CPlug2*, int) {}
+  virtual void OnLineAdded(CLine2*) {}
+  // Removes the plug once it is a spare without lines.
+  virtual void OnLineRemoved(CPlug2* plug);
+  virtual void OnProgramChange(int) {}
+  virtual void ClearEngineObject() { m_engineObject = nullptr; }
+  // Disabled itself, without a module type, or inside a disabled container.
+  virtual bool IsDisabled() const;
+  virtual void UpdateEngineTitle() {}
+  virtual bool WantsMidiAutomation() const { return false; }
+
+  // Refreshable
+  void Refresh() override {}
+  // ModuleDocument
+  OvAudioMaster* GetEngineMaster() const override;
+  int GetPlugCount() const override { return static_cast<int>(m_plugs.size()); }
+  DocumentPlugView GetPlugView(int position) const override;
+  ug_base* GetEngineObject() const override { return m_engineObject; }
+
+  // Plugs.
+  // The plug for one declaration, made by the plug classes; not yet inserted.
+  std::unique_ptr<CPlug2> CreatePlug(int index, const InterfaceObject& declaration);
+  // Owns the plug; inserts it after every plug of equal or lower index and tells the parent 14.
+  void AddPlug(std::unique_ptr<CPlug2> plug);
+  CPlug2* GetPlug(std::string_view name) const;
+  CPlug2* GetPlugAt(int position) const;
+  // The n-th plug (from 0) of that direction and data type.
+  CPlug2* FindPlug(int direction, int dataType, int n) const;
+  CPlug2* FindLastIoPlug() const;
+  // The engine plug built for the plug; null without an engine object or for a plug that gets
+  // none (feature links, unconnected spares, plugs without a declaration).
+  UPlug* GetEnginePlug(const CPlug2* plug) const;
+  // The declaration for a plug index: the type's, or the placeholder when there is none.
+  const InterfaceObject& GetPlugDeclaration(int index) const;
+  bool HasPlugDeclaration(int index) const;
+  // Rebuilds the automatic lists of the plugs that have one.
+  void UpdateAutoLists();
+
+  // To the engine object and each of its voice clones.
+  void PostUiNotify(int code, int value);
+  // Flips the disabled flag (code 19) and restarts a running engine.
+  void ToggleDisabled();
+  bool GetDisabledFlag() const { return m_disabled; }
+  const std::vector<std::unique_ptr<CPlug2>>& GetPlugs() const { return m_plugs; }
+
+ protected:
+  // The module's own parameters (not plugs); "Title" is the first.
+  void AddParameter(std::unique_ptr<generic_parameter> parameter);
+
+ private:
+  bool GetsEnginePlug(const CPlug2& plug) const;
+  // Takes the plug out of the list and deletes it, after removing its twin from the twin's
+  // module; false when the plug is not this module's.
+  bool TakeOutPlug(CPlug2* plug);
+  // The disabled mark of the module's caption.
+  bool ShowsDisabled() const { return m_disabled || GetModuleType() == nullptr; }
+  void TellParent(int code);
+
+  std::vector<std::unique_ptr<generic_parameter>> m_parameters;
+  ug_base* m_engineObject = nullptr;
+  std::vector<std::unique_ptr<CPlug2>> m_plugs;
+  variable_addin<std::string, ExtraData_filename> m_title;
+  bool m_disabled = false;
+  Rect m_structureRect{0, 0, 20, 20};
+};

@@ -1,0 +1,96 @@
+// The module's part in the engine: its engine object, the plugs the engine builds for it and
+// the values it sends.
+
+#include "document/container.h"
+#include "document/cug.h"
+#include "document/plug.h"
+#include "engine/ug_base.h"
+#include "registry/module_info.h"
+
+std::unique_ptr<ug_base> CUG::CreateEngineObject() {
+  ClearRefreshQueued();
+  if (IsDisabled()) return nullptr;
+  std::unique_ptr<ug_base> object = GetModuleType()->CreateEngineObject();
+  m_engineObject = object.get();
+  if (object != nullptr) object->SetupFromDocument(*this);
+  return object;
+}
+
+void CUG::AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) {
+  std::unique_ptr<ug_base> object = CreateEngineObject();
+  if (object == nullptr) return;
+  ug_base& engine = container.AdoptChild(std::move(object));
+  if ((GetTypeFlags() & module_flags::kIoModule) != 0) {
+    for (const std::unique_ptr<CPlug2>& plug : m_plugs) {
+      const CPlug2* twin = plug->GetTwin();
+      if (plug->HasFlag(io_flags::kNoEnginePlug) || twin == nullptr || twin->GetOwner() == nullptr) continue;
+      UPlug* inside = GetEnginePlug(plug.get());
+      UPlug* outside = twin->GetOwner()->GetEnginePlug(twin);
+      if (inside == nullptr || outside == nullptr) continue;
+      inside->SetPassThroughPartner(outside);
+      outside->SetPassThroughPartner(inside);
+    }
+  }
+  engine.SetProgramChangeTarget(programChangeTarget);
+  engine.ApplyDocumentValues();
+}
+
+void CUG::OnPlugValueChanged(CPlug2* plug) {
+  if (m_engineObject == nullptr || plug->HasFlag(io_flags::kNoEnginePlug)) return;
+  if (!plug->HasFlag(io_flags::kOwnValue)) {
+    if (plug->CountEnabledLines() > 0) return;
+    if (plug->GetDirection() != DR_IN && plug->GetDirection() != DR_PARAMETER) return;
+  }
+  if (UPlug* engine = GetEnginePlug(plug)) engine->SetValueFromText(plug->GetValue());
+}
+
+bool CUG::GetsEnginePlug(const CPlug2& plug) const {
+  // The rule of ug_base::SetupFromDocument, so that both count the same plugs.
+  const int flags = plug.GetFlags();
+  if ((flags & io_flags::kNoEnginePlug) != 0) return false;
+  if ((flags & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0) return !plug.IsUnconnectedSpare();
+  return HasPlugDeclaration(plug.GetPlugIndex());
+}
+
+UPlug* CUG::GetEnginePlug(const CPlug2* plug) const {
+  if (m_engineObject == nullptr) return nullptr;
+  int index = 0;
+  for (const std::unique_ptr<CPlug2>& held : m_plugs) {
+    if (held.get() == plug) {
+      if (!GetsEnginePlug(*plug) || index >= m_engineObject->GetPlugCount()) return nullptr;
+      return &m_engineObject->GetPlug(index);
+    }
+    if (GetsEnginePlug(*held)) ++index;
+  }
+  return nullptr;
+}
+
+DocumentPlugView CUG::GetPlugView(int position) const {
+  const CPlug2* plug = GetPlugAt(position);
+  if (plug == nullptr) return {};
+  DocumentPlugView view;
+  view.flags = plug->GetFlags();
+  view.direction = static_cast<plug_direction>(plug->GetDirection());
+  view.datatype = static_cast<plug_datatype>(plug->GetDataType());
+  view.plug_index = plug->GetPlugIndex();
+  view.unconnected_spare = plug->IsUnconnectedSpare();
+  view.uses_own_value = plug->UsesOwnValue();
+  view.value = plug->GetValue();
+  return view;
+}
+
+OvAudioMaster* CUG::GetEngineMaster() const {
+  const ApplicationServices* application = GetApplication();
+  return application != nullptr ? application->GetEngineMaster() : nullptr;
+}
+
+void CUG::PostUiNotify(int code, int value) {
+  for (ug_base* voice = m_engineObject; voice != nullptr; voice = voice->GetNextClone()) voice->PostUiNotify(code, value);
+}
+
+void CUG::ToggleDisabled() {
+  m_disabled = !m_disabled;
+  Notify(notify_code::kDisabledChanged, &m_disabled);
+  ApplicationServices* application = GetApplication();
+  if (application != nullptr && application->IsEngineRunning()) application->RestartEngine();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What document objects ask of the document that owns them and of its application. The
+// application and document classes implement these; objects reach them through
+// CDocOb::GetDocument, which is null for an object outside a document.
+
+#include <string>
+
+class CDocOb;
+class OvAudioMaster;
+
+class ApplicationServices {
+ public:
+  virtual void ShowHelpPage(const std::string& page) = 0;
+  // The application calls OnIdle at idle time while the object answers true.
+  virtual void AddIdleObject(CDocOb& object) = 0;
+  virtual void RemoveIdleObject(CDocOb& object) = 0;
+  virtual bool IsEngineRunning() const = 0;
+  // Builds and starts the engine again from the document's root container.
+  virtual void RestartEngine() = 0;
+  // The engine master that engine objects are built for; null while there is none.
+  virtual OvAudioMaster* GetEngineMaster() const = 0;
+
+ protected:
+  ~ApplicationServices() = default;
+};
+
+class DocumentServices {
+ public:
+  virtual void SetModifiedFlag(bool modified) = 0;
+  // Opens a window of the view kind on the object (512 properties, 2048 the module's own kind,
+  // 256 structure, 128 panel); position -1 lets the document choose.
+  virtual void OpenWindow(CDocOb& object, int viewKind, const std::string& title, int position) = 0;
+  virtual ApplicationServices* GetApplication() const = 0;
+
+ protected:
+  ~DocumentServices() = default;
+};
+
+// View kinds.
+namespace view_kind {
+inline constexpr int kPanel = 128;
+inline constexpr int kStructure = 256;
+inline constexpr int kProperties = 512;
+inline constexpr int kModuleWindow = 2048;
+}  // namespace view_kind

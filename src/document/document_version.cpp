@@ -1,0 +1,17 @@
+#include "document/document_version.h"
+
+namespace {
+
+thread_local int t_documentVersion = kCurrentDocumentVersion;
+
+}  // namespace
+
+int GetDocumentVersion() { return t_documentVersion; }
+
+void SetDocumentVersion(int version) { t_documentVersion = version; }
+
+DocumentVersionScope::DocumentVersionScope(int version) : m_previous(t_documentVersion) {
+  t_documentVersion = version;
+}
+
+DocumentVersionScope::~DocumentVersionScope() { t_documentVersion = m_previous; }

@@ -1,0 +1,72 @@
+#pragma once
+// The visuals that document objects make. Their classes belong to the panel framework and the
+// widgets, which install one factory for the process; without one (no editor, tests) document
+// objects make no visuals. Every visual handed out is owned by the caller.
+
+#include <string>
+
+class CPlug2;
+class CUG;
+class CVisualOb;    // the visual base of the panel framework
+class ContextMenu;  // a popup menu being built
+class Notifiable;
+class generic_feature;
+class generic_parameter;
+
+// How a module's caption label looks.
+struct ModuleTitleStyle {
+  std::string text;
+  bool disabledMark = false;
+  bool selected = false;
+  std::string fontCategory;
+  int captionIcon = 0;              // icon resource, 0 for none
+  bool transparentCentred = false;  // in the panel view
+};
+
+// The frame visual (module window) that a module fills in BuildVisual; the module window of
+// the panel framework implements it.
+class ModuleFrame {
+ public:
+  virtual int GetViewKind() const = 0;
+  virtual CVisualOb& AsVisual() = 0;
+  // Adds a temporary label "   ", transparent and centred as a panel caption is.
+  virtual void AddBlankLabel() = 0;
+  // Adds a temporary caption label for the module; answers it, so that the module can make it
+  // a listener.
+  virtual Notifiable& AddTitleLabel(CUG& module, const ModuleTitleStyle& style) = 0;
+  // Takes the child.
+  virtual void AddChild(CVisualOb* child) = 0;
+
+ protected:
+  ~ModuleFrame() = default;
+};
+
+class DocumentVisualFactory {
+ public:
+  virtual ~DocumentVisualFactory() = default;
+
+  // The module window of a module in a view kind (in the structure view with visual flag 2).
+  virtual CVisualOb* CreateModuleWindow(CUG& module, int viewKind) = 0;
+  // The visual of a plug on its module's box in the structure view.
+  virtual CVisualOb* CreatePlugWindow(CPlug2& plug) = 0;
+
+  // Parameter editors, each bound to the parameter as a watcher.
+  // An edit box and a spin button side by side, for a "range" list.
+  virtual CVisualOb* CreateRangeEditor(generic_parameter& parameter) = 0;
+  // A drop-down list of that width in characters.
+  virtual CVisualOb* CreateListEditor(generic_parameter& parameter, int widthInChars) = 0;
+  // The "button_sm" image as a toggle.
+  virtual CVisualOb* CreateToggleButton(generic_parameter& parameter) = 0;
+  // The "knob_sm" image with a row showing the value, for a hosted plug-in's value.
+  virtual CVisualOb* CreateKnobEditor(generic_parameter& parameter) = 0;
+  // An edit box for the data type, with a browse button beside it for a file name.
+  virtual CVisualOb* CreateEditBox(generic_parameter& parameter, bool withBrowseButton) = 0;
+  // A label that shows the value text and follows it.
+  virtual CVisualOb* CreateValueLabel(generic_parameter& parameter) = 0;
+  // A list-entry widget whose "List" and "Style" controls attach to the two features.
+  virtual CVisualOb* CreateListEntry(generic_feature& list, generic_feature& style) = 0;
+};
+
+// Not owned; null removes it.
+void SetDocumentVisualFactory(DocumentVisualFactory* factory);
+DocumentVisualFactory* GetDocumentVisualFactory();

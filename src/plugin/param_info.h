@@ -1,0 +1,54 @@
+// One host parameter of the plug-in: it watches one document parameter and tells the host when
+// the parameter changes, and it carries the host's own changes to the engine (cached value and
+// changed flag, read by the effect at the next block).
+#pragma once
+
+#include <atomic>
+
+#include "document/notifier.h"
+
+class AudioEffect;
+class generic_parameter;
+
+class param_info : public Notifiable {
+ public:
+  param_info() = default;
+  ~param_info() override;  // stops listening
+  param_info(const param_info&) = delete;
+  param_info& operator=(const param_info&) = delete;
+
+  // Window thread: watches the parameter for the host's parameter index and caches its
+  // normalised value.
+  void Init(AudioEffect& effect, generic_parameter& parameter, int index);
+
+  // Code 8: the parameter goes; code 31: its value changed. A changed value is sent to the host
+  // (setParameterAutomated) when the parameter is an output (a meter), or when the change came
+  // from the user (extra not 1), not from the host itself, and the parameter can be automated.
+  void OnNotify(Notifier* source, int code, void* extra) override;
+
+  int GetIndex() const { return index_; }
+  // Null once the parameter is gone.
+  generic_parameter* GetParameter() const { return parameter_; }
+
+  // The host's threads and the audio thread share these without a lock.
+  float GetCachedValue() const { return value_.load(std::memory_order_acquire); }
+  void SetCachedValue(float value) { value_.store(value, std::memory_order_release); }
+  // Set by the host's setParameter, taken when the value has gone to the engine.
+  void MarkChanged() { changed_.store(true, std::memory_order_release); }
+  bool TakeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
+
+  // Raised while the effect sets the document parameter itself, so that the change is not echoed
+  // back to the host.
+  void SetSettingFromHost(bool setting) { setting_from_host_ = setting; }
+  bool IsSettingFromHost() const { return setting_from_host_; }
+
+ private:
+  void StopWatching();
+
+  int index_ = 0;
+  generic_parameter* parameter_ = nullptr;
+  std::atomic<float> value_{0.0f};
+  AudioEffect* effect_ = nullptr;
+  std::atomic<bool> changed_{false};
+  bool setting_from_host_ = false;
+};

@@ -1,0 +1,48 @@
+#include "plugin/ug_vst_in.h"
+
+#include <algorithm>
+
+#include "engine/ov_audio_master.h"
+#include "plugin/host_buffers.h"
+#include "plugin/host_io_link.h"
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_vst_in);
+
+ug_vst_in::~ug_vst_in() {
+  if (HasFlag(ug_flags::kOpen)) Close();
+}
+
+void ug_vst_in::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "0", "", 0, "");
+  declarations.emplace_back(nullptr, "Audio", DR_OUT, PT_AUDIO, "", "", io_flags::kAutoDuplicate, "");
+}
+
+void ug_vst_in::Open() {
+  SetProcessRoutine(&ug_vst_in::CopyFromHost);
+  link_ = FindHostIoLink(GetAudioMaster()->GetApplication());
+  if (link_ != nullptr) link_->SetInputModule(this);
+  ug_base::Open();
+  host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
+  for (int i = 1; i < GetPlugCount(); ++i) GetPlug(i).SetState(GetSampleClock(), ST_RUN);
+}
+
+void ug_vst_in::Close() {
+  if (link_ != nullptr) link_->SetInputModule(nullptr);
+  link_ = nullptr;
+  ug_base::Close();
+}
+
+void ug_vst_in::SetHostBuffers(float* const* buffers, int count) { TakeHostBuffers(host_, buffers, count); }
+
+void ug_vst_in::CopyFromHost(int offset, int count) {
+  for (std::size_t i = 0; i < host_.size(); ++i) {
+    float* block = GetPlug(static_cast<int>(i) + 1).GetSamplePtr() + offset;
+    if (host_[i] == nullptr) {
+      std::fill_n(block, count, 0.0f);
+      continue;
+    }
+    std::copy_n(host_[i], count, block);
+    host_[i] += count;
+  }
+}

@@ -1,0 +1,38 @@
+// Reads one module from hostile bytes at a version taken from the input, then asks it what
+// the document and the engine build ask. Every outcome but an archive error is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+
+#include "document/cug.h"
+#include "document/document_fakes.h"
+#include "document/document_version.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The version gates of the module, its base and its plugs lie below 100; others read as now.
+  static constexpr int kVersions[] = {7, 8, 35, 36, 37, 58, 59, 78, 79, kCurrentDocumentVersion};
+  if (size < 1) return 0;
+  const DocumentVersionScope scope(kVersions[data[0] % std::size(kVersions)]);
+  platform::archive::Archive ar = platform::archive::Archive::Loading(std::span(data + 1, size - 1));
+  try {
+    const std::unique_ptr<CUG> module = ar.ReadOwned<CUG>();
+    if (module == nullptr) return 0;
+    module->OnLoaded();
+    for (int i = 0; i < module->GetPlugCount(); ++i) {
+      const CPlug2& plug = *module->GetPlugAt(i);
+      (void)plug.GetName();
+      (void)plug.GetDirection();
+      (void)plug.HasAutoList();
+      (void)module->GetPlugView(i);
+      (void)module->GetEnginePlug(&plug);
+    }
+    (void)module->IsDisabled();
+    (void)module->CreateEngineObject();
+    module->ClearEngineObject();
+    module->UpdateAutoLists();
+  } catch (const platform::archive::ArchiveException&) {
+  }
+  return 0;
+}

@@ -1,0 +1,101 @@
+#include "engine/refresh_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace engine_test {
+namespace {
+
+class Item : public Refreshable {
+ public:
+  void Refresh() override {
+    ++refreshed;
+    if (on_refresh) on_refresh();
+  }
+  int refreshed = 0;
+  std::function<void()> on_refresh;
+};
+
+// What ug_base::RequestGuiUpdate does: queue only an item that is not waiting yet.
+void Request(RefreshQueue& queue, Item& item) {
+  if (item.MarkRefreshQueued()) queue.Add(item);
+}
+
+TEST(RefreshQueueTest, AnItemWaitsOnceHoweverOftenItIsAskedFor) {
+  RefreshQueue queue;
+  Item a;
+  Item b;
+  for (int i = 0; i < 3; ++i) {
+    Request(queue, a);
+    Request(queue, b);
+  }
+  EXPECT_EQ(queue.GetCount(), 2u);
+  queue.RunPending();
+  EXPECT_EQ(a.refreshed, 1);
+  EXPECT_EQ(b.refreshed, 1);
+  EXPECT_FALSE(a.IsRefreshQueued());
+  EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+TEST(RefreshQueueTest, RefreshesInQueueOrder) {
+  RefreshQueue queue;
+  std::vector<int> order;
+  Item items[3];
+  for (int i : {2, 0, 1}) {
+    items[i].on_refresh = [&order, i] { order.push_back(i); };
+    Request(queue, items[i]);
+  }
+  queue.RunPending();
+  EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
+}
+
+// The application is added for every message without the test, so it may wait twice.
+TEST(RefreshQueueTest, AddItselfDoesNotTestTheQueuedFlag) {
+  RefreshQueue queue;
+  Item application;
+  queue.Add(application);
+  queue.Add(application);
+  queue.RunPending();
+  EXPECT_EQ(application.refreshed, 2);
+}
+
+TEST(RefreshQueueTest, ClearDropsTheItemsWhichCanBeQueuedAgain) {
+  RefreshQueue queue;
+  Item a;
+  Request(queue, a);
+  queue.Clear();
+  EXPECT_EQ(queue.GetCount(), 0u);
+  EXPECT_FALSE(a.IsRefreshQueued());
+  queue.RunPending();
+  EXPECT_EQ(a.refreshed, 0);
+  Request(queue, a);
+  queue.RunPending();
+  EXPECT_EQ(a.refreshed, 1);
+}
+
+// No lock is held while an item refreshes: it may queue itself again (for the next drain), and
+// a refresh that runs the idle handler (a message box's loop) may drain the queue again.
+TEST(RefreshQueueTest, RefreshRunsWithoutTheLock) {
+  RefreshQueue queue;
+  Item requeued;
+  Item nested;
+  Item reentering;
+  requeued.on_refresh = [&] { Request(queue, requeued); };
+  reentering.on_refresh = [&] {
+    Request(queue, nested);
+    queue.RunPending();
+  };
+  Request(queue, requeued);
+  Request(queue, reentering);
+  queue.RunPending();
+  EXPECT_EQ(nested.refreshed, 1);
+  // The re-entered drain found requeued waiting again and refreshed it.
+  EXPECT_EQ(requeued.refreshed, 2);
+  EXPECT_TRUE(requeued.IsRefreshQueued());
+  EXPECT_EQ(queue.GetCount(), 1u);
+}
+
+}  // namespace
+}  // namespace engine_test
