@@ -45,8 +45,10 @@ UPlug::UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype)
     : UPlug(owner, direction, datatype, 0,
             direction == DR_OUT && datatype == PT_MIDI ? &NullMidiOutput() : nullptr, nullptr) {}
 
+// The model's buffer is the model's: the copy makes its own in CreateBuffers.
 UPlug::UPlug(ug_base& owner, const UPlug& model)
-    : UPlug(owner, model.direction_, model.datatype_, model.GetFlags(), nullptr, nullptr) {}
+    : UPlug(owner, model.direction_, model.datatype_, model.GetFlags() & ~plug_flags::kOwnsBuffer, nullptr,
+            nullptr) {}
 
 UPlug::~UPlug() { RemoveAllConnectors(); }
 
