@@ -3,6 +3,8 @@
 // the note source of the voice it joins.
 #pragma once
 
+class ug_base;
+
 class VoiceDrivingSource {
  public:
   // True when the source plays from a pool of voices cloned from voice 0 when the engine is built
@@ -13,6 +15,9 @@ class VoiceDrivingSource {
   // Drum trigger: numbers its wired output groups 1, 2, ... and spreads each number downstream
   // (ug_base::PropagateVoiceDownstream).
   virtual void AssignDrumVoices() {}
+  // Envelopes of the voice call this as they open, so that the cut of a stolen or retriggered
+  // voice reaches them (UET_NOTE_CUT).
+  virtual void RegisterEnvelope(ug_base& envelope) { static_cast<void>(envelope); }
 
  protected:
   ~VoiceDrivingSource() = default;
