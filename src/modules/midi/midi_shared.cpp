@@ -67,7 +67,7 @@ void BuildControllerNames() {
   ControllerNames& shared = SharedNames();
   if (shared.built) return;
   for (int i = 0; i < kMidiControllerCount; ++i) {
-    char number[8];
+    char number[12];  // room for any int, so the compiler can prove no truncation
     std::snprintf(number, sizeof number, "%3d", i);
     shared.names[static_cast<std::size_t>(i)] = number;
   }
