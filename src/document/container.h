@@ -1,28 +1,167 @@
 #pragma once
-// A container as its children and its pseudo-parameters use it. The container module completes
-// it (its child list, windows, skin, programs, options and engine wiring) on top of the module
-// with programs.
+// A container: the module that holds a sub-patch. Its children are document objects (modules,
+// lines, panel groups, portals), every line at the end and every other object at the front, so
+// that modules stand before lines and the most recently added module comes first. It keeps 128
+// program names and a current program, a skin, the rectangles and scroll positions of its
+// windows, and three options that live only in its feature plugs: "Controls on Panel",
+// "Controls on Module" and "Ignore Program Change".
+//
+// It reaches through its wall with pass-through plugs: its own spare outside and the plugs of
+// its IO module ("IO Mod") inside.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "document/cug.h"
+#include "document/cug_with_patches.h"
+#include "document/variable.h"
 
+class CLine2;
 class SkinInfo;
+namespace platform::archive {
+class Archive;
+}
 
-class CContainer : public CUG {
+class CContainer : public CUG_with_patches {
  public:
-  using CUG::CUG;
+  static const platform::archive::ClassRecord kClassRecord;
+  static constexpr int kProgramCount = 128;
 
-  // Takes the object out of the child list (telling its listeners code 16) without deleting
-  // it; the caller then owns it.
-  virtual void RemoveObject(CDocOb* object) = 0;
-  virtual int GetCurrentProgram() const = 0;
-  virtual void SetCurrentProgram(int program) = 0;
-  // The name of one of the 128 programs.
-  virtual std::string GetPatchName(int index) const = 0;
-  // The name of the current program.
-  virtual std::string GetProgramName() const = 0;
-  virtual void SetProgramName(const std::string& name) = 0;
-  virtual SkinInfo* GetSkin() const = 0;
-  virtual void SetSkin(SkinInfo* skin) = 0;
+  // With a type: program names "Patch 1" to "Patch 128" and the "default" skin. Without (the
+  // class record): empty names until read. Always the pseudo-parameters "Skin", "Program" and
+  // "Program Name".
+  explicit CContainer(Module_Info* type = nullptr);
+  // Tells code 16, then deletes every child (each taken out of the list first).
+  ~CContainer() override;
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  void Serialize(platform::archive::Archive& ar) override;
+
+  // ---- Document object
+  void AddFeaturePlugs() override { MakeFeaturePlugs(); }
+  void NotifyTree(int value) override;
+  DocumentServices* GetDocument() const override;
+  void SetDocument(DocumentServices* document) { m_document = document; }
+  // The module's, the "Spare" plug's hidden flag, then every child from the last to the first.
+  void OnLoaded() override;
+  void OnMenuCommand(int, int) override {}
+  Rect GetWindowRect(int viewKind) const override;
+  void SetWindowRect(int viewKind, const Rect& rect) override;
+  void OnWindowClosed(int viewKind) override;
+  // 128: a control frame unless the container ignores program changes.
+  CVisualOb* CreateVisual(int viewKind) override;
+  void BuildVisual(ModuleFrame& frame) override;
+  void Open() override;
+  Rect GetViewRect(int viewKind) const override;
+  void SetViewRect(int viewKind, const Rect& rect) override;
+  void SelectAllExcept(bool selected, CDocOb* except) override;
+  Point GetWindowScroll(int viewKind) const override;
+  bool IsInSelection() const override;
+  // The parameters of the recursive walk over the children, then the module's.
+  std::unique_ptr<GenericIterator<generic_parameter>> NewParameterIterator() override;
+  bool GetFeature(int index, FeatureInfo& info) override;
+  void OnFeatureChanged(generic_variable* feature) override;
+
+  // ---- Module
+  void ClearEngineObject() override;
+  void UpdateEngineTitle() override;
+  // Follows the program unless the container ignores program changes.
+  void OnProgramChange(int program) override;
+
+  // ---- Programs
+  std::int32_t GetUniqueId() const override;
+  void SetProgramName(const std::string& name) override;
+  std::string GetProgramName() const override;
+  int GetProgramCount() const override { return kProgramCount; }
+  int GetChunk(const void** data, bool program) override;
+  // A chunk that ends early leaves what was read so far.
+  int SetChunk(const void* data, int size, bool program) override;
+  void CopyPatchToRange(int first, int last) override;
+  void WriteChunk(platform::archive::Archive& ar, bool preset);
+  void ReadChunk(platform::archive::Archive& ar, bool preset);
+
+  int GetCurrentProgram() const { return m_currentProgram; }
+  // Bounded to 0..127; a change tells the program parameters, every module child and code 28.
+  void SetCurrentProgram(int program);
+  // std::invalid_argument outside 0..127.
+  std::string GetPatchName(int index) const;
+  void SetPatchName(int index, const std::string& name);
+  // Whether the plug-in offers programs: a "Patch Select" here or, unless this container ignores
+  // program changes, in a container above.
+  bool HasPatchSelect() const;
+  bool HasPatchSelectChild() const;
+
+  // ---- Children
+  const std::vector<std::unique_ptr<CDocOb>>& GetChildren() const { return m_children; }
+  // Owns the object and makes it a child, without telling anybody.
+  void AddChild(std::unique_ptr<CDocOb> object);
+  // AddChild, code 17; a "Patch Select" also tells the views 39 and the parent 14.
+  CDocOb& AddObject(std::unique_ptr<CDocOb> object);
+  // Takes the object out (code 16 to its listeners) without deleting it; nothing when it is not
+  // a child. The caller then owns it.
+  virtual void RemoveObject(CDocOb* object);
+  // A new line between the plugs, registered with both, as a child.
+  CLine2* Connect(CPlug2* a, CPlug2* b);
+  // The IO module, made ("IO Mod") when there is none; null only when that type is missing.
+  CUG* GetIOModule();
+  // The module children in child order: -1 when there is none.
+  int GetFirstModulePosition() const;
+  // The module at the position; moves the position on (-1 after the last).
+  CUG* GetNextModule(int& position) const;
+  // The module children in child order.
+  std::vector<CUG*> Modules() const;
+  void VisitAll(NodeVisitor& visitor);
+
+  // ---- Options and display
+  bool ControlsOnPanel() const { return m_controlsOnPanel.GetValue(); }
+  bool ControlsOnModule() const { return m_controlsOnModule.GetValue(); }
+  bool IgnoresProgramChange() const { return m_ignoreProgramChange.GetValue(); }
+  bool FollowsProgramChange() const { return !IgnoresProgramChange(); }
+  bool ArePlugsHidden() const { return m_plugsHidden; }
+  SkinInfo* GetSkin() const { return m_skin; }
+  // Tells code 20.
+  void SetSkin(SkinInfo* skin);
+  void SetWindowScroll(int viewKind, Point position);
+  // For the root after a load: the windows that were open, then those of every sub-container.
+  void ReopenWindows();
+
+  // ---- For the plug-in
+  // The parameters of the recursive walk: inputs before outputs, each group by name (bytes),
+  // equal names in walk order. This order numbers the host parameters and the chunks.
+  std::vector<generic_parameter*> CollectParameters();
+  // The container's own plugs of that direction carrying audio, leaving out the free spare.
+  int CountAudioPlugs(int direction) const;
+  CPlug2* FindMidiInputPlug() const;
+  CPlug2* FindMidiOutputPlug() const;
+
+ private:
+  void TellPatchSelectChange(const CDocOb& object);
+  void NotifyProgramParameters();
+  // The children as stored; answers the lines converted from old records.
+  std::vector<CLine2*> ReadChildren(platform::archive::Archive& ar, int version);
+  // The lines and twins of what was read, where both sides agree.
+  void BindReadConnections(int version, const std::vector<CLine2*>& converted);
+  void SetSkinByName(const std::string& name);
+  CPlug2* FindPlugOfKind(int direction, int dataType) const;
+
+  int m_openWindows = 0;
+  DocumentServices* m_document = nullptr;
+  Rect m_panelWindowRect{30, 30, 530, 330};
+  Rect m_structureWindowRect{0, 0, 500, 400};
+  Rect m_panelRect{};
+  Point m_panelScroll{};
+  Point m_structureScroll{};
+  SkinInfo* m_skin = nullptr;
+  std::string m_skinName = "default";
+  std::vector<std::unique_ptr<CDocOb>> m_children;
+  int m_currentProgram = 0;
+  std::vector<std::string> m_programNames;
+  bool m_plugsHidden = false;
+  variable_addin<bool, ExtraData_none> m_controlsOnPanel;
+  variable_addin<bool, ExtraData_none> m_controlsOnModule;
+  variable_addin<bool, ExtraData_none> m_ignoreProgramChange;
 };
+
+// Program indexes from archives, chunks and hosts, bounded to the 128 programs.
+int BoundedProgram(std::int64_t program);

@@ -7,7 +7,10 @@
 #include "document/document_version.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/parameter_iterators.h"
+#include "document/line.h"
 #include "document/plug.h"
+#include "document/plug_feature.h"
+#include "document/plug_io.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 
@@ -99,8 +102,11 @@ void CUG::TellParent(int code) {
 // ---- Plugs
 
 std::unique_ptr<CPlug2> CUG::CreatePlug(int index, const InterfaceObject& declaration) {
-  const DeclaredPlugFactory factory = GetDeclaredPlugFactory();
-  return factory != nullptr ? factory(*this, index, KindOfDeclaredPlug(declaration), declaration) : nullptr;
+  if (declaration.GetDirection() == DR_CONTAINER_IO) return std::make_unique<CPlugIO2>(this, index, declaration.GetName());
+  if ((declaration.GetFlags() & document_plug_flags::kNameable) != 0) {
+    return std::make_unique<CPlugNameable>(this, index, declaration.GetDefault(), declaration.GetName());
+  }
+  return std::make_unique<CPlug2>(this, index, declaration.GetDefault());
 }
 
 void CUG::AddPlug(std::unique_ptr<CPlug2> plug) {
@@ -157,7 +163,10 @@ bool CUG::TakeOutPlug(CPlug2* plug) {
     if (CUG* twinOwner = twin->GetOwner()) twinOwner->RemovePlug(twin);
   }
   // Found again: the twin's removal may have changed the list.
-  std::erase_if(m_plugs, held);
+  const auto entry = std::find_if(m_plugs.begin(), m_plugs.end(), held);
+  if (entry == m_plugs.end()) return true;
+  const std::unique_ptr<CPlug2> taken = std::move(*entry);
+  m_plugs.erase(entry);
   return true;
 }
 
@@ -199,6 +208,59 @@ void CUG::UpdateAutoLists() {
     } else {
       plug->ForwardNotice(plug, notify_code::kAutoListChanged);
     }
+  }
+}
+
+bool CUG::HighlightLinesTo(const CUG& target) {
+  bool marked = false;
+  for (const std::unique_ptr<CPlug2>& plug : m_plugs) {
+    if (plug->GetDirection() != DR_OUT) continue;
+    for (CLine2* line : plug->GetLines()) {
+      const CPlug2* to = line->GetToPlug();
+      if (to == nullptr || to->GetOwner() != &target) continue;
+      line->SetHighlighted();
+      marked = true;
+    }
+  }
+  return marked;
+}
+
+bool CUG::CopyFrom(const CUG& other) {
+  const std::vector<std::unique_ptr<CPlug2>>& theirs = other.GetPlugs();
+  for (auto plug = theirs.rbegin(); plug != theirs.rend(); ++plug) {
+    if (CPlug2* mine = GetPlug((*plug)->GetName())) mine->CopyConnectionsFrom(**plug);
+  }
+  for (auto plug = theirs.rbegin(); plug != theirs.rend(); ++plug) {
+    if (CPlug2* mine = GetPlug((*plug)->GetName())) mine->SetValue((*plug)->GetValue());
+  }
+  for (const int viewKind : {view_kind::kPanel, view_kind::kStructure}) SetViewRect(viewKind, other.GetViewRect(viewKind));
+  SetName(other.GetName());
+  m_disabled = other.m_disabled;
+  return m_disabled;
+}
+
+void CUG::MakeFeaturePlugs() { AddFeaturePlugsFrom(0); }
+
+void CUG::UpdateFeaturePlugs() {
+  int highest = -1;
+  for (const std::unique_ptr<CPlug2>& plug : m_plugs) {
+    auto* feature = dynamic_cast<CPlugFeature*>(plug.get());
+    if (feature == nullptr || feature->GetFeatureIndex() < 0) continue;
+    FeatureInfo info;
+    if (GetFeature(feature->GetFeatureIndex(), info)) feature->Rename(info.name, info.text);
+    highest = std::max(highest, feature->GetFeatureIndex());
+  }
+  AddFeaturePlugsFrom(highest + 1);
+}
+
+void CUG::AddFeaturePlugsFrom(int first) {
+  FeatureInfo info;
+  for (int index = first; GetFeature(index, info); ++index) {
+    auto plug = std::make_unique<CPlugFeature2>(this, index, "0", info.name, info.HasControl() ? DR_OUT : DR_IN,
+                                                info.dataType, info.text);
+    plug->SetFlags(info.flags);
+    AddPlug(std::move(plug));
+    info = FeatureInfo{};
   }
 }
 

@@ -101,7 +101,8 @@ class CUG : public CDocOb, public ModuleDocument {
   ug_base* GetEngineObject() const override { return m_engineObject; }
 
   // Plugs.
-  // The plug for one declaration, made by the plug classes; not yet inserted.
+  // The plug for one declaration, not yet inserted: a CPlugIO2 for a pass-through
+  // declaration, a CPlugNameable for flag 4, else a CPlug2.
   std::unique_ptr<CPlug2> CreatePlug(int index, const InterfaceObject& declaration);
   // Owns the plug; inserts it after every plug of equal or lower index and tells the parent 14.
   void AddPlug(std::unique_ptr<CPlug2> plug);
@@ -119,6 +120,18 @@ class CUG : public CDocOb, public ModuleDocument {
   // Rebuilds the automatic lists of the plugs that have one.
   void UpdateAutoLists();
 
+  // Marks the lines from this module's outputs to the target (a feedback path); true when it
+  // marked one.
+  bool HighlightLinesTo(const CUG& target);
+  // Takes over the other module: the connections and values of its plugs by name, its
+  // rectangles, name and disabled flag; answers the disabled flag.
+  bool CopyFrom(const CUG& other);
+  // One feature plug per feature, each inserted as by AddPlug.
+  void MakeFeaturePlugs();
+  // After the features changed: the feature plugs take the current names, and features past
+  // the highest one with a plug get theirs.
+  void UpdateFeaturePlugs();
+
   // To the engine object and each of its voice clones.
   void PostUiNotify(int code, int value);
   // Flips the disabled flag (code 19) and restarts a running engine.
@@ -132,8 +145,10 @@ class CUG : public CDocOb, public ModuleDocument {
 
  private:
   bool GetsEnginePlug(const CPlug2& plug) const;
+  void AddFeaturePlugsFrom(int first);
   // Takes the plug out of the list and deletes it, after removing its twin from the twin's
-  // module; false when the plug is not this module's.
+  // module; false when the plug is not this module's. The plug dies outside the list, so that
+  // what its lines set off may change the list.
   bool TakeOutPlug(CPlug2* plug);
   // The disabled mark of the module's caption.
   bool ShowsDisabled() const { return m_disabled || GetModuleType() == nullptr; }

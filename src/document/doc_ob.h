@@ -111,10 +111,10 @@ class CDocOb : public platform::archive::CObject, public Notifier2, public HasPa
   Module_Info* GetModuleType() const { return m_type; }
   CContainer* GetParent() const { return m_parent; }
   bool IsSelected() const { return m_selected; }
-
- protected:
   // The application of the object's document; null outside a document.
   ApplicationServices* GetApplication() const;
+
+ protected:
   void SetModuleType(Module_Info* type);
   // Binds the type registered under the name (or "BI" and a legacy number); null when none.
   void BindModuleType(const std::string& uniqueName);

@@ -17,6 +17,14 @@ class ApplicationServices {
   virtual bool IsEngineRunning() const = 0;
   // Builds and starts the engine again from the document's root container.
   virtual void RestartEngine() = 0;
+  // Stops and tears down the running engine.
+  virtual void StopSound() = 0;
+  // The open (open true) or save dialog for the file type of the extension, starting from the
+  // name; true with the chosen name in `name`, false when the user cancelled.
+  virtual bool ChooseFile(bool open, const std::string& extension, std::string& name) = 0;
+  // Adds the extension when missing and the file type's default folder unless the name holds
+  // ':'.
+  virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
   // The engine master that engine objects are built for; null while there is none.
   virtual OvAudioMaster* GetEngineMaster() const = 0;
 
@@ -31,6 +39,10 @@ class DocumentServices {
   // 256 structure, 128 panel); position -1 lets the document choose.
   virtual void OpenWindow(CDocOb& object, int viewKind, const std::string& title, int position) = 0;
   virtual ApplicationServices* GetApplication() const = 0;
+  // Tells every view of the document the code with the object.
+  virtual void UpdateAllViews(int code, CDocOb* object) = 0;
+  // The document's id text, whose four-character code identifies its program files.
+  virtual std::string GetIdText() const = 0;
 
  protected:
   ~DocumentServices() = default;

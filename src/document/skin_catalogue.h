@@ -15,6 +15,8 @@ class SkinCatalogue {
   virtual int GetSkinIndex(const SkinInfo* skin) const = 0;
   // An index outside the list (past the end or negative) gives the skin named "default".
   virtual SkinInfo* GetSkinByIndex(int index) = 0;
+  // Names compared without regard to case; the "default" skin when no skin has the name.
+  virtual SkinInfo* GetSkin(const std::string& name) = 0;
 
  protected:
   ~SkinCatalogue() = default;

@@ -2,6 +2,11 @@
 // Typed value features: `variable` holds a value that controls follow, `variable_addin` also
 // tells its owner's has_features part when the value changes. The extra data says what the
 // value means: a list text for list values, a file extension for texts.
+//
+// `control_std` is the typed handle that attaches to one variable of its own type and reads and
+// writes through it; unattached, it points at the type's placeholder, which ignores writes.
+// `control_relay` is a variable that is itself a control: it mirrors the variable it is attached
+// to, so that a chain of plugs passes one value through without copying it.
 
 #include <string>
 #include <utility>
@@ -31,9 +36,9 @@ class variable : public generic_variable {
     NotifyChanged();
   }
   void SetValueNoNotify(const T& value) { m_value = value; }
-  const T& GetValue() const { return m_value; }
-  Extra& GetExtraData() { return m_extra; }
-  const Extra& GetExtraData() const { return m_extra; }
+  virtual const T& GetValue() const { return m_value; }
+  virtual Extra& GetExtraData() { return m_extra; }
+  virtual const Extra& GetExtraData() const { return m_extra; }
 
  private:
   T m_value;
@@ -45,11 +50,82 @@ class variable_addin : public variable<T, Extra> {
  public:
   explicit variable_addin(has_features* owner, T value = T{}) : variable<T, Extra>(std::move(value)), m_owner(owner) {}
 
-  // Tells the attached controls and then the owner, only when the value changes.
+  // Tells the attached controls and then the owner (when it has one), only when the value
+  // changes.
   void SetValue(const T& value) override {
     if (value == this->GetValue()) return;
     variable<T, Extra>::SetValue(value);
-    m_owner->OnFeatureChanged(this);
+    if (m_owner != nullptr) m_owner->OnFeatureChanged(this);
+  }
+
+ private:
+  has_features* m_owner;
+};
+
+// What an unattached control points at: writes are ignored.
+template <class T, class Extra>
+class variable_dummy final : public variable<T, Extra> {
+ public:
+  void SetValue(const T&) override {}
+
+  static variable_dummy& Instance() {
+    static variable_dummy placeholder;
+    return placeholder;
+  }
+};
+
+template <class T, class Extra>
+class control_std : public generic_control {
+ public:
+  ~control_std() override { DetachFromFeature(); }
+
+  // Only a variable of the same value type and extra data; the control then sees its value once.
+  bool Attach(generic_feature* feature) override {
+    auto* target = dynamic_cast<variable<T, Extra>*>(feature);
+    if (target == nullptr) return false;
+    m_variable = target;
+    generic_control::Attach(feature);
+    OnValueChanged();
+    return true;
+  }
+  // Leaves the variable's list to the caller.
+  void Detach() override { m_variable = &variable_dummy<T, Extra>::Instance(); }
+  generic_feature* GetFeature() const override { return m_variable; }
+  bool IsAttached() const override { return m_variable != &variable_dummy<T, Extra>::Instance(); }
+
+  void SetValue(const T& value) { m_variable->SetValue(value); }
+  const T& GetValue() const { return m_variable->GetValue(); }
+  variable<T, Extra>& Attached() const { return *m_variable; }
+
+ private:
+  variable<T, Extra>* m_variable = &variable_dummy<T, Extra>::Instance();
+};
+
+template <class T, class Extra>
+class control_relay final : public variable<T, Extra>, public control_std<T, Extra> {
+ public:
+  // Writes land in the variable at the end of the chain.
+  void SetValue(const T& value) override { this->Attached().SetValue(value); }
+  const T& GetValue() const override { return this->Attached().GetValue(); }
+  Extra& GetExtraData() override { return this->Attached().GetExtraData(); }
+  const Extra& GetExtraData() const override { return this->Attached().GetExtraData(); }
+  // Not to itself: its reads would never end.
+  bool Attach(generic_feature* feature) override {
+    if (feature == static_cast<generic_feature*>(this)) return false;
+    return control_std<T, Extra>::Attach(feature);
+  }
+  // The end variable changed: the relay's own controls hear of it.
+  void OnValueChanged() override { variable<T, Extra>::NotifyChanged(); }
+};
+
+// A control that tells its owner (when it has one) whenever the value it is attached to changes,
+// and once at every attach.
+template <class Control>
+class control_addin final : public Control {
+ public:
+  explicit control_addin(has_features* owner) : m_owner(owner) {}
+  void OnValueChanged() override {
+    if (m_owner != nullptr) m_owner->OnFeatureEvent(this);
   }
 
  private:

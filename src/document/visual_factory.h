@@ -5,6 +5,7 @@
 
 #include <string>
 
+class CLine2;
 class CPlug2;
 class CUG;
 class CVisualOb;    // the visual base of the panel framework
@@ -49,6 +50,10 @@ class DocumentVisualFactory {
   virtual CVisualOb* CreateModuleWindow(CUG& module, int viewKind) = 0;
   // The visual of a plug on its module's box in the structure view.
   virtual CVisualOb* CreatePlugWindow(CPlug2& plug) = 0;
+  // The frame of a container's own controls in its parent's panel.
+  virtual CVisualOb* CreateControlFrame(CUG& container) = 0;
+  // The visual of a connection line in the structure view.
+  virtual CVisualOb* CreateLineWindow(CLine2& line) = 0;
 
   // Parameter editors, each bound to the parameter as a watcher.
   // An edit box and a spin button side by side, for a "range" list.

@@ -14,8 +14,6 @@
 namespace document_test {
 namespace {
 
-FakePlug& PlugAt(const CUG& module, int position) { return dynamic_cast<FakePlug&>(*module.GetPlugAt(position)); }
-
 // The test bench's container as the engine build fills it.
 class BuildInto : public EngineBuildContainer {
  public:
@@ -30,13 +28,12 @@ class BuildInto : public EngineBuildContainer {
   engine_test::TestContainer& m_container;
 };
 
-class CugEngineTest : public ::testing::Test {
- protected:
-  FakePlugClasses plugClasses;
-};
+class CugEngineTest : public ::testing::Test {};
 
 TEST_F(CugEngineTest, EnginePlugsFollowTheDocumentPlugs) {
-  CUG module(&TestType(kSparePlugType));  // "In", "Link" (GUI link), "Spare" (auto-duplicating), "Out"
+  FakeContainer parent;
+  CUG& module = parent.AddModule(kSparePlugType);  // "In", "Link" (GUI link), "Spare" (auto-duplicating), "Out"
+  CUG& source = parent.AddModule(kSourceType);
   module.MarkRefreshQueued();
   std::unique_ptr<ug_base> engine = module.CreateEngineObject();
   ASSERT_NE(engine, nullptr);
@@ -49,11 +46,13 @@ TEST_F(CugEngineTest, EnginePlugsFollowTheDocumentPlugs) {
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Spare")), nullptr);
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), &engine->GetPlug(1));
 
-  // A connected spare gets its engine plug, in list order.
-  PlugAt(module, 2).SetLineCount(1);
+  // A connected spare gets its engine plug, in list order; its fresh copy gets none.
+  CPlug2* const spare = module.GetPlug("Spare");
+  ASSERT_NE(source.GetPlug("Text Out")->ConnectTo(spare), nullptr);
   engine = module.CreateEngineObject();
   ASSERT_EQ(engine->GetPlugCount(), 3);
-  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Spare")), &engine->GetPlug(1));
+  EXPECT_EQ(module.GetEnginePlug(spare), &engine->GetPlug(1));
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(3)), nullptr) << "the new spare";
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), &engine->GetPlug(2));
 
   module.ClearEngineObject();
@@ -63,8 +62,8 @@ TEST_F(CugEngineTest, EnginePlugsFollowTheDocumentPlugs) {
 
 TEST_F(CugEngineTest, PlugWithoutDeclarationGetsNoEnginePlug) {
   CUG module(&TestType(kThreePlugType));
-  module.AddPlug(std::make_unique<FakePlug>(nullptr, 1, ""));
-  module.AddPlug(std::make_unique<FakePlug>(nullptr, 40, ""));
+  module.AddPlug(std::make_unique<CPlug2>(nullptr, 1, ""));
+  module.AddPlug(std::make_unique<CPlug2>(nullptr, 40, ""));
   std::unique_ptr<ug_base> engine = module.CreateEngineObject();
   ASSERT_EQ(engine->GetPlugCount(), 4);
   EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(3)), &engine->GetPlug(3));
@@ -72,8 +71,9 @@ TEST_F(CugEngineTest, PlugWithoutDeclarationGetsNoEnginePlug) {
 }
 
 TEST_F(CugEngineTest, PlugViewsTellTheEngineBuildWhatItReads) {
-  CUG module(&TestType(kSparePlugType));
-  PlugAt(module, 0).enabledLines = 1;
+  FakeContainer parent;
+  CUG& module = parent.AddModule(kSparePlugType);
+  ASSERT_NE(parent.AddModule(kSourceType).GetPlug("Text Out")->ConnectTo(module.GetPlug("In")), nullptr);
   const DocumentPlugView in = module.GetPlugView(0);
   EXPECT_EQ(in.direction, DR_IN);
   EXPECT_EQ(in.datatype, PT_TEXT);
@@ -91,7 +91,9 @@ TEST_F(CugEngineTest, PlugViewsTellTheEngineBuildWhatItReads) {
 TEST_F(CugEngineTest, AddToEngineAppliesTheDocumentValuesAndFollowsChanges) {
   engine_test::TestContainer container;
   BuildInto build(container);
-  CUG module(&TestType(kThreePlugType));
+  FakeContainer parent;
+  CUG& module = parent.AddModule(kThreePlugType);
+  CUG& other = parent.AddModule(kThreePlugType);
   module.AddToEngine(build, &container);
   ASSERT_EQ(container.GetChildren().size(), 2u) << "the module and the IO module that holds its values";
   auto& engine = dynamic_cast<ThreePlugModule&>(*module.GetEngineObject());
@@ -105,7 +107,8 @@ TEST_F(CugEngineTest, AddToEngineAppliesTheDocumentValuesAndFollowsChanges) {
   module.GetPlugAt(0)->SetValueText("2.5");
   EXPECT_EQ(*static_cast<double*>(fixed.GetHolder().GetValuePtr()), 2.5);
 
-  PlugAt(module, 0).enabledLines = 1;  // the value now comes through a line
+  // The value now comes through a line.
+  ASSERT_NE(other.GetPlug("Out")->ConnectTo(module.GetPlugAt(0)), nullptr);
   module.GetPlugAt(0)->SetValueText("7");
   EXPECT_EQ(*static_cast<double*>(fixed.GetHolder().GetValuePtr()), 2.5);
 }

@@ -33,7 +33,7 @@ Bytes CurrentModule(const char* typeName) {
       .NewClass(1, "CUG")
       .ShortText(typeName)
       .U16(2)
-      .NewClass(1, "TestPlug")
+      .NewClass(2, "CPlug2")
       .Append(Plug(0, "3.5"))
       .ClassTag(3)
       .Append(Plug(2, ""))
@@ -88,7 +88,6 @@ TEST(CugFixtureTest, UnknownTypeLoadsDisabledWithItsPlugs) {
   EXPECT_TRUE(module->IsDisabled());
   EXPECT_EQ(module->CreateEngineObject(), nullptr);
   module->OnLoaded();
-  EXPECT_EQ(dynamic_cast<FakePlug&>(*module->GetPlugAt(0)).loaded, 1);
 }
 
 TEST(CugFixtureTest, OlderVersions) {
@@ -98,18 +97,18 @@ TEST(CugFixtureTest, OlderVersions) {
                         .I32(kThreePlugLegacyNumber)
                         .ObjectTag(0)
                         .U16(1)
-                        .NewClass(1, "TestPlug")
+                        .NewClass(2, "CPlug2")
                         .Append(Plug(1, "0"))
                         .ShortText("Mixer")
                         .U16(0)
                         .I32(1).I32(2).I32(3).I32(4);
   // 36: no base and no rectangle; plugs still with their line list.
-  const Bytes v36 = Bytes().NewClass(1, "CUG").U16(1).NewClass(1, "TestPlug").Append(Plug(1, "0")).ShortText("Old").U16(0);
+  const Bytes v36 = Bytes().NewClass(1, "CUG").U16(1).NewClass(2, "CPlug2").Append(Plug(1, "0")).ShortText("Old").U16(0);
   // 7: the legacy number after the title; plugs without line lists.
   const Bytes v7 = Bytes()
                        .NewClass(1, "CUG")
                        .U16(1)
-                       .NewClass(1, "TestPlug")
+                       .NewClass(2, "CPlug2")
                        .Append(Plug(1, "0", false))
                        .ShortText("Oldest")
                        .I32(kThreePlugLegacyNumber)
@@ -150,7 +149,7 @@ TEST(CugFixtureTest, NullPlugEntriesArePassedOver) {
                           .ShortText(kThreePlugType)
                           .U16(2)
                           .ObjectTag(0)
-                          .NewClass(1, "TestPlug")
+                          .NewClass(2, "CPlug2")
                           .Append(Plug(1, "1"))
                           .ShortText("t")
                           .U16(0)
@@ -161,7 +160,6 @@ TEST(CugFixtureTest, NullPlugEntriesArePassedOver) {
 }
 
 TEST(CugFixtureTest, StoredModuleReadsBack) {
-  FakePlugClasses plugClasses;
   CUG stored(&TestType(kThreePlugType));
   stored.SetName("Stored");
   stored.SetViewRect(view_kind::kStructure, {5, 6, 7, 8});

@@ -2,22 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "document/container.h"
 #include "document/document_fakes.h"
+#include "document/plug_feature.h"
+#include "document/plug_io.h"
+#include "document/variable.h"
 
 namespace document_test {
 namespace {
 
-FakePlug& PlugAt(const CUG& module, int position) { return dynamic_cast<FakePlug&>(*module.GetPlugAt(position)); }
+CPlug2& PlugAt(const CUG& module, int position) { return *module.GetPlugAt(position); }
 
-class CugTest : public ::testing::Test {
- protected:
-  FakePlugClasses plugClasses;
+// Records the plug notices that reach the module.
+class NoticeModule : public CUG {
+ public:
+  using CUG::CUG;
+  void OnPlugNotice(CPlug2* plug, int code) override { notices.emplace_back(plug, code); }
+  std::vector<std::pair<CPlug2*, int>> notices;
 };
+
+class CugTest : public ::testing::Test {};
 
 TEST_F(CugTest, MadeFromItsDeclarations) {
   CUG module(&TestType(kThreePlugType));
@@ -42,12 +53,26 @@ TEST_F(CugTest, MadeFromItsDeclarations) {
 }
 
 TEST_F(CugTest, DeclarationsChooseThePlugClass) {
-  const InterfaceObject plain(nullptr, "a", DR_IN, PT_TEXT, "", "", 0, "");
-  const InterfaceObject nameable(nullptr, "b", DR_OUT, PT_TEXT, "", "", 0x4 | 0x8, "");
-  const InterfaceObject passThrough(nullptr, "Spare", DR_CONTAINER_IO, PT_AUDIO, "", "", 0x4C, "");
-  EXPECT_EQ(KindOfDeclaredPlug(plain), DeclaredPlugKind::plain);
-  EXPECT_EQ(KindOfDeclaredPlug(nameable), DeclaredPlugKind::nameable);
-  EXPECT_EQ(KindOfDeclaredPlug(passThrough), DeclaredPlugKind::containerIo);
+  CUG module(&TestType(kThreePlugType));
+  const InterfaceObject plain(nullptr, "a", DR_IN, PT_TEXT, "x", "", 0, "");
+  const InterfaceObject nameable(nullptr, "b", DR_OUT, PT_TEXT, "y", "", 0x4 | 0x8, "");
+  const InterfaceObject passThrough(nullptr, "Spare", DR_CONTAINER_IO, PT_AUDIO, "0", "", 0x4C, "");
+  const std::unique_ptr<CPlug2> a = module.CreatePlug(0, plain);
+  const std::unique_ptr<CPlug2> b = module.CreatePlug(1, nameable);
+  const std::unique_ptr<CPlug2> c = module.CreatePlug(2, passThrough);
+  EXPECT_EQ(dynamic_cast<CPlugNameable*>(a.get()), nullptr) << "a plain plug";
+  EXPECT_EQ(a->GetValue(), "x");
+  EXPECT_NE(dynamic_cast<CPlugNameable*>(b.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<CPlugIO2*>(b.get()), nullptr);
+  EXPECT_EQ(b->GetValue(), "y");
+  EXPECT_EQ(b->GetName(), "b");
+  ASSERT_NE(dynamic_cast<CPlugIO2*>(c.get()), nullptr);
+  EXPECT_EQ(c->GetValue(), "") << "a pass-through plug starts empty";
+  EXPECT_EQ(c->GetName(), "Spare");
+  EXPECT_EQ(c->GetDirection(), DR_CONTAINER_IO);
+  EXPECT_EQ(c->GetDataType(), PT_AUDIO);
+  EXPECT_EQ(a->GetOwner(), &module);
+  EXPECT_EQ(c->GetPlugIndex(), 2);
 }
 
 TEST_F(CugTest, AddPlugKeepsPlugIndexOrder) {
@@ -56,8 +81,8 @@ TEST_F(CugTest, AddPlugKeepsPlugIndexOrder) {
   parent.Adopt(module);
   RecordingListener listener;
   parent.AddListener(&listener);
-  module->AddPlug(std::make_unique<FakePlug>(nullptr, 1, "second one"));
-  module->AddPlug(std::make_unique<FakePlug>(nullptr, -1, "first"));
+  module->AddPlug(std::make_unique<CPlug2>(nullptr, 1, "second one"));
+  module->AddPlug(std::make_unique<CPlug2>(nullptr, -1, "first"));
   std::vector<std::string> order;
   for (int i = 0; i < module->GetPlugCount(); ++i) order.push_back(std::to_string(PlugAt(*module, i).GetPlugIndex()));
   EXPECT_EQ(order, (std::vector<std::string>{"-1", "0", "1", "1", "2"}));
@@ -88,7 +113,7 @@ TEST_F(CugTest, ParametersAreThePlugsActingAsParametersThenTheList) {
 TEST_F(CugTest, ProgramMenuCommandsSetTheProgramParameter) {
   FakeDocument document;
   FakeContainer parent;
-  parent.document = &document;
+  parent.SetDocument(&document);
   auto* module = new CUG(&TestType(kProgramType));
   parent.Adopt(module);
   const struct {
@@ -107,7 +132,7 @@ TEST_F(CugTest, ProgramMenuCommandsSetTheProgramParameter) {
 TEST_F(CugTest, ToggleDisabledTellsAndRestartsARunningEngine) {
   FakeDocument document;
   FakeContainer parent;
-  parent.document = &document;
+  parent.SetDocument(&document);
   auto* module = new CUG(&TestType(kThreePlugType));
   parent.Adopt(module);
   RecordingListener listener;
@@ -138,7 +163,7 @@ TEST_F(CugTest, ChildrenOfADisabledContainerAreDisabled) {
 TEST_F(CugTest, RenamingTellsNameThenAppearance) {
   FakeDocument document;
   FakeContainer parent;
-  parent.document = &document;
+  parent.SetDocument(&document);
   auto* module = new CUG(&TestType(kThreePlugType));
   parent.Adopt(module);
   struct NameListener : Notifiable {
@@ -176,110 +201,130 @@ TEST_F(CugTest, StructureRectangleTellsItsChanges) {
 }
 
 TEST_F(CugTest, AutomaticListNamesTheConnectedSpares) {
-  CUG module(&TestType(kSparePlugType));
-  const FakePlug& in = PlugAt(module, 0);
+  FakeContainer parent;
+  CUG& module = parent.AddModule(kSparePlugType);
+  CUG& source = parent.AddModule(kSourceType);
+  const CPlug2& in = PlugAt(module, 0);
   EXPECT_EQ(module.GetPlugEnumList(in, "a,b"), "a,b");
   EXPECT_EQ(module.GetPlugEnumList(in, "{AUTO}"), "<none>") << "its spare has no line";
-  PlugAt(module, 2).SetLineCount(1);
-  module.AddPlug(std::make_unique<FakePlug>(nullptr, 2, ""));
-  PlugAt(module, 3).SetLineCount(2);
+  ASSERT_NE(source.GetPlug("Text Out")->ConnectTo(module.GetPlugAt(2)), nullptr);
+  EXPECT_EQ(module.GetPlugEnumList(in, "{AUTO}"), "Spare") << "the new spare has no line";
+  ASSERT_NE(source.GetPlug("Text Out")->ConnectTo(module.GetPlugAt(3)), nullptr);
   EXPECT_EQ(module.GetPlugEnumList(in, "{AUTO}"), "Spare,Spare");
 }
 
 TEST_F(CugTest, SpareThatLosesItsLastLineIsRemoved) {
   FakeContainer parent;
-  auto* module = new CUG(&TestType(kSparePlugType));
-  parent.Adopt(module);
-  FakePlug& spare = PlugAt(*module, 2);
-  spare.SetLineCount(1);
-  module->OnLineRemoved(&spare);
-  EXPECT_EQ(module->GetPlugCount(), 4) << "it still has a line";
-  spare.SetLineCount(0);
-  module->OnLineRemoved(&spare);
-  EXPECT_EQ(module->GetPlugCount(), 3);
-  EXPECT_EQ(module->GetPlug("Spare"), nullptr);
-  module->OnLineRemoved(module->GetPlug("In"));  // not auto-duplicating: kept
-  EXPECT_EQ(module->GetPlugCount(), 3);
+  CUG& module = parent.AddModule(kSparePlugType);
+  CUG& source = parent.AddModule(kSourceType);
+  CPlug2* const spare = module.GetPlugAt(2);
+  CLine2* const first = source.GetPlug("Text Out")->ConnectTo(spare);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(module.GetPlugCount(), 5) << "a fresh spare beside it";
+  // A second line into a text input is refused, so a second source joins through the new spare.
+  first->Delete();
+  EXPECT_EQ(module.GetPlugCount(), 4);
+  EXPECT_NE(module.GetPlugAt(2), nullptr);
+  EXPECT_EQ(module.GetPlugAt(2)->GetLineCount(), 0);
+  EXPECT_TRUE(module.GetPlugAt(2)->IsUnconnectedSpare()) << "one free spare is left";
+  module.OnLineRemoved(module.GetPlug("In"));  // not auto-duplicating: kept
+  EXPECT_EQ(module.GetPlugCount(), 4);
 }
 
+// A container made by name with its IO module, a module inside fed through the wall.
+struct WallFixture {
+  WallFixture() {
+    container = dynamic_cast<CContainer*>(&parent.Adopt(CDocOb::CreateByName("Container").release()));
+    io = container->GetIOModule();
+    inside = new CUG(&TestType(kThreePlugType));
+    container->AddObject(std::unique_ptr<CDocOb>(inside));
+    line = io->FindLastIoPlug()->ConnectTo(inside->GetPlug("Signal In"));
+  }
+  FakeContainer parent;
+  CContainer* container = nullptr;
+  CUG* io = nullptr;
+  CUG* inside = nullptr;
+  CLine2* line = nullptr;
+};
+
 TEST_F(CugTest, RemovingAPlugRemovesItsTwinFromTheTwinsModule) {
-  CUG inside(&TestType(kSparePlugType));
-  CUG outside(&TestType(kSparePlugType));
-  FakePlug& a = PlugAt(inside, 3);
-  FakePlug& b = PlugAt(outside, 3);
-  a.twin = &b;
-  b.twin = &a;
-  inside.RemovePlug(&a);
-  EXPECT_EQ(inside.GetPlugCount(), 3);
-  EXPECT_EQ(outside.GetPlugCount(), 3);
-  EXPECT_EQ(outside.GetPlug("Out"), nullptr);
-  FakePlug foreign(nullptr, 0, "");
-  inside.RemovePlug(&foreign);  // not its plug: nothing
-  EXPECT_EQ(inside.GetPlugCount(), 3);
+  WallFixture wall;
+  ASSERT_NE(wall.line, nullptr);
+  CPlug2* const inner = wall.line->GetFromPlug();
+  CPlug2* const outer = inner->GetTwin();
+  ASSERT_NE(outer, nullptr);
+  const int outside = wall.container->GetPlugCount();
+  wall.io->RemovePlug(inner);
+  EXPECT_EQ(wall.container->GetPlugCount(), outside - 1);
+  EXPECT_EQ(wall.container->GetPlug("Signal In"), nullptr);
+  CPlug2 foreign(nullptr, 0, "");
+  wall.io->RemovePlug(&foreign);  // not its plug: nothing
 }
 
 TEST_F(CugTest, DestroyedModuleTakesItsPlugsTwinsAlong) {
-  FakeContainer parent;
-  auto* outside = new CUG(&TestType(kSparePlugType));
-  parent.Adopt(outside);
+  WallFixture wall;
+  ASSERT_NE(wall.container->GetPlug("Signal In"), nullptr);
   RecordingListener listener;
-  parent.AddListener(&listener);
-  {
-    CUG inside(&TestType(kSparePlugType));
-    PlugAt(inside, 3).twin = &PlugAt(*outside, 3);
-    PlugAt(*outside, 3).twin = &PlugAt(inside, 3);
-  }
-  EXPECT_EQ(outside->GetPlugCount(), 3);
-  EXPECT_EQ(outside->GetPlug("Out"), nullptr);
-  EXPECT_EQ(listener.notices, (std::vector<Notice>{{&parent, 14, static_cast<CDocOb*>(outside)}}));
-  parent.RemoveListener(&listener);
+  wall.parent.AddListener(&listener);
+  wall.io->Delete();
+  EXPECT_EQ(wall.container->GetPlug("Signal In"), nullptr);
+  EXPECT_EQ(wall.inside->GetPlug("Signal In")->GetLineCount(), 0) << "its line went with it";
+  EXPECT_FALSE(listener.notices.empty());
+  for (const Notice& notice : listener.notices) EXPECT_EQ(notice, (Notice{&wall.parent, 14, static_cast<CDocOb*>(wall.container)}));
+  wall.parent.RemoveListener(&listener);
 }
 
 TEST_F(CugTest, AutomaticListsAreRebuiltWhenAPlugIsRenamed) {
-  variable<short, ExtraData_enum> linkList;
   FakeContainer parent;
-  auto* module = new CUG(&TestType(kAutoListType));
-  parent.Adopt(module);
-  FakePlug& choice = PlugAt(*module, 0);
-  FakePlug& link = PlugAt(*module, 1);
-  PlugAt(*module, 2).SetLineCount(1);
-  link.feature = &linkList;
+  CUG& module = parent.AddModule(kAutoListType);
+  auto& source = static_cast<NoticeModule&>(parent.Adopt(new NoticeModule(&TestType(kSourceType))));
+  CUG& feeder = parent.AddModule(kSparePlugType);
+  // "Choice" hears of its list through the module its line comes from.
+  ASSERT_NE(source.GetPlug("List Out")->ConnectTo(module.GetPlug("Choice")), nullptr);
+  ASSERT_NE(feeder.GetPlug("Out")->ConnectTo(module.GetPlug("Spare")), nullptr);
+  auto link = std::make_unique<CPlugFeature4>(&module, -1, "0", "Link", DR_IN, feature_type::kList, "");
+  link->SetFlags(0x800);
+  link->CreateAddins();
+  auto* list = dynamic_cast<variable<short, ExtraData_enum>*>(link->GetFeature());
+  ASSERT_NE(list, nullptr);
+  module.AddPlug(std::move(link));
+  source.notices.clear();
   RecordingListener listener;
   parent.AddListener(&listener);
-  module->OnPlugRenamed(&PlugAt(*module, 2));
-  EXPECT_EQ(listener.notices, (std::vector<Notice>{{&parent, 14, static_cast<CDocOb*>(module)}}));
-  EXPECT_EQ(choice.notices, (std::vector<std::pair<CPlug2*, int>>{{&choice, 27}})) << "a list plug is told code 27";
-  EXPECT_EQ(linkList.GetExtraData().list, "Spare") << "a GUI link's feature takes the list";
-  EXPECT_TRUE(PlugAt(*module, 2).notices.empty()) << "a text plug has no list";
+  module.OnPlugRenamed(module.GetPlug("Spare"));
+  EXPECT_EQ(listener.notices, (std::vector<Notice>{{&parent, 14, static_cast<CDocOb*>(&module)}}));
+  EXPECT_EQ(source.notices, (std::vector<std::pair<CPlug2*, int>>{{module.GetPlug("Choice"), 27}}))
+      << "a list plug is told code 27";
+  EXPECT_EQ(list->GetExtraData().list, "Spare") << "a GUI link's feature takes the list";
   parent.RemoveListener(&listener);
 }
 
 TEST_F(CugTest, DeleteRemovesTheLinesOfEveryPlug) {
   FakeContainer parent;
-  auto* module = new CUG(&TestType(kThreePlugType));
-  parent.Adopt(module);
-  std::vector<FakePlug*> plugs;
-  for (int i = 0; i < module->GetPlugCount(); ++i) {
-    plugs.push_back(&PlugAt(*module, i));
-    plugs.back()->SetLineCount(1);
-  }
+  CUG* const module = &parent.AddModule(kThreePlugType);
+  CUG& other = parent.AddModule(kThreePlugType);
+  ASSERT_NE(module->GetPlug("Out")->ConnectTo(other.GetPlug("Signal In")), nullptr);
+  ASSERT_NE(other.GetPlug("Out")->ConnectTo(module->GetPlug("Signal In")), nullptr);
+  ASSERT_EQ(parent.GetChildren().size(), 4u);
   struct LineCounter : Notifiable {
-    explicit LineCounter(std::vector<FakePlug*> plugs) : plugs(std::move(plugs)) {}
+    explicit LineCounter(FakeContainer& parent) : parent(parent) {}
     void OnNotify(Notifier* source, int code, void*) override {
       // The lines are gone before the module is.
       if (code == notify_code::kRemoved) {
-        linesLeft = 0;
-        for (FakePlug* plug : plugs) linesLeft += plug->GetLineCount();
+        linesLeft = static_cast<int>(std::count_if(parent.GetChildren().begin(), parent.GetChildren().end(),
+                                                   [](const auto& child) { return dynamic_cast<CLine2*>(child.get()) != nullptr; }));
         source->RemoveListener(this);
       }
     }
-    std::vector<FakePlug*> plugs;
+    FakeContainer& parent;
     int linesLeft = -1;
-  } counter(plugs);
+  } counter(parent);
   module->AddListener(&counter);
   module->Delete();
   EXPECT_EQ(counter.linesLeft, 0);
-  EXPECT_TRUE(parent.children.empty());
+  ASSERT_EQ(parent.GetChildren().size(), 1u);
+  EXPECT_EQ(other.GetPlug("Out")->GetLineCount(), 0);
+  EXPECT_EQ(other.GetPlug("Signal In")->GetLineCount(), 0);
 }
 
 TEST_F(CugTest, DestructionTellsRemovedOnceToAListenerThatStays) {
@@ -296,8 +341,12 @@ TEST_F(CugTest, DestructionTellsRemovedOnceToAListenerThatStays) {
 
 TEST_F(CugTest, OnLoadedReachesEveryPlug) {
   CUG module(&TestType(kThreePlugType));
+  module.AddPlug(std::make_unique<CPlugFeature4>(&module, -1, "1", "Flag", DR_IN, feature_type::kBool, ""));
+  EXPECT_EQ(module.GetPlug("Flag")->GetFeature(), nullptr);
   module.OnLoaded();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlugAt(module, i).loaded, 1);
+  auto* flag = dynamic_cast<variable<bool, ExtraData_none>*>(module.GetPlug("Flag")->GetFeature());
+  ASSERT_NE(flag, nullptr) << "the plug made its feature";
+  EXPECT_TRUE(flag->GetValue()) << "and took its stored value";
 }
 
 TEST_F(CugTest, VisualsByTheTypesViewFlags) {
@@ -338,7 +387,7 @@ class FakeFrame : public ModuleFrame {
 TEST_F(CugTest, BuildVisualAddsTitleAndShownPlugs) {
   RecordingVisualFactory visuals;
   CUG module(&TestType(kThreePlugType));
-  PlugAt(module, 1).shown = false;
+  PlugAt(module, 1).SetHidden(true);
   module.SetSelected(true, false);
   FakeFrame structure(view_kind::kStructure);
   module.BuildVisual(structure);
@@ -363,8 +412,8 @@ TEST_F(CugTest, BuildVisualAddsTitleAndShownPlugs) {
 
 TEST_F(CugTest, TypeMissingKeepsPlugsAndAnswersItsDeclarations) {
   CUG module;  // as a class record makes it, before an archive names an unknown type
-  module.AddPlug(std::make_unique<FakePlug>(nullptr, 4, "kept"));
-  const FakePlug& plug = PlugAt(module, 0);
+  module.AddPlug(std::make_unique<CPlug2>(nullptr, 4, "kept"));
+  const CPlug2& plug = PlugAt(module, 0);
   EXPECT_EQ(plug.GetName(), "");
   EXPECT_EQ(plug.GetDirection(), DR_IN);
   EXPECT_EQ(plug.GetFlags(), 0);
@@ -377,7 +426,7 @@ TEST_F(CugTest, TypeMissingKeepsPlugsAndAnswersItsDeclarations) {
   EXPECT_EQ(plug.GetValue(), "kept");
   // An index outside a type's declarations answers the same way.
   CUG typed(&TestType(kThreePlugType));
-  typed.AddPlug(std::make_unique<FakePlug>(nullptr, 99, ""));
+  typed.AddPlug(std::make_unique<CPlug2>(nullptr, 99, ""));
   EXPECT_EQ(PlugAt(typed, 3).GetName(), "");
   EXPECT_FALSE(typed.IsDisabled());
 }

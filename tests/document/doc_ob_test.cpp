@@ -89,8 +89,8 @@ TEST(DocObTest, OldParentReferenceToTheContainerBeingRead) {
   Archive ar = Archive::Loading(bytes.Data());
   std::unique_ptr<FakeContainer> container = ar.ReadOwned<FakeContainer>();
   ASSERT_NE(container, nullptr);
-  ASSERT_EQ(container->children.size(), 1u);
-  auto* child = dynamic_cast<CUG*>(container->children[0].get());
+  ASSERT_EQ(container->GetChildren().size(), 1u);
+  auto* child = dynamic_cast<CUG*>(container->GetChildren()[0].get());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->GetParent(), container.get()) << "the container sets the parent, not the reference";
   EXPECT_EQ(child->GetModuleType(), &TestType(kThreePlugType));
@@ -148,7 +148,7 @@ TEST(DocObTest, InSelectionThroughItsParent) {
 TEST(DocObTest, HelpAndPropertiesThroughTheDocument) {
   FakeDocument document;
   FakeContainer parent;
-  parent.document = &document;
+  parent.SetDocument(&document);
   auto* module = new CUG(&TestType(kThreePlugType));
   parent.Adopt(module);
   module->OnMenuCommand(view_kind::kStructure, menu_command::kHelp);
@@ -181,12 +181,12 @@ TEST(DocObTest, WithoutADocumentNothingIsAsked) {
 TEST(DocObTest, DeleteLeavesTheParentAndMarksTheDocument) {
   FakeDocument document;
   FakeContainer parent;
-  parent.document = &document;
+  parent.SetDocument(&document);
   CDocOb& child = parent.Adopt(new CDocOb);
   CDocOb* const address = &child;
   child.Delete();
   EXPECT_EQ(parent.removed, (std::vector<CDocOb*>{address}));
-  EXPECT_TRUE(parent.children.empty());
+  EXPECT_TRUE(parent.GetChildren().empty());
   EXPECT_TRUE(document.modified);
 }
 

@@ -1,5 +1,6 @@
 #include "document/document_fakes.h"
 
+#include <algorithm>
 #include <map>
 
 #include "document/document_version.h"
@@ -8,50 +9,8 @@
 
 namespace document_test {
 
-const platform::archive::ClassRecord FakePlug::kClassRecord =
-    platform::archive::ClassRecord::For<FakePlug>("TestPlug", 1);
 const platform::archive::ClassRecord FakeContainer::kClassRecord =
     platform::archive::ClassRecord::For<FakeContainer>("TestContainer", 1);
-
-void FakePlug::Serialize(platform::archive::Archive& ar) {
-  std::int16_t index = static_cast<std::int16_t>(GetPlugIndex());
-  ar.Field(index);
-  SetPlugIndex(index);
-  ar.Text(Value());
-  if (GetDocumentVersion() > 35) {
-    std::uint32_t lines = static_cast<std::uint32_t>(GetLineCount());
-    ar.Count(lines);
-    if (lines != 0) throw platform::archive::ArchiveException(platform::archive::ArchiveException::Cause::badClass, "lines");
-  }
-}
-
-void FakePlug::DeleteLines() {
-  Lines().clear();
-  ++linesDeleted;
-}
-
-void FakePlug::SetValueText(const std::string& text) {
-  if (text == Value()) return;
-  Value() = text;
-  if (GetOwner() != nullptr) GetOwner()->OnPlugValueChanged(this);
-}
-
-std::string FakePlug::GetEnumList() const {
-  return GetOwner() != nullptr ? GetOwner()->GetPlugEnumList(*this, GetDeclaration().GetList()) : std::string();
-}
-
-namespace {
-
-std::unique_ptr<CPlug2> MakeFakePlug(CUG& owner, int index, DeclaredPlugKind kind, const InterfaceObject& declaration) {
-  const std::string value = kind == DeclaredPlugKind::containerIo ? std::string() : declaration.GetDefault();
-  return std::make_unique<FakePlug>(&owner, index, value, kind);
-}
-
-}  // namespace
-
-FakePlugClasses::FakePlugClasses() { SetDeclaredPlugFactory(&MakeFakePlug); }
-
-FakePlugClasses::~FakePlugClasses() { SetDeclaredPlugFactory(nullptr); }
 
 FakeContainer::FakeContainer() : CContainer(&TestType(kContainerType)) {}
 
@@ -63,25 +22,30 @@ void FakeContainer::Serialize(platform::archive::Archive& ar) {
   }
 }
 
-void FakeContainer::SelectAllExcept(bool selected, CDocOb* except) {
-  for (const std::unique_ptr<CDocOb>& child : children) {
-    if (child.get() != except) child->SetSelected(selected, false);
-  }
-}
-
 CDocOb& FakeContainer::Adopt(CDocOb* object) {
-  object->SetParent(this);
-  children.emplace_back(object);
+  AddChild(std::unique_ptr<CDocOb>(object));
   return *object;
 }
 
+CUG& FakeContainer::AddModule(const char* type) { return static_cast<CUG&>(Adopt(new CUG(&TestType(type)))); }
+
 void FakeContainer::RemoveObject(CDocOb* object) {
   removed.push_back(object);
-  for (std::unique_ptr<CDocOb>& child : children) {
-    if (child.get() == object) child.release();
-  }
-  std::erase(children, nullptr);
+  CContainer::RemoveObject(object);
 }
+
+TestControl::TestControl(std::string name, int id, bool output) : m_id(id), m_output(output) { CUG::SetName(name); }
+
+void TestControl::SetPatchValueText(int program, const std::string& text) {
+  if (program >= 0 && program < 128) values[static_cast<std::size_t>(program)] = text;
+}
+
+void TestControl::CopyPatchToRange(int first, int last) {
+  const std::string current = GetValueText();
+  for (int program = std::max(first, 0); program <= last && program < 128; ++program) values[static_cast<std::size_t>(program)] = current;
+}
+
+int TestControl::CurrentProgram() const { return GetParent() != nullptr ? GetParent()->GetCurrentProgram() : 0; }
 
 void ThreePlugModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(&in, "Signal In", DR_IN, PT_DOUBLE, "5", "", 0, "The signal");
@@ -102,6 +66,23 @@ void AutoListModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(nullptr, "Spare", DR_IN, PT_TEXT, "", "", io_flags::kAutoDuplicate, "");
 }
 
+void SourceModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(nullptr, "List Out", DR_OUT, PT_ENUM, "0", "a,b", 0, "");
+  declarations.emplace_back(nullptr, "Text Out", DR_OUT, PT_TEXT, "", "", 0, "");
+}
+
+void SignalModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(nullptr, "Audio In", DR_IN, PT_AUDIO, "0", "", 0, "");
+  declarations.emplace_back(nullptr, "Audio Out", DR_OUT, PT_AUDIO, "", "", 0, "");
+  declarations.emplace_back(nullptr, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "");
+  declarations.emplace_back(nullptr, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "");
+  declarations.emplace_back(nullptr, "List In", DR_IN, PT_ENUM, "0", "a,b", 0, "");
+  declarations.emplace_back(nullptr, "Other List In", DR_IN, PT_ENUM, "0", "x,y", 0, "");
+  declarations.emplace_back(nullptr, "Any List In", DR_IN, PT_ENUM, "0", "x,y", 0x4000, "");
+  declarations.emplace_back(nullptr, "Text In", DR_IN, PT_TEXT, "t", "", 0, "");
+  declarations.emplace_back(nullptr, "Own Out", DR_OUT, PT_TEXT, "mine", "", io_flags::kOwnValue, "");
+}
+
 void ProgramModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(nullptr, "Program", DR_PARAMETER, PT_ENUM, "0", "range 0,199", 0, "");
 }
@@ -118,6 +99,10 @@ Module_Info& TestType(const char* uniqueName) {
                                                           &MakeEngineObject<AutoListModule>, 0x100, -1));
     registry.RegisterModule(std::make_unique<Module_Info>(kProgramType, "", 0, 0, nullptr,
                                                           &MakeEngineObject<ProgramModule>, 0x180, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kSourceType, "", 0, 0, nullptr,
+                                                          &MakeEngineObject<SourceModule>, 0x100, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kSignalType, "", 0, 0, nullptr,
+                                                          &MakeEngineObject<SignalModule>, 0x100, -1));
     registry.RegisterModule(std::make_unique<Module_Info>(kContainerType, "", 0, 0, nullptr, nullptr, 0x100, -1));
     return true;
   }();

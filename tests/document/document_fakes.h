@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for what the document classes of this folder meet: a plug class (the real plug
-// classes build on CPlug2 later), a container, the document and application, listeners, a
-// visual factory, and module types registered with the process's registry.
+// Stand-ins for what the document classes of this folder meet: a container that reads a plain
+// list of modules, the document and application, listeners, a visual factory, and module types
+// registered with the process's registry.
 
 #include <memory>
 #include <string>
@@ -10,6 +10,8 @@
 
 #include "document/container.h"
 #include "document/cug.h"
+#include "document/line.h"
+#include "document/per_program_values.h"
 #include "document/document_services.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
@@ -17,73 +19,37 @@
 
 namespace document_test {
 
-// Reads what CPlug2 stores: the plug index (16-bit), the value and, from version 36 on, a line
-// list, which must be empty here (lines come with their own class).
-class FakePlug : public CPlug2 {
- public:
-  static const platform::archive::ClassRecord kClassRecord;  // "TestPlug", schema 1
-
-  FakePlug() = default;
-  FakePlug(CUG* owner, int index, std::string value, DeclaredPlugKind kind = DeclaredPlugKind::plain)
-      : CPlug2(owner, index, std::move(value)), kind(kind) {}
-
-  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
-  void Serialize(platform::archive::Archive& ar) override;
-
-  void OnLoaded() override { ++loaded; }
-  void ForwardNotice(CPlug2* plug, int code) override { notices.emplace_back(plug, code); }
-  int CountEnabledLines() const override { return enabledLines; }
-  void DeleteLines() override;
-  bool IsShownOnModule() const override { return shown; }
-  CPlug2* GetTwin() const override { return twin; }
-  void ClearTwin() override { twin = nullptr; }
-  generic_variable* GetFeature() const override { return feature; }
-
-  std::string GetUnitsLabel() const override { return {}; }
-  bool IsPerProgram() const override { return perProgram; }
-  bool IsNameEditable() const override { return false; }
-  bool IsValueEditable() const override { return true; }
-  std::string GetValueText() const override { return GetValue(); }
-  void SetValueText(const std::string& text) override;
-  void SetName(const std::string&) override {}
-  std::string GetEnumList() const override;
-  std::string GetFileExtension() const override { return {}; }
-  bool IsFileName() const override { return false; }
-
-  // Lines are only counted here.
-  void SetLineCount(int count) { Lines().assign(static_cast<std::size_t>(count), nullptr); }
-
-  DeclaredPlugKind kind = DeclaredPlugKind::plain;
-  CPlug2* twin = nullptr;
-  generic_variable* feature = nullptr;
-  int enabledLines = 0;
-  bool shown = true;
-  bool perProgram = false;
-  int loaded = 0;
-  int linesDeleted = 0;
-  std::vector<std::pair<CPlug2*, int>> notices;
-};
-
-// Installs FakePlug as the plug class of declarations for its lifetime.
-class FakePlugClasses {
- public:
-  FakePlugClasses();
-  ~FakePlugClasses();
-};
-
 class FakeApplication : public ApplicationServices {
  public:
   void ShowHelpPage(const std::string& page) override { helpPages.push_back(page); }
   void AddIdleObject(CDocOb& object) override { idle.push_back(&object); }
   void RemoveIdleObject(CDocOb& object) override { std::erase(idle, &object); }
   bool IsEngineRunning() const override { return engineRunning; }
-  void RestartEngine() override { ++restarts; }
+  void RestartEngine() override {
+    ++restarts;
+    engineRunning = true;
+  }
+  void StopSound() override {
+    ++stops;
+    engineRunning = false;
+  }
   OvAudioMaster* GetEngineMaster() const override { return nullptr; }
+  // Answers the chosen name, or cancels when there is none.
+  bool ChooseFile(bool open, const std::string& extension, std::string& name) override {
+    dialogs.push_back((open ? "open " : "save ") + extension);
+    if (chosenFile.empty()) return false;
+    name = chosenFile;
+    return true;
+  }
+  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
 
   std::vector<std::string> helpPages;
   std::vector<CDocOb*> idle;
+  std::vector<std::string> dialogs;
+  std::string chosenFile;
   bool engineRunning = false;
   int restarts = 0;
+  int stops = 0;
 };
 
 struct OpenedWindow {
@@ -101,14 +67,18 @@ class FakeDocument : public DocumentServices {
     windows.push_back({&object, viewKind, title, position});
   }
   ApplicationServices* GetApplication() const override { return &application; }
+  void UpdateAllViews(int code, CDocOb* object) override { viewUpdates.emplace_back(code, object); }
+  std::string GetIdText() const override { return idText; }
 
   bool modified = false;
   std::vector<OpenedWindow> windows;
+  std::vector<std::pair<int, CDocOb*>> viewUpdates;
+  std::string idText = "Test";
   mutable FakeApplication application;
 };
 
-// A container of the type "Test Container" that owns the modules it reads or is given (a count,
-// then each CUG) and answers the document it is given.
+// A container of the type "Test Container" whose archive form is a plain list of modules (a
+// count, then each CUG), and which records what it is asked to remove.
 class FakeContainer : public CContainer {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "TestContainer", schema 1
@@ -117,27 +87,49 @@ class FakeContainer : public CContainer {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   void Serialize(platform::archive::Archive& ar) override;
-  DocumentServices* GetDocument() const override { return document != nullptr ? document : CContainer::GetDocument(); }
-  void SelectAllExcept(bool selected, CDocOb* except) override;
+  void RemoveObject(CDocOb* object) override;
 
   // Takes the object (it then belongs to the container) and makes it a child.
   CDocOb& Adopt(CDocOb* object);
+  // A new module of the type as a child.
+  CUG& AddModule(const char* type);
 
-  void RemoveObject(CDocOb* object) override;
-  int GetCurrentProgram() const override { return program; }
-  void SetCurrentProgram(int value) override { program = value; }
-  std::string GetPatchName(int index) const override { return "P" + std::to_string(index); }
-  std::string GetProgramName() const override { return programName; }
-  void SetProgramName(const std::string& name) override { programName = name; }
-  SkinInfo* GetSkin() const override { return skin; }
-  void SetSkin(SkinInfo* value) override { skin = value; }
-
-  DocumentServices* document = nullptr;
-  std::vector<std::unique_ptr<CDocOb>> children;
   std::vector<CDocOb*> removed;
-  int program = 0;
-  std::string programName;
-  SkinInfo* skin = nullptr;
+};
+
+// A control module: a module that is a parameter with one value per program, named and
+// numbered by the test.
+class TestControl : public CUG, public generic_parameter, public PerProgramValues {
+ public:
+  TestControl(std::string name, int id, bool output = false);
+
+  std::string GetName() const override { return CUG::GetName(); }
+  void SetName(const std::string& name) override { CUG::SetName(name); }
+  int GetId() const override { return m_id; }
+  bool IsOutput() const override { return m_output; }
+  std::string GetValueText() const override { return values[static_cast<std::size_t>(CurrentProgram())]; }
+  void SetValueText(const std::string& text) override { values[static_cast<std::size_t>(CurrentProgram())] = text; }
+  std::string GetPatchValueText(int program) const override { return values[static_cast<std::size_t>(program)]; }
+  void SetPatchValueText(int program, const std::string& text) override;
+  void CopyPatchToRange(int first, int last) override;
+
+  std::string GetUnitsLabel() const override { return {}; }
+  bool IsPerProgram() const override { return true; }
+  bool IsNameEditable() const override { return false; }
+  bool IsValueEditable() const override { return true; }
+  int GetDataType() const override { return PT_TEXT; }
+  std::string GetEnumList() const override { return {}; }
+  std::string GetHint() const override { return {}; }
+  std::string GetFileExtension() const override { return {}; }
+  bool IsFileName() const override { return false; }
+
+  std::vector<std::string> values = std::vector<std::string>(128);
+
+ private:
+  int CurrentProgram() const;
+
+  int m_id;
+  bool m_output;
 };
 
 struct Notice {
@@ -161,6 +153,8 @@ class RecordingVisualFactory : public DocumentVisualFactory {
 
   CVisualOb* CreateModuleWindow(CUG&, int viewKind) override { return Record("module window " + std::to_string(viewKind)); }
   CVisualOb* CreatePlugWindow(CPlug2& plug) override { return Record("plug " + plug.GetName()); }
+  CVisualOb* CreateControlFrame(CUG& container) override { return Record("control frame " + container.GetName()); }
+  CVisualOb* CreateLineWindow(CLine2&) override { return Record("line"); }
   CVisualOb* CreateRangeEditor(generic_parameter&) override { return Record("range editor"); }
   CVisualOb* CreateListEditor(generic_parameter&, int width) override { return Record("list editor " + std::to_string(width)); }
   CVisualOb* CreateToggleButton(generic_parameter&) override { return Record("toggle button"); }
@@ -201,6 +195,20 @@ class AutoListModule : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
 };
 
+// "List Out", a list output, and "Text Out", a text output.
+class SourceModule : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<SourceModule>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+};
+
+// Audio, MIDI and list plugs for the connection rules.
+class SignalModule : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<SignalModule>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+};
+
 // A "Program" parameter plug over "range 0,199".
 class ProgramModule : public ug_base {
  public:
@@ -214,6 +222,10 @@ inline constexpr int kThreePlugLegacyNumber = 9001;
 inline constexpr const char* kSparePlugType = "Test Spare Plugs";  // "In", "Link", "Spare", "Out"
 inline constexpr const char* kAutoListType = "Test Auto Lists";
 inline constexpr const char* kProgramType = "Test Program";
+inline constexpr const char* kSourceType = "Test Source";
+// "Audio In", "Audio Out", "MIDI In", "MIDI Out", "List In" (a,b), "Other List In" (x,y), "Any
+// List In" (x,y, flag 0x4000), "Text In", "Own Out" (a text output with flag 0x20).
+inline constexpr const char* kSignalType = "Test Signals";
 inline constexpr const char* kContainerType = "Test Container";
 Module_Info& TestType(const char* uniqueName);
 

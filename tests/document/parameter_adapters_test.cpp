@@ -14,6 +14,7 @@
 #include "document/parameter_cug_xtra.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/skin_catalogue.h"
+#include "platform/os/paths.h"
 
 namespace document_test {
 namespace {
@@ -106,6 +107,12 @@ class ThreeSkins : public SkinCatalogue {
     return -1;
   }
   SkinInfo* GetSkinByIndex(int index) override { return Skin(index >= 0 && index < 3 ? index : 0); }
+  SkinInfo* GetSkin(const std::string& name) override {
+    for (int i = 0; i < 3; ++i) {
+      if (platform::os::EqualsIgnoringCase(names[static_cast<std::size_t>(i)], name)) return Skin(i);
+    }
+    return Skin(0);
+  }
   // Skins are only compared here.
   static SkinInfo* Skin(int index) { return reinterpret_cast<SkinInfo*>(static_cast<std::intptr_t>(0x1000 + index)); }
 
@@ -116,7 +123,7 @@ class ThreeSkins : public SkinCatalogue {
 TEST(ParameterCugXtraTest, ContainerValues) {
   ThreeSkins skins;
   FakeContainer container;
-  container.skin = ThreeSkins::Skin(0);
+  container.SetSkin(ThreeSkins::Skin(0));
   parameter_cug_xtra skin(&container, parameter_cug_xtra::kSkin);
   parameter_cug_xtra program(&container, parameter_cug_xtra::kProgram);
   parameter_cug_xtra programName(&container, parameter_cug_xtra::kProgramName);
@@ -126,24 +133,24 @@ TEST(ParameterCugXtraTest, ContainerValues) {
   EXPECT_EQ(skin.GetEnumList(), "default,Metal,Wood");
   EXPECT_EQ(skin.GetMaximum(), 2);
   skin.SetValueText("2");
-  EXPECT_EQ(container.skin, ThreeSkins::Skin(2));
+  EXPECT_EQ(container.GetSkin(), ThreeSkins::Skin(2));
   EXPECT_EQ(skin.GetValueText(), "2");
   skin.SetValueText("9");
-  EXPECT_EQ(container.skin, ThreeSkins::Skin(0)) << "past the end: the default skin";
+  EXPECT_EQ(container.GetSkin(), ThreeSkins::Skin(0)) << "past the end: the default skin";
 
   program.SetValueText("5");
-  EXPECT_EQ(container.program, 5);
+  EXPECT_EQ(container.GetCurrentProgram(), 5);
   EXPECT_EQ(program.GetValueText(), "5");
   EXPECT_EQ(program.GetDataType(), PT_TEXT);
   EXPECT_EQ(program.GetMaximum(), 127);
 
   programName.SetValueText("Lead");
-  EXPECT_EQ(container.programName, "Lead");
+  EXPECT_EQ(container.GetProgramName(), "Lead");
   EXPECT_EQ(programName.GetValueText(), "Lead");
   const std::string names = programName.GetEnumList();
-  EXPECT_TRUE(names.starts_with("P0=0,P1,P2,")) << names;
-  EXPECT_TRUE(names.ends_with(",P127")) << names;
-  EXPECT_EQ(EnumValueToText(names, 5), "P5");
+  EXPECT_TRUE(names.starts_with("Patch 1=0,Patch 2,Patch 3,")) << names;
+  EXPECT_TRUE(names.ends_with(",Patch 128")) << names;
+  EXPECT_EQ(EnumValueToText(names, 5), "Lead") << "the name of the current program";
 
   EXPECT_EQ(other.GetName(), "error");
   EXPECT_EQ(other.GetValueText(), "error");

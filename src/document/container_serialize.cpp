@@ -1,0 +1,189 @@
+// Reading a container: its module fields, its children (converting the drawing objects of early
+// documents), windows, skin and programs, each behind its version gate; then the connections of
+// what was read are bound where both sides agree.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/container.h"
+#include "document/document_version.h"
+#include "document/legacy_objects.h"
+#include "document/line.h"
+#include "document/plug_io.h"
+#include "platform/archive/archive.h"
+#include "registry/module_registry.h"
+
+namespace {
+
+// Version gates of the container's fields.
+constexpr int kLastVersionWithGraphicObjects = 9;
+constexpr int kLastVersionWithOldLines = 44;
+constexpr int kLastVersionWithoutLineLists = 35;
+constexpr int kLastVersionWithoutScroll = 27;
+constexpr int kLastVersionWithoutOpenWindows = 8;
+constexpr int kFirstVersionWithSkinName = 48;
+constexpr int kFirstVersionWithPrograms = 50;
+constexpr int kLastVersionWithoutPanelRect = 94950;
+constexpr int kFirstVersionWithStoredType = 94811;
+
+// An object reference takes at least two bytes.
+constexpr std::size_t kSmallestReference = 2;
+
+void FieldRect(platform::archive::Archive& ar, Rect& rect) {
+  ar.Field(rect.left);
+  ar.Field(rect.top);
+  ar.Field(rect.right);
+  ar.Field(rect.bottom);
+}
+
+void FieldPoint(platform::archive::Archive& ar, Point& point) {
+  ar.Field(point.x);
+  ar.Field(point.y);
+}
+
+bool Lists(const CPlug2* plug, const CLine2* line) {
+  return plug != nullptr && std::find(plug->GetLines().begin(), plug->GetLines().end(), line) != plug->GetLines().end();
+}
+
+}  // namespace
+
+void CContainer::Serialize(platform::archive::Archive& ar) {
+  const int version = GetDocumentVersion();
+  CUG_with_patches::Serialize(ar);
+  std::vector<CLine2*> converted;
+  if (ar.IsLoading()) {
+    converted = ReadChildren(ar, version);
+  } else {
+    ar.Write(static_cast<std::uint32_t>(m_children.size()));
+    for (const std::unique_ptr<CDocOb>& child : m_children) ar.WriteObject(child.get());
+  }
+  if (version > kLastVersionWithoutPanelRect) FieldRect(ar, m_panelRect);
+  FieldRect(ar, m_panelWindowRect);
+  FieldRect(ar, m_structureWindowRect);
+  if (version > kLastVersionWithoutScroll) {
+    FieldPoint(ar, m_panelScroll);
+    FieldPoint(ar, m_structureScroll);
+  }
+  if (version > kLastVersionWithoutOpenWindows) ar.Field(m_openWindows);
+  std::string skinName = version >= kFirstVersionWithSkinName ? m_skinName : "default";
+  if (version >= kFirstVersionWithSkinName) ar.Text(skinName);
+  if (ar.IsLoading()) {
+    SetSkinByName(skinName);
+    Notify(notify_code::kSkinChanged);
+  }
+  if (version >= kFirstVersionWithPrograms) {
+    std::uint32_t count = static_cast<std::uint32_t>(m_programNames.size());
+    ar.Count(count);
+    if (ar.IsLoading()) {
+      std::vector<std::string> stored(count);
+      for (std::string& name : stored) ar.Text(name);
+      // Every program operation works on 128 names.
+      stored.resize(kProgramCount);
+      m_programNames = std::move(stored);
+    } else {
+      for (std::string& name : m_programNames) ar.Text(name);
+    }
+    std::int32_t current = m_currentProgram;
+    ar.Field(current);
+    m_currentProgram = BoundedProgram(current);
+  }
+  if (version > kLastVersionWithoutPanelRect) {
+    std::uint8_t hidden = m_plugsHidden ? 1 : 0;
+    ar.Field(hidden);
+    m_plugsHidden = hidden != 0;
+  }
+  if (!ar.IsLoading()) return;
+  if (version < kFirstVersionWithStoredType) SetModuleType(ModuleRegistry::Instance().GetModuleInfo("Container"));
+  BindReadConnections(version, converted);
+}
+
+std::vector<CLine2*> CContainer::ReadChildren(platform::archive::Archive& ar, int version) {
+  std::uint32_t count = 0;
+  if (version <= kLastVersionWithGraphicObjects) {
+    count = ar.ReadCount();
+  } else {
+    count = ar.Read<std::uint32_t>();
+    if (count > ar.Remaining() / kSmallestReference) {
+      throw platform::archive::ArchiveException(platform::archive::ArchiveException::Cause::endOfFile, "child count");
+    }
+  }
+  std::vector<CLine2*> converted;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::unique_ptr<platform::archive::CObject> object = ar.ReadOwned<platform::archive::CObject>();
+    if (auto* old = dynamic_cast<CLine*>(object.get())) {
+      if (version <= kLastVersionWithOldLines) {
+        auto line = std::make_unique<CLine2>(*old);
+        converted.push_back(line.get());
+        AddChild(std::move(line));
+      }
+    } else if (auto* box = dynamic_cast<CPanelBox*>(object.get())) {
+      if (std::unique_ptr<CDocOb> group = CreateByName("Panel Group")) {
+        group->SetName(box->GetText());
+        group->SetViewRect(view_kind::kPanel, box->GetRect());
+        AddChild(std::move(group));
+      }
+    } else if (dynamic_cast<CDocOb*>(object.get()) != nullptr) {
+      AddChild(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
+    }
+    // What is not kept dies here; a later reference to it is then an archive error.
+    if (object != nullptr) ar.ForgetObject(object.get());
+  }
+  return converted;
+}
+
+void CContainer::BindReadConnections(int version, const std::vector<CLine2*>& converted) {
+  // Only what this container holds is known to be alive: an end or a twin that an archive names
+  // may be an object that nobody kept.
+  std::unordered_set<const CLine2*> lines;
+  for (const std::unique_ptr<CDocOb>& child : m_children) {
+    if (const auto* line = dynamic_cast<const CLine2*>(child.get())) lines.insert(line);
+  }
+  std::unordered_set<const CPlug2*> plugs;
+  std::unordered_set<const CPlugIO2*> passThroughPlugs;
+  for (CUG* module : Modules()) {
+    for (const std::unique_ptr<CPlug2>& plug : module->GetPlugs()) {
+      plugs.insert(plug.get());
+      if (const auto* io = dynamic_cast<const CPlugIO2*>(plug.get())) passThroughPlugs.insert(io);
+    }
+  }
+  const auto held = [&plugs](CPlug2* plug) { return plugs.contains(plug) ? plug : nullptr; };
+
+  // A plug keeps, in its stored order, the lines of this container that name it as an end.
+  for (CUG* module : Modules()) {
+    for (const std::unique_ptr<CPlug2>& plug : module->GetPlugs()) {
+      for (CLine2* line : plug->GetLoadedLines()) {
+        if (lines.contains(line) && (line->GetLoadedFromPlug() == plug.get() || line->GetLoadedToPlug() == plug.get())) {
+          plug->BindLoadedLine(line);
+        }
+      }
+      plug->ForgetLoadedLines();
+    }
+  }
+  // A line keeps the ends that list it. Without stored line lists, and for converted lines, the
+  // ends are taken as they are and learn of the line.
+  const bool fromEnds = version <= kLastVersionWithoutLineLists;
+  for (const std::unique_ptr<CDocOb>& child : m_children) {
+    auto* line = dynamic_cast<CLine2*>(child.get());
+    if (line == nullptr) continue;
+    CPlug2* from = held(line->GetLoadedFromPlug());
+    CPlug2* to = held(line->GetLoadedToPlug());
+    if (fromEnds || std::find(converted.begin(), converted.end(), line) != converted.end()) {
+      for (CPlug2* end : {from, to}) {
+        if (end != nullptr) end->BindLoadedLine(line);
+      }
+    } else {
+      if (!Lists(from, line)) from = nullptr;
+      if (!Lists(to, line)) to = nullptr;
+    }
+    line->BindEnds(from, to);
+  }
+  // The container's own pass-through plugs and the plugs of its children that name each other.
+  for (const std::unique_ptr<CPlug2>& plug : GetPlugs()) {
+    auto* outside = dynamic_cast<CPlugIO2*>(plug.get());
+    if (outside == nullptr || outside->GetTwin() != nullptr) continue;
+    CPlugIO2* const inside = outside->GetLoadedTwin();
+    if (passThroughPlugs.contains(inside) && inside->GetLoadedTwin() == outside && inside->GetTwin() == nullptr) {
+      CPlugIO2::BindTwins(*outside, *inside);
+    }
+  }
+}

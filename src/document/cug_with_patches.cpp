@@ -1,0 +1,140 @@
+#include "document/cug_with_patches.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "app/utility.h"
+#include "document/program_file.h"
+#include "platform/os/files.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+
+const platform::archive::ClassRecord CUG_with_patches::kClassRecord =
+    platform::archive::ClassRecord::For<CUG_with_patches>("CUG_with_patches", 1);
+
+namespace {
+
+constexpr const char* kCannotOpen = "Couldn't open file.\n";
+constexpr const char* kNotCompatible = "This file not compatible\n";
+constexpr const char* kSaveDisabled = "Save Disabled by plugin";
+
+const char* ExtensionOf(bool program) { return program ? "fxp" : "fxb"; }
+
+}  // namespace
+
+CUG_with_patches::CUG_with_patches(Module_Info* type) : CUG(type) {}
+
+void CUG_with_patches::OnMenuCommand(int viewKind, int commandId) {
+  switch (commandId) {
+    case menu_command::kLoadBank: LoadProgramFile(false, ""); break;
+    case menu_command::kSaveBank: SaveProgramFile(false, ""); break;
+    case menu_command::kLoadProgram: LoadProgramFile(true, ""); break;
+    case menu_command::kSaveProgram: SaveProgramFile(true, ""); break;
+    default: CUG::OnMenuCommand(viewKind, commandId); break;
+  }
+}
+
+void CUG_with_patches::OpenPanel() {
+  if (DocumentServices* document = GetDocument()) document->OpenWindow(*this, view_kind::kPanel, GetName(), -1);
+}
+
+int CUG_with_patches::GetChunk(const void** data, bool) {
+  *data = nullptr;
+  return 0;
+}
+
+int CUG_with_patches::SetChunk(const void*, int, bool) { return 0; }
+
+void CUG_with_patches::NotifyProgramChanged() { Notify(notify_code::kProgramDisplay); }
+
+void CUG_with_patches::SaveProgramFile(bool program, const std::string& path) {
+  if (ProgramsAreChunks()) {
+    SaveChunkFile(program, path);
+  } else {
+    SaveParameterFile(program, path);
+  }
+}
+
+void CUG_with_patches::LoadProgramFile(bool program, const std::string& path) {
+  if (ProgramsAreChunks()) {
+    LoadChunkFile(program, path);
+  } else {
+    LoadParameterFile(program, path);
+  }
+  OnProgramsLoaded();
+}
+
+std::string CUG_with_patches::ChooseProgramFile(const std::string& extension, bool forReading, const std::string& path) {
+  ApplicationServices* const application = GetApplication();
+  std::string name = path;
+  if (name.empty() && (application == nullptr || !application->ChooseFile(forReading, extension, name))) return {};
+  return application != nullptr ? application->MakeFullPath(name, extension) : name;
+}
+
+void CUG_with_patches::InitChunkHeader(void* header, int size, std::int32_t fxMagic) const {
+  std::memset(header, 0, static_cast<std::size_t>(std::max(size, 0)));
+  const std::int32_t fields[] = {MakeFourCharCode("CcnK"), 0, fxMagic, 1, GetUniqueId(), GetVersion(), 1};
+  std::memcpy(header, fields, sizeof fields);
+}
+
+std::vector<std::uint8_t> CUG_with_patches::MakeChunkFile(bool program, const void* chunk, int size) const {
+  using namespace program_file;
+  const std::size_t headerSize = program ? kProgramHeaderSize : kBankHeaderSize;
+  const auto chunkSize = static_cast<std::size_t>(std::max(size, 0));
+  std::vector<std::uint8_t> file(headerSize + chunkSize);
+  InitChunkHeader(file.data(), static_cast<int>(headerSize), MakeFourCharCode(program ? "FPCh" : "FBCh"));
+  const std::int32_t fields[] = {static_cast<std::int32_t>(file.size() - 8), GetProgramCount()};
+  std::memcpy(file.data() + 4, &fields[0], 4);
+  if (!program) std::memcpy(file.data() + 24, &fields[1], 4);
+  SwapLongs(file.data(), 7);
+  WriteBigEndian(file.data() + headerSize - 4, static_cast<std::int32_t>(chunkSize));
+  if (program) {
+    const std::string name = GetProgramName();
+    std::memcpy(file.data() + kNameOffset, name.data(), std::min(name.size(), kStoredNameLength));
+  }
+  if (chunkSize > 0) std::memcpy(file.data() + headerSize, chunk, chunkSize);
+  return file;
+}
+
+void CUG_with_patches::SaveChunkFile(bool program, const std::string& path) {
+  const std::string file = ChooseProgramFile(ExtensionOf(program), false, path);
+  if (file.empty()) return;
+  const void* chunk = nullptr;
+  const int size = GetChunk(&chunk, program);
+  if (size <= 0 || chunk == nullptr) {
+    platform::os::ShowMessage(kSaveDisabled);
+    return;
+  }
+  const std::vector<std::uint8_t> bytes = MakeChunkFile(program, chunk, size);
+  std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    platform::os::ShowMessage(kCannotOpen);
+    return;
+  }
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool CUG_with_patches::AcceptsFileId(std::int32_t fxId) const {
+  const std::int32_t ownCode = MakeFourCharCode("OVdc");
+  return fxId == GetUniqueId() || fxId == ownCode || GetUniqueId() == ownCode;
+}
+
+void CUG_with_patches::LoadChunkFile(bool program, const std::string& path) {
+  const std::string file = ChooseProgramFile(ExtensionOf(program), true, path);
+  if (file.empty()) return;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = platform::os::ReadFileBytes(file, program_file::kMaxFileBytes);
+  } catch (const platform::os::FileException&) {
+    platform::os::ShowMessage(kCannotOpen);
+    return;
+  }
+  const program_file::ChunkFile parsed = program_file::Parse(bytes, program);
+  if (!AcceptsFileId(parsed.fxId)) {
+    platform::os::ShowMessage(kNotCompatible);
+    return;
+  }
+  if (program) SetProgramName(parsed.programName);
+  if (parsed.chunk) SetChunk(parsed.chunk->data(), static_cast<int>(parsed.chunk->size()), program);
+}

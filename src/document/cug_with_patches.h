@@ -1,0 +1,73 @@
+#pragma once
+// A module that keeps programs (the document calls them patches): the container and the
+// hosted-plug-in module derive it. It adds the operations through which a derived class
+// exposes its programs, the program commands of its menu, and the VST program ("fxp") and bank
+// ("fxb") files in their chunk form; the chunk itself is the derived class's (GetChunk,
+// SetChunk).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/cug.h"
+
+class CUG_with_patches : public CUG {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+
+  // No Serialize of its own: read exactly as a CUG.
+  explicit CUG_with_patches(Module_Info* type = nullptr);
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // 34909 and 34910 load and save a bank file, 34911 and 34912 a program file, each through the
+  // file dialog; others go to the module.
+  void OnMenuCommand(int viewKind, int commandId) override;
+
+  // ---- The program operations of a derived class. "program" true means the current program,
+  // false the whole bank.
+  virtual void OnProgramsLoaded() {}
+  virtual bool ProgramsAreChunks() const { return true; }
+  // Asks the document for the module's panel window (128).
+  virtual void OpenPanel();
+  virtual void CopyPatchToRange(int, int) {}
+  virtual void SaveParameterFile(bool, const std::string&) {}
+  virtual void LoadParameterFile(bool, const std::string&) {}
+  virtual std::int32_t GetUniqueId() const { return 0; }
+  virtual std::int32_t GetVersion() const { return 0; }
+  virtual void SetProgramName(const std::string&) {}
+  virtual std::string GetProgramName() const { return {}; }
+  virtual int GetProgramCount() const { return 128; }
+  // The chunk's size in bytes, 0 for none; the data stays valid until the next GetChunk or the
+  // module's destruction.
+  virtual int GetChunk(const void** data, bool program);
+  virtual int SetChunk(const void* data, int size, bool program);
+
+  // Tells code 28: the current program or its name changed.
+  void NotifyProgramChanged();
+
+  // ---- Program files. An empty path lets the user choose the file.
+  void SaveProgramFile(bool program, const std::string& path);
+  // OnProgramsLoaded follows in every case.
+  void LoadProgramFile(bool program, const std::string& path);
+  void SaveChunkFile(bool program, const std::string& path);
+  // A file of another plug-in shows "This file not compatible\n" and loads nothing.
+  void LoadChunkFile(bool program, const std::string& path);
+  // The whole file for a chunk as GetChunk gave it.
+  std::vector<std::uint8_t> MakeChunkFile(bool program, const void* chunk, int size) const;
+  // Zeroes `size` bytes and fills the first seven 32-bit fields in host order: 'CcnK', the
+  // byte size (0), the fx magic, version 1, GetUniqueId, GetVersion, one program.
+  void InitChunkHeader(void* header, int size, std::int32_t fxMagic) const;
+  // Whether a file of that fx id loads into this module: the same id, or the document format's
+  // own "OVdc" on either side.
+  bool AcceptsFileId(std::int32_t fxId) const;
+
+ protected:
+  // The block that GetChunk hands out stays here until the next one.
+  std::vector<std::uint8_t>& ChunkBuffer() { return m_chunkBuffer; }
+
+ private:
+  // The file the user chose or the path made full; empty when the dialog was cancelled.
+  std::string ChooseProgramFile(const std::string& extension, bool forReading, const std::string& path);
+
+  std::vector<std::uint8_t> m_chunkBuffer;
+};

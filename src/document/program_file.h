@@ -1,0 +1,46 @@
+#pragma once
+// VST program ("fxp") and bank ("fxb") files in their opaque-chunk form. Every 32-bit header
+// field is big-endian; four-character codes read as text in the file.
+//
+//   fxp: 'CcnK', byte size, 'FPCh', 1, fx id, fx version, 1, name (28 bytes), chunk size n, chunk
+//   fxb: 'CcnK', byte size, 'FBCh', 1, fx id, fx version, program count, 128 reserved bytes,
+//        chunk size n, chunk
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace program_file {
+
+inline constexpr std::size_t kProgramHeaderSize = 60;
+inline constexpr std::size_t kBankHeaderSize = 160;
+inline constexpr std::size_t kNameOffset = 28;
+inline constexpr std::size_t kNameFieldSize = 28;
+// A stored program name keeps this many characters of the name.
+inline constexpr std::size_t kStoredNameLength = 20;
+// Program and bank files larger than this are not read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+// A file shorter than its header.
+class FormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ChunkFile {
+  std::int32_t fxId = 0;
+  std::string programName;  // program files only
+  // The chunk bytes; absent when the file holds fewer than the header announces.
+  std::optional<std::span<const std::uint8_t>> chunk;
+};
+
+// Reads the header of a program (or bank) file; FormatError when the bytes end inside it.
+ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program);
+
+std::int32_t ReadBigEndian(const std::uint8_t* at);
+void WriteBigEndian(std::uint8_t* at, std::int32_t value);
+
+}  // namespace program_file

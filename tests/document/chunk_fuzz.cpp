@@ -1,0 +1,21 @@
+// Gives hostile bytes to a container as a program chunk (first byte: preset or bank), then
+// writes its chunk again. No outcome may crash, hang or leak.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "document/container.h"
+#include "document/document_fakes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  std::unique_ptr<CContainer> container(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  for (int id : {2, 1}) container->AddObject(std::make_unique<document_test::TestControl>("c" + std::to_string(id), id));
+  const bool preset = (data[0] & 1) != 0;
+  container->SetCurrentProgram(data[0] >> 1);
+  container->SetChunk(data + 1, static_cast<int>(size - 1), preset);
+  const void* chunk = nullptr;
+  (void)container->GetChunk(&chunk, preset);
+  return 0;
+}

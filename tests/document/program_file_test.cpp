@@ -1,0 +1,201 @@
+// Program ("fxp") and bank ("fxb") files in chunk form, byte for byte.
+
+#include "document/program_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/utility.h"
+#include "document/cug_with_patches.h"
+#include "document/document_fakes.h"
+#include "platform/os/files.h"
+#include "platform/os/messages.h"
+
+namespace document_test {
+namespace {
+
+// Big-endian fields, as the file holds them.
+struct BigEndian {
+  std::vector<std::uint8_t> bytes;
+  BigEndian& I32(std::int32_t value) {
+    std::uint8_t field[4];
+    program_file::WriteBigEndian(field, value);
+    bytes.insert(bytes.end(), field, field + 4);
+    return *this;
+  }
+  BigEndian& Chars(std::string_view text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return *this;
+  }
+  BigEndian& Zeros(std::size_t count) {
+    bytes.insert(bytes.end(), count, 0);
+    return *this;
+  }
+};
+
+// A module with programs whose chunk is fixed, and which records what it is given.
+class ChunkModule : public CUG_with_patches {
+ public:
+  explicit ChunkModule(std::int32_t id) : m_id(id) {}
+  std::int32_t GetUniqueId() const override { return m_id; }
+  std::int32_t GetVersion() const override { return 3; }
+  std::string GetProgramName() const override { return name; }
+  void SetProgramName(const std::string& text) override { name = text; }
+  int GetProgramCount() const override { return 16; }
+  int GetChunk(const void** data, bool) override {
+    *data = chunk.empty() ? nullptr : chunk.data();
+    return static_cast<int>(chunk.size());
+  }
+  int SetChunk(const void* data, int size, bool program) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    received.assign(bytes, bytes + size);
+    receivedProgram = program;
+    return 0;
+  }
+  void OnProgramsLoaded() override { ++loads; }
+
+  std::string name;
+  std::vector<std::uint8_t> chunk;
+  std::vector<std::uint8_t> received;
+  bool receivedProgram = false;
+  int loads = 0;
+
+ private:
+  std::int32_t m_id;
+};
+
+class ProgramFileTest : public ::testing::Test {
+ protected:
+  ProgramFileTest() {
+    platform::os::ClearCapturedMessages();
+    std::filesystem::create_directories(folder);
+  }
+  ~ProgramFileTest() override { std::filesystem::remove_all(folder); }
+  std::vector<std::uint8_t> Read(const std::string& path) { return platform::os::ReadFileBytes(path, 1 << 20); }
+  void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const platform::os::Message& message : platform::os::CapturedMessages()) texts.push_back(message.text);
+    platform::os::ClearCapturedMessages();
+    return texts;
+  }
+
+  const std::string folder = (std::filesystem::temp_directory_path() / ("ov_program_file_" + std::to_string(::getpid()))).string();
+  const std::int32_t test = MakeFourCharCode("Test");
+};
+
+TEST_F(ProgramFileTest, ProgramFileByteForByte) {
+  ChunkModule module(test);
+  module.name = "Twenty-five characters!!!";
+  ASSERT_EQ(module.name.size(), 25u);
+  module.chunk.assign(24, 0);
+  for (std::size_t i = 0; i < 24; ++i) module.chunk[i] = static_cast<std::uint8_t>(i + 1);
+  const std::string path = folder + "/a.fxp";
+  module.SaveChunkFile(true, path);
+  BigEndian expected;
+  expected.Chars("CcnK").I32(76).Chars("FPCh").I32(1).Chars("Test").I32(3).I32(1);
+  expected.Chars("Twenty-five characte").Zeros(8).I32(24);
+  expected.bytes.insert(expected.bytes.end(), module.chunk.begin(), module.chunk.end());
+  const std::vector<std::uint8_t> written = Read(path);
+  EXPECT_EQ(written.size(), 84u);
+  EXPECT_EQ(written, expected.bytes);
+
+  ChunkModule other(test);
+  other.LoadProgramFile(true, path);
+  EXPECT_EQ(other.name, "Twenty-five characte");
+  EXPECT_EQ(other.received, module.chunk);
+  EXPECT_TRUE(other.receivedProgram);
+  EXPECT_EQ(other.loads, 1);
+}
+
+TEST_F(ProgramFileTest, BankFileRoundTrip) {
+  ChunkModule module(test);
+  module.chunk = {9, 8, 7};
+  const std::string path = folder + "/a.fxb";
+  module.SaveChunkFile(false, path);
+  const std::vector<std::uint8_t> written = Read(path);
+  ASSERT_EQ(written.size(), 163u);
+  BigEndian header;
+  header.Chars("CcnK").I32(155).Chars("FBCh").I32(1).Chars("Test").I32(3).I32(16).Zeros(128).I32(3);
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.begin() + 160), header.bytes);
+  ChunkModule other(test);
+  other.LoadChunkFile(false, path);
+  EXPECT_EQ(other.received, module.chunk);
+  EXPECT_FALSE(other.receivedProgram);
+}
+
+TEST_F(ProgramFileTest, OnlyCompatibleFilesLoad) {
+  ChunkModule module(test);
+  module.chunk = {1};
+  const std::string path = folder + "/a.fxp";
+  module.SaveChunkFile(true, path);
+
+  ChunkModule foreign(MakeFourCharCode("Else"));
+  foreign.LoadChunkFile(true, path);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"This file not compatible\n"}));
+  EXPECT_TRUE(foreign.received.empty());
+
+  ChunkModule own(MakeFourCharCode("OVdc"));
+  own.LoadChunkFile(true, path);
+  EXPECT_EQ(own.received, module.chunk) << "the document format's own id takes any file";
+  ChunkModule ovdcFile(MakeFourCharCode("OVdc"));
+  ovdcFile.chunk = {2};
+  ovdcFile.SaveChunkFile(true, path);
+  foreign.LoadChunkFile(true, path);
+  EXPECT_EQ(foreign.received, ovdcFile.chunk) << "and a file of that id loads anywhere";
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProgramFileTest, NothingToSaveOrNoFile) {
+  ChunkModule module(test);
+  const std::string path = folder + "/kept.fxp";
+  Write(path, {1, 2, 3});
+  module.SaveChunkFile(true, path);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Save Disabled by plugin"}));
+  EXPECT_EQ(Read(path), (std::vector<std::uint8_t>{1, 2, 3})) << "the file is left as it was";
+
+  module.LoadChunkFile(true, folder + "/missing.fxp");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Couldn't open file.\n"}));
+
+  // Without a path the user chooses; a cancelled dialog still ends in OnProgramsLoaded.
+  FakeDocument document;
+  FakeContainer parent;
+  parent.SetDocument(&document);
+  auto* chosen = new ChunkModule(test);
+  parent.Adopt(chosen);
+  chosen->OnMenuCommand(view_kind::kStructure, menu_command::kLoadProgram);
+  EXPECT_EQ(document.application.dialogs, (std::vector<std::string>{"open fxp"}));
+  EXPECT_EQ(chosen->loads, 1);
+  EXPECT_TRUE(Messages().empty());
+  chosen->chunk = {4};
+  document.application.chosenFile = folder + "/chosen.fxb";
+  chosen->OnMenuCommand(view_kind::kStructure, menu_command::kSaveBank);
+  EXPECT_EQ(Read(folder + "/chosen.fxb").size(), 161u);
+}
+
+TEST(ProgramFileParseTest, DamagedFiles) {
+  EXPECT_THROW(program_file::Parse(std::vector<std::uint8_t>(59), true), program_file::FormatError);
+  EXPECT_THROW(program_file::Parse(std::vector<std::uint8_t>(159), false), program_file::FormatError);
+  std::vector<std::uint8_t> bytes(64, 0);
+  program_file::WriteBigEndian(bytes.data() + 56, 5);  // announces 5, holds 4
+  EXPECT_FALSE(program_file::Parse(bytes, true).chunk.has_value());
+  program_file::WriteBigEndian(bytes.data() + 56, -1);
+  EXPECT_FALSE(program_file::Parse(bytes, true).chunk.has_value());
+  program_file::WriteBigEndian(bytes.data() + 56, 4);
+  ASSERT_TRUE(program_file::Parse(bytes, true).chunk.has_value());
+  EXPECT_EQ(program_file::Parse(bytes, true).chunk->size(), 4u);
+  std::fill(bytes.begin() + 28, bytes.begin() + 56, 'n');
+  EXPECT_EQ(program_file::Parse(bytes, true).programName, std::string(28, 'n')) << "at most the field";
+}
+
+}  // namespace
+}  // namespace document_test
