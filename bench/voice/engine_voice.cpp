@@ -13,6 +13,7 @@
 #include "modules/signal/ug_oscillator2.h"
 #include "modules/signal/ug_pan.h"
 #include "modules/signal/ug_vca.h"
+#include "support/real_container_setup.h"
 
 namespace voice_bench {
 
@@ -41,17 +42,8 @@ class StereoSink : public ug_base {
 
 namespace {
 
+using engine_test::AddToContainer;
 using Values = std::map<std::string, std::string>;
-
-template <class Module>
-Module& Add(ug_container& root, OvAudioMaster& master) {
-  auto module = std::make_unique<Module>();
-  module->SetAudioMaster(&master);
-  module->BuildDeclaredPlugs();
-  auto& added = static_cast<Module&>(root.AddChild(std::move(module)));
-  added.CreateBuffers();
-  return added;
-}
 
 void Connect(ug_base& source, const char* output, ug_base& destination, const char* input) {
   ug_base::Connect(*source.GetPlugByName(output), *destination.GetPlugByName(input));
@@ -80,18 +72,18 @@ EngineVoicePatch::EngineVoicePatch(int voices, int host_block_size)
   root_->BuildDeclaredPlugs();
   *static_cast<short*>(root_->GetPlug(ug_container::kPolyphony).GetValuePtr()) = static_cast<short>(voices);
 
-  midi_ = &Add<engine_test::MidiFeed>(*root_, master_);
-  auto& keys = Add<ug_midi_to_cv>(*root_, master_);
-  auto& vibrato = Add<ug_oscillator2>(*root_, master_);
-  auto& depth = Add<ug_multiplier>(*root_, master_);
-  auto& saw = Add<ug_oscillator2>(*root_, master_);
-  auto& pulse = Add<ug_oscillator2>(*root_, master_);
-  auto& filter_env = Add<ug_adsr>(*root_, master_);
-  auto& filter = Add<ug_filter_sv>(*root_, master_);
-  auto& amp_env = Add<ug_adsr>(*root_, master_);
-  auto& vca = Add<ug_vca>(*root_, master_);
-  auto& pan = Add<ug_pan>(*root_, master_);
-  auto& sink = Add<StereoSink>(*root_, master_);
+  midi_ = &AddToContainer<engine_test::MidiFeed>(*root_, master_);
+  auto& keys = AddToContainer<ug_midi_to_cv>(*root_, master_);
+  auto& vibrato = AddToContainer<ug_oscillator2>(*root_, master_);
+  auto& depth = AddToContainer<ug_multiplier>(*root_, master_);
+  auto& saw = AddToContainer<ug_oscillator2>(*root_, master_);
+  auto& pulse = AddToContainer<ug_oscillator2>(*root_, master_);
+  auto& filter_env = AddToContainer<ug_adsr>(*root_, master_);
+  auto& filter = AddToContainer<ug_filter_sv>(*root_, master_);
+  auto& amp_env = AddToContainer<ug_adsr>(*root_, master_);
+  auto& vca = AddToContainer<ug_vca>(*root_, master_);
+  auto& pan = AddToContainer<ug_pan>(*root_, master_);
+  auto& sink = AddToContainer<StereoSink>(*root_, master_);
   sink_ = &sink;
 
   Connect(*midi_, "MIDI Out", keys, "MIDI In");

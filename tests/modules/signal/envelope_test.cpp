@@ -19,10 +19,12 @@
 #include "oscillator_patch.h"
 #include "support/engine_bench.h"
 #include "support/fake_application.h"
+#include "support/real_container_setup.h"
 #include "support/signal_measure.h"
 
 namespace {
 
+using engine_test::AddToContainer;
 using engine_test::AudioProbe;
 using engine_test::ConstantFeed;
 using engine_test::EngineBench;
@@ -340,16 +342,6 @@ class Sink : public ug_base {
   }
 };
 
-template <class Module>
-Module& AddTo(ug_container& root, OvAudioMaster& master) {
-  auto module = std::make_unique<Module>();
-  module->SetAudioMaster(&master);
-  module->BuildDeclaredPlugs();
-  auto& added = static_cast<Module&>(root.AddChild(std::move(module)));
-  added.CreateBuffers();
-  return added;
-}
-
 TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   engine_test::FakeApplication app;
   app.sample_rate = 44100.0f;
@@ -359,9 +351,9 @@ TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   root->SetAudioMaster(&master);
   root->BuildDeclaredPlugs();
   *static_cast<short*>(root->GetPlug(ug_container::kPolyphony).GetValuePtr()) = 3;
-  auto& source = AddTo<CuttingNoteSource>(*root, master);
-  auto& env = AddTo<ug_adsr>(*root, master);
-  auto& sink = AddTo<Sink>(*root, master);
+  auto& source = AddToContainer<CuttingNoteSource>(*root, master);
+  auto& env = AddToContainer<ug_adsr>(*root, master);
+  auto& sink = AddToContainer<Sink>(*root, master);
   ug_base::Connect(source.GetPlug(0), env.GetPlug(ug_adsr::kGate));
   ug_base::Connect(env.GetPlug(ug_adsr::kSignalOut), sink.GetPlug(0));
   for (int plug = ug_adsr::kAttack; plug <= ug_adsr::kOverallLevel; ++plug) env.GetPlug(plug).SetValueFromText("5");

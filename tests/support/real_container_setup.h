@@ -1,0 +1,23 @@
+// Modules added by hand to a real engine container (ug_container), as the engine build would
+// leave them: master set, declared plugs and buffers made. For tests and benchmarks that need
+// the container's own voices and adders rather than the bench's direct connections.
+#pragma once
+
+#include <memory>
+
+#include "engine/ov_audio_master.h"
+#include "engine/ug_container.h"
+
+namespace engine_test {
+
+template <class Module>
+Module& AddToContainer(ug_container& root, OvAudioMaster& master) {
+  auto module = std::make_unique<Module>();
+  module->SetAudioMaster(&master);
+  module->BuildDeclaredPlugs();
+  auto& added = static_cast<Module&>(root.AddChild(std::move(module)));
+  added.CreateBuffers();
+  return added;
+}
+
+}  // namespace engine_test
