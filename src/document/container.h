@@ -18,7 +18,9 @@
 #include "document/variable.h"
 
 class CLine2;
+class EngineContainer;
 class SkinInfo;
+class ug_container;
 namespace platform::archive {
 class Archive;
 }
@@ -64,6 +66,10 @@ class CContainer : public CUG_with_patches {
   void OnFeatureChanged(generic_variable* feature) override;
 
   // ---- Module
+  // CUG's engine object (none when disabled); when one is made, the container wires itself into
+  // it as its own engine container and program-change target. The root also applies its own plug
+  // values, which have no container above to reach them through.
+  std::unique_ptr<ug_base> CreateEngineObject() override;
   void ClearEngineObject() override;
   void UpdateEngineTitle() override;
   // Follows the program unless the container ignores program changes.
@@ -91,6 +97,18 @@ class CContainer : public CUG_with_patches {
   // program changes, in a container above.
   bool HasPatchSelect() const;
   bool HasPatchSelectChild() const;
+
+  // ---- Engine build (window thread, engine stopped)
+  // The children's engine objects into the engine container (sub-containers without a note
+  // source or MIDI automator merged into it), their lines as connections, the MIDI-automatable
+  // controls linked to the automator. OvException code 2 when a sub-container with a
+  // voice-driving note source sits below a container that directly holds one too.
+  void WireEngine(ug_container& engine, EngineContainer* programChangeTarget);
+  // An enabled module child of type flag 0x40 (a note source or the MIDI automator).
+  bool NeedsOwnEngineContainer() const;
+  // On the root after CreateEngineObject: voices, sort (OvException code 1 on feedback), then
+  // the voice pools. Nothing without an engine object.
+  void FinishEngineBuild();
 
   // ---- Children
   const std::vector<std::unique_ptr<CDocOb>>& GetChildren() const { return m_children; }

@@ -3,6 +3,7 @@
 // what was read are bound where both sides agree.
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "document/container.h"
@@ -54,8 +55,16 @@ void CContainer::Serialize(platform::archive::Archive& ar) {
   if (ar.IsLoading()) {
     converted = ReadChildren(ar, version);
   } else {
+    // Reading puts each module in front and each line at the end, so the modules are written
+    // last first: a stored container reads back in the same child order.
     ar.Write(static_cast<std::uint32_t>(m_children.size()));
-    for (const std::unique_ptr<CDocOb>& child : m_children) ar.WriteObject(child.get());
+    const auto firstLine = std::find_if(m_children.begin(), m_children.end(), [](const auto& child) {
+      return dynamic_cast<const CLine2*>(child.get()) != nullptr;
+    });
+    for (auto module = std::make_reverse_iterator(firstLine); module != m_children.rend(); ++module) {
+      ar.WriteObject(module->get());
+    }
+    for (auto line = firstLine; line != m_children.end(); ++line) ar.WriteObject(line->get());
   }
   if (version > kLastVersionWithoutPanelRect) FieldRect(ar, m_panelRect);
   FieldRect(ar, m_panelWindowRect);

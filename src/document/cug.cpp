@@ -120,7 +120,7 @@ void CUG::AddPlug(std::unique_ptr<CPlug2> plug) {
 
 CPlug2* CUG::GetPlug(std::string_view name) const {
   for (const std::unique_ptr<CPlug2>& plug : m_plugs) {
-    if (plug->GetName() == name) return plug.get();
+    if (plug->HasName(name)) return plug.get();
   }
   return nullptr;
 }

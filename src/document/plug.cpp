@@ -82,6 +82,8 @@ int CPlug2::GetFlags() const { return GetDeclaration().GetFlags(); }
 
 std::string CPlug2::GetName() const { return GetDeclaration().GetName(); }
 
+bool CPlug2::HasName(std::string_view name) const { return GetDeclaration().GetName() == name; }
+
 std::string CPlug2::GetHint() const { return GetDeclaration().GetDescription(); }
 
 int CPlug2::GetListMinimum() const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/generic_parameter.h"
@@ -110,6 +111,8 @@ class CPlug2 : public platform::archive::CObject, public generic_parameter {
   // SetValue; without lines the value also goes to the feature; the listeners hear code 31.
   void SetValueText(const std::string& text) override;
   std::string GetName() const override;
+  // GetName() == name without copying the name: plugs are looked up by name on the audio thread.
+  virtual bool HasName(std::string_view name) const;
   void SetName(const std::string&) override {}
   std::string GetEnumList() const override;
   std::string GetFileExtension() const override;

@@ -41,6 +41,7 @@ class CPlugFeature : public CPlug2 {
   // The stored flags with 0x400, and 0x10 for a text feature with a file extension.
   int GetFlags() const override;
   std::string GetName() const override { return m_featureName; }
+  bool HasName(std::string_view name) const override { return m_featureName == name; }
   std::string GetEnumList() const override;
   std::string GetFileExtension() const override { return m_defaultText; }
 

@@ -18,6 +18,7 @@ class CPlugNameable : public CPlug2 {
   void Serialize(platform::archive::Archive& ar) override;
 
   std::string GetName() const override { return m_name; }
+  bool HasName(std::string_view name) const override { return m_name == name; }
   // A different name is stored, told as code 10, to the owner and the document, and passed to
   // the twin.
   void SetName(const std::string& name) override;

@@ -6,6 +6,7 @@
 #include "engine/engine_types.h"
 
 class ug_base;
+class ug_control;
 class UPlug;
 class Voice;
 
@@ -21,6 +22,10 @@ class EngineContainer {
   // The container's voices (a container without voices has none).
   virtual Voice& GetVoiceAt(int) { throw std::invalid_argument("the container has no voices"); }
   virtual int GetVoiceCount() const { return 0; }
+  // Files the control under its controller number (a container without lists files nothing).
+  virtual void RefileController(ug_control&) {}
+  // To the MIDI automation output, when the container has one (audio thread).
+  virtual void SendToAutomationOutput(sample_clock, int /*controller*/, int /*nrpn*/, float /*value*/) {}
 
  protected:
   ~EngineContainer() = default;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/controller_lists.h"
 #include "engine/engine_container.h"
 #include "engine/ug_base.h"
 #include "engine/voice_list.h"
@@ -54,11 +55,38 @@ class ug_container : public VoiceList, public ug_base, public EngineContainer {
   // Clones the model's voice 0 into this clone's voice 0, the modules taking this container.
   void CloneVoiceZeroFrom(ug_container& model, CUGLookupList& clones);
 
+  // --- MIDI automation ---
+  // The engine pair of a "MIDI Automator" placed in this container, registered by its engine
+  // build; both null when there is none. Not owned: the voices hold them.
+  void RegisterMidiAutomator(ug_base& automator, ug_base& automation_output) {
+    midi_automator_ = &automator;
+    midi_automation_output_ = &automation_output;
+  }
+  ug_base* GetMidiAutomator() const { return midi_automator_; }
+  ug_base* GetMidiAutomationOutput() const { return midi_automation_output_; }
+
+  // --- Controls by MIDI controller number (audio thread once the engine runs) ---
+  // Out of the list that holds it, into the list of its controller number: none for a negative
+  // number, 6 (Data Entry) for 99 (NRPN) and 101 (RPN), else the number itself.
+  void RefileController(ug_control& control) override;
+  // A UET_CONTROLLER event (with waking) to every control filed under the controller; a control
+  // set to 99 takes part only when its NRPN number is the current NRPN, one set to 101 only
+  // when it is the current RPN.
+  void SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value);
+  // Every filed control's value to the automation output, list 0 first, each in filing order.
+  void SendAllControllers(sample_clock time);
+  // To the automation output, when the container has one that sends (MidiAutomationOutput).
+  void SendToAutomationOutput(sample_clock time, int controller, int nrpn, float value) override;
+  const ControllerLists& GetControllerLists() const { return controllers_; }
+
  private:
   void DissolveWalls();
   // Every module of the subtree, a container's own subtree before the container.
   void CollectSubtree(std::vector<ug_base*>& modules);
 
+  ug_base* midi_automator_ = nullptr;
+  ug_base* midi_automation_output_ = nullptr;
+  ControllerLists controllers_;
   int unused_automation_ = 0;  // the variables of two settings the engine does not read
   int unused_show_controls_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/container.h"
 #include "document/document_fakes.h"
@@ -248,6 +249,14 @@ TEST(ContainerFixtureTest, StoredContainerReadsBack) {
   ASSERT_NE(outside, nullptr);
   ASSERT_NE(outside->GetTwin(), nullptr) << "the twins are bound again";
   EXPECT_EQ(outside->GetTwin()->GetOwner(), read->GetIOModule());
+  const auto typeNames = [](const CContainer& container) {
+    std::vector<std::string> names;
+    for (const auto& child : container.GetChildren()) {
+      names.push_back(child->GetModuleType() != nullptr ? child->GetModuleType()->GetUniqueName() : "line");
+    }
+    return names;
+  };
+  EXPECT_EQ(typeNames(*read), typeNames(*stored)) << "child order survives a store and a read";
   auto* readModule = dynamic_cast<CUG*>(read->GetChildren()[0].get());
   ASSERT_NE(readModule, nullptr);
   EXPECT_EQ(readModule->GetPlug("Signal In")->GetLineCount(), 1);

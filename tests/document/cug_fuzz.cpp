@@ -6,13 +6,16 @@
 #include <iterator>
 #include <memory>
 
+#include "document/control.h"
 #include "document/cug.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The version gates of the module, its base and its plugs lie below 100; others read as now.
-  static constexpr int kVersions[] = {7, 8, 35, 36, 37, 58, 59, 78, 79, kCurrentDocumentVersion};
+  // The version gates of the module, its base, its plugs and the control module lie below 100;
+  // others read as now.
+  static constexpr int kVersions[] = {7, 8, 35, 36, 37, 58, 59, 78, 79, kCurrentDocumentVersion,
+                                      18, 19, 60, 61, 83, 84};
   if (size < 1) return 0;
   const DocumentVersionScope scope(kVersions[data[0] % std::size(kVersions)]);
   platform::archive::Archive ar = platform::archive::Archive::Loading(std::span(data + 1, size - 1));
@@ -27,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)plug.HasAutoList();
       (void)module->GetPlugView(i);
       (void)module->GetEnginePlug(&plug);
+    }
+    if (const auto* control = dynamic_cast<const CControl*>(module.get())) {
+      for (const int program : {-1, 0, 127, 128}) (void)control->GetPatchValueText(program);
     }
     (void)module->IsDisabled();
     (void)module->CreateEngineObject();

@@ -1,54 +1,11 @@
-// Steady-state processing of a small engine allocates nothing. This program replaces the global
-// allocation functions to count allocations while counting is on.
+// Steady-state processing of a small engine allocates nothing. This program counts allocations
+// (support/allocation_counter.cpp replaces the global allocation functions).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/midi_buffers.h"
 #include "engine_fixture.h"
+#include "support/allocation_counter.h"
 #include "voice_patch.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size, std::size_t alignment) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  void* memory = alignment <= alignof(std::max_align_t)
-                     ? std::malloc(size)
-                     : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  return memory;
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-  void* memory = Allocate(size, alignment);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-// Out of line, so that the compiler does not pair a free() with a new-expression it can see.
-[[gnu::noinline]] void Release(void* memory) noexcept { std::free(memory); }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace engine_test {
 namespace {
@@ -135,10 +92,7 @@ TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
   // The stand-ins' own records are not the engine's.
   held.states_seen.reserve(4096);
   copied.states_seen.reserve(4096);
-  counting = true;
-  run(2000);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(CountAllocations([&] { run(2000); }), 0);
   EXPECT_GT(reader.notes, 0);
   EXPECT_EQ(sink.value, 2.0f);
 }
@@ -171,10 +125,7 @@ TEST_F(VoiceAllocationTest, PlayingVoicesAllocatesNothing) {
   };
   play(64);  // warm up
   const std::size_t suspends_before = Suspends().size();
-  counting = true;
-  play(512);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(CountAllocations([&] { play(512); }), 0);
   EXPECT_EQ(root->GetVoiceCount(), 4);
   EXPECT_GT(Suspends().size(), suspends_before);
 }

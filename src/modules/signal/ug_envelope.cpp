@@ -6,6 +6,8 @@
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 
+ug_envelope::ug_envelope() { IgnoreProgramChangeVariable() = true; }
+
 float ug_envelope::RateIncrement(float rate, float sample_rate) {
   const double cents = static_cast<double>(rate) * 10.0 * 12000.0 * 0.1 - 8000.0;
   return static_cast<float>(1.0 / (std::exp2(cents * 0.0008333333333333334) * sample_rate));

@@ -12,6 +12,9 @@ class ug_envelope : public ug_envelope_base {
  public:
   static constexpr int kMaxStages = 8;
 
+  // Rate envelopes keep their settings through program changes.
+  ug_envelope();
+
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
   void SetupStage() override;
 

@@ -27,7 +27,7 @@ int ug_envelope_base::EndStage() const {
 }
 
 void ug_envelope_base::Open() {
-  ug_base::Open();
+  ug_control::Open();
   RegisterWithNoteSource();
   increment_ = 0.0f;
   current_stage_ = static_cast<short>(EndStage());
@@ -53,7 +53,7 @@ void ug_envelope_base::HandleEvent(ug_event& event) {
   if (event.type == UET_NOTE_CUT) {
     NoteCut();
   } else {
-    ug_base::HandleEvent(event);
+    ug_control::HandleEvent(event);
   }
 }
 
@@ -68,7 +68,7 @@ void ug_envelope_base::NoteCut() {
 
 // A reused voice starts from silence.
 void ug_envelope_base::Wake() {
-  ug_base::Wake();
+  ug_control::Wake();
   level_ = 0.0f;
   increment_ = 0.0f;
   current_stage_ = static_cast<short>(EndStage());

@@ -4,9 +4,9 @@
 // speed are (SetupStage).
 #pragma once
 
-#include "engine/ug_base.h"
+#include "engine/ug_control.h"
 
-class ug_envelope_base : public ug_base {
+class ug_envelope_base : public ug_control {
  public:
   // The fade of a cut voice: the level falls by this share of itself per sample, to 0 in about
   // 15 samples.

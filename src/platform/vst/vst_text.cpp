@@ -8,6 +8,6 @@ void copyVstString(char* destination, std::string_view text, std::size_t maxLeng
     return;
   }
   const std::size_t length = std::min(text.size(), maxLength);
-  std::memcpy(destination, text.data(), length);
+  if (length > 0) std::memcpy(destination, text.data(), length);  // an empty view may hold null
   destination[length] = '\0';
 }

@@ -1,0 +1,247 @@
+#include "app/app_base.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "app/imbedded_file.h"
+#include "app/utility.h"
+#include "document/container.h"
+#include "document/cug.h"
+#include "engine/ov_audio_master.h"
+#include "engine/ov_exception.h"
+#include "engine/ug_base.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+#include "registry/library_folders.h"
+#include "registry/module_registry.h"
+#include "registry/program_strings.h"
+
+namespace {
+
+std::atomic<float> g_sample_rate{44100.0f};
+
+// Engine-made modules (adders, voice monitors) have no document module: the user knows the
+// module they feed.
+CUG* DocumentModuleOf(const ug_base* module) {
+  constexpr int kMaxSteps = 4;
+  for (int step = 0; module != nullptr; ++step) {
+    if (module->GetDocument() != nullptr) return dynamic_cast<CUG*>(module->GetDocument());
+    if (step == kMaxSteps) break;
+    module = module->GetDownstreamModule();
+  }
+  return nullptr;
+}
+
+std::string ContainerName(const CUG& module) {
+  return module.GetParent() != nullptr ? module.GetParent()->GetName() : std::string();
+}
+
+}  // namespace
+
+COrvantaAppBase::COrvantaAppBase() : undo_manager_(*this) {}
+
+COrvantaAppBase::~COrvantaAppBase() {
+  // The derived application has torn a running engine down with its document; what is left
+  // goes without touching the root, which may be gone.
+  refresh_queue_.Clear();
+  engine_tree_.reset();
+  engine_.reset();
+}
+
+// ---- Refresh and idle
+
+void COrvantaAppBase::Refresh() {
+  for (;;) {
+    std::string text;
+    {
+      std::lock_guard lock(message_mutex_);
+      if (messages_.empty()) break;
+      text = std::move(messages_.front());
+      messages_.pop_front();
+    }
+    platform::os::ShowMessage(text);
+  }
+  if (engine_ != nullptr && !engine_->IsRunning()) DestroyEngine();
+}
+
+void COrvantaAppBase::OnIdle() {
+  refresh_queue_.RunPending();
+  std::vector<CDocOb*> clients;
+  {
+    std::lock_guard lock(idle_mutex_);
+    clients = idle_clients_;
+  }
+  for (CDocOb* client : clients) {
+    // An earlier client's OnIdle may have removed (and deleted) a later one.
+    if (!IsIdleClient(*client)) continue;
+    if (!client->OnIdle()) RemoveIdleObject(*client);
+  }
+}
+
+void COrvantaAppBase::AddIdleObject(CDocOb& object) {
+  if (std::this_thread::get_id() == window_thread_ && !object.OnIdle()) return;
+  std::lock_guard lock(idle_mutex_);
+  if (std::find(idle_clients_.begin(), idle_clients_.end(), &object) == idle_clients_.end()) {
+    idle_clients_.push_back(&object);
+  }
+}
+
+void COrvantaAppBase::RemoveIdleObject(CDocOb& object) {
+  std::lock_guard lock(idle_mutex_);
+  std::erase(idle_clients_, &object);
+}
+
+bool COrvantaAppBase::IsIdleClient(const CDocOb& object) const {
+  std::lock_guard lock(idle_mutex_);
+  return std::find(idle_clients_.begin(), idle_clients_.end(), &object) != idle_clients_.end();
+}
+
+void COrvantaAppBase::QueueMessage(std::string text) {
+  {
+    std::lock_guard lock(message_mutex_);
+    messages_.push_back(std::move(text));
+  }
+  refresh_queue_.Add(*this);
+}
+
+void COrvantaAppBase::QueueRefresh(Refreshable& item) { refresh_queue_.Add(item); }
+
+// ---- Settings
+
+void COrvantaAppBase::SetSampleRate(float rate) { g_sample_rate.store(rate); }
+
+float COrvantaAppBase::GetSampleRate() const { return g_sample_rate.load(); }
+
+bool COrvantaAppBase::InitInstance() {
+  GetProgramFolder();
+  ModuleRegistry::Instance().InitFileTypes();
+  return true;
+}
+
+LookupTable& COrvantaAppBase::GetLookupTable(std::string_view name, int sample_rate, bool integer_kind) {
+  LookupTableRegistry& tables = GetLookupTables();
+  if (integer_kind) return tables.GetIntegerTable(name, sample_rate);
+  return tables.GetFloatTable(name, sample_rate);
+}
+
+// ---- Engine
+
+bool COrvantaAppBase::BuildEngine(int host_block_size) {
+  if (engine_root_ == nullptr || engine_ != nullptr || !CanBuildEngine()) return false;
+  engine_ = std::make_unique<OvAudioMaster>(*this);
+  engine_->SetSubBlockSize(host_block_size);
+  try {
+    engine_tree_ = engine_root_->CreateEngineObject();
+    if (engine_tree_ == nullptr) {  // a disabled root: nothing to run
+      DestroyEngine();
+      return false;
+    }
+    engine_root_->FinishEngineBuild();
+    return true;
+  } catch (const OvException& error) {
+    std::string text;
+    if (error.GetCode() == OvException::kFeedback) {
+      text = FeedbackMessage(error.GetFirstModule(), error.GetSecondModule());
+    } else if (error.GetCode() == OvException::kNestedNoteSources) {
+      text = "ERROR: You have more than one 'MidiToCv', 'Soundfont Player', or 'Drum Trigger' in same "
+             "container (or in a sub-container).";
+    }
+    if (!text.empty()) platform::os::ShowMessage(text);
+    DestroyEngine();
+    return false;
+  } catch (...) {
+    DestroyEngine();
+    throw;
+  }
+}
+
+std::string COrvantaAppBase::FeedbackMessage(const ug_base* first, const ug_base* second) const {
+  CUG* from = DocumentModuleOf(first);
+  CUG* to = DocumentModuleOf(second);
+  if (from == nullptr || to == nullptr) return "This patch contains a FEEDBACK path, Please remove.";
+  const char* insert = to->HighlightLinesTo(*from) ? " (highlighed in red)" : "";
+  return std::string("This patch contains a FEEDBACK path") + insert + ", Please remove.\n " +
+         ContainerName(*from) + '.' + from->GetName() + " -> " + ContainerName(*to) + '.' + to->GetName();
+}
+
+void COrvantaAppBase::DestroyEngine() {
+  if (engine_ == nullptr) return;
+  refresh_queue_.Clear();
+  if (engine_root_ != nullptr) engine_root_->ClearEngineObject();
+  engine_tree_.reset();
+  engine_.reset();
+  Refresh();
+}
+
+bool COrvantaAppBase::IsEngineRunning() const { return engine_ != nullptr && engine_->IsRunning(); }
+
+// ---- Files
+
+std::string COrvantaAppBase::GetProgramFolder() {
+  static const std::string folder = ProgramFolder();
+  return folder;
+}
+
+std::string COrvantaAppBase::GetModuleFolder() const { return ModuleRegistry::Instance().GetDefaultFolder("dll"); }
+
+std::string COrvantaAppBase::GetLibraryPath() const { return OwnLibraryPath(); }
+
+std::string COrvantaAppBase::MakeFullPath(const std::string& name, const std::string& extension) const {
+  std::string path = name;
+  if (GetFileExtension(path).empty()) path += '.' + extension;
+  if (!platform::os::IsAbsolutePath(path)) path = ModuleRegistry::Instance().GetDefaultFolder(extension) + path;
+  return path;
+}
+
+std::unique_ptr<DataFile> COrvantaAppBase::OpenDataFile(std::string_view name, std::string_view extension) const {
+  const std::string path = MakeFullPath(std::string(name), std::string(extension));
+  if (const std::optional<std::string> native = platform::os::LocateFile(path)) {
+    if (std::unique_ptr<DataFile> file = OpenDiskFile(*native)) return file;
+  }
+  const std::string_view wanted = platform::os::FileNamePart(path);
+  for (const std::unique_ptr<imbedded_file>& file : embedded_files_) {
+    if (platform::os::EqualsIgnoringCase(platform::os::FileNamePart(file->GetName()), wanted)) {
+      return MakeMemoryFile(file->GetData(), file->GetName());
+    }
+  }
+  return nullptr;
+}
+
+void COrvantaAppBase::AddEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file>> files) {
+  std::erase(files, nullptr);
+  // A later project (an import) brings files the first one's modules do not use.
+  if (files.empty() || !embedded_files_.empty()) return;
+  embedded_files_ = std::move(files);
+  WriteEmbeddedLibraries();
+}
+
+void COrvantaAppBase::WriteEmbeddedLibraries() {
+  const std::string folder = GetModuleFolder();
+  std::int64_t reference_time = 0;
+  bool folder_made = false;
+  for (auto it = embedded_files_.begin(); it != embedded_files_.end();) {
+    const imbedded_file& file = **it;
+    const std::string extension = GetFileExtension(file.GetName());
+    if (extension != "dll" && extension != "ovp") {
+      ++it;
+      continue;
+    }
+    // Without a module folder (the library's path unknown) nothing may land in the current one.
+    if (!folder.empty()) {
+      if (!folder_made) {
+        reference_time = FileWriteTime(GetLibraryPath());
+        ::mkdir(platform::os::ToNativePath(folder).c_str(), 0755);  // an existing folder is fine
+        folder_made = true;
+      }
+      const std::string path = file.WriteToFolder(folder, reference_time);
+      if (!path.empty()) ModuleRegistry::Instance().AddModuleFile("", file.GetFileName(), path);
+    }
+    it = embedded_files_.erase(it);
+  }
+}
+
+bool COrvantaAppBase::ChooseFile(bool, const std::string&, std::string&) { return false; }
+
+std::string COrvantaAppBase::LoadResString(int id) { return LoadProgramString(id); }

@@ -1,0 +1,75 @@
+#include "app/imbedded_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/data_file.h"
+#include "app/utility.h"
+#include "platform/archive/archive.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+
+using platform::archive::Archive;
+using platform::archive::ArchiveException;
+
+const platform::archive::ClassRecord imbedded_file::kClassRecord =
+    platform::archive::ClassRecord::For<imbedded_file>("imbedded_file", 1);
+
+namespace {
+
+// Writes every byte; false on the first failure.
+bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+void imbedded_file::Serialize(Archive& ar) {
+  ar.Text(m_name);
+  std::int32_t size = static_cast<std::int32_t>(m_data.size());
+  ar.Field(size);
+  if (size < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative embedded file size");
+  ar.Block(m_data, static_cast<std::size_t>(size));
+}
+
+std::string imbedded_file::GetFileName() const { return ::GetFileName(m_name); }
+
+bool IsBareFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  for (char c : name) {
+    if (c == '\0' || platform::os::IsPathSeparator(c)) return false;
+  }
+  return true;
+}
+
+std::string imbedded_file::WriteToFolder(const std::string& folder, std::int64_t reference_time) const {
+  const std::string file_name = GetFileName();
+  if (!IsBareFileName(file_name)) {
+    platform::os::ShowMessage("Embedded file not written, its name is not a plain file name: " + m_name,
+                              platform::os::MessageIcon::exclamation);
+    return {};
+  }
+  const std::string path = folder + file_name;
+  const std::int64_t on_disk = FileWriteTime(path);  // 0: missing, so always written
+  if (on_disk != 0 && reference_time <= on_disk) return path;
+
+  // Never through a link: the file must land in the folder itself.
+  const int fd = ::open(platform::os::ToNativePath(path).c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return {};
+  const bool written = WriteAll(fd, m_data);
+  const bool closed = ::close(fd) == 0;
+  if (written && closed) return path;
+  // A cut-off copy would look newer than the library and never be replaced.
+  ::unlink(platform::os::ToNativePath(path).c_str());
+  return {};
+}

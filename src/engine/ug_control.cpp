@@ -1,0 +1,101 @@
+#include "engine/ug_control.h"
+
+#include <bit>
+#include <string>
+
+#include "engine/connector.h"
+#include "engine/engine_container.h"
+#include "engine/midi_buffers.h"
+#include "engine/midi_controller_list.h"
+
+namespace {
+
+constexpr const char* kChannelList = "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
+constexpr int kChannelFlags = 0x103;
+constexpr int kMidiPlugFlags = 0x100;
+constexpr int kControllerIdFlags = 0x1;
+
+}  // namespace
+
+ug_control::ug_control() { SetProcessRoutine(&ug_control::SleepRoutine); }
+
+ug_control::~ug_control() {
+  if (controller_link_.lists != nullptr) controller_link_.lists->Unfile(*this);
+}
+
+void ug_control::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  // The module reads neither the channel nor the MIDI plugs: the container's MIDI automation
+  // wiring connects them only to place the control in the sort order.
+  declarations.emplace_back(&unused_channel_, "Channel", DR_IN, PT_ENUM, "-1", kChannelList, kChannelFlags,
+                            "MIDI Channel");
+  declarations.emplace_back(&NullMidiInput(), "MIDI In", DR_IN, PT_MIDI, "0", "", kMidiPlugFlags,
+                            "Use this to automate the control from a MIDI sequence");
+  declarations.emplace_back(&NullMidiOutput(), "MIDI Out", DR_OUT, PT_MIDI, "", "", kMidiPlugFlags,
+                            "Sends MIDI controller messages when control is changed");
+  declarations.emplace_back(&controller_, "MIDI Controller ID", DR_PARAMETER, PT_ENUM, "-1",
+                            std::string(midi_controllers::kListText), kControllerIdFlags,
+                            "Sets which MIDI controller this sends/responds to");
+  declarations.emplace_back(&ignore_program_change_, "Ignore Program Change", DR_PARAMETER, PT_BOOL, "0", "", 0,
+                            "Prevents this control responding to patch changes from 'Patch Select' module");
+  declarations.emplace_back(&nrpn_, "MIDI NRPN", DR_PARAMETER, PT_ENUM, "0", "range 0,16255", 0,
+                            "Used with Controller 99 and 101 to provide user definable controllers");
+}
+
+void ug_control::HandleUiNotify(int code, int value) {
+  Resume();
+  switch (code) {
+    case kUserChangedValue:
+      LoadPatchValue(-1, true);
+      if (EngineContainer* target = GetProgramChangeTarget()) {
+        target->SendToAutomationOutput(GetSampleClock(), GetControllerId(), GetNrpn(), GetValueNormalised());
+      }
+      break;
+    case kReloadQuietly:
+      LoadPatchValue(-1, false);
+      break;
+    default:
+      ug_base::HandleUiNotify(code, value);
+      break;
+  }
+}
+
+void ug_control::HandleEvent(ug_event& event) {
+  switch (event.type) {
+    case UET_PROG_CHANGE:
+      HandleProgramChange(event.param1);
+      break;
+    case UET_CONTROLLER:
+      SetValueNormalised(std::bit_cast<float>(event.param2));
+      break;
+    default:
+      ug_base::HandleEvent(event);
+      break;
+  }
+}
+
+void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
+  if (GetPlugCount() > kMidiControllerId && &from.GetDestination() == &GetPlug(kMidiControllerId)) {
+    RegisterController();
+  }
+}
+
+void ug_control::HandleProgramChange(int program) {
+  if (!ignore_program_change_) LoadPatchValue(program, false);
+}
+
+void ug_control::LoadPatchValue(int, bool) {}
+
+bool ug_control::SetValueNormalised(float) { return false; }
+
+std::string ug_control::GetValueText() const { return {}; }
+
+float ug_control::GetValueNormalised() const { return 0.0f; }
+
+void ug_control::RegisterController() {
+  if (EngineContainer* target = GetProgramChangeTarget()) target->RefileController(*this);
+}
+
+void ug_control::SetControllerId(int controller) {
+  controller_ = static_cast<short>(controller);
+  if (GetPlugCount() > kMidiControllerId) GetPlug(kMidiControllerId).SetValueFromText(std::to_string(controller));
+}

@@ -1,0 +1,73 @@
+// The engine half of every control (sliders, list and text entries, envelopes, patch
+// parameters): a MIDI controller number, an NRPN number and an "Ignore Program Change"
+// setting. A control is filed in its automation container's controller lists (the
+// program-change target) so that controller values reach it as UET_CONTROLLER events; it
+// reloads its value from its document control on program changes and on notices from the
+// panel, and sends its value to the container's MIDI automation output when the user moves it.
+//
+// Control types declare these plugs first (DeclarePlugs), then their own, and implement
+// LoadPatchValue, SetValueNormalised, GetValueText and GetValueNormalised. A control has no
+// signal work: it sleeps and wakes only for its events.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/controller_lists.h"
+#include "engine/ug_base.h"
+
+class ug_control : public ug_base {
+ public:
+  enum Plug { kChannel, kMidiIn, kMidiOut, kMidiControllerId, kIgnoreProgramChange, kMidiNrpn };
+
+  // Panel notices (PostUiNotify codes).
+  static constexpr int kUserChangedValue = 1;  // reload, then send to the automation output
+  static constexpr int kReloadQuietly = 2;
+
+  ug_control();
+  // Leaves the controller list that holds it.
+  ~ug_control() override;
+
+  // "Channel", "MIDI In", "MIDI Out", "MIDI Controller ID", "Ignore Program Change", "MIDI NRPN".
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void HandleUiNotify(int code, int value) override;
+  // UET_PROG_CHANGE: HandleProgramChange; UET_CONTROLLER: SetValueNormalised.
+  void HandleEvent(ug_event& event) override;
+  // A change of "MIDI Controller ID" refiles the control.
+  void HandlePlugState(sample_clock time, connector& from, state_type state) override;
+  // Reloads the program's value unless the control ignores program changes.
+  void HandleProgramChange(int program) override;
+
+  virtual int GetControllerId() const { return controller_; }
+  virtual int GetNrpn() const { return nrpn_; }
+  // Control types read their value for the program (-1: the current one) from their document
+  // control and apply it to their outputs; announce: the change came from the user.
+  virtual void LoadPatchValue(int program, bool announce);
+  // Control types set their value from a normalised one (0..1); true when it was taken.
+  virtual bool SetValueNormalised(float normalised);
+  virtual std::string GetValueText() const;
+  virtual float GetValueNormalised() const;
+
+  // Files the control under its controller number in its automation container.
+  void RegisterController();
+  // Window thread, while the engine is built: the number, also as the plug's fixed value so
+  // that opening keeps it (the container wiring sets -1 on a control that drives the MIDI
+  // automator).
+  void SetControllerId(int controller);
+  bool IgnoresProgramChange() const { return ignore_program_change_; }
+
+ protected:
+  // For control types that declare these settings under their own plug layout.
+  short& ControllerVariable() { return controller_; }
+  short& NrpnVariable() { return nrpn_; }
+  bool& IgnoreProgramChangeVariable() { return ignore_program_change_; }
+
+ private:
+  friend class ControllerLists;
+
+  short controller_ = -1;
+  short nrpn_ = 0;
+  bool ignore_program_change_ = false;
+  int unused_channel_ = 0;
+  ControllerLists::Link controller_link_;
+};

@@ -1,0 +1,92 @@
+#include "modules/ui/ug_slider.h"
+
+#include "document/control.h"
+#include "engine/ov_audio_master.h"
+#include "platform/os/numbers.h"
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_slider);
+
+namespace {
+
+constexpr const char* kAppearanceList =
+    "None=-1,Plain Slider, Vert Slider, Horiz Slider, Knob, Button, Button (toggle),Plain Button, "
+    "Small Knob, Small Button, Small Button (Toggle)";
+
+// Button, Button (toggle) and Plain Button jump almost at once; the small buttons do not.
+bool IsQuickButton(short appearance) { return appearance >= 4 && appearance <= 6; }
+
+constexpr int kQuickRamp = 4;
+constexpr int kRampsPerSecond = 32;
+
+}  // namespace
+
+ug_slider::ug_slider() { SetFlags(GetFlags() | ug_flags::kNeverSleeps); }
+
+void ug_slider::Wake() {
+  ug_base::Wake();
+  output_.Refresh();
+}
+
+void ug_slider::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  ug_control::DeclarePlugs(declarations);
+  declarations.emplace_back(nullptr, "Signal Out", DR_OUT, PT_AUDIO, "", "", 0, "");
+  declarations.emplace_back(&lo_value_, "Lo Value", DR_PARAMETER, PT_FLOAT, "0", "", 0, "Minimum output value");
+  declarations.emplace_back(&hi_value_, "Hi Value", DR_PARAMETER, PT_FLOAT, "10", "", 0, "Maximum output value");
+  declarations.emplace_back(&appearance_, "Appearance", DR_PARAMETER, PT_ENUM, "1", kAppearanceList, 0,
+                            "Sets the appearance of the control");
+  declarations.emplace_back(&unused_panel_setting_, "Show Readout", DR_PARAMETER, PT_BOOL, "1", "", 0,
+                            "Adds text readout of value");
+  declarations.emplace_back(&unused_panel_setting_, "Show Title On Panel", DR_PARAMETER, PT_BOOL, "1", "", 0,
+                            "Leaves control's title blank on Control Panel");
+}
+
+void ug_slider::Open() {
+  ug_control::Open();
+  output_.Attach(GetPlug(kSignalOut));
+  output_.RampTo(GetSampleClock(), GetValue(), 0);
+  SetProcessRoutine(&ug_slider::ProcessOutput);
+}
+
+void ug_slider::LoadPatchValue(int program, bool ramp) {
+  const auto* control = dynamic_cast<const CControl*>(GetDocument());
+  if (control == nullptr) return;
+  value_.store(static_cast<float>(control->GetPatchFloatValue(program)) * 0.1f, std::memory_order_relaxed);
+  if (HasFlag(ug_flags::kOpen)) StartRamp(ramp);
+}
+
+bool ug_slider::SetValueNormalised(float normalised) {
+  const float value = (lo_value_ + (hi_value_ - lo_value_) * normalised) * 0.1f;
+  if (value == GetValue()) return false;
+  value_.store(value, std::memory_order_relaxed);
+  Resume();
+  StartRamp(true);
+  RequestGuiUpdate();
+  return true;
+}
+
+std::string ug_slider::GetValueText() const { return platform::os::FormatFixed(GetValue() * 10.0f, 3); }
+
+float ug_slider::GetValueNormalised() const {
+  const float range = hi_value_ - lo_value_;
+  if (range == 0.0f) return 0.0f;
+  const float normalised = (GetValue() * 10.0f - lo_value_) / range;
+  return normalised < 0.0f ? 0.0f : normalised;
+}
+
+void ug_slider::StartRamp(bool ramp) {
+  output_.RampTo(GetSampleClock(), GetValue(), RampLength(ramp));
+  SetProcessRoutine(&ug_slider::ProcessOutput);
+}
+
+int ug_slider::RampLength(bool ramp) const {
+  if (!ramp) return 0;
+  if (IsQuickButton(appearance_)) return kQuickRamp;
+  return static_cast<int>(GetAudioMaster()->GetSampleRate()) / kRampsPerSecond;
+}
+
+void ug_slider::ProcessOutput(int offset, int count) {
+  bool idle = true;
+  output_.Process(offset, count, idle);
+  if (idle) SetProcessRoutine(&ug_base::SleepRoutine);
+}

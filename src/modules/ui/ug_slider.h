@@ -1,0 +1,51 @@
+// The engine half of "Slider": puts the document's value of the live program (volts / 10) on
+// "Signal Out". A value from the panel ramps there (a few samples for the large buttons, 1/32 s
+// otherwise); a program change or a quiet reload steps; a MIDI controller or host value (0..1
+// over "Lo Value".."Hi Value") ramps and is reported back to the panel.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/smart_output.h"
+#include "engine/ug_control.h"
+
+class ug_slider : public ug_control {
+ public:
+  enum Plug { kSignalOut = 6, kLoValue, kHiValue, kAppearance, kShowReadout, kShowTitleOnPanel };
+
+  ug_slider();
+
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_slider>(); }
+  // Keeps a running hold going.
+  void Wake() override;
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  // The output starts at the current value, without a ramp.
+  void Open() override;
+
+  // The program's value from the document slider; ramps (ramp true) or steps once open.
+  void LoadPatchValue(int program, bool ramp) override;
+  bool SetValueNormalised(float normalised) override;
+  // The value in volts, three decimals.
+  std::string GetValueText() const override;
+  // Not clamped above 1 (a value past "Hi Value"); 0 for an empty range.
+  float GetValueNormalised() const override;
+
+  float GetValue() const { return value_.load(std::memory_order_relaxed); }
+
+ private:
+  // Ramp length by appearance when ramp is set, else a step.
+  void StartRamp(bool ramp);
+  int RampLength(bool ramp) const;
+  void ProcessOutput(int offset, int count);
+
+  // 1.0 = 10 V. Written on the audio thread, read by the panel's refresh on the window thread.
+  std::atomic<float> value_ = 0.0f;
+  float hi_value_ = 0.0f;  // volts
+  float lo_value_ = 0.0f;
+  short appearance_ = 0;
+  int unused_panel_setting_ = 0;  // "Show Readout" and "Show Title On Panel" are the panel's
+  smart_output output_{smart_output::kLinear, 4};
+};

@@ -1,0 +1,197 @@
+// The effect's construction, its suspend and resume, and the processing call.
+#include "plugin/ov_vst.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "app/doc_base.h"
+#include "document/container.h"
+#include "engine/midi_buffers.h"
+#include "engine/ov_audio_master.h"
+#include "plugin/param_info.h"
+#include "plugin/ug_vst_in.h"
+#include "plugin/ug_vst_out.h"
+
+namespace {
+
+constexpr VstInt32 kInitialPrograms = 16;
+
+// Resets the processing byte on every way out of a processing call.
+class ProcessingScope {
+ public:
+  explicit ProcessingScope(std::atomic<bool>& processing) : processing_(processing) { processing_.store(true); }
+  ~ProcessingScope() { processing_.store(false); }
+  ProcessingScope(const ProcessingScope&) = delete;
+  ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+ private:
+  std::atomic<bool>& processing_;
+};
+
+}  // namespace
+
+OvVst::OvVst(audioMasterCallback host, bool& failed) : AudioEffectX(host, kInitialPrograms, 0), app_(*this) {
+  programsAreChunks(true);
+  try {
+    failed = !Construct();
+  } catch (const std::exception&) {
+    // A damaged project (archive or file error) or a refused one: the host gets no effect.
+    failed = true;
+  }
+}
+
+bool OvVst::Construct() {
+  if (!app_.InitInstance()) return false;
+  COrvantaDocBase& document = *app_.GetDocument();
+  main_ = document.GetInnerContainer();
+  if (main_ == nullptr) return false;
+  main_->SetCurrentProgram(0);
+  // The per-program stores hold 128 programs, whatever count a project claims.
+  setNumPrograms(main_->HasPatchSelect() ? std::clamp(document.GetProgramCount(), 1, CContainer::kProgramCount) : 1);
+  if (generic_parameter* program = main_->FindParameter("Program", false)) SetParameter(program);
+  app_.WireHostModules();
+  BindHostParameters();
+  DescribeToHost();
+  return true;
+}
+
+void OvVst::BindHostParameters() {
+  const std::vector<generic_parameter*> parameters = main_->CollectParameters();
+  for (generic_parameter* parameter : parameters) {
+    auto entry = std::make_unique<param_info>();
+    entry->Init(*this, *parameter, static_cast<int>(host_parameters_.size()));
+    host_parameters_.push_back(std::move(entry));
+  }
+  setNumParams(static_cast<VstInt32>(host_parameters_.size()));
+}
+
+void OvVst::DescribeToHost() {
+  const COrvantaDocBase& document = *app_.GetDocument();
+  setNumInputs(main_->CountAudioPlugs(DR_IN));
+  setNumOutputs(main_->CountAudioPlugs(DR_OUT));
+  canMono(document.CanMono());
+  canProcessReplacing(true);
+  hasVu(false);
+  hasClip(false);
+  isSynth((document.GetPluginFlags() & COrvantaDocBase::kFlagSynth) != 0);
+  // The editor comes with the panel framework; until then the effect offers none.
+  setEditor(nullptr);
+  needIdle();
+  setUniqueID(document.GetPluginId());
+}
+
+OvVst::~OvVst() {
+  suspend();
+  ParamWatcher::SetParameter(nullptr);
+  // The host parameters stop listening before the parameters they watch go with the document.
+  while (!host_parameters_.empty()) host_parameters_.pop_back();
+  app_.DeleteDocument();
+}
+
+VstIntPtr OvVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  if (opcode == effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  const std::lock_guard lock(document_mutex_);
+  const VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  ApplyPendingHostValues();
+  return answer;
+}
+
+std::intptr_t OvVst::CallHostFromEngine(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                                        float opt) {
+  return callHost(opcode, index, value, ptr, opt);
+}
+
+// ---- Suspend and resume
+
+void OvVst::WaitForProcessingCall() const {
+  while (processing_.load()) std::this_thread::sleep_for(std::chrono::nanoseconds(0));
+}
+
+void OvVst::StopProcessing() {
+  resumed_.store(false);
+  WaitForProcessingCall();
+  parameter_engine_.store(nullptr);
+  while (parameter_calls_.load() != 0) std::this_thread::yield();
+}
+
+void OvVst::resume() {
+  StopProcessing();
+  app_.SetSampleRate(getSampleRate());
+  host_events_ = nullptr;
+  if (main_->FindMidiInputPlug() != nullptr) wantEvents(1);
+  const bool started = app_.StartEngine(*app_.GetDocument()->GetRootContainer());
+  needIdle();
+  replacing_.store(true);
+  if (!started) return;
+  parameter_engine_.store(app_.GetEngineMaster());
+  // Host values that arrived while no engine could take them reach it at the first block.
+  if (host_values_pending_.exchange(false)) app_.GetEngineMaster()->SetHostParametersChanged();
+  resumed_.store(true);
+}
+
+void OvVst::suspend() {
+  StopProcessing();
+  app_.StopEngine();
+}
+
+void OvVst::setSampleRate(float rate) {
+  if (rate == getSampleRate()) return;
+  AudioEffectX::setSampleRate(rate);
+  if (resumed_.load()) {
+    suspend();
+    resume();
+  }
+}
+
+// ---- Processing
+
+void OvVst::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  RunBlock(inputs, outputs, sampleFrames, false);
+}
+
+void OvVst::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  RunBlock(inputs, outputs, sampleFrames, true);
+}
+
+VstInt32 OvVst::processEvents(VstEvents* events) {
+  host_events_ = events;
+  return 1;
+}
+
+void OvVst::RunBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing) {
+  const ProcessingScope scope(processing_);
+  if (!resumed_.load()) {
+    // Without an engine the host's buffers would keep whatever they held before the call.
+    if (replacing) WriteSilence(outputs, sampleFrames);
+    return;
+  }
+  replacing_.store(replacing, std::memory_order_relaxed);
+  RunEngine(*app_.GetEngineMaster(), inputs, outputs, sampleFrames);
+}
+
+void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, VstInt32 sampleFrames) {
+  ug_vst_out* output = output_module_.load();
+  ug_vst_in* input = input_module_.load();
+  if (output != nullptr) output->SetHostBuffers(outputs, outputs != nullptr ? cEffect.numOutputs : 0);
+  if (input != nullptr) input->SetHostBuffers(inputs, inputs != nullptr ? cEffect.numInputs : 0);
+  if (host_events_ != nullptr && input != nullptr) DeliverHostEvents(engine, *input);
+  engine.ProcessBlock(sampleFrames);
+  host_events_ = nullptr;
+  if (output == nullptr || output->GetMidiInput().IsEmpty()) return;
+  outgoing_.TakeFromEngine(output->GetMidiInput(), engine.GetHostBlockStart(), sampleFrames);
+  if (outgoing_.GetCount() > 0) sendVstEventsToHost(outgoing_.GetEvents());
+}
+
+void OvVst::DeliverHostEvents(OvAudioMaster& engine, ug_vst_in& input) {
+  WriteHostMidi(*host_events_, engine.GetEngineClock(), input.GetMidiOutput());
+  input.GetPlug(0).ResumeDestinations();
+}
+
+void OvVst::WriteSilence(float** outputs, VstInt32 sampleFrames) const {
+  if (outputs == nullptr) return;
+  for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel) {
+    if (outputs[channel] != nullptr) std::fill_n(outputs[channel], sampleFrames, 0.0f);
+  }
+}

@@ -1,0 +1,102 @@
+// The host's parameters: the control modules of the main container, in host order.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "document/control.h"
+#include "engine/ov_audio_master.h"
+#include "engine/ug_control.h"
+#include "platform/vst/vst_text.h"
+#include "plugin/ov_vst.h"
+#include "plugin/param_info.h"
+
+namespace {
+
+constexpr std::size_t kParameterTextLength = 31;
+
+}  // namespace
+
+param_info* OvVst::HostParameter(VstInt32 index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= host_parameters_.size()) return nullptr;
+  return host_parameters_[static_cast<std::size_t>(index)].get();
+}
+
+void OvVst::setParameter(VstInt32 index, float value) {
+  param_info* entry = HostParameter(index);
+  if (entry == nullptr || std::isnan(value)) return;
+  value = std::clamp(value, 0.0f, 1.0f);
+  if (value == entry->GetCachedValue()) return;
+  entry->SetCachedValue(value);
+  entry->MarkChanged();
+  // Announce the call before looking at the engine, so that a suspend that clears the engine
+  // first waits for it.
+  parameter_calls_.fetch_add(1);
+  OvAudioMaster* engine = parameter_engine_.load();
+  if (engine != nullptr) engine->SetHostParametersChanged();
+  parameter_calls_.fetch_sub(1);
+  if (engine != nullptr) return;
+  // From a thread other than the one dispatching, the document waits for the next call that
+  // holds the lock; a host's audio thread never blocks here.
+  std::unique_lock lock(document_mutex_, std::try_to_lock);
+  if (lock.owns_lock()) {
+    ApplyToDocument(*entry);
+  } else {
+    host_values_pending_.store(true);
+  }
+}
+
+void OvVst::ApplyToDocument(param_info& entry) {
+  generic_parameter* parameter = entry.GetParameter();
+  if (!entry.TakeChanged() || parameter == nullptr) return;
+  entry.SetSettingFromHost(true);
+  parameter->SetValueNormalised(entry.GetCachedValue());
+  entry.SetSettingFromHost(false);
+}
+
+void OvVst::ApplyPendingHostValues() {
+  if (!host_values_pending_.exchange(false)) return;
+  if (OvAudioMaster* engine = parameter_engine_.load()) {
+    engine->SetHostParametersChanged();
+    return;
+  }
+  for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
+}
+
+void OvVst::PushHostParameters() {
+  for (auto entry = host_parameters_.rbegin(); entry != host_parameters_.rend(); ++entry) {
+    if (!(*entry)->TakeChanged()) continue;
+    auto* control = dynamic_cast<CControl*>((*entry)->GetParameter());
+    auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
+    if (engine_control != nullptr) engine_control->SetValueNormalised((*entry)->GetCachedValue());
+  }
+}
+
+float OvVst::getParameter(VstInt32 index) {
+  const param_info* entry = HostParameter(index);
+  return entry != nullptr ? entry->GetCachedValue() : 0.0f;
+}
+
+bool OvVst::canParameterBeAutomated(VstInt32 index) {
+  const param_info* entry = HostParameter(index);
+  return entry != nullptr && entry->GetParameter() != nullptr && entry->GetParameter()->CanBeAutomated();
+}
+
+void OvVst::getParameterName(VstInt32 index, char* text) {
+  const param_info* entry = HostParameter(index);
+  const generic_parameter* parameter = entry != nullptr ? entry->GetParameter() : nullptr;
+  copyVstString(text, parameter != nullptr ? parameter->GetName() : std::string(), kParameterTextLength);
+}
+
+void OvVst::getParameterLabel(VstInt32 index, char* text) {
+  const param_info* entry = HostParameter(index);
+  const generic_parameter* parameter = entry != nullptr ? entry->GetParameter() : nullptr;
+  copyVstString(text, parameter != nullptr ? parameter->GetUnitsLabel() : std::string(), kParameterTextLength);
+}
+
+void OvVst::getParameterDisplay(VstInt32 index, char* text) {
+  const param_info* entry = HostParameter(index);
+  const generic_parameter* parameter = entry != nullptr ? entry->GetParameter() : nullptr;
+  copyVstString(text, parameter != nullptr ? parameter->TextForNormalised(entry->GetCachedValue()) : std::string(),
+                kParameterTextLength);
+}

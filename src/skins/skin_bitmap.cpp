@@ -1,0 +1,69 @@
+#include "skins/skin_bitmap.h"
+
+#include <utility>
+
+#include "document/document_version.h"
+#include "platform/archive/archive.h"
+#include "skins/png_reader.h"
+
+using platform::archive::Archive;
+using platform::archive::ArchiveException;
+
+const platform::archive::ClassRecord CSkinBitmap::kClassRecord =
+    platform::archive::ClassRecord::For<CSkinBitmap>("CSkinBitmap", 1);
+
+CSkinBitmap::CSkinBitmap(std::string name, std::int32_t mode) : m_mode(mode), m_name(std::move(name)) {}
+
+void CSkinBitmap::Serialize(Archive& ar) {
+  if (ar.IsStoring()) throw ArchiveException(ArchiveException::Cause::generic, "skin images are only read");
+  ar.Field(m_height);
+  ar.Field(m_width);
+  ar.Text(m_name);
+  const int version = GetDocumentVersion();
+  if (version >= kFirstVersionWithMode) ar.Field(m_mode);
+  m_colour.clear();
+  m_mask.clear();
+  if (version >= kFirstVersionWithPng) {
+    ReadPngBytes(ar);
+  } else {
+    ReadPixelWords(ar);
+  }
+}
+
+void CSkinBitmap::ReadPngBytes(Archive& ar) {
+  const auto size = ar.Read<std::int32_t>();
+  if (size < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative image size");
+  std::vector<std::uint8_t> png;
+  ar.Block(png, static_cast<std::size_t>(size));
+  // PNG bytes that do not decode leave the image without pixels, as a damaged file would.
+  std::optional<PngImage> image = ReadPngMemory(png, IsMask());
+  if (!image) return;
+  m_width = image->width;
+  m_height = image->height;
+  m_colour = std::move(image->colour);
+  m_mask = std::move(image->mask);
+}
+
+void CSkinBitmap::ReadPixelWords(Archive& ar) {
+  const auto count = ar.Read<std::int32_t>();
+  (void)ar.Read<std::int32_t>();
+  if (count < 1) return;
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+  ar.Require(bytes);
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+  ar.ReadBytes(words.data(), bytes);
+  // Words that do not fill the stated size exactly would be read past their end when drawn.
+  if (m_width > 0 && m_height > 0 && static_cast<std::int64_t>(m_width) * m_height == count) {
+    m_colour = std::move(words);
+  }
+}
+
+std::uint32_t CSkinBitmap::GetPixel(int x, int y) const {
+  if (m_colour.empty() || !Contains(x, y)) return 0;
+  return m_colour[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+}
+
+std::uint8_t CSkinBitmap::GetMaskValue(int x, int y) const {
+  if (m_mask.empty() || !Contains(x, y)) return 0;
+  return m_mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+}

@@ -1,0 +1,45 @@
+#include "skins/skin_info.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/archive/archive.h"
+
+using platform::archive::Archive;
+using platform::archive::ArchiveException;
+
+const platform::archive::ClassRecord SkinInfo::kClassRecord = platform::archive::ClassRecord::For<SkinInfo>("SkinInfo", 1);
+
+SkinInfo::SkinInfo(SkinManager* manager, std::string name, int index)
+    : m_manager(manager), m_name(std::move(name)), m_index(index) {}
+
+void SkinInfo::Serialize(Archive& ar) {
+  if (ar.IsStoring()) throw ArchiveException(ArchiveException::Cause::generic, "skins are only read");
+  ar.Text(m_name);
+  while (std::unique_ptr<CAnimBitmap> image = ar.ReadOwned<CAnimBitmap>()) m_images.push_back(std::move(image));
+  const std::uint32_t count = ar.ReadCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    // A null entry of the list names no category.
+    if (std::unique_ptr<SkinFontInfo> font = ar.ReadOwned<SkinFontInfo>()) m_fonts.push_back(std::move(font));
+  }
+}
+
+void SkinInfo::ForgetObjects(Archive& ar) const {
+  for (const auto& image : m_images) ar.ForgetObject(image.get());
+  for (const auto& font : m_fonts) ar.ForgetObject(font.get());
+}
+
+const SkinFontInfo& SkinInfo::FindFont(std::string_view name) const {
+  for (const auto& font : m_fonts) {
+    if (font->GetName() == name) return *font;
+  }
+  static const SkinFontInfo kMissingCategory("", "System", 12, 0xFFFFFF);
+  return kMissingCategory;
+}
+
+const SkinFontInfo& SkinInfo::GetCategoryFont(int number) const {
+  static constexpr std::array<std::string_view, 7> kCategoryNames = {
+      "normal", "heading 1", "heading 2", "heading 3", "user 1", "user 2", "user 3"};
+  const bool listed = number >= 1 && number < static_cast<int>(kCategoryNames.size());
+  return FindFont(kCategoryNames[listed ? static_cast<std::size_t>(number) : 0]);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A skin: a named set of images and font categories that panels draw with. The document's
+// skins are read by SkinManager::LoadSkins; each skin then belongs to the manager.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/archive/class_record.h"
+#include "skins/anim_bitmap.h"
+#include "skins/skin_font_info.h"
+
+class SkinManager;
+
+// The category names offered to the user, in the order of the category numbers 0 to 6.
+inline constexpr std::string_view kFontCategoryList = "Normal,Heading 1,Heading 2,Heading 3,User 1, User 2, User 3";
+
+class SkinInfo : public platform::archive::CObject {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+
+  // A skin as the document's list makes it: no name yet, index 0, no manager.
+  SkinInfo() = default;
+  SkinInfo(SkinManager* manager, std::string name, int index);
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // The skin form: name, images up to a null reference, then the list of font categories.
+  // Reading only.
+  void Serialize(platform::archive::Archive& ar) override;
+  // Before a skin read from the archive is dropped: its images and fonts are no longer there
+  // for a later back-reference to name.
+  void ForgetObjects(platform::archive::Archive& ar) const;
+
+  const std::string& GetName() const { return m_name; }
+  int GetIndex() const { return m_index; }
+  SkinManager* GetManager() const { return m_manager; }
+  void SetManager(SkinManager* manager) { m_manager = manager; }
+
+  const std::vector<std::shared_ptr<CAnimBitmap>>& GetImages() const { return m_images; }
+  const std::vector<std::unique_ptr<SkinFontInfo>>& GetFontCategories() const { return m_fonts; }
+
+  // The first category named exactly name; else one shared record: face "System", size 12,
+  // white, no background, no flags.
+  const SkinFontInfo& FindFont(std::string_view name) const;
+  // 1 to 3 "heading 1" to "heading 3", 4 to 6 "user 1" to "user 3", any other "normal".
+  const SkinFontInfo& GetCategoryFont(int number) const;
+
+ private:
+  SkinManager* m_manager = nullptr;
+  std::string m_name;
+  int m_index = 0;
+  std::vector<std::shared_ptr<CAnimBitmap>> m_images;
+  std::vector<std::unique_ptr<SkinFontInfo>> m_fonts;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The process's skins. One manager serves every plug-in instance in the process; it is made on
+// the first call of Instance and then is the document model's skin catalogue (containers find
+// their skins through it, document/skin_catalogue.h).
+//
+// The project reader calls, when the document header says it holds skins and before the
+// containers are read (with the document's version in scope, document/document_version.h):
+//
+//   SkinManager::Instance().LoadSkins(ar);
+//
+// Skins are only ever added; a skin once listed stays until the process ends, so a SkinInfo
+// pointer handed out stays valid. The list is guarded by a mutex because instances in one
+// process may read their projects on different host threads at the same time.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "document/skin_catalogue.h"
+
+namespace platform::archive {
+class Archive;
+}
+
+class SkinInfo;
+
+class SkinManager final : public SkinCatalogue {
+ public:
+  // The process's manager, installed as the skin catalogue on the first call.
+  static SkinManager& Instance();
+
+  // A manager of its own, not installed (tests).
+  SkinManager();
+  ~SkinManager();
+  SkinManager(const SkinManager&) = delete;
+  SkinManager& operator=(const SkinManager&) = delete;
+
+  // Reads the document's skin list: int32 count, then that many skins. A skin whose name equals
+  // (ignoring case) one already listed, or one earlier in the same list, is dropped. A damaged
+  // list raises ArchiveException and adds no skin at all.
+  void LoadSkins(platform::archive::Archive& ar);
+
+  int GetSkinCount() const override;
+  std::string GetSkinName(int index) const override;
+  int GetSkinIndex(const SkinInfo* skin) const override;
+  SkinInfo* GetSkinByIndex(int index) override;
+  // The skin whose name equals name ignoring case; else the skin named "default" (the last
+  // one when several are), else the first skin; null with no skins. A miss is remembered.
+  SkinInfo* GetSkin(const std::string& name) override;
+
+  std::string GetLastMissingSkinName() const;
+
+ private:
+  SkinInfo* FindSkinLocked(const std::string& name);
+
+  mutable std::mutex m_mutex;
+  std::vector<std::unique_ptr<SkinInfo>> m_skins;
+  std::string m_lastMissingSkinName;
+};

@@ -1,0 +1,219 @@
+// The files a project carries: libraries written to the module folder with the time rule,
+// names that would leave it refused, data files found on disk or among the embedded ones.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/app_fixture.h"
+#include "app/data_file.h"
+#include "app/imbedded_file.h"
+#include "platform/os/messages.h"
+#include "registry/module_registry.h"
+
+namespace app_test {
+namespace {
+
+constexpr std::int64_t kLibraryTime = 1'700'000'000;
+
+std::unique_ptr<imbedded_file> File(const std::string& name, const std::string& contents) {
+  return std::make_unique<imbedded_file>(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+}
+
+std::vector<std::unique_ptr<imbedded_file>> Files(std::vector<std::pair<std::string, std::string>> named) {
+  std::vector<std::unique_ptr<imbedded_file>> files;
+  for (const auto& [name, contents] : named) files.push_back(File(name, contents));
+  return files;
+}
+
+std::vector<std::string> Names(const COrvantaAppBase& app) {
+  std::vector<std::string> names;
+  for (const auto& file : app.GetEmbeddedFiles()) names.push_back(file->GetName());
+  return names;
+}
+
+std::string ReadAll(DataFile& file) {
+  std::string bytes(static_cast<std::size_t>(file.GetLength()) + 4, '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+bool IsRegistered(const std::string& file_name) {
+  const std::vector<std::string>& files = ModuleRegistry::Instance().GetModuleFiles();
+  return std::find(files.begin(), files.end(), "\\" + file_name) != files.end();
+}
+
+// The library beside its module folder, both in a temporary folder.
+class EmbeddedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::os::ClearCapturedMessages();
+    app.library_path = temp.Path() + "Synth.so";
+    app.module_folder = temp.Path() + "Synth/";
+    WriteFile(app.library_path, "library");
+    SetWriteTime(app.library_path, kLibraryTime);
+  }
+  std::string InModuleFolder(const std::string& name) const { return app.module_folder + name; }
+
+  TempFolder temp;
+  TestApp app;
+};
+
+TEST_F(EmbeddedFiles, LibraryIsWrittenWhenTheCopyIsMissingOrOlderThanThePlugin) {
+  struct Case {
+    const char* what;
+    bool copy_exists;
+    std::int64_t copy_time;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"missing", false, 0, true},
+      {"a second older", true, kLibraryTime - 1, true},
+      {"as old as the plug-in", true, kLibraryTime, false},
+      {"newer", true, kLibraryTime + 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(app.module_folder);
+    if (c.copy_exists) {
+      std::filesystem::create_directory(app.module_folder);
+      WriteFile(InModuleFolder("lib.dll"), "old copy");
+      SetWriteTime(InModuleFolder("lib.dll"), c.copy_time);
+    }
+    TestApp fresh;
+    fresh.library_path = app.library_path;
+    fresh.module_folder = app.module_folder;
+    fresh.AddEmbeddedFiles(Files({{"lib.dll", "new copy"}}));
+    EXPECT_EQ(ReadFile(InModuleFolder("lib.dll")), c.rewritten ? "new copy" : "old copy");
+    EXPECT_TRUE(IsRegistered("lib.dll")) << "registered, written or not";
+    EXPECT_TRUE(fresh.GetEmbeddedFiles().empty()) << "libraries leave the list";
+  }
+}
+
+TEST_F(EmbeddedFiles, LibrariesGoToTheModuleFolderAndDataFilesStay) {
+  app.AddEmbeddedFiles(Files({{"x\\y\\Bass.DLL", "bass"},
+                              {"Filters.ovp", "filters"},
+                              {"empty.dll", ""},
+                              {"drums.WAV", "RIFF"},
+                              {"Piano.sf2", "sfbk"}}));
+  EXPECT_EQ(temp.Listing(), (std::vector<std::string>{"Synth", "Synth.so", "Synth/Bass.DLL", "Synth/Filters.ovp",
+                                                      "Synth/empty.dll"}));
+  EXPECT_EQ(ReadFile(InModuleFolder("Bass.DLL")), "bass");
+  EXPECT_EQ(ReadFile(InModuleFolder("empty.dll")), "");
+  EXPECT_EQ(Names(app), (std::vector<std::string>{"drums.WAV", "Piano.sf2"}));
+}
+
+TEST_F(EmbeddedFiles, NameThatWouldLeaveTheModuleFolderIsRefused) {
+  const std::string names[] = {
+      "sub/../../evil.dll",  // only '\' splits the stored name: the '/' stays in the file name
+      "x\\y/z.ovp",
+      std::string("lib\0.dll", 8),
+      "..\\..dll",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    platform::os::ClearCapturedMessages();
+    TestApp fresh;
+    fresh.library_path = app.library_path;
+    fresh.module_folder = app.module_folder;
+    fresh.AddEmbeddedFiles(Files({{name, "payload"}}));
+    ASSERT_EQ(platform::os::CapturedMessages().size(), 1u);
+    EXPECT_EQ(platform::os::CapturedMessages()[0].text,
+              "Embedded file not written, its name is not a plain file name: " + name);
+    EXPECT_TRUE(fresh.GetEmbeddedFiles().empty());
+  }
+  EXPECT_EQ(temp.Listing(), (std::vector<std::string>{"Synth", "Synth.so"})) << "nothing written anywhere";
+}
+
+TEST_F(EmbeddedFiles, LinkInTheModuleFolderIsNotFollowed) {
+  const std::string outside = temp.Path() + "outside.txt";
+  WriteFile(outside, "keep");
+  std::filesystem::create_directory(app.module_folder);
+  std::filesystem::create_symlink(outside, InModuleFolder("lib.dll"));
+  SetWriteTime(InModuleFolder("lib.dll"), kLibraryTime - 10);
+  app.AddEmbeddedFiles(Files({{"lib.dll", "payload"}}));
+  EXPECT_EQ(ReadFile(outside), "keep");
+}
+
+TEST_F(EmbeddedFiles, LaterProjectsFilesAreDropped) {
+  app.AddEmbeddedFiles({});
+  app.AddEmbeddedFiles(Files({{"first.wav", "1"}}));
+  app.AddEmbeddedFiles(Files({{"second.wav", "2"}, {"imported.dll", "lib"}}));
+  EXPECT_EQ(Names(app), std::vector<std::string>{"first.wav"});
+  EXPECT_EQ(temp.Listing(), std::vector<std::string>{"Synth.so"}) << "the import's library not written";
+}
+
+TEST_F(EmbeddedFiles, DataFileIsFoundOnDiskThenAmongTheEmbeddedFiles) {
+  app.AddEmbeddedFiles(Files({{"drums.WAV", "embedded drums"}, {"samples\\Kick.wav", "embedded kick"}}));
+  WriteFile(temp.Path() + "SNARE.wav", "disk snare");
+  WriteFile(temp.Path() + "kick.wav", "disk kick");
+  struct Case {
+    std::string name;
+    std::string extension;
+    std::string contents;  // empty: not found
+  };
+  const Case cases[] = {
+      {"Drums", "wav", "embedded drums"},  // missing in the wave files' folder
+      {"DRUMS.wav", "wav", "embedded drums"},
+      {temp.Path() + "Kick", "wav", "disk kick"},    // the disk comes first
+      {temp.Path() + "snare", "wav", "disk snare"},  // found ignoring case
+      {temp.Path() + "sub/drums", "wav", "embedded drums"},
+      {"Drums", "sf2", ""},
+      {"Cymbal", "wav", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.extension);
+    std::unique_ptr<DataFile> file = app.OpenDataFile(c.name, c.extension);
+    if (c.contents.empty()) {
+      EXPECT_EQ(file, nullptr);
+    } else {
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(ReadAll(*file), c.contents);
+    }
+  }
+}
+
+TEST_F(EmbeddedFiles, EmbeddedDataFileReadsLikeADiskFile) {
+  app.AddEmbeddedFiles(Files({{"loop.wav", "0123456789"}}));
+  WriteFile(temp.Path() + "loop.wav", "0123456789");
+  std::unique_ptr<DataFile> files[] = {app.OpenDataFile("loop", "wav"), app.OpenDataFile(temp.Path() + "loop", "wav")};
+  for (std::unique_ptr<DataFile>& file : files) {
+    ASSERT_NE(file, nullptr);
+    char bytes[8] = {};
+    file->Seek(7);
+    EXPECT_EQ(file->Read(bytes, sizeof bytes), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "789");
+    EXPECT_EQ(file->GetPosition(), 10u);
+    file->Seek(50);
+    EXPECT_EQ(file->GetPosition(), 10u) << "a seek stops at the end";
+    EXPECT_EQ(file->Read(bytes, sizeof bytes), 0u);
+  }
+}
+
+TEST(MakeFullPath, AddsTheExtensionAndTheFileTypesFolder) {
+  TestApp app;
+  const ModuleRegistry& registry = ModuleRegistry::Instance();
+  const std::string waves = registry.GetDefaultFolder("wav");
+  struct Case {
+    std::string name;
+    std::string extension;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"Drums", "wav", waves + "Drums.wav"},
+      {"Drums.aif", "wav", waves + "Drums.aif"},
+      {"kits\\Drums", "wav", waves + "kits\\Drums.wav"},
+      {"Bass", "dll", registry.GetDefaultFolder("dll") + "Bass.dll"},
+      {"C:\\Samples\\Drums.wav", "wav", "C:\\Samples\\Drums.wav"},
+      {"/home/me/Drums", "wav", "/home/me/Drums.wav"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app.MakeFullPath(c.name, c.extension), c.path) << c.name;
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,440 @@
+// The container's engine build: merged and separate sub-containers, program-change targets, the
+// nested note-source check, connections along the lines, the root's own values, and a document
+// patch that runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/container.h"
+#include "document/document_services.h"
+#include "document/plug.h"
+#include "engine/connector.h"
+#include "engine/midi_buffers.h"
+#include "engine/ov_audio_master.h"
+#include "engine/ov_exception.h"
+#include "engine/ug_container.h"
+#include "engine/ug_control.h"
+#include "registry/module_class_binding.h"
+#include "registry/module_info.h"
+#include "registry/module_registry.h"
+#include "support/bench_modules.h"
+#include "support/fake_application.h"
+
+namespace {
+
+constexpr int kHostBlock = 64;
+
+// An engine module without plugs or work: the engine half of the test's note sources.
+class Silent : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Silent>(); }
+};
+
+float RampAt(sample_clock t) { return static_cast<float>(t % 50) / 100.0f; }
+
+class Ramp : public engine_test::StreamFeed {
+ public:
+  Ramp() : StreamFeed(&RampAt) {}
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Ramp>(); }
+};
+
+// The MIDI automator's engine pair as the automator's own document class builds it: the
+// automator ("Channel", "Hidden Output") and its output companion ("Hidden Input").
+class AutomatorEngine : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<AutomatorEngine>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1", "range -1,15", 0, "");
+    declarations.emplace_back(&out_, "Hidden Output", DR_OUT, PT_MIDI, "", "", 0, "");
+  }
+
+ private:
+  short channel_ = -1;
+  midi_output out_;
+};
+
+class AutomationOutputEngine : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<AutomationOutputEngine>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&in_, "Hidden Input", DR_IN, PT_MIDI, "", "", 0, "");
+  }
+
+ private:
+  midi_input in_;
+};
+
+class TestAutomator : public CUG {
+ public:
+  using CUG::CUG;
+  void AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) override {
+    CUG::AddToEngine(container, programChangeTarget);
+    if (GetEngineObject() == nullptr) return;
+    auto companion = std::make_unique<AutomationOutputEngine>();
+    companion->SetAudioMaster(GetEngineObject()->GetAudioMaster());
+    companion->BuildDeclaredPlugs();
+    ug_base& output = container.AdoptChild(std::move(companion));
+    output.CreateBuffers();
+    dynamic_cast<ug_container&>(*programChangeTarget).RegisterMidiAutomator(*GetEngineObject(), output);
+  }
+};
+
+// A control with a list output, to set the automator's channel with.
+class ControlEngine : public ug_control {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ControlEngine>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    ug_control::DeclarePlugs(declarations);
+    declarations.emplace_back(&value_, "Value", DR_OUT, PT_ENUM, "0", "range -1,15", 0, "");
+  }
+
+ private:
+  short value_ = 0;
+};
+
+class AutomatableModule : public CUG {
+ public:
+  using CUG::CUG;
+  bool WantsMidiAutomation() const override { return true; }
+};
+
+template <class Document>
+CDocOb* MakeDocument(Module_Info* type) {
+  return new Document(type);
+}
+
+// "Drum Trigger" and "MIDI Automator" are not built yet: stand-ins with their type flags.
+constexpr const char* kDrumSource = "Engine Build Drum Source";    // 0x20 | 0x40
+constexpr const char* kMidiSource = "Engine Build MIDI Source";    // 0x40 only
+constexpr const char* kRampType = "Engine Build Ramp";             // "Out"
+constexpr const char* kProbeType = "Engine Build Probe";           // "In"
+constexpr const char* kAutomatorType = "Engine Build Automator";   // 0x40, its pair registered
+constexpr const char* kControlType = "Engine Build Control";       // automatable
+constexpr const char* kPlainControlType = "Engine Build Plain Control";
+
+Module_Info& Type(const char* name) {
+  static const bool registered = [] {
+    ModuleRegistry& registry = ModuleRegistry::Instance();
+    registry.RegisterModule(
+        std::make_unique<Module_Info>(kDrumSource, "", 0, 0, nullptr, &MakeEngineObject<Silent>, 0x160, -1));
+    registry.RegisterModule(
+        std::make_unique<Module_Info>(kMidiSource, "", 0, 0, nullptr, &MakeEngineObject<Silent>, 0x140, -1));
+    registry.RegisterModule(
+        std::make_unique<Module_Info>(kRampType, "", 0, 0, nullptr, &MakeEngineObject<Ramp>, 0x100, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kProbeType, "", 0, 0, nullptr,
+                                                          &MakeEngineObject<engine_test::AudioProbe>, 0x100, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kAutomatorType, "", 0, 0, &MakeDocument<TestAutomator>,
+                                                          &MakeEngineObject<AutomatorEngine>, 0x140, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kControlType, "", 0, 0, &MakeDocument<AutomatableModule>,
+                                                          &MakeEngineObject<ControlEngine>, 0x100, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kPlainControlType, "", 0, 0, nullptr,
+                                                          &MakeEngineObject<ControlEngine>, 0x100, -1));
+    return true;
+  }();
+  (void)registered;
+  Module_Info* type = ModuleRegistry::Instance().GetModuleInfo(name);
+  if (type == nullptr) throw std::logic_error(std::string("no type ") + name);
+  return *type;
+}
+
+// The application and document behind the patch: engine objects are built for a real master.
+class RunningDocument : public DocumentServices, public ApplicationServices {
+ public:
+  RunningDocument() { master.SetSubBlockSize(kHostBlock); }
+  void SetModifiedFlag(bool) override {}
+  void OpenWindow(CDocOb&, int, const std::string&, int) override {}
+  ApplicationServices* GetApplication() const override { return const_cast<RunningDocument*>(this); }
+  void UpdateAllViews(int, CDocOb*) override {}
+  std::string GetIdText() const override { return "Test"; }
+  void ShowHelpPage(const std::string&) override {}
+  void AddIdleObject(CDocOb&) override {}
+  void RemoveIdleObject(CDocOb&) override {}
+  bool IsEngineRunning() const override { return false; }
+  void RestartEngine() override {}
+  void StopSound() override {}
+  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
+  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  OvAudioMaster* GetEngineMaster() const override { return &master; }
+
+  engine_test::FakeApplication host;
+  mutable OvAudioMaster master{host};
+};
+
+void SetOption(CContainer& container, const char* name, bool on) { container.GetPlug(name)->SetValueText(on ? "1" : "0"); }
+
+class ContainerEngineTest : public ::testing::Test {
+ protected:
+  ContainerEngineTest() : top(NewRoot()), root(*top) {}
+
+  // Made as a document makes its objects: a container with its IO module and option plugs.
+  static std::unique_ptr<CContainer> MadeContainer() {
+    Type("Container");
+    return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  }
+  static CContainer& AddContainer(CContainer& parent) {
+    return static_cast<CContainer&>(parent.AddObject(MadeContainer()));
+  }
+  static CUG& AddModule(CContainer& parent, const char* type, bool disabled = false) {
+    Type(type);
+    return Added(parent, CDocOb::CreateByName(type), disabled);
+  }
+  static CUG& AddModule(CContainer& parent, Module_Info& type) { return Added(parent, std::make_unique<CUG>(&type), false); }
+  static CUG& Added(CContainer& parent, std::unique_ptr<CDocOb> made, bool disabled) {
+    auto& module = dynamic_cast<CUG&>(parent.AddObject(std::move(made)));
+    if (disabled) module.ToggleDisabled();
+    return module;
+  }
+  // A root of its own for each case of a table.
+  std::unique_ptr<CContainer> NewRoot() {
+    std::unique_ptr<CContainer> made = MadeContainer();
+    made->SetDocument(&document);
+    return made;
+  }
+  // What the application does: the root's engine object, then the finishing step.
+  ug_container& Build(CContainer& built) {
+    engine = built.CreateEngineObject();
+    built.FinishEngineBuild();
+    return dynamic_cast<ug_container&>(*engine);
+  }
+  static ug_container& EngineOf(const CContainer& container) {
+    return dynamic_cast<ug_container&>(*container.GetEngineObject());
+  }
+
+  RunningDocument document;
+  std::unique_ptr<CContainer> top;
+  CContainer& root;
+  std::unique_ptr<ug_base> engine;  // destroyed before the master
+};
+
+TEST_F(ContainerEngineTest, OnlySubContainersWithAnEnabledMidiSourceGetAnEngineContainer) {
+  struct Case {
+    const char* what;
+    std::function<void(CContainer&)> fill;
+    bool separate;
+  };
+  const std::vector<Case> cases{
+      {"plain modules", [](CContainer&) {}, false},
+      {"a disabled Midi to CV", [](CContainer& sub) { AddModule(sub, "Midi to CV", true); }, false},
+      {"a Midi to CV", [](CContainer& sub) { AddModule(sub, "Midi to CV"); }, true},
+      {"a MIDI source that drives no voices", [](CContainer& sub) { AddModule(sub, kMidiSource); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<CContainer> fresh = NewRoot();
+    CContainer& sub = AddContainer(*fresh);
+    CUG& ramp = AddModule(sub, kRampType);
+    c.fill(sub);
+    EXPECT_EQ(sub.NeedsOwnEngineContainer(), c.separate);
+    ug_container& rootEngine = Build(*fresh);
+    ug_container& subEngine = EngineOf(sub);
+    EXPECT_EQ(subEngine.GetParent(), &rootEngine);
+    const EngineContainer* expected = c.separate ? &subEngine : &rootEngine;
+    EXPECT_EQ(ramp.GetEngineObject()->GetParent(), expected);
+    EXPECT_EQ(sub.GetIOModule()->GetEngineObject()->GetParent(), expected);
+    if (!c.separate) {
+      EXPECT_EQ(subEngine.GetVoiceCount(), 1);
+      EXPECT_EQ(subEngine.GetVoiceAt(0).GetModuleCount(), 0) << "merged: no modules or voices of its own";
+    }
+    engine.reset();
+  }
+}
+
+TEST_F(ContainerEngineTest, ProgramChangesReachTheNearestContainerThatTakesThem) {
+  // Unregistered: the real "Patch Select" is not built here, and only its name counts.
+  Module_Info patchSelect("Patch Select", "", 0, 0, nullptr, nullptr, 0x100, -1);
+  struct Case {
+    const char* what;
+    std::function<void(CContainer&)> fill;
+    bool ownTarget;
+  };
+  const std::vector<Case> cases{
+      {"following program changes", [](CContainer&) {}, false},
+      {"ignoring program changes", [](CContainer& sub) { SetOption(sub, "Ignore Program Change", true); }, true},
+      {"holding a Patch Select", [&](CContainer& sub) { AddModule(sub, patchSelect); }, true},
+      {"with its own engine container", [](CContainer& sub) { AddModule(sub, kMidiSource); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<CContainer> fresh = NewRoot();
+    CContainer& sub = AddContainer(*fresh);
+    CUG& ramp = AddModule(sub, kRampType);
+    c.fill(sub);
+    ug_container& rootEngine = Build(*fresh);
+    EXPECT_EQ(EngineOf(sub).GetProgramChangeTarget(), &rootEngine);
+    const EngineContainer* expected = c.ownTarget ? &EngineOf(sub) : &rootEngine;
+    EXPECT_EQ(ramp.GetEngineObject()->GetProgramChangeTarget(), expected);
+    engine.reset();
+  }
+}
+
+// A voice-driving note source in a separate sub-container below a container that directly holds
+// one too stops the build (code 2, naming the container that holds the sub-container).
+TEST_F(ContainerEngineTest, NestedNoteSourcesStopTheBuild) {
+  struct Case {
+    const char* what;
+    bool drumAbove;
+    bool drumDisabled;
+    bool throughMergedContainer;
+    std::function<void(CContainer&)> fill;
+    bool refused;
+  };
+  const auto midiToCv = [](CContainer& sub) { AddModule(sub, "Midi to CV"); };
+  const std::vector<Case> cases{
+      {"alone", false, false, false, midiToCv, false},
+      {"below a drum source", true, false, false, midiToCv, true},
+      {"below a disabled drum source", true, true, false, midiToCv, true},
+      {"below a drum source two levels up", true, false, true, midiToCv, true},
+      {"disabled, in a separate sub-container",
+       true,
+       false,
+       false,
+       [](CContainer& sub) {
+         AddModule(sub, "Midi to CV", true);
+         AddModule(sub, kMidiSource);
+       },
+       true},
+      {"disabled, in a merged sub-container", true, false, false,
+       [](CContainer& sub) { AddModule(sub, "Midi to CV", true); }, false},
+      {"no note source, only a MIDI source", true, false, false,
+       [](CContainer& sub) { AddModule(sub, kMidiSource); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<CContainer> made = NewRoot();
+    CContainer& fresh = *made;
+    if (c.drumAbove) AddModule(fresh, kDrumSource, c.drumDisabled);
+    CContainer& holder = c.throughMergedContainer ? AddContainer(fresh) : fresh;
+    CContainer& sub = AddContainer(holder);
+    CUG& ramp = AddModule(sub, kRampType);
+    c.fill(sub);
+    if (!c.refused) {
+      std::unique_ptr<ug_base> built = fresh.CreateEngineObject();
+      EXPECT_NE(built, nullptr);
+      fresh.ClearEngineObject();
+      continue;
+    }
+    try {
+      fresh.CreateEngineObject();
+      ADD_FAILURE() << "built";
+    } catch (const OvException& e) {
+      EXPECT_EQ(e.GetCode(), OvException::kNestedNoteSources);
+      EXPECT_EQ(e.GetFirst(), &holder);
+      EXPECT_EQ(e.GetSecond(), nullptr);
+    }
+    // The engine objects made so far died with the tree.
+    EXPECT_EQ(fresh.GetEngineObject(), nullptr);
+    EXPECT_EQ(sub.GetEngineObject(), nullptr);
+    EXPECT_EQ(ramp.GetEngineObject(), nullptr);
+  }
+}
+
+TEST_F(ContainerEngineTest, LinesBecomeConnectionsBetweenBuiltModules) {
+  CUG& ramp = AddModule(root, kRampType);
+  CUG& probe = AddModule(root, kProbeType);
+  CUG& disabledProbe = AddModule(root, kProbeType, true);
+  CContainer& deadEnd = AddContainer(root);  // its inside leads nowhere
+  CContainer& through = AddContainer(root);  // its inside leads to a probe
+  CPlug2* const out = ramp.GetPlug("Out");
+  for (CUG* target : {&probe, &disabledProbe}) ASSERT_NE(root.Connect(out, target->GetPlug("In")), nullptr);
+  CPlug2* const deadEndWall = deadEnd.GetPlug("Spare");
+  CPlug2* const throughWall = through.GetPlug("Spare");
+  ASSERT_NE(root.Connect(out, deadEndWall), nullptr);
+  ASSERT_NE(root.Connect(out, throughWall), nullptr);
+  CUG& inside = AddModule(through, kProbeType);
+  ASSERT_NE(through.Connect(throughWall->GetTwin(), inside.GetPlug("In")), nullptr);
+
+  engine = root.CreateEngineObject();
+  EXPECT_TRUE(probe.GetEnginePlug(probe.GetPlug("In"))->HasConnectors());
+  EXPECT_EQ(disabledProbe.GetEngineObject(), nullptr);
+  EXPECT_FALSE(deadEnd.GetEnginePlug(deadEndWall)->HasConnectors()) << "no enabled module behind the wall";
+  EXPECT_TRUE(through.GetEnginePlug(throughWall)->HasConnectors());
+  EXPECT_TRUE(inside.GetEnginePlug(inside.GetPlug("In"))->HasConnectors());
+}
+
+bool Linked(const UPlug& from, const UPlug& to) {
+  return std::any_of(from.GetConnectors().begin(), from.GetConnectors().end(),
+                     [&](const connector* c) { return &c->GetDestination() == &to; });
+}
+
+TEST_F(ContainerEngineTest, AutomatableControlsSitBetweenTheAutomatorAndItsOutput) {
+  CUG& automator = AddModule(root, kAutomatorType);
+  CUG& automated = AddModule(root, kControlType);
+  CUG& channelSetter = AddModule(root, kControlType);
+  CUG& notAutomated = AddModule(root, kPlainControlType);
+  for (CUG* control : {&automated, &channelSetter}) control->GetPlug("MIDI Controller ID")->SetValueText("7");
+  ASSERT_NE(root.Connect(channelSetter.GetPlug("Value"), automator.GetPlug("Channel")), nullptr);
+
+  ug_container& rootEngine = Build(root);
+  ASSERT_EQ(rootEngine.GetMidiAutomator(), automator.GetEngineObject());
+  ASSERT_NE(rootEngine.GetMidiAutomationOutput(), nullptr);
+  UPlug& hiddenOutput = *automator.GetEngineObject()->GetPlugByName("Hidden Output");
+  UPlug& hiddenInput = *rootEngine.GetMidiAutomationOutput()->GetPlugByName("Hidden Input");
+  struct Case {
+    const char* what;
+    CUG& control;
+    bool linked;
+    int controllerId;
+  };
+  for (const Case& c : {Case{"automatable", automated, true, 7}, Case{"setting the channel", channelSetter, false, -1},
+                        Case{"not automatable", notAutomated, false, -1}}) {
+    SCOPED_TRACE(c.what);
+    auto& control = dynamic_cast<ug_control&>(*c.control.GetEngineObject());
+    EXPECT_EQ(Linked(hiddenOutput, *control.GetPlugByName("MIDI In")), c.linked);
+    EXPECT_EQ(Linked(*control.GetPlugByName("MIDI Out"), hiddenInput), c.linked);
+    EXPECT_EQ(control.GetControllerId(), c.controllerId);
+  }
+}
+
+TEST_F(ContainerEngineTest, TheRootsOwnValuesReachItsEngine) {
+  root.GetPlug("Polyphony")->SetValueText("3");
+  AddModule(root, "Midi to CV");
+  ug_container& rootEngine = Build(root);
+  EXPECT_EQ(rootEngine.GetPolyphonyLimit(), 3);
+  EXPECT_EQ(rootEngine.GetVoiceCount(), 3) << "the voice pool follows the document's polyphony";
+}
+
+TEST_F(ContainerEngineTest, DisabledRootBuildsNothing) {
+  root.ToggleDisabled();
+  AddModule(root, kRampType);
+  EXPECT_EQ(root.CreateEngineObject(), nullptr);
+  root.FinishEngineBuild();  // nothing to finish
+}
+
+// root -> "Main" (merged) holding a ramp times 3 V, out through its IO module to a probe. The
+// 3 V is the value of Main's own input, which reaches the module inside through the wall.
+TEST_F(ContainerEngineTest, ADocumentPatchRunsAsBuilt) {
+  CContainer& main = AddContainer(root);
+  main.SetName("Main");
+  CUG& ramp = AddModule(main, kRampType);
+  CUG& multiply = AddModule(main, "Multiply");
+  CUG& probe = AddModule(root, kProbeType);
+  CUG& io = *main.GetIOModule();
+  ASSERT_NE(main.Connect(ramp.GetPlug("Out"), multiply.GetPlug("Input 1")), nullptr);
+  CPlug2* const level = io.GetPlug("Spare");
+  ASSERT_NE(main.Connect(level, multiply.GetPlug("Input 2")), nullptr);
+  ASSERT_NE(level->GetTwin(), nullptr);
+  level->GetTwin()->SetValueText("3");
+  CPlug2* const out = io.GetPlug("Spare");
+  ASSERT_NE(main.Connect(multiply.GetPlug("Output"), out), nullptr);
+  ASSERT_NE(out->GetTwin(), nullptr);
+  ASSERT_NE(root.Connect(out->GetTwin(), probe.GetPlug("In")), nullptr);
+
+  ug_container& rootEngine = Build(root);
+  document.master.Start(rootEngine);
+  document.master.SetRunning(true);
+  for (int block = 0; block < 4; ++block) document.master.ProcessBlock(kHostBlock);
+  const auto& samples = dynamic_cast<engine_test::AudioProbe&>(*probe.GetEngineObject()).GetSamples();
+  ASSERT_EQ(samples.size(), 4u * kHostBlock);
+  for (sample_clock t = 0; t < static_cast<sample_clock>(samples.size()); ++t) {
+    ASSERT_NEAR(samples[static_cast<std::size_t>(t)], 3.0f * RampAt(t), 1e-6f) << "at " << t;
+  }
+  document.master.SetRunning(false);
+}
+
+}  // namespace

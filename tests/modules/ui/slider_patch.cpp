@@ -1,0 +1,47 @@
+#include "slider_patch.h"
+
+#include <bit>
+#include <stdexcept>
+
+#include "engine/ov_audio_master.h"
+
+namespace slider_test {
+
+SliderPatch::SliderPatch(engine_test::BenchConfig config) : bench(config), document(bench.GetMaster()) {
+  container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  if (container == nullptr) throw std::logic_error("no \"Container\" type");
+  container->SetDocument(&document);
+  std::unique_ptr<CDocOb> made = CDocOb::CreateByName("Slider");
+  slider = dynamic_cast<Ctl_Slider*>(made.get());
+  if (slider == nullptr) throw std::logic_error("\"Slider\" does not make a Ctl_Slider");
+  container->AddObject(std::move(made));
+}
+
+ug_slider& SliderPatch::BuildEngine() {
+  std::unique_ptr<ug_base> made = slider->CreateEngineObject();
+  engine = dynamic_cast<ug_slider*>(made.get());
+  if (engine == nullptr) throw std::logic_error("\"Slider\" does not make a ug_slider");
+  bench.GetRoot().AddChild(std::move(made), 0);
+  engine->ApplyDocumentValues();
+  out = &bench.Capture(*engine, "Signal Out");
+  return *engine;
+}
+
+void SliderPatch::SendNormalisedAt(sample_clock time, float normalised) {
+  engine->AddEvent(bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised)), true);
+}
+
+void SliderPatch::SendProgramChangeAt(sample_clock time, int program) {
+  engine->AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
+}
+
+void SliderPatch::RunRefreshes() {
+  std::vector<Refreshable*>& queued = bench.GetApplication().refreshes;
+  for (Refreshable* item : queued) {
+    item->ClearRefreshQueued();
+    item->Refresh();
+  }
+  queued.clear();
+}
+
+}  // namespace slider_test

@@ -1,0 +1,70 @@
+// A "Slider" as the plug-in has one: its document half in a container of a document, and its
+// engine half, made by the document, on the engine test bench with a probe on "Signal Out".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/container.h"
+#include "document/document_services.h"
+#include "document/plug.h"
+#include "modules/ui/ctl_slider.h"
+#include "modules/ui/ug_slider.h"
+#include "support/engine_bench.h"
+
+namespace slider_test {
+
+// The document and application around the slider: they lead its engine half to the bench.
+class BenchDocument : public DocumentServices, public ApplicationServices {
+ public:
+  explicit BenchDocument(OvAudioMaster& master) : master_(master) {}
+  // DocumentServices
+  void SetModifiedFlag(bool value) override { modified = value; }
+  void OpenWindow(CDocOb&, int, const std::string&, int) override {}
+  ApplicationServices* GetApplication() const override { return const_cast<BenchDocument*>(this); }
+  void UpdateAllViews(int, CDocOb*) override {}
+  std::string GetIdText() const override { return "Test"; }
+  // ApplicationServices
+  void ShowHelpPage(const std::string&) override {}
+  void AddIdleObject(CDocOb&) override {}
+  void RemoveIdleObject(CDocOb&) override {}
+  bool IsEngineRunning() const override { return master_.IsRunning(); }
+  void RestartEngine() override {}
+  void StopSound() override {}
+  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
+  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  OvAudioMaster* GetEngineMaster() const override { return &master_; }
+
+  bool modified = false;
+
+ private:
+  OvAudioMaster& master_;
+};
+
+struct SliderPatch {
+  explicit SliderPatch(engine_test::BenchConfig config = {});
+
+  // The plug's value text, as the user sets it on the module.
+  void Set(const char* plug, const std::string& text) { slider->GetPlug(plug)->SetValueText(text); }
+  // Makes the engine half (call once the document is set up) and probes its output.
+  ug_slider& BuildEngine();
+  // The controller value the container sends, at time.
+  void SendNormalisedAt(sample_clock time, float normalised);
+  void SendProgramChangeAt(sample_clock time, int program);
+  // The refresh requests the engine made so far, each run as the window thread runs it.
+  void RunRefreshes();
+  const std::vector<float>& Run(std::int64_t samples) {
+    bench.Run(samples);
+    return out->GetSamples();
+  }
+
+  engine_test::EngineBench bench;
+  BenchDocument document;
+  std::unique_ptr<CContainer> container;
+  Ctl_Slider* slider = nullptr;  // owned by the container
+  ug_slider* engine = nullptr;   // owned by the bench
+  engine_test::AudioProbe* out = nullptr;
+};
+
+}  // namespace slider_test

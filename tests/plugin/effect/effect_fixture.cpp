@@ -1,0 +1,172 @@
+#include "plugin/effect/effect_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <utility>
+
+#include "document/container.h"
+#include "document/cug.h"
+#include "document/plug.h"
+#include "platform/archive/archive.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of this toolchain crashes while it walks the dynamic thread-local blocks of a
+// loaded plug-in (the document version is thread-local there), so it leaves thread-local
+// storage out of its roots. Every program that links the fixture gets this.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+  return "use_tls=0";
+}
+#endif
+
+namespace effect_test {
+
+Project::Project(const std::string& mainName) {
+  application_.document = &document_;
+  if (!document_.OnNewDocument()) throw std::logic_error("no root container");
+  std::unique_ptr<CDocOb> made = CDocOb::CreateByName("Container");
+  main_ = dynamic_cast<CContainer*>(made.get());
+  if (main_ == nullptr) throw std::logic_error("no container type");
+  document_.GetRootContainer()->AddObject(std::move(made));
+  main_->SetName(mainName);
+}
+
+CUG& Project::Add(const char* type) {
+  std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
+  if (dynamic_cast<CUG*>(made.get()) == nullptr) throw std::logic_error(std::string("no module type ") + type);
+  return dynamic_cast<CUG&>(main_->AddObject(std::move(made)));
+}
+
+void Project::Connect(CPlug2* from, CPlug2* to) {
+  if (from == nullptr || to == nullptr || main_->Connect(from, to) == nullptr) throw std::logic_error("no line");
+}
+
+void Project::ConnectToOutside(CPlug2* inside) { Connect(inside, main_->GetIOModule()->GetPlug("Spare")); }
+
+std::vector<std::uint8_t> Project::Bytes() {
+  platform::archive::Archive ar = platform::archive::Archive::Storing();
+  document_.StoreDocument(ar);
+  return ar.TakeBytes();
+}
+
+std::unique_ptr<Project> OscillatorProject(const std::string& mainName) {
+  auto project = std::make_unique<Project>(mainName);
+  CUG& oscillator = project->Add("Oscillator");
+  oscillator.GetPlug("Waveform")->SetValueText("0");
+  project->ConnectToOutside(oscillator.GetPlug("Audio Out"));
+  return project;
+}
+
+std::unique_ptr<Project> MidiThroughProject() {
+  auto project = std::make_unique<Project>("Midi Through");
+  CUG& filter = project->Add("MIDI Filter");
+  project->ConnectToOutside(filter.GetPlug("MIDI In"));
+  project->ConnectToOutside(filter.GetPlug("MIDI Out"));
+  return project;
+}
+
+PluginCopy::PluginCopy(const std::string& name, const std::vector<std::uint8_t>& project) {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0;; ++attempt) {
+    folder_ = base / ("ov_effect_" + std::to_string(::getpid()) + "_" + name + "_" + std::to_string(attempt));
+    if (std::filesystem::create_directory(folder_)) break;
+  }
+  const std::filesystem::path library = folder_ / (name + ".so");
+  std::filesystem::copy_file(OV_PLUGIN_LIBRARY, library);
+  path_ = library.string();
+  WriteProject(project);
+}
+
+PluginCopy::~PluginCopy() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void PluginCopy::WriteProject(const std::vector<std::uint8_t>& project) const {
+  std::filesystem::path data(path_);
+  data.replace_extension(".dat");
+  std::ofstream out(data, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
+  if (!out) throw std::runtime_error("cannot write " + data.string());
+}
+
+void EffectHost::Open(const std::string& path, VstInt32 blockSize) {
+  load(path);
+  dispatch(effOpen);
+  dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  dispatch(effSetBlockSize, 0, blockSize);
+}
+
+std::string EffectHost::Text(VstInt32 opcode, VstInt32 index, VstIntPtr value) {
+  std::array<char, 256> buffer{};
+  buffer.fill('\x7f');
+  dispatch(opcode, index, value, buffer.data());
+  const auto end = std::find(buffer.begin(), buffer.end(), '\0');
+  if (end == buffer.end()) throw std::runtime_error("the plug-in left its text unterminated");
+  return std::string(buffer.begin(), end);
+}
+
+void EffectHost::Run(std::vector<std::vector<float>>& outputs, bool accumulate) {
+  std::vector<float*> pointers;
+  for (auto& channel : outputs) pointers.push_back(channel.data());
+  const auto frames = static_cast<VstInt32>(outputs.empty() ? 0 : outputs.front().size());
+  std::vector<float> silence(static_cast<std::size_t>(frames));
+  std::vector<float*> inputs(8, silence.data());
+  if (accumulate) {
+    process(inputs.data(), pointers.data(), frames);
+  } else {
+    processReplacing(inputs.data(), pointers.data(), frames);
+  }
+}
+
+void EffectHost::SendMidi(const std::vector<VstMidiEvent>& events) {
+  pending_ = events;
+  pointers_.clear();
+  for (auto& event : pending_) pointers_.push_back(reinterpret_cast<VstEvent*>(&event));
+  eventsRecord_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(pointers_.size(), 2), 0);
+  auto* record = reinterpret_cast<VstEvents*>(eventsRecord_.data());
+  record->numEvents = static_cast<VstInt32>(pointers_.size());
+  std::copy(pointers_.begin(), pointers_.end(), reinterpret_cast<VstEvent**>(eventsRecord_.data() + offsetof(VstEvents, events)));
+  dispatch(effProcessEvents, 0, 0, record);
+}
+
+std::vector<SentMidi> EffectHost::TakeSentMidi() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(sent_, {});
+}
+
+int EffectHost::Count(VstInt32 opcode) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count(requests_.begin(), requests_.end(), opcode));
+}
+
+VstIntPtr EffectHost::handleHostCallback(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(opcode);
+  if (opcode == audioMasterVersion) return versionAnswer_;
+  if (opcode == audioMasterProcessEvents && ptr != nullptr) {
+    const auto& events = *static_cast<const VstEvents*>(ptr);
+    for (VstInt32 i = 0; i < events.numEvents; ++i) {
+      const auto& midi = *reinterpret_cast<const VstMidiEvent*>(vstEventAt(events, i));
+      sent_.push_back({midi.deltaFrames, static_cast<unsigned char>(midi.midiData[0]),
+                       static_cast<unsigned char>(midi.midiData[1]), static_cast<unsigned char>(midi.midiData[2])});
+    }
+    return 1;
+  }
+  return 0;
+}
+
+VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2) {
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = sizeof(VstMidiEvent);
+  event.deltaFrames = deltaFrames;
+  event.midiData[0] = static_cast<char>(status);
+  event.midiData[1] = static_cast<char>(data1);
+  event.midiData[2] = static_cast<char>(data2);
+  return event;
+}
+
+}  // namespace effect_test

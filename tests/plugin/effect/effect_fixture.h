@@ -1,0 +1,120 @@
+// What the effect's suites share: projects made with the document model and stored as a host's
+// plug-in would carry them, a copy of the built plug-in library with its ".dat" beside it, and a
+// host that loads it and records what the plug-in asks of it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_base.h"
+#include "app/doc_base.h"
+#include "platform/vst/hosted_effect.h"
+
+class CContainer;
+class CPlug2;
+class CUG;
+
+namespace effect_test {
+
+// An application that only carries a document while a project is made.
+class FixtureApplication : public COrvantaAppBase {
+ public:
+  COrvantaDocBase* GetDocument() override { return document; }
+  void StopSound() override {}
+  void RestartEngine() override {}
+  void ToggleEngine() override {}
+  std::string GetModuleFolder() const override { return {}; }
+  COrvantaDocBase* document = nullptr;
+};
+
+// A project: a root container ("Main") holding the main container, which the test fills.
+class Project {
+ public:
+  explicit Project(const std::string& mainName = "Fixture Patch");
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  CContainer& Main() { return *main_; }
+  COrvantaDocBase& Document() { return document_; }
+  // A new module of the type inside the main container.
+  CUG& Add(const char* type);
+  // A line from an output plug to an input plug inside the main container.
+  void Connect(CPlug2* from, CPlug2* to);
+  // The main container's own plug made by a line between the inside plug and its IO module.
+  void ConnectToOutside(CPlug2* inside);
+  // The archive bytes of the whole project, as the ".dat" file holds them.
+  std::vector<std::uint8_t> Bytes();
+
+ private:
+  FixtureApplication application_;
+  COrvantaDocBase document_{&application_};
+  CContainer* main_ = nullptr;
+};
+
+// A sine oscillator out through the main container's one audio output.
+std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine Patch");
+// MIDI in, through a "MIDI Filter", and out again; no audio.
+std::unique_ptr<Project> MidiThroughProject();
+
+// A copy of the built plug-in library under a name of its own in a fresh folder, with the
+// project beside it as its ".dat" file; the folder goes with the object.
+class PluginCopy {
+ public:
+  PluginCopy(const std::string& name, const std::vector<std::uint8_t>& project);
+  ~PluginCopy();
+  PluginCopy(const PluginCopy&) = delete;
+  PluginCopy& operator=(const PluginCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+  void WriteProject(const std::vector<std::uint8_t>& project) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+// A host event the plug-in sent.
+struct SentMidi {
+  int deltaFrames;
+  unsigned char status, data1, data2;
+  bool operator==(const SentMidi&) const = default;
+};
+
+// Loads the plug-in, answers the version the test chooses, and records what it sends.
+class EffectHost : public ov::vst::HostedEffect {
+ public:
+  explicit EffectHost(VstIntPtr versionAnswer = 2300) : versionAnswer_(versionAnswer) {}
+  ~EffectHost() override { unload(); }
+
+  // Loads and opens; configured for 48 kHz and the block size, not resumed.
+  void Open(const std::string& path, VstInt32 blockSize = 64);
+  void Resume() { dispatch(effMainsChanged, 0, 1); }
+  void Suspend() { dispatch(effMainsChanged, 0, 0); }
+  std::string Text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0);
+  // One block of processReplacing (or process with accumulate) over the buffers given.
+  void Run(std::vector<std::vector<float>>& outputs, bool accumulate = false);
+  // Sends the events for the next block.
+  void SendMidi(const std::vector<VstMidiEvent>& events);
+
+  std::vector<SentMidi> TakeSentMidi();
+  int Count(VstInt32 opcode) const;
+
+ protected:
+  VstIntPtr handleHostCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+
+ private:
+  VstIntPtr versionAnswer_;
+  mutable std::mutex mutex_;
+  std::vector<VstInt32> requests_;
+  std::vector<SentMidi> sent_;
+  std::vector<VstMidiEvent> pending_;
+  std::vector<VstEvent*> pointers_;
+  std::vector<std::uint8_t> eventsRecord_;
+};
+
+VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2);
+
+}  // namespace effect_test

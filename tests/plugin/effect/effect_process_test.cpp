@@ -1,0 +1,229 @@
+// The processing calls through the host interface: the patch's sound, the two output modes,
+// silence without an engine, MIDI both ways, and host parameters reaching the running engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/cug.h"
+#include "document/plug.h"
+#include "plugin/effect/effect_fixture.h"
+#include "support/signal_measure.h"
+
+namespace effect_test {
+namespace {
+
+constexpr VstInt32 kBlock = 64;
+constexpr double kRate = 48000.0;
+
+std::vector<std::vector<float>> Buffers(int channels, float fill, VstInt32 frames = kBlock) {
+  return std::vector<std::vector<float>>(static_cast<std::size_t>(channels),
+                                         std::vector<float>(static_cast<std::size_t>(frames), fill));
+}
+
+// Output channel 0 of `blocks` host blocks.
+std::vector<float> Render(EffectHost& host, int blocks, VstInt32 frames = kBlock) {
+  std::vector<float> rendered;
+  for (int block = 0; block < blocks; ++block) {
+    auto outputs = Buffers(std::max(host.effect()->numOutputs, 1), 0.0f, frames);
+    host.Run(outputs);
+    rendered.insert(rendered.end(), outputs[0].begin(), outputs[0].end());
+  }
+  return rendered;
+}
+
+class OscillatorEffectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Open(plugin.Path(), kBlock); }
+
+  PluginCopy plugin{"Oscillator", OscillatorProject()->Bytes()};
+  EffectHost host;
+};
+
+TEST_F(OscillatorEffectTest, PlaysA440HzSineAtHalfScale) {
+  host.Resume();
+  const std::vector<float> rendered = Render(host, 200);
+  const std::span<const float> settled(rendered.begin() + 1000, rendered.end());
+  EXPECT_NEAR(engine_test::MeasureFrequency(settled, kRate), 440.0, 0.5);
+  EXPECT_NEAR(engine_test::Peak(settled), 0.5f, 0.01f) << "5 V is half of full scale";
+  EXPECT_NEAR(engine_test::Rms(settled), 0.5 / std::sqrt(2.0), 0.005);
+}
+
+TEST_F(OscillatorEffectTest, ProcessAddsAndProcessReplacingReplaces) {
+  // A second image of the library renders the same blocks from zeros as the reference.
+  PluginCopy referencePlugin("Reference", OscillatorProject()->Bytes());
+  EffectHost reference;
+  reference.Open(referencePlugin.Path(), kBlock);
+  reference.Resume();
+  host.Resume();
+  Render(host, 4);
+  const std::vector<float> expected = (Render(reference, 4), Render(reference, 2));
+  auto added = Buffers(1, 1.0f);
+  host.Run(added, true);
+  auto replaced = Buffers(1, 1.0f);
+  host.Run(replaced, false);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kBlock); ++i) {
+    ASSERT_FLOAT_EQ(added[0][i], 1.0f + expected[i]) << "added, sample " << i;
+    ASSERT_FLOAT_EQ(replaced[0][i], expected[kBlock + i]) << "replaced, sample " << i;
+  }
+}
+
+TEST_F(OscillatorEffectTest, WithoutAnEngineReplacingWritesSilenceAndAddingLeavesTheBuffers) {
+  for (bool resumedBefore : {false, true}) {
+    if (resumedBefore) {
+      host.Resume();
+      Render(host, 2);
+      host.Suspend();
+    }
+    auto replaced = Buffers(1, 0.7f);
+    host.Run(replaced, false);
+    EXPECT_EQ(engine_test::Peak(replaced[0]), 0.0f) << "resumed before: " << resumedBefore;
+    auto added = Buffers(1, 0.7f);
+    host.Run(added, true);
+    EXPECT_EQ(engine_test::Mean(added[0]), 0.7f) << "resumed before: " << resumedBefore;
+  }
+}
+
+TEST_F(OscillatorEffectTest, ANewSampleRateRebuildsTheEngineAtThatRate) {
+  host.Resume();
+  Render(host, 10);
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
+  const std::vector<float> rendered = Render(host, 200);
+  const std::span<const float> settled(rendered.begin() + 1000, rendered.end());
+  EXPECT_NEAR(engine_test::MeasureFrequency(settled, 96000.0), 440.0, 0.5);
+}
+
+// Each host input through an inverter to the output of the same number.
+// A host block of 200 runs as two sub-blocks of 100.
+constexpr std::size_t kSlicedBlock = 200;
+
+TEST(EffectWiringTest, EachHostInputReachesItsOutputInPlugOrder) {
+  Project project("Two Inverters");
+  for (int channel = 0; channel < 2; ++channel) {
+    CUG& inverter = project.Add("Inverter");
+    project.ConnectToOutside(inverter.GetPlug("Signal in"));
+    project.ConnectToOutside(inverter.GetPlug("Signal Out"));
+  }
+  PluginCopy plugin("Wiring", project.Bytes());
+  EffectHost host;
+  host.Open(plugin.Path(), kSlicedBlock);
+  ASSERT_EQ(host.effect()->numInputs, 2);
+  ASSERT_EQ(host.effect()->numOutputs, 2);
+  host.Resume();
+  // Each host block runs as two sub-blocks; a ramp tells every sample apart.
+  std::vector<std::vector<float>> in = Buffers(2, 0.0f, kSlicedBlock);
+  for (std::size_t i = 0; i < kSlicedBlock; ++i) {
+    in[0][i] = 0.001f * static_cast<float>(i);
+    in[1][i] = -0.5f;
+  }
+  std::vector<float*> inputs{in[0].data(), in[1].data()};
+  auto out = Buffers(2, 0.0f, kSlicedBlock);
+  std::vector<float*> outputs{out[0].data(), out[1].data()};
+  for (int block = 0; block < 3; ++block) host.processReplacing(inputs.data(), outputs.data(), kSlicedBlock);
+  for (std::size_t i = 0; i < kSlicedBlock; ++i) {
+    ASSERT_FLOAT_EQ(out[0][i], -in[0][i]) << "sample " << i;
+    ASSERT_FLOAT_EQ(out[1][i], 0.5f) << "sample " << i;
+  }
+}
+
+// Two inverters feeding each other: the engine cannot be built, so the effect stays silent.
+TEST(EffectWiringTest, APatchThatCannotRunIsSilentAfterItsMessage) {
+  Project project("Feedback");
+  CUG& first = project.Add("Inverter");
+  CUG& second = project.Add("Inverter");
+  project.Connect(first.GetPlug("Signal Out"), second.GetPlug("Signal in"));
+  project.Connect(second.GetPlug("Signal Out"), first.GetPlug("Signal in"));
+  project.ConnectToOutside(second.GetPlug("Signal Out"));
+  PluginCopy plugin("Feedback", project.Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  testing::internal::CaptureStderr();
+  host.Resume();
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("FEEDBACK"), std::string::npos) << shown;
+  auto outputs = Buffers(1, 0.7f);
+  host.Run(outputs);
+  EXPECT_EQ(engine_test::Peak(outputs[0]), 0.0f);
+}
+
+// A slider straight to the output: the output is the slider's value, so the host's parameter
+// can be heard.
+std::unique_ptr<Project> SliderOutProject() {
+  auto project = std::make_unique<Project>("Slider Out");
+  CUG& slider = project->Add("Slider");
+  slider.SetName("Level");
+  project->ConnectToOutside(slider.GetPlug("Signal Out"));
+  return project;
+}
+
+TEST(EffectParameterTest, TheHostsValueReachesTheDocumentAndTheRunningEngine) {
+  PluginCopy plugin("SliderOut", SliderOutProject()->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  ASSERT_EQ(host.effect()->numParams, 1);
+  host.setParameter(0, 0.2f);  // no engine yet: into the document, which the engine is built from
+  EXPECT_EQ(host.Text(effGetParamDisplay, 0), "2.000");
+  host.Resume();
+  std::vector<float> rendered = Render(host, 20);
+  EXPECT_NEAR(rendered.back(), 0.2f, 1e-4f);
+  host.setParameter(0, 0.6f);
+  rendered = Render(host, 40);
+  EXPECT_NEAR(rendered.back(), 0.6f, 1e-4f);
+  EXPECT_EQ(host.Count(audioMasterAutomate), 0) << "the host's own changes are not echoed";
+}
+
+class MidiEffectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.Open(plugin.Path(), kBlock);
+    host.Resume();
+    Render(host, 2);
+  }
+
+  PluginCopy plugin{"MidiThrough", MidiThroughProject()->Bytes()};
+  EffectHost host;
+};
+
+TEST_F(MidiEffectTest, HostEventsComeBackAtTheirOffsets) {
+  host.SendMidi({Midi(-5, 0x90, 60, 100), Midi(10, 0x80, 60, 0), Midi(20, 0xC3, 7, 0), Midi(30, 0xD0, 50, 0)});
+  Render(host, 1);
+  EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{0, 0x90, 60, 100},
+                                                         {10, 0x80, 60, 0},
+                                                         {20, 0xC3, 7, 0xFF},
+                                                         {30, 0xD0, 50, 0xFF}}));
+}
+
+TEST_F(MidiEffectTest, ABlockOfManyEventsComesBackWhole) {
+  std::vector<VstMidiEvent> sent;
+  std::vector<SentMidi> expected;
+  for (int i = 0; i < 25; ++i) {  // past two growth steps of the outgoing list
+    sent.push_back(Midi(i * 2, 0x90, 30 + i, 1 + i));
+    expected.push_back({i * 2, 0x90, static_cast<unsigned char>(30 + i), static_cast<unsigned char>(1 + i)});
+  }
+  host.SendMidi(sent);
+  Render(host, 1);
+  EXPECT_EQ(host.TakeSentMidi(), expected);
+}
+
+TEST_F(MidiEffectTest, AnEventBeyondTheBlockArrivesWithTheNextOne) {
+  host.SendMidi({Midi(kBlock + 36, 0x90, 64, 90)});
+  Render(host, 1);
+  EXPECT_TRUE(host.TakeSentMidi().empty());
+  Render(host, 1);
+  EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{36, 0x90, 64, 90}}));
+}
+
+TEST_F(MidiEffectTest, EventsAreDroppedAtAResume) {
+  host.SendMidi({Midi(0, 0x90, 60, 100)});
+  host.Suspend();
+  host.Resume();
+  Render(host, 1);
+  EXPECT_TRUE(host.TakeSentMidi().empty());
+}
+
+}  // namespace
+}  // namespace effect_test

@@ -1,0 +1,225 @@
+// The effect's face to the host: what it says of itself from the patch, when it refuses to run,
+// and its answers to calls with bad indices.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/doc_base.h"
+#include "document/container.h"
+#include "document/cug.h"
+#include "document/plug.h"
+#include "platform/vst/load_error.h"
+#include "plugin/effect/effect_fixture.h"
+
+namespace effect_test {
+namespace {
+
+using ov::vst::LoadError;
+
+// Two sliders, so that the host order (by name) differs from the order they were added in.
+std::unique_ptr<Project> SliderProject() {
+  auto project = OscillatorProject();
+  project->Add("Slider").SetName("Volume");
+  project->Add("Slider").SetName("Attack");
+  return project;
+}
+
+TEST(EffectTest, DescribesItselfFromThePatch) {
+  auto project = SliderProject();
+  project->Document().SetIdText("Fx1");
+  project->Document().SetPluginFlags(COrvantaDocBase::kFlagSynth);
+  project->Document().SetCanMono(false);
+  PluginCopy plugin("Described", project->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  const AEffect& effect = *host.effect();
+  EXPECT_EQ(effect.numInputs, 0);
+  EXPECT_EQ(effect.numOutputs, 1);
+  EXPECT_EQ(effect.numParams, 2);
+  EXPECT_EQ(effect.uniqueID, vstFourCharCode('F', 'x', '1', ' '));
+  EXPECT_EQ(effect.flags & (effFlagsIsSynth | effFlagsProgramChunks | effFlagsCanReplacing),
+            effFlagsIsSynth | effFlagsProgramChunks | effFlagsCanReplacing);
+  EXPECT_EQ(effect.flags & (effFlagsHasEditor | effFlagsCanMono | effFlagsHasVu | effFlagsHasClip), 0);
+  EXPECT_EQ(host.dispatch(effGetPlugCategory), kPlugCategSynth);
+  EXPECT_EQ(host.Text(effGetEffectName), "Sine Patch");
+  EXPECT_EQ(host.Text(effGetVendorString), "Vardeno");
+  EXPECT_EQ(host.Text(effGetProductString), "");
+  EXPECT_EQ(host.dispatch(effGetVendorVersion), 1);
+  EXPECT_EQ(host.Text(effGetParamName, 0), "Attack");
+  EXPECT_EQ(host.Text(effGetParamName, 1), "Volume");
+  EXPECT_EQ(host.Text(effGetParamDisplay, 0), "0.000");
+}
+
+TEST(EffectTest, AHostWithoutAVersionGetsNoEffect) {
+  PluginCopy plugin("Versionless", OscillatorProject()->Bytes());
+  EffectHost host(0);
+  EXPECT_THROW(host.load(plugin.Path()), LoadError);
+}
+
+TEST(EffectTest, AProjectWithoutMainContainerGivesNoEffectAndLeavesTheNextOneAlone) {
+  const std::vector<std::uint8_t> good = OscillatorProject()->Bytes();
+  PluginCopy plugin("Twice", good);
+  EffectHost holder;  // keeps the library image loaded across the failed construction
+  holder.Open(plugin.Path());
+
+  Project empty;
+  empty.Document().GetRootContainer()->RemoveObject(&empty.Main());
+  const std::unique_ptr<CDocOb> removed(&empty.Main());
+  plugin.WriteProject(empty.Bytes());
+  EffectHost refused;
+  EXPECT_THROW(refused.load(plugin.Path()), LoadError);
+
+  plugin.WriteProject(good);
+  EffectHost second;
+  second.Open(plugin.Path());
+  EXPECT_EQ(second.Text(effGetEffectName), "Sine Patch");
+}
+
+TEST(EffectTest, AProjectThatCannotBeReadGivesNoEffect) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> project;
+  };
+  std::vector<std::uint8_t> truncated = OscillatorProject()->Bytes();
+  truncated.resize(truncated.size() / 2);
+  const Case cases[] = {
+      {"half a project", truncated},
+      {"no bytes", {}},
+      {"a newer version", {0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    PluginCopy plugin("Damaged", c.project);
+    EffectHost host;
+    EXPECT_THROW(host.load(plugin.Path()), LoadError) << c.what;
+  }
+}
+
+TEST(EffectTest, AMissingDataFileIsNamedInTheMessage) {
+  PluginCopy plugin("Pad", {});
+  std::filesystem::remove(std::filesystem::path(plugin.Path()).replace_extension(".dat"));
+  EffectHost host;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(host.load(plugin.Path()), LoadError);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  const std::string data = std::filesystem::path(plugin.Path()).replace_extension(".dat").string();
+  EXPECT_NE(shown.find("Pad: Can't find plugin data file. (" + data + ")"), std::string::npos) << shown;
+}
+
+TEST(EffectTest, WithoutPatchSelectTheHostSeesOneProgram) {
+  auto project = OscillatorProject();
+  project->Document().SetProgramCount(64);
+  PluginCopy plugin("OneProgram", project->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  EXPECT_EQ(host.effect()->numPrograms, 1);
+  for (VstIntPtr outside : {-1, 1, 3}) {
+    host.dispatch(effSetProgram, 0, outside);
+    EXPECT_EQ(host.dispatch(effGetProgram), 0) << "program " << outside;
+  }
+}
+
+TEST(EffectTest, ParameterCallsOutsideTheRangeAnswerNothing) {
+  PluginCopy plugin("Indices", SliderProject()->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  const VstInt32 count = host.effect()->numParams;
+  host.setParameter(0, 0.25f);
+  for (VstInt32 index : {count, -1, count + 1000}) {
+    host.setParameter(index, 0.75f);
+    EXPECT_EQ(host.getParameter(index), 0.0f) << index;
+    EXPECT_EQ(host.Text(effGetParamName, index), "") << index;
+    EXPECT_EQ(host.Text(effGetParamLabel, index), "") << index;
+    EXPECT_EQ(host.Text(effGetParamDisplay, index), "") << index;
+    EXPECT_EQ(host.dispatch(effCanBeAutomated, index), 0) << index;
+  }
+  EXPECT_EQ(host.getParameter(0), 0.25f) << "the good parameter keeps its value";
+  EXPECT_EQ(host.getParameter(1), 0.0f);
+  EXPECT_EQ(host.dispatch(effCanBeAutomated, 0), 1);
+}
+
+TEST(EffectTest, CanDoFollowsThePatch) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<Project> project;
+    int flags;
+    VstIntPtr receive, send, time;
+  };
+  Case cases[] = {
+      {"audio only", OscillatorProject(), 0, -1, -1, -1},
+      {"MIDI in and out, time info", MidiThroughProject(), COrvantaDocBase::kFlagWantsTimeInfo, 1, 1, 1},
+  };
+  for (Case& c : cases) {
+    c.project->Document().SetPluginFlags(c.flags);
+    PluginCopy plugin("CanDo", c.project->Bytes());
+    EffectHost host;
+    host.Open(plugin.Path());
+    const auto canDo = [&host](std::string text) { return host.dispatch(effCanDo, 0, 0, text.data()); };
+    EXPECT_EQ(canDo("receiveVstMidiEvent"), c.receive) << c.what;
+    EXPECT_EQ(canDo("sendVstMidiEvent"), c.send) << c.what;
+    EXPECT_EQ(canDo("sendVstTimeInfo"), c.time) << c.what;
+    EXPECT_EQ(canDo("receivevstmidievent"), 0) << c.what << ": compared case-sensitively";
+    EXPECT_EQ(canDo("bypass"), 0) << c.what;
+    host.Resume();
+    EXPECT_EQ(host.Count(audioMasterWantMidi) > 0, c.receive == 1) << c.what;
+  }
+}
+
+TEST(EffectTest, NamesAreCutToTheHostsBuffers) {
+  const std::string forty(40, 'n');
+  auto project = OscillatorProject(forty);
+  project->Main().SetPatchName(0, std::string(30, 'p'));
+  PluginCopy plugin("Names", project->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  EXPECT_EQ(host.Text(effGetEffectName), std::string(31, 'n'));
+  EXPECT_EQ(host.Text(effGetProgramName), std::string(kVstMaxProgNameLen, 'p'));
+  EXPECT_EQ(host.Text(effGetProgramNameIndexed, 0, 0), std::string(kVstMaxProgNameLen, 'p'));
+  EXPECT_EQ(host.dispatch(effGetProgramNameIndexed, 127, 0, host.Text(effGetProgramName).data()), 1);
+  for (VstInt32 outside : {-1, 128}) {
+    std::string text(64, 'x');
+    EXPECT_EQ(host.dispatch(effGetProgramNameIndexed, outside, 0, text.data()), 0) << outside;
+    EXPECT_EQ(text.c_str(), std::string()) << outside;
+  }
+  std::string renamed = "Renamed";
+  host.dispatch(effSetProgramName, 0, 0, renamed.data());
+  EXPECT_EQ(host.Text(effGetProgramName), "Renamed");
+}
+
+TEST(EffectTest, OutputPinsAreTheMainContainersAudioOutputs) {
+  struct Case {
+    const char* what;
+    int outputs;
+    int flags;
+    VstInt32 expectedFlags;
+  };
+  const Case cases[] = {
+      {"a pair marked stereo", 2, COrvantaDocBase::kFlagStereoPairs, kVstPinIsActive | kVstPinIsStereo},
+      {"a pair not marked", 2, 0, kVstPinIsActive},
+      {"an odd count", 3, COrvantaDocBase::kFlagStereoPairs, kVstPinIsActive},
+  };
+  for (const Case& c : cases) {
+    Project project("Pins");
+    for (int i = 0; i < c.outputs; ++i) project.ConnectToOutside(project.Add("Oscillator").GetPlug("Audio Out"));
+    project.Document().SetPluginFlags(c.flags);
+    PluginCopy plugin("Pins", project.Bytes());
+    EffectHost host;
+    host.Open(plugin.Path());
+    ASSERT_EQ(host.effect()->numOutputs, c.outputs) << c.what;
+    VstPinProperties pin{};
+    for (int i = 0; i < c.outputs; ++i) {
+      ASSERT_EQ(host.dispatch(effGetOutputProperties, i, 0, &pin), 1) << c.what;
+      EXPECT_EQ(pin.flags, c.expectedFlags) << c.what;
+      EXPECT_NE(pin.label[0], '\0') << c.what;
+    }
+    std::memset(&pin, 0x55, sizeof pin);
+    EXPECT_EQ(host.dispatch(effGetOutputProperties, c.outputs, 0, &pin), 0) << c.what << ": the spare is no pin";
+    EXPECT_EQ(pin.flags, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace effect_test

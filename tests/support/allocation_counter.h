@@ -1,0 +1,19 @@
+// Counts the allocations a piece of code makes. A test program that compiles in
+// allocation_counter.cpp replaces the global allocation functions with counting ones (so it must
+// be a program of its own); every other program never sees them.
+#pragma once
+
+#include <type_traits>
+
+namespace engine_test {
+
+// Allocations made while the function runs, on any thread.
+long CountAllocationsWhile(void (*run)(void*), void* context);
+
+template <class Function>
+long CountAllocations(Function&& run) {
+  using Callable = std::remove_reference_t<Function>;
+  return CountAllocationsWhile([](void* f) { (*static_cast<Callable*>(f))(); }, &run);
+}
+
+}  // namespace engine_test

@@ -1,0 +1,164 @@
+#include "demo_project.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/doc_base.h"
+#include "document/container.h"
+#include "document/plug.h"
+#include "modules/ui/ctl_slider.h"
+#include "platform/archive/archive.h"
+#include "platform/os/files.h"
+#include "platform/os/numbers.h"
+#include "registry/module_info.h"
+#include "registry/module_registry.h"
+
+namespace ovdemo {
+namespace {
+
+constexpr const char* kIdText = "OvDm";
+constexpr int kEditorWidth = 400;
+constexpr int kEditorHeight = 120;
+
+// Slider settings in volts, per program.
+struct Preset {
+  const char* name;
+  double cutoff;
+  double resonance;
+  double release;
+  double volume;
+};
+
+constexpr Preset kPresets[] = {
+    {"Bright Lead", 8.0, 3.0, 3.0, 8.0},
+    {"Soft Pad", 5.5, 1.0, 7.0, 7.0},
+    {"Resonant Pluck", 6.5, 8.0, 2.0, 8.0},
+    {"Dark Bass", 4.0, 2.0, 1.5, 9.0},
+};
+
+template <class Object>
+Object& Add(CContainer& parent, const char* typeName) {
+  auto* made = dynamic_cast<Object*>(CDocOb::CreateByName(typeName).release());
+  if (made == nullptr) throw std::logic_error(std::string("demo: no module type \"") + typeName + "\"");
+  parent.AddObject(std::unique_ptr<CDocOb>(made));
+  return *made;
+}
+
+CPlug2& PlugOf(const CUG& module, const char* name) {
+  CPlug2* plug = module.GetPlug(name);
+  if (plug == nullptr) throw std::logic_error("demo: " + module.GetName() + " has no plug \"" + name + "\"");
+  return *plug;
+}
+
+void Connect(CPlug2& from, CPlug2& to) {
+  if (from.ConnectTo(&to) == nullptr) {
+    throw std::logic_error("demo: cannot connect \"" + from.GetName() + "\" to \"" + to.GetName() + "\"");
+  }
+}
+
+// The container's free pass-through plug, which a line turns into one of its plugs.
+CPlug2& FreeSpare(CContainer& container) {
+  CUG* io = container.GetIOModule();
+  if (io != nullptr) {
+    for (const std::unique_ptr<CPlug2>& plug : io->GetPlugs()) {
+      if (plug->IsUnconnectedSpare()) return *plug;
+    }
+  }
+  throw std::logic_error("demo: the container has no free pass-through plug");
+}
+
+// Whether the type's own document class is built (a plain module would stand in for it).
+bool HasOwnDocumentClass(const char* typeName) {
+  const Module_Info* type = ModuleRegistry::Instance().GetModuleInfo(typeName);
+  return type != nullptr && type->GetDocumentFactory() != nullptr;
+}
+
+// A slider driving the input: the first line gives it the input's name and range, so its own
+// title, range and values come after.
+Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double lo, double hi,
+                      double Preset::*setting, int programCount, int column) {
+  auto& slider = Add<Ctl_Slider>(main, "Slider");
+  Connect(PlugOf(slider, "Signal Out"), input);
+  slider.SetName(title);
+  PlugOf(slider, "Lo Value").SetValueText(platform::os::FormatFixed(lo, 3));
+  PlugOf(slider, "Hi Value").SetValueText(platform::os::FormatFixed(hi, 3));
+  PlugOf(slider, "Appearance").SetValueText(std::to_string(Ctl_Slider::kKnob));
+  for (int program = 0; program < CControl::kPatchCount; ++program) {
+    const Preset& preset = kPresets[program < programCount ? program : 0];
+    slider.SetPatchFloatValue(program, preset.*setting);
+  }
+  constexpr int kWidth = 90;
+  slider.SetViewRect(view_kind::kPanel, Rect{10 + column * kWidth, 10, 10 + column * kWidth + 80, 110});
+  return slider;
+}
+
+void BuildSynth(CContainer& main, int programCount) {
+  CUG& midiToCv = Add<CUG>(main, "Midi to CV");
+  CUG& oscillator = Add<CUG>(main, "Oscillator");
+  CUG& filter = Add<CUG>(main, "SV Filter");
+  CUG& envelope = Add<CUG>(main, "ADSR");
+  CUG& vca = Add<CUG>(main, "VCA");
+
+  Connect(FreeSpare(main), PlugOf(midiToCv, "MIDI In"));
+  Connect(PlugOf(midiToCv, "Pitch"), PlugOf(oscillator, "Pitch"));
+  PlugOf(oscillator, "Waveform").SetValueText("1");  // Saw
+  Connect(PlugOf(oscillator, "Audio Out"), PlugOf(filter, "Signal"));
+  Connect(PlugOf(midiToCv, "Gate"), PlugOf(envelope, "Gate"));
+  PlugOf(envelope, "Attack").SetValueText("1");
+  PlugOf(envelope, "Decay").SetValueText("5");
+  PlugOf(envelope, "Sustain").SetValueText("6");
+  Connect(PlugOf(filter, "Low Pass"), PlugOf(vca, "Signal"));
+  PlugOf(vca, "Response Curve").SetValueText("2");  // Linear
+  Connect(PlugOf(envelope, "Signal Out"), PlugOf(vca, "Volume"));
+  Connect(PlugOf(vca, "Output"), FreeSpare(main));  // left
+  Connect(PlugOf(vca, "Output"), FreeSpare(main));  // right
+
+  AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, programCount, 0);
+  AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, programCount, 1);
+  AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, programCount, 2);
+  AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, programCount, 3);
+}
+
+}  // namespace
+
+void BuildDemoProject(COrvantaDocBase& document) {
+  auto* root = dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release());
+  if (root == nullptr) throw std::logic_error("demo: no module type \"Container\"");
+  document.SetRootContainer(std::unique_ptr<CContainer>(root));
+  CContainer& main = Add<CContainer>(*root, "Container");
+  main.SetName("Main");
+
+  // Without "Patch Select" the host sees one program: the first preset.
+  const bool hasPatchSelect = HasOwnDocumentClass("Patch Select");
+  const int programCount = hasPatchSelect ? static_cast<int>(std::size(kPresets)) : 1;
+  if (hasPatchSelect) Add<CUG>(main, "Patch Select");
+  BuildSynth(main, programCount);
+  for (int program = 0; program < programCount; ++program) main.SetPatchName(program, kPresets[program].name);
+
+  document.SetIdText(kIdText);
+  document.SetPluginFlags(COrvantaDocBase::kFlagSynth | COrvantaDocBase::kFlagStereoPairs);
+  document.SetCanMono(false);
+  document.SetProgramCount(programCount);
+  document.SetEditorSize(kEditorWidth, kEditorHeight);
+}
+
+void WriteProject(COrvantaDocBase& document, const std::string& path) {
+  platform::archive::Archive archive = platform::archive::Archive::Storing();
+  document.StoreDocument(archive);
+  const std::vector<std::uint8_t> bytes = archive.TakeBytes();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw platform::os::FileException::FromErrno(errno, path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    const int error = errno;
+    std::fclose(file);
+    throw platform::os::FileException::FromErrno(error, path);
+  }
+  if (std::fclose(file) != 0) throw platform::os::FileException::FromErrno(errno, path);
+}
+
+}  // namespace ovdemo

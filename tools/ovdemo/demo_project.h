@@ -1,0 +1,25 @@
+// The demo project: a polyphonic synth built in code through the document classes, with
+// sliders as its host parameters and a few programs. The packaging tool embeds the written
+// project in the demo plug-in.
+#pragma once
+
+#include <string>
+
+class COrvantaDocBase;
+
+namespace ovdemo {
+
+// The sliders that the host sees as parameters, by title.
+inline constexpr const char* kCutoff = "Cutoff";
+inline constexpr const char* kResonance = "Resonance";
+inline constexpr const char* kRelease = "Release";
+inline constexpr const char* kVolume = "Volume";
+
+// Gives the document its settings and a new root: the root holds the container "Main", the
+// patch the plug-in runs. std::logic_error when a module type or a connection is missing.
+void BuildDemoProject(COrvantaDocBase& document);
+// Writes the document's project to the file (replacing it); platform::os::FileException when
+// the file cannot be written.
+void WriteProject(COrvantaDocBase& document, const std::string& path);
+
+}  // namespace ovdemo

@@ -1,0 +1,26 @@
+#pragma once
+// ovpack: a copy of a built plug-in library that carries a project as its embedded-project note
+// (see plugin/embedded_project.h). objcopy, from binutils, writes the copy.
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace ovpack {
+
+class PackError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes to outputPath a copy of the library whose note holds the project file's bytes,
+// scrambled; a note the library already has is replaced. PackError on every failure, and then
+// no output is left behind.
+void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
+                 const std::string& outputPath);
+
+// The command line `ovpack <library.so> <project file> <output.so>`: the exit code, 0 when the
+// output was written; messages go to err.
+int RunOvpack(int argc, const char* const argv[], std::ostream& err);
+
+}  // namespace ovpack
