@@ -24,6 +24,7 @@
 #include "registry/module_info.h"
 #include "registry/module_registry.h"
 #include "support/bench_modules.h"
+#include "support/engine_only_application.h"
 #include "support/fake_application.h"
 
 namespace {
@@ -144,23 +145,14 @@ Module_Info& Type(const char* name) {
 }
 
 // The application and document behind the patch: engine objects are built for a real master.
-class RunningDocument : public DocumentServices, public ApplicationServices {
+class RunningDocument : public DocumentServices, public engine_test::EngineOnlyApplication {
  public:
-  RunningDocument() { master.SetSubBlockSize(kHostBlock); }
+  RunningDocument() : EngineOnlyApplication(master) { master.SetSubBlockSize(kHostBlock); }
   void SetModifiedFlag(bool) override {}
   void OpenWindow(CDocOb&, int, const std::string&, int) override {}
   ApplicationServices* GetApplication() const override { return const_cast<RunningDocument*>(this); }
   void UpdateAllViews(int, CDocOb*) override {}
   std::string GetIdText() const override { return "Test"; }
-  void ShowHelpPage(const std::string&) override {}
-  void AddIdleObject(CDocOb&) override {}
-  void RemoveIdleObject(CDocOb&) override {}
-  bool IsEngineRunning() const override { return false; }
-  void RestartEngine() override {}
-  void StopSound() override {}
-  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
-  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
-  OvAudioMaster* GetEngineMaster() const override { return &master; }
 
   engine_test::FakeApplication host;
   mutable OvAudioMaster master{host};

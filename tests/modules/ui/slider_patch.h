@@ -12,34 +12,22 @@
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
 #include "support/engine_bench.h"
+#include "support/engine_only_application.h"
 
 namespace slider_test {
 
 // The document and application around the slider: they lead its engine half to the bench.
-class BenchDocument : public DocumentServices, public ApplicationServices {
+class BenchDocument : public DocumentServices, public engine_test::EngineOnlyApplication {
  public:
-  explicit BenchDocument(OvAudioMaster& master) : master_(master) {}
+  explicit BenchDocument(OvAudioMaster& master) : EngineOnlyApplication(master) {}
   // DocumentServices
   void SetModifiedFlag(bool value) override { modified = value; }
   void OpenWindow(CDocOb&, int, const std::string&, int) override {}
   ApplicationServices* GetApplication() const override { return const_cast<BenchDocument*>(this); }
   void UpdateAllViews(int, CDocOb*) override {}
   std::string GetIdText() const override { return "Test"; }
-  // ApplicationServices
-  void ShowHelpPage(const std::string&) override {}
-  void AddIdleObject(CDocOb&) override {}
-  void RemoveIdleObject(CDocOb&) override {}
-  bool IsEngineRunning() const override { return master_.IsRunning(); }
-  void RestartEngine() override {}
-  void StopSound() override {}
-  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
-  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
-  OvAudioMaster* GetEngineMaster() const override { return &master_; }
 
   bool modified = false;
-
- private:
-  OvAudioMaster& master_;
 };
 
 struct SliderPatch {

@@ -22,6 +22,7 @@
 #include "registry/module_info.h"
 #include "registry/module_registry.h"
 #include "support/bench_modules.h"
+#include "support/engine_only_application.h"
 #include "support/fake_application.h"
 
 namespace {
@@ -43,22 +44,13 @@ void RegisterHostStandIns() {
 }
 
 // The document of a plug-in instance, with an application that builds engines for its master.
-class PlayingDocument : public COrvantaDocBase, public ApplicationServices {
+class PlayingDocument : public COrvantaDocBase, public engine_test::EngineOnlyApplication {
  public:
-  PlayingDocument() : COrvantaDocBase(nullptr) {
+  PlayingDocument() : COrvantaDocBase(nullptr), EngineOnlyApplication(master) {
     host.sample_rate = 44100.0f;
     master.SetSubBlockSize(kHostBlock);
   }
   ApplicationServices* GetApplication() const override { return const_cast<PlayingDocument*>(this); }
-  void ShowHelpPage(const std::string&) override {}
-  void AddIdleObject(CDocOb&) override {}
-  void RemoveIdleObject(CDocOb&) override {}
-  bool IsEngineRunning() const override { return master.IsRunning(); }
-  void RestartEngine() override {}
-  void StopSound() override {}
-  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
-  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
-  OvAudioMaster* GetEngineMaster() const override { return &master; }
 
   engine_test::FakeApplication host;
   mutable OvAudioMaster master{host};

@@ -1,0 +1,31 @@
+// The application behind document objects in engine tests: engine objects are built for the given
+// master, and everything else an application offers does nothing.
+#pragma once
+
+#include <string>
+
+#include "document/document_services.h"
+#include "engine/ov_audio_master.h"
+
+namespace engine_test {
+
+class EngineOnlyApplication : public ApplicationServices {
+ public:
+  // The master may be a member of the derived class: it is only used after construction.
+  explicit EngineOnlyApplication(OvAudioMaster& master) : engine_master_(master) {}
+
+  void ShowHelpPage(const std::string&) override {}
+  void AddIdleObject(CDocOb&) override {}
+  void RemoveIdleObject(CDocOb&) override {}
+  bool IsEngineRunning() const override { return engine_master_.IsRunning(); }
+  void RestartEngine() override {}
+  void StopSound() override {}
+  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
+  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
+
+ private:
+  OvAudioMaster& engine_master_;
+};
+
+}  // namespace engine_test
