@@ -12,6 +12,7 @@
 #include "engine/ov_audio_master.h"
 #include "engine/ov_exception.h"
 #include "engine/ug_base.h"
+#include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
 #include "registry/library_folders.h"
@@ -231,7 +232,7 @@ void COrvantaAppBase::WriteEmbeddedLibraries() {
     // Without a module folder (the library's path unknown) nothing may land in the current one.
     if (!folder.empty()) {
       if (!folder_made) {
-        reference_time = FileWriteTime(GetLibraryPath());
+        reference_time = platform::os::FileWriteTime(GetLibraryPath());
         ::mkdir(platform::os::ToNativePath(folder).c_str(), 0755);  // an existing folder is fine
         folder_made = true;
       }

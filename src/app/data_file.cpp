@@ -9,7 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/os/paths.h"
 
 namespace {
 
@@ -82,10 +81,4 @@ std::unique_ptr<DataFile> OpenDiskFile(const std::string& native_path) {
 
 std::unique_ptr<DataFile> MakeMemoryFile(std::span<const std::uint8_t> bytes, std::string name) {
   return std::make_unique<MemoryFile>(bytes, std::move(name));
-}
-
-std::int64_t FileWriteTime(const std::string& path) {
-  struct stat info {};
-  if (::lstat(platform::os::ToNativePath(path).c_str(), &info) != 0) return 0;
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }

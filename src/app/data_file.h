@@ -25,7 +25,3 @@ class DataFile {
 std::unique_ptr<DataFile> OpenDiskFile(const std::string& native_path);
 // A view of bytes that must outlive it.
 std::unique_ptr<DataFile> MakeMemoryFile(std::span<const std::uint8_t> bytes, std::string name);
-
-// A file's last-write time in nanoseconds since 1970, or 0 when there is no such file. A
-// symbolic link answers its own time.
-std::int64_t FileWriteTime(const std::string& path);

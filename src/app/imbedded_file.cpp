@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "app/data_file.h"
 #include "app/utility.h"
 #include "platform/archive/archive.h"
+#include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
 
@@ -59,7 +59,7 @@ std::string imbedded_file::WriteToFolder(const std::string& folder, std::int64_t
     return {};
   }
   const std::string path = folder + file_name;
-  const std::int64_t on_disk = FileWriteTime(path);  // 0: missing, so always written
+  const std::int64_t on_disk = platform::os::FileWriteTime(path);  // 0: missing, so always written
   if (on_disk != 0 && reference_time <= on_disk) return path;
 
   // Never through a link: the file must land in the folder itself.

@@ -88,4 +88,10 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   return bytes;
 }
 
+std::int64_t FileWriteTime(std::string_view path) {
+  struct stat info {};
+  if (::lstat(ToNativePath(path).c_str(), &info) != 0) return 0;
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 }  // namespace platform::os

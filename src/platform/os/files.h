@@ -34,4 +34,8 @@ bool CanOpenForReading(std::string_view path);
 // holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
 
+// A file's last-write time in nanoseconds since 1970, or 0 when there is no such file. A
+// symbolic link answers its own time.
+std::int64_t FileWriteTime(std::string_view path);
+
 }  // namespace platform::os
