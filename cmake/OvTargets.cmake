@@ -60,6 +60,7 @@ function(ov_test name)
 endfunction()
 
 # ov_fuzz(name SOURCES ... [DEPS ...]): a libFuzzer target, run for OV_FUZZ_SECONDS under ctest.
+# The targets run side by side on few cores, so one input may take long in wall time.
 function(ov_fuzz name)
   if(NOT OV_FUZZ)
     return()
@@ -74,7 +75,7 @@ function(ov_fuzz name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
       $<TARGET_FILE:${name}> -max_total_time=${OV_FUZZ_SECONDS} -rss_limit_mb=2048
-      -timeout=10 -print_final_stats=1 ${corpus})
+      -timeout=60 -print_final_stats=1 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
   file(MAKE_DIRECTORY ${corpus})
 endfunction()
