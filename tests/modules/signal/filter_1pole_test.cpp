@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "filter_patch.h"
+#include "sox_reference.h"
 #include "modules/signal/ug_filter_1pole.h"
 #include "modules/signal/ug_filter_1pole_hp.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter_patch.h"
+#include "sox_reference.h"
 #include "modules/signal/ug_filter_eq_parametric.h"
 
 namespace {

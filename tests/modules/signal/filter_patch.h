@@ -1,6 +1,5 @@
 // Filters on the engine test bench: white noise, a feed whose stream state follows a script,
-// a filter's output for a buffer, its response to a sine, and the same filtering by sox for
-// reference.
+// a filter's output for a buffer and its response to a sine.
 #pragma once
 
 #include <cstdint>
@@ -70,12 +69,5 @@ engine_test::Response ResponseAt(double frequency, const Values& values = {}, do
   const std::vector<float> sine = Sine(frequency, 88200, amplitude);
   return SineResponse(sine, Filtered<Filter>(sine, values), frequency);
 }
-
-// The samples through `sox -t f32 -r <rate> -c 1 in.f32 -t f32 out.f32 <effect>` in a temporary
-// folder; a failure (no sox, say) is a test failure and an empty answer.
-std::vector<float> SoxFiltered(const std::vector<float>& input, int sample_rate, const std::string& effect);
-
-// The largest difference between two signals of the same length.
-double LargestDifference(const std::vector<float>& a, const std::vector<float>& b);
 
 }  // namespace signal_test
