@@ -21,12 +21,9 @@ double PoleOf(double cutoff, double sample_rate) { return std::exp(-kTwoPi * cut
 }  // namespace
 
 void ug_filter_1pole::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
-  declarations.emplace_back(nullptr, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, "", &signal_);
-  declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "", 1,
-                            "Controls the Filter's 'Cutoff'. 1 Volt per Octave or 1 Volt / kHz switchable", &pitch_);
-  declarations.emplace_back(nullptr, "Output", DR_OUT, PT_AUDIO, "0", "", 0, "", &output_);
-  declarations.emplace_back(&freq_scale_, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", "1 Volt/Octave, 1 Volt/kHz ", 1,
-                            "Switches between 1 Volt per Octave or 1 Volt per kHz response.");
+  DeclareSignalAndPitch(declarations, &signal_, &pitch_, kSwitchablePitchText);
+  DeclareOutput(declarations, &output_);
+  DeclareFreqScale(declarations, 1);
 }
 
 void ug_filter_1pole::Open() {

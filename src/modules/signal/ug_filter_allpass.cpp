@@ -24,14 +24,11 @@ inline float Step(float x, ug_filter_allpass::Coefficients c, float& s1, float& 
 }  // namespace
 
 void ug_filter_allpass::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
-  declarations.emplace_back(nullptr, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, "", &signal_);
-  declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "", 1,
-                            "Controls the Filter's 'Cutoff'. 1 Volt per Octave", &pitch_);
+  DeclareSignalAndPitch(declarations, &signal_, &pitch_, "Controls the Filter's 'Cutoff'. 1 Volt per Octave");
   declarations.emplace_back(nullptr, "Resonance", DR_IN, PT_AUDIO, "5", "", 1,
                             "Controls the rollover frequency band width", &resonance_);
-  declarations.emplace_back(nullptr, "Output", DR_OUT, PT_AUDIO, "0", "", 0, "", &output_);
-  declarations.emplace_back(&freq_scale_, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", "1 Volt/Octave, 1 Volt/kHz ", 0,
-                            "Switches between 1 Volt per Octave or 1 Volt per kHz response.");
+  DeclareOutput(declarations, &output_);
+  DeclareFreqScale(declarations, 0);
 }
 
 void ug_filter_allpass::Open() {

@@ -9,6 +9,28 @@
 
 double OctaveCutoffAtPoint(int i) { return 440.0 * std::exp2(i * 0.01953125 - 5.0); }
 
+void ug_filter_base::DeclareSignalAndPitch(std::vector<InterfaceObject>& declarations, float** signal, float** pitch,
+                                           const char* pitch_text) {
+  declarations.emplace_back(nullptr, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, "", signal);
+  declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, pitch_text, pitch);
+}
+
+void ug_filter_base::DeclareOutput(std::vector<InterfaceObject>& declarations, float** output) {
+  declarations.emplace_back(nullptr, "Output", DR_OUT, PT_AUDIO, "0", "", 0, "", output);
+}
+
+void ug_filter_base::DeclareModeAndBoostCut(std::vector<InterfaceObject>& declarations, short* mode,
+                                            float** boost_cut, int added_flags) {
+  declarations.emplace_back(mode, "Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", added_flags, "Not used at present");
+  declarations.emplace_back(nullptr, "Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 1 | added_flags,
+                            "For Parametric Filters, +ve = boost, -ve = cut. NOT USED AT PRESENT", boost_cut);
+}
+
+void ug_filter_base::DeclareFreqScale(std::vector<InterfaceObject>& declarations, int flags) {
+  declarations.emplace_back(&freq_scale_, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", "1 Volt/Octave, 1 Volt/kHz ", flags,
+                            "Switches between 1 Volt per Octave or 1 Volt per kHz response.");
+}
+
 void ug_filter_base::TakeSampleRate() { sample_rate_ = GetAudioMaster()->GetSampleRate(); }
 
 double ug_filter_base::CutoffOf(float pitch) const {

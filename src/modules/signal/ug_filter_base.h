@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/ug_base.h"
 
@@ -38,6 +39,19 @@ class ug_filter_base : public ug_base {
   bool IsSettled() const { return settled_; }
 
  protected:
+  static constexpr const char* kSwitchablePitchText =
+      "Controls the Filter's 'Cutoff'. 1 Volt per Octave or 1 Volt / kHz switchable";
+  static constexpr const char* kEmphasisText = "Emphasises the Cutoff frequency";
+
+  // "Signal" and "Pitch", the first plugs of every filter here.
+  static void DeclareSignalAndPitch(std::vector<InterfaceObject>& declarations, float** signal, float** pitch,
+                                    const char* pitch_text);
+  static void DeclareOutput(std::vector<InterfaceObject>& declarations, float** output);
+  // "Mode" and "Boost/Cut" of the ladder and the equaliser, with the flags they add.
+  static void DeclareModeAndBoostCut(std::vector<InterfaceObject>& declarations, short* mode, float** boost_cut,
+                                     int added_flags);
+  // "Freq Scale", the last plug of every filter here.
+  void DeclareFreqScale(std::vector<InterfaceObject>& declarations, int flags);
   // Takes the engine's sample rate; call first thing in Open.
   void TakeSampleRate();
   // Any value but 0 reads 1 V per kHz.

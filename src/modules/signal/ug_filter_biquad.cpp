@@ -65,17 +65,11 @@ inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::S
 }  // namespace
 
 void ug_filter_biquad::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
-  declarations.emplace_back(nullptr, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, "", &signal_);
-  declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "", 1,
-                            "Controls the Filter's 'Cutoff'. 1 Volt per Octave or 1 Volt / kHz switchable", &pitch_);
-  declarations.emplace_back(nullptr, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, "Emphasises the Cutoff frequency",
-                            &resonance_);
-  declarations.emplace_back(nullptr, "Output", DR_OUT, PT_AUDIO, "0", "", 0, "", &output_);
-  declarations.emplace_back(&unused_mode_, "Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", 0x100, "Not used at present");
-  declarations.emplace_back(nullptr, "Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 0x101,
-                            "For Parametric Filters, +ve = boost, -ve = cut. NOT USED AT PRESENT", &unused_boost_cut_);
-  declarations.emplace_back(&freq_scale_, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", "1 Volt/Octave, 1 Volt/kHz ", 0,
-                            "Switches between 1 Volt per Octave or 1 Volt per kHz response.");
+  DeclareSignalAndPitch(declarations, &signal_, &pitch_, kSwitchablePitchText);
+  declarations.emplace_back(nullptr, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasisText, &resonance_);
+  DeclareOutput(declarations, &output_);
+  DeclareModeAndBoostCut(declarations, &unused_mode_, &unused_boost_cut_, 0x100);
+  DeclareFreqScale(declarations, 0);
 }
 
 void ug_filter_biquad::Open() {

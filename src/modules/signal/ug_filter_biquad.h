@@ -55,6 +55,6 @@ class ug_filter_biquad : public ug_filter_base {
   float* resonance_ = nullptr;
   float* output_ = nullptr;
   // "Mode" and "Boost/Cut" are declared for the document only.
-  int unused_mode_ = 0;
+  short unused_mode_ = 0;
   float* unused_boost_cut_ = nullptr;
 };

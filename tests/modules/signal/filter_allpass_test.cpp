@@ -1,5 +1,5 @@
-// "All Pass" on the engine test bench: a flat gain, the phase from the tables, the rest state it
-// settles to, and coefficients that only a streaming pitch recomputes.
+// "All Pass" on the engine test bench: a flat gain, the phase from the tables and the rest state
+// it settles to.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,21 +46,6 @@ TEST(AllPassFilter, SettlesToItsRestStateAndResumesWithoutAJump) {
   bench.Run(10000);
   EXPECT_FALSE(filter.IsSettled());
   for (sample_clock t = 99000; t < 109000; ++t) ASSERT_NEAR(out.GetSamples()[t], 0.5f, 1e-5) << t;
-}
-
-// Only "Pitch" chooses the routine: a streaming "Resonance" alone keeps the coefficients it found
-// when it began to stream.
-TEST(AllPassFilter, AStreamingResonanceAloneKeepsTheCoefficients) {
-  engine_test::EngineBench bench;
-  auto& filter = bench.Add<ug_filter_allpass>();
-  bench.FeedSine(filter, "Signal", 300.0, 0.1);
-  bench.FeedSignal(filter, "Resonance", [](sample_clock t) { return 0.2f + 1e-5f * static_cast<float>(t); });
-  signal_test::FixInputs(bench, filter);
-  bench.Run(1);
-  const ug_filter_allpass::Coefficients first = filter.GetCoefficients();
-  bench.Run(5000);
-  EXPECT_EQ(filter.GetCoefficients().k1, first.k1);
-  EXPECT_EQ(filter.GetCoefficients().k2, first.k2);
 }
 
 }  // namespace

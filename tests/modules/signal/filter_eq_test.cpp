@@ -1,6 +1,6 @@
 // "Parametric EQ" on the engine test bench: the output against sox's peaking equaliser, the
-// boost at and around the centre, the identity at 0 V, and coefficients that only a streaming
-// pitch recomputes.
+// boost at and around the centre, the identity at 0 V, and a settled filter that a pitch change
+// leaves asleep.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,20 +72,6 @@ TEST(ParametricEq, NoBoostPassesTheInputExactly) {
     }
   }
   EXPECT_LT(signal_test::LargestDifference(out, input), 1e-9);
-}
-
-// Only "Pitch" chooses the routine: a streaming "Boost/Cut" keeps the set it began with.
-TEST(ParametricEq, AStreamingBoostUnderAStaticPitchKeepsItsSet) {
-  engine_test::EngineBench bench;
-  auto& eq = bench.Add<ug_filter_eq_parametric>();
-  bench.FeedSine(eq, "Signal", 300.0, 0.1);
-  bench.FeedSignal(eq, "Boost/Cut", [](sample_clock t) { return 0.05f + 1e-5f * static_cast<float>(t); });
-  signal_test::FixInputs(bench, eq);
-  bench.Run(1);
-  const ug_filter_eq_parametric::Coefficients first = eq.GetCoefficients();
-  EXPECT_NE(first, ug_filter_eq_parametric::Coefficients{});
-  bench.Run(5000);
-  EXPECT_EQ(eq.GetCoefficients(), first);
 }
 
 // A settled filter passes its constant whatever the coefficients: a pitch change leaves it static

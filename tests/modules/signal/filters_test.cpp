@@ -189,6 +189,36 @@ TEST(Filters, NoDenormalsWhileDecayingIntoStreamedSilence) {
   }
 }
 
+// --- Routine choice ---
+
+struct FixedCase {
+  const char* type;
+  const char* input;
+  const char* first_value;  // the stream's value at the start, as text
+};
+
+// Only "Pitch" chooses the routine of these: another input that streams keeps the coefficients it
+// found when it began to, and the output is that of the input fixed at its first value.
+TEST(Filters, AStreamingInputBesidesThePitchKeepsTheCoefficients) {
+  const std::vector<FixedCase> cases = {
+      {"All Pass", "Resonance", "2"},
+      {"Parametric EQ", "Resonance", "2"},
+      {"Parametric EQ", "Boost/Cut", "0.5"},
+  };
+  const std::vector<float> noise = signal_test::WhiteNoise(5000, 0.1f);
+  const auto streamed = [&noise](sample_clock t) { return noise[static_cast<std::size_t>(t)]; };
+  for (const FixedCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.input);
+    FilterPatch fixed(TypeNamed(c.type), streamed, {}, {{c.input, c.first_value}});
+    FilterPatch streaming(TypeNamed(c.type), streamed);
+    const float first = std::stof(c.first_value) / 10.0f;
+    streaming.bench.FeedSignal(streaming.filter, c.input, [first](sample_clock t) { return first + 1e-5f * t; });
+    fixed.bench.Run(5000);
+    streaming.bench.Run(5000);
+    EXPECT_EQ(streaming.out->GetSamples(), fixed.out->GetSamples());
+  }
+}
+
 // --- Cutoffs and resonances the formulas cannot take ---
 
 struct LimitCase {
