@@ -13,8 +13,6 @@ OV_ENGINE_CLASS(ug_filter_1pole);
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Computed cutoffs stay below the Nyquist frequency.
-constexpr float kMostCutoff = 0.495f;
 
 double PoleOf(double cutoff, double sample_rate) { return std::exp(-kTwoPi * cutoff / sample_rate); }
 
@@ -31,7 +29,7 @@ void ug_filter_1pole::Open() {
   ScheduleCall(GetSampleClock(), &ug_filter_1pole::StartAtSignal);
   const double rate = sample_rate_;
   curve_ = &GetCurveTable(*this, "1 pole l", TruncatedSampleRate(sample_rate_), [rate](int i) {
-    return PoleOf(std::min(OctaveCutoffAtPoint(i), static_cast<double>(kMostCutoff * static_cast<float>(rate))), rate);
+    return PoleOf(std::min(OctaveCutoffAtPoint(i), kMostCutoff * rate), rate);
   });
   ug_base::Open();
   y_ = 0.0f;
@@ -47,8 +45,7 @@ void ug_filter_1pole::StartAtSignal() {
 
 float ug_filter_1pole::CoefficientOf(float pitch) const {
   if (pitch >= 0.0f && !PerKilohertz()) return curve_->Interpolate(std::min(pitch, 1.0f));
-  const float cutoff = std::min(static_cast<float>(CutoffOf(pitch)), kMostCutoff * sample_rate_);
-  return static_cast<float>(PoleOf(cutoff, sample_rate_));
+  return static_cast<float>(PoleOf(static_cast<float>(HeldCutoffOf(pitch)), sample_rate_));
 }
 
 void ug_filter_1pole::HandlePlugState(sample_clock, connector& from, state_type) {

@@ -39,6 +39,10 @@ double ug_filter_base::CutoffOf(float pitch) const {
   return p > 0.0 ? p * 10000.0 : 0.0;
 }
 
+double ug_filter_base::HeldCutoffOf(float pitch) const {
+  return std::min(CutoffOf(pitch), kMostCutoff * sample_rate_);
+}
+
 bool ug_filter_base::IsPlug(const connector& from, int plug) const {
   return &from.GetDestination() == &GetPlug(plug);
 }

@@ -35,6 +35,8 @@ inline void UnrolledByFour(int offset, int count, Step step) {
 class ug_filter_base : public ug_base {
  public:
   enum FreqScale : short { kVoltPerOctave, kVoltPerKilohertz };
+  // Computed cutoffs are held to this fraction of the sample rate.
+  static constexpr double kMostCutoff = 0.495;
 
   bool IsSettled() const { return settled_; }
 
@@ -59,6 +61,8 @@ class ug_filter_base : public ug_base {
   // The cutoff in Hz of a pitch sample (1.0 = 10 V). A negative frequency (below 0 V in 1 V per
   // kHz) is held at 0: no filter here has a meaning for it.
   double CutoffOf(float pitch) const;
+  // The same, held below the Nyquist frequency where the formulas stop working.
+  double HeldCutoffOf(float pitch) const;
   float Current(const float* input) const { return input[GetSamplePosition()]; }
   bool IsStreaming(int plug) const { return GetPlug(plug).GetState() == ST_RUN; }
   // The input streams, or what feeds it does (before the input has heard of it).

@@ -12,8 +12,7 @@ OV_ENGINE_CLASS(ug_filter_biquad);
 
 namespace {
 
-// Computed cutoffs stay below the Nyquist frequency; the curves go up to it.
-constexpr float kMostCutoff = 0.495f;
+// The curves go up to the Nyquist frequency.
 constexpr double kCurveCutoffLimit = 0.5;
 // The settle check waits this long after a change before its first look.
 constexpr sample_clock kFirstCheckDelay = 50;
@@ -89,8 +88,7 @@ ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, flo
     const float x = std::min(pitch, 1.0f);
     curve = {kp_curve_->Interpolate(x), scale_curve_->Interpolate(x)};
   } else {
-    const float cutoff = std::min(static_cast<float>(CutoffOf(pitch)), kMostCutoff * sample_rate_);
-    curve = StageCurveOf(2.0f * cutoff / sample_rate_);
+    curve = StageCurveOf(2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_);
   }
   return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale};
 }

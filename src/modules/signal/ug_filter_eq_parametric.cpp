@@ -10,8 +10,6 @@ OV_ENGINE_CLASS(ug_filter_eq_parametric);
 
 namespace {
 
-// Centre frequencies stay below the Nyquist frequency, where sin w reaches 0.
-constexpr double kMostCutoff = 0.495;
 constexpr double kHalfLn2 = 0.34657359027997264;
 // The output history's denormal guard: small enough that no value above 1e-11 changes.
 constexpr float kHistoryGuard = 1e-20f;
@@ -61,7 +59,8 @@ void ug_filter_eq_parametric::Open() {
 // bandwidth at or below 0 is the identity (the limit of the set there).
 ug_filter_eq_parametric::Coefficients ug_filter_eq_parametric::CoefficientsOf(float pitch, float resonance,
                                                                               float boost) const {
-  const double centre = std::min(CutoffOf(pitch), kMostCutoff * sample_rate_);
+  // Held below the Nyquist frequency, where sin w reaches 0.
+  const double centre = HeldCutoffOf(pitch);
   const double bandwidth = static_cast<double>(resonance) * 10.0;
   if (!(centre > 0.0) || !(bandwidth > 0.0)) return {};
   const double a = std::pow(10.0, static_cast<double>(boost) * 100.0 * 0.025);

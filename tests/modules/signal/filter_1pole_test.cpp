@@ -75,6 +75,7 @@ TEST(OnePoleFilter, CoefficientAtTheTopOfTheRange) {
       {"10 V at 22.05 kHz is held at 0.495 fs", {{"Pitch", "10"}}, 22050.0f, 0.044593f},
       {"1 V/kHz 30 V is held at 0.495 fs", {{"Pitch", "30"}, {"Freq Scale", "1"}}, 22050.0f, 0.044593f},
       {"1 V/kHz 10 V is 10 kHz", {{"Pitch", "10"}, {"Freq Scale", "1"}}, 44100.0f, 0.240567f},
+      {"any scale but 0 is 1 V/kHz", {{"Pitch", "10"}, {"Freq Scale", "2"}}, 44100.0f, 0.240567f},
   };
   for (const CoefficientCase& c : cases) {
     SCOPED_TRACE(c.name);
