@@ -3,7 +3,6 @@
 // settle-check timing and the static output that ends in sleep.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/ug_base.h"
