@@ -7,11 +7,6 @@ ClipboardFile& ClipboardFile::Instance() {
   return clipboard;
 }
 
-bool ClipboardFile::IsEmpty() const {
-  const std::lock_guard lock(m_mutex);
-  return m_contents.empty();
-}
-
 std::vector<std::uint8_t> ClipboardFile::Contents() const {
   const std::lock_guard lock(m_mutex);
   return m_contents;

@@ -14,7 +14,6 @@ class ClipboardFile {
  public:
   static ClipboardFile& Instance();
 
-  bool IsEmpty() const;
   // A copy of what the file holds.
   std::vector<std::uint8_t> Contents() const;
   void Replace(std::vector<std::uint8_t> contents);
