@@ -175,7 +175,9 @@ TEST_F(ClipboardImportTest, ImportBringsEveryObjectButTheIOModuleSelected) {
   // "patch" is looked up in the folder of project files, with their extension.
   const ProjectFile file(ModuleRegistry::Instance().GetDefaultFolder("ov1") + "patch.ov1", Stored(source.document));
 
+  target.application.running = true;
   target.Root().ImportFile(view_kind::kStructure, "patch", -1, -1);
+  EXPECT_EQ(target.application.stops, 0) << "the engine gets the objects at its next build";
   EXPECT_TRUE(platform::os::CapturedMessages().empty());
   // Both roots hold an IO module of their own besides.
   EXPECT_EQ(Describe(target.Root(), true), Describe(source.Root(), true));
