@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Found {
   std::uint64_t offset = 0xDEAD;
   bool operator==(const Found&) const = default;
 };
+void PrintTo(const Found& found, std::ostream* out) {
+  *out << "{" << found.data.size() << " bytes, count " << found.count << ", offset " << found.offset << "}";
+}
 const Found kUntouched{};
 
 struct Wanted {
