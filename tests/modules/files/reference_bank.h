@@ -1,18 +1,17 @@
 #pragma once
-// The reference SoundFont bank that the test set-up installs, and file helpers around it.
+// Reads the reference bank, or any file, whole.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-namespace files_test {
+#include "support/reference_soundfont.h"
 
-inline const std::string kReferenceBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+namespace files_test {
 
 inline std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
