@@ -191,6 +191,7 @@ int CSoundFontBank::CheckPreset(int bank, int preset) const {
   return summary.playable ? 0 : summary.rom ? 2 : 1;
 }
 
+// Without a preset table every bank is empty.
 bool CSoundFontBank::IsBankEmpty(int bank) const {
   for (std::size_t p = 0; p < preset_bag_runs_.size(); ++p) {
     if (ReadLittleU16(tables_.phdr.Record(p, kPresetHeaderSize) + 22) != bank) continue;
@@ -297,9 +298,9 @@ const Jzone* CSoundFontBank::FindZone(int channel, int key, int velocity) const 
   return nullptr;
 }
 
-std::optional<SfSampleHeader> CSoundFontBank::GetSampleHeader(int index) const {
-  if (index < 0 || index > 0xFFFF || !IsSample(static_cast<std::uint16_t>(index))) return std::nullopt;
-  const std::uint8_t* record = tables_.shdr.Record(static_cast<std::size_t>(index), kSampleHeaderSize);
+std::optional<SfSampleHeader> CSoundFontBank::GetSampleHeader(std::uint16_t index) const {
+  if (!IsSample(index)) return std::nullopt;
+  const std::uint8_t* record = tables_.shdr.Record(index, kSampleHeaderSize);
   return SfSampleHeader{ReadName(record),
                         ReadLittleU32(record + 20),
                         ReadLittleU32(record + 24),

@@ -97,8 +97,9 @@ class CSoundFontBank {
   void SetBank(int channel, int bank);
   // Of overlapping zones, the one appended last; null when none holds the key and velocity.
   const Jzone* FindZone(int channel, int key, int velocity) const;
-  // Null past the real samples (the terminal record is none).
-  std::optional<SfSampleHeader> GetSampleHeader(int index) const;
+  // The index is unsigned 16-bit, as a zone's sample generator holds it; null past the real
+  // samples (the terminal record is none).
+  std::optional<SfSampleHeader> GetSampleHeader(std::uint16_t index) const;
   // The zones of every channel together, in the order they were appended.
   std::span<const Jzone> Zones() const { return {zones_.get(), zone_count_.load()}; }
 

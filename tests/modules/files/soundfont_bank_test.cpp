@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ TEST_F(ReferenceBank, FirstPianoZones) {
   EXPECT_EQ(zone->GetGenerator(58), 80);
   const std::optional<SfSampleHeader> sample = bank_.GetSampleHeader(43);
   ASSERT_TRUE(sample);
-  EXPECT_EQ(std::string(sample->name.data()), "Piano Db3");
+  EXPECT_EQ(std::string(sample->name.data(), strnlen(sample->name.data(), sample->name.size())), "Piano Db3");
   EXPECT_EQ(bank_.FindZone(0, 127, 100), nullptr);
 }
 
@@ -216,6 +217,12 @@ TEST(SoundFontBank, PresetNamesChecksAndEmptyBanks) {
   // Only presets whose bags start with an instrument count: bank 5's does not.
   const bool empty[] = {false, false, true, true, true, true};
   for (int b = 0; b < 6; ++b) EXPECT_EQ(bank->IsBankEmpty(b), empty[b]) << b;
+
+  // Without a preset table every bank is empty.
+  Sf2Tables no_presets = MakeTables(EdgeBank());
+  no_presets.phdr.clear();
+  EXPECT_TRUE(LoadBank(WriteSf2(no_presets))->IsBankEmpty(0));
+  EXPECT_TRUE(CSoundFontBank().IsBankEmpty(0));
 }
 
 // Every preset the tables name on a channel of its own, then lookups over every key.
@@ -304,6 +311,22 @@ TEST(SoundFontBank, OnlyMajorVersionTwoLoads) {
     EXPECT_EQ(ZonesOf(*bank, 0), v.result == 0 ? 2 : 0) << v.major << "." << v.minor;
   }
   EXPECT_EQ(LoadBank(Riff("WAVE", {}), 1)->FindPreset(0, 1), std::nullopt);
+}
+
+TEST(SoundFontBank, SampleIndicesAboveTheSignedRangeAreFound) {
+  Sf2Bank big;
+  big.samples.resize(40000);
+  big.samples.back().name = "Last";
+  big.instruments = {{"Last", {{SampleId(39999)}}}};
+  big.presets = {{"Last", 0, 0, {{Instrument(0)}}}};
+  std::unique_ptr<CSoundFontBank> bank = LoadBank(WriteSf2(big));
+  bank->SetBank(0, 0);
+  bank->SetProgram(0, 0);
+  const Jzone* zone = bank->FindZone(0, 60, 100);
+  ASSERT_NE(zone, nullptr);
+  const std::optional<SfSampleHeader> sample = bank->GetSampleHeader(zone->GetGenerator(kSfSampleId));
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(std::string(sample->name.data(), 4), "Last");
 }
 
 TEST(SoundFontBank, OnePresetsZonesAreCapped) {
