@@ -26,12 +26,15 @@ int Scaled(std::int64_t value, int ppem, int unitsPerEm) {
   return static_cast<int>(twice >= 0 ? twice / divisor : -((-twice + divisor - 1) / divisor));
 }
 
-int PixelsWanted(std::int32_t height, std::int64_t cellUnits, int unitsPerEm) {
+// The em in pixels: the height asked for, or for a cell height the largest em whose cell fits.
+int PixelsWanted(std::int32_t height, std::int64_t ascentUnits, std::int64_t descentUnits, int unitsPerEm) {
   if (height == 0) return 12;
-  const std::int64_t magnitude = std::min<std::int64_t>(std::abs(std::int64_t{height}), Font::kMaxPixels);
-  if (height < 0 || cellUnits <= 0) return static_cast<int>(magnitude);
-  // The cell height asked for: the em that gives it.
-  return std::max(1, Scaled(unitsPerEm, static_cast<int>(magnitude), static_cast<int>(cellUnits)));
+  const int magnitude = static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{height}), Font::kMaxPixels));
+  if (height < 0 || ascentUnits + descentUnits <= 0) return magnitude;
+  const auto cell = [&](int ppem) { return Scaled(ascentUnits, ppem, unitsPerEm) + Scaled(descentUnits, ppem, unitsPerEm); };
+  int ppem = 1;
+  while (ppem < Font::kMaxPixels && cell(ppem + 1) <= magnitude) ++ppem;
+  return ppem;
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ void Font::Open() {
     ascentUnits = os2->usWinAscent;
     descentUnits = os2->usWinDescent;
   }
-  m_ppem = PixelsWanted(m_log.height, ascentUnits + descentUnits, unitsPerEm);
+  m_ppem = PixelsWanted(m_log.height, ascentUnits, descentUnits, unitsPerEm);
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_ppem));
   m_ascent = Scaled(ascentUnits, m_ppem, unitsPerEm);
   m_descent = Scaled(descentUnits, m_ppem, unitsPerEm);
