@@ -14,9 +14,13 @@ void Dc::AntiAliasedPolyline(std::span<const Point> points, float width, ColourR
   StrokePolyline(device, {width, false, true}, DeviceRect::Of(m_clip.BoundingBox()),
                  [&](std::int64_t y, std::int64_t x, std::int64_t length, std::uint8_t coverage) {
                    const unsigned a = (unsigned{coverage} * alpha + 127) / 255;
-                   for (std::int64_t i = 0; i < length; ++i) {
-                     const Point p{static_cast<std::int32_t>(x + i), static_cast<std::int32_t>(y)};
-                     if (a != 0 && m_clip.Contains(p)) m_bitmap->Row(p.y)[p.x] = MixPixel(m_bitmap->Row(p.y)[p.x], pixel, a);
+                   if (a == 0) return;
+                   const DeviceRect span{x, y, x + length, y + 1};
+                   for (const Rect& part : m_clip.Rects()) {
+                     const DeviceRect cut = span.Intersect(DeviceRect::Of(part));
+                     if (cut.IsEmpty()) continue;
+                     std::uint32_t* row = m_bitmap->Row(static_cast<int>(y));
+                     for (std::int64_t i = cut.left; i < cut.right; ++i) row[i] = MixPixel(row[i], pixel, a);
                    }
                  });
 }
