@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace platform::gfx {
 namespace {
@@ -32,10 +33,7 @@ std::shared_ptr<Bitmap> Dc::SelectObject(std::shared_ptr<Bitmap> bitmap) {
   return bitmap;
 }
 
-std::shared_ptr<Font> Dc::SelectObject(std::shared_ptr<Font> font) {
-  std::swap(m_font, font);
-  return font;
-}
+std::shared_ptr<Font> Dc::SelectObject(std::shared_ptr<Font> font) { return std::exchange(m_font, std::move(font)); }
 
 std::shared_ptr<Pen> Dc::SelectObject(std::shared_ptr<Pen> pen) {
   if (pen != nullptr) std::swap(m_pen, pen);
@@ -52,18 +50,11 @@ const std::shared_ptr<Font>& Dc::GetFont() {
   return m_font != nullptr ? m_font : stock;
 }
 
-Palette* Dc::SelectPalette(Palette* palette, bool) {
-  std::swap(m_palette, palette);
-  return palette;
-}
+Palette* Dc::SelectPalette(Palette* palette, bool) { return std::exchange(m_palette, palette); }
 
 int Dc::GetDeviceCaps(int index) const { return index == kBitsPixel ? m_bitsPerPixel : 0; }
 
-Point Dc::SetViewportOrg(std::int32_t x, std::int32_t y) {
-  const Point previous = m_origin;
-  m_origin = {x, y};
-  return previous;
-}
+Point Dc::SetViewportOrg(std::int32_t x, std::int32_t y) { return std::exchange(m_origin, Point{x, y}); }
 
 Point Dc::OffsetViewportOrg(std::int32_t dx, std::int32_t dy) {
   return SetViewportOrg(Wrapped(m_origin.x, dx), Wrapped(m_origin.y, dy));

@@ -1,5 +1,6 @@
 // Lines, rectangles and polygons.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/dc.h"
@@ -78,11 +79,7 @@ void Dc::StrokeLines(std::span<const Point> points, bool closed) {
                  });
 }
 
-Point Dc::MoveTo(std::int32_t x, std::int32_t y) {
-  const Point previous = m_current;
-  m_current = {x, y};
-  return previous;
-}
+Point Dc::MoveTo(std::int32_t x, std::int32_t y) { return std::exchange(m_current, Point{x, y}); }
 
 bool Dc::LineTo(std::int32_t x, std::int32_t y) {
   const Point line[] = {m_current, {x, y}};

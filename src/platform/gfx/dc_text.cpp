@@ -1,5 +1,6 @@
 // Text: cells from the left, right or centre of the reference point at the top of the cell.
 #include <limits>
+#include <utility>
 
 #include "platform/gfx/dc.h"
 
@@ -11,25 +12,13 @@ constexpr DeviceRect kEverywhere{std::numeric_limits<std::int64_t>::min() / 4, s
 
 }  // namespace
 
-unsigned Dc::SetTextAlign(unsigned align) {
-  std::swap(m_textAlign, align);
-  return align;
-}
+unsigned Dc::SetTextAlign(unsigned align) { return std::exchange(m_textAlign, align); }
 
-ColourRef Dc::SetTextColor(ColourRef colour) {
-  std::swap(m_textColour, colour);
-  return colour;
-}
+ColourRef Dc::SetTextColor(ColourRef colour) { return std::exchange(m_textColour, colour); }
 
-ColourRef Dc::SetBkColor(ColourRef colour) {
-  std::swap(m_backColour, colour);
-  return colour;
-}
+ColourRef Dc::SetBkColor(ColourRef colour) { return std::exchange(m_backColour, colour); }
 
-int Dc::SetBkMode(int mode) {
-  std::swap(m_backMode, mode);
-  return mode;
-}
+int Dc::SetBkMode(int mode) { return std::exchange(m_backMode, mode); }
 
 Size Dc::GetTextExtentPoint32(std::string_view text) { return GetFont()->TextExtent(text); }
 

@@ -5,8 +5,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "canvas.h"
 #include "platform/gfx/font_catalogue.h"
+#include "platform/os/temp_folder.h"
 
 namespace platform::gfx {
 namespace {
@@ -47,19 +46,16 @@ std::string Hex(std::string_view text) {
 
 // "ascent descent width" of each request, from the reference script reading the same files.
 std::vector<std::string> ReferenceMetrics(const std::vector<std::string>& requests) {
-  const std::string input = (std::filesystem::temp_directory_path() / ("ov_font_reference_" + std::to_string(getpid()))).string();
-  {
-    std::FILE* file = std::fopen(input.c_str(), "w");
-    for (const std::string& request : requests) std::fprintf(file, "%s\n", request.c_str());
-    std::fclose(file);
-  }
-  const std::string command = std::string("/usr/bin/python3 ") + OV_FONT_REFERENCE + " < " + input;
+  const TempFolder folder;
+  std::string input;
+  for (const std::string& request : requests) input += request + "\n";
+  const std::string command =
+      std::string("/usr/bin/python3 ") + OV_FONT_REFERENCE + " < " + folder.Write("requests", input);
   std::FILE* pipe = popen(command.c_str(), "r");
   std::vector<std::string> lines;
   char line[256];
   while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) lines.emplace_back(line, std::strcspn(line, "\n"));
   if (pipe != nullptr) pclose(pipe);
-  std::filesystem::remove(input);
   return lines;
 }
 
