@@ -7,11 +7,6 @@
 namespace platform::gfx {
 namespace {
 
-std::int32_t Clamped(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 int KindOf(const Region& region) {
   if (region.IsEmpty()) return kNullRegion;
   return region.Rects().size() == 1 ? kSimpleRegion : kComplexRegion;
@@ -46,7 +41,8 @@ std::shared_ptr<Brush> Dc::SelectObject(std::shared_ptr<Brush> brush) {
 }
 
 const std::shared_ptr<Font>& Dc::GetFont() {
-  static const std::shared_ptr<Font> stock = CreateFontIndirect(LogFont{0, 400, false, false, 0, "System"});
+  // One per thread: a font's glyph cache is not shared between threads.
+  thread_local const std::shared_ptr<Font> stock = CreateFontIndirect(LogFont{0, 400, false, false, 0, "System"});
   return m_font != nullptr ? m_font : stock;
 }
 
@@ -82,8 +78,8 @@ int Dc::SelectClipRgn(const Region* region) {
 }
 
 int Dc::IntersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-  const Rect device{Clamped(std::int64_t{left} + m_origin.x), Clamped(std::int64_t{top} + m_origin.y),
-                    Clamped(std::int64_t{right} + m_origin.x), Clamped(std::int64_t{bottom} + m_origin.y)};
+  const Rect device{ClampToInt32(std::int64_t{left} + m_origin.x), ClampToInt32(std::int64_t{top} + m_origin.y),
+                    ClampToInt32(std::int64_t{right} + m_origin.x), ClampToInt32(std::int64_t{bottom} + m_origin.y)};
   m_clip = m_clip.Intersect(Region(device));
   return KindOf(m_clip);
 }

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/gfx/geometry.h"
 
 namespace platform::gfx {
+
+inline std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 struct DeviceRect {
   std::int64_t left = 0;

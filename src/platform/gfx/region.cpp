@@ -1,5 +1,7 @@
 #include "platform/gfx/region.h"
 
+#include "platform/gfx/device_rect.h"
+
 namespace platform::gfx {
 
 Region::Region(const Rect& rect) {
@@ -64,7 +66,11 @@ Region Region::Subtract(const Region& other) const {
 
 Region Region::Offset(std::int32_t dx, std::int32_t dy) const {
   Region result;
-  for (const Rect& r : m_rects) result.m_rects.push_back(r.Offset(dx, dy).Normalized());
+  for (const Rect& r : m_rects) {
+    const DeviceRect moved = DeviceRect::Of(r).Offset(dx, dy);
+    const Rect kept{ClampToInt32(moved.left), ClampToInt32(moved.top), ClampToInt32(moved.right), ClampToInt32(moved.bottom)};
+    if (!kept.IsEmpty()) result.m_rects.push_back(kept);
+  }
   return result;
 }
 

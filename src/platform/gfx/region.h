@@ -21,7 +21,7 @@ class Region {
   Region Union(const Region& other) const;
   Region Intersect(const Region& other) const;
   Region Subtract(const Region& other) const;
-  // Wraps in 32 bits, as rectangle moves do.
+  // Parts moved past the 32-bit range are cut at its edge (clamping keeps them apart).
   Region Offset(std::int32_t dx, std::int32_t dy) const;
 
   // Same area, whatever the rectangles.

@@ -84,6 +84,10 @@ TEST(RegionTest, CombinesWithoutOverlap) {
     EXPECT_TRUE(NoOverlap(c.result)) << c.what;
   }
   EXPECT_TRUE(a.Union(b).Subtract(b).SameArea(a.Subtract(b)));
+  // Moved past the 32-bit range: cut at its edge, never wrapped round.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(a.Offset(kMax - 5, 0).BoundingBox(), (Rect{kMax - 5, 0, kMax, 20}));
+  EXPECT_TRUE(a.Offset(kMax, 0).IsEmpty());
   EXPECT_TRUE(Region(Rect{4, 4, 2, 9}).IsEmpty());
 }
 
