@@ -35,10 +35,14 @@ double Ctl_WaveShape2::EvaluateAt(double x) {
 }
 
 void Ctl_WaveShape2::FillFromRecord(const CurveRecord& record, ULookup& table) {
+  FillFormulaTable(fill_evaluator_, record.text, table);
+}
+
+void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table) {
   if (table.GetSize() <= 512) return;
   for (int i = 0; i <= 512; ++i) {
     const double x = (i / 512.0 - 0.5) * 10.0;
-    const auto value = static_cast<float>(fill_evaluator_.EvaluateAt(record.text, x) * 0.1);
+    const auto value = static_cast<float>(formula.EvaluateAt(text, x) * 0.1);
     // Not a number or an infinity would reach every module the shaper feeds.
     table.SetValue(i, std::isfinite(value) ? value : 0.0f);
   }

@@ -9,6 +9,10 @@
 #include "modules/ui/ctl_wave_shape.h"
 #include "widgets/evaluator.h"
 
+// Entry i (0..512) = the formula at (i / 512 - 0.5) x 10 V, x 0.1; a value that is not finite
+// gives 0.
+void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table);
+
 class Ctl_WaveShape2 : public Ctl_WaveShape {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "Ctl_WaveShape2", schema 1
@@ -27,7 +31,6 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
 
  protected:
   CurveRecord MakeRecord(const std::string& text) const override { return {text, {}}; }
-  // Entry i = the formula at (i / 512 - 0.5) x 10 V, x 0.1; a value that is not finite gives 0.
   void FillFromRecord(const CurveRecord& record, ULookup& table) override;
 
  private:
