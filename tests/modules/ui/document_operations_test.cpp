@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/generic_parameter.h"
+#include "document/notifier.h"
+#include "document/plug.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
@@ -153,6 +156,41 @@ TEST(DocumentOperationsTest, ShaperDefaults) {
   formula.panel->SetPatchValueText(-1, "");
   EXPECT_EQ(formula.panel->GetPatchValueText(-1), "5 * sin(x/PI)");
   EXPECT_NEAR(formula.panel->EvaluateAt(3.141592653589793 * 3.141592653589793 / 2.0), 5.0, 1e-9);
+}
+
+TEST(DocumentOperationsTest, PointsAreReadFromTheLoadedText) {
+  PanelPatch<Ctl_Env_Edit> envelope("Multistage Env");
+  envelope.panel->StorePatchValueText(0, "(0.2,0.5)(0.6,0.0)");  // as the archive leaves it
+  envelope.panel->OnLoaded();
+  EXPECT_EQ(envelope.panel->GetPoints().size(), 2u);
+
+  PanelPatch<Ctl_WaveShape> curve("WaveShaper");
+  curve.panel->StorePatchValueText(0, "(-5.0,1.0)");
+  curve.panel->OnLoaded();
+  EXPECT_EQ(curve.panel->GetPoints()[0], (CurvePoint{0, 40}));
+}
+
+class RecordingListener : public Notifiable {
+ public:
+  void OnNotify(Notifier*, int code, void*) override { codes.push_back(code); }
+  std::vector<int> codes;
+};
+
+TEST(DocumentOperationsTest, SelfDrawingPanelsKeepTheirOwnsAndRepaintOnRefresh) {
+  PanelPatch<Ctl_WaveShape> patch("WaveShaper");
+  Ctl_WaveShape& shaper = *patch.panel;
+  shaper.SetName("Shape");
+  auto* oscillator = dynamic_cast<CUG*>(&patch.container->AddObject(CDocOb::CreateByName("Oscillator")));
+  ASSERT_NE(oscillator, nullptr);
+  ASSERT_NE(shaper.GetPlug("Signal Out")->ConnectTo(oscillator->GetPlug("Pitch")), nullptr);
+  EXPECT_EQ(shaper.GetName(), "Shape");
+  EXPECT_EQ(shaper.GetPatchValueText(-1), Ctl_WaveShape::kDefaultText);
+
+  RecordingListener listener;
+  static_cast<CDocOb&>(shaper).AddListener(&listener);
+  shaper.Refresh();
+  EXPECT_EQ(listener.codes, std::vector<int>{notify_code::kProgramDisplay});
+  static_cast<CDocOb&>(shaper).RemoveListener(&listener);
 }
 
 }  // namespace
