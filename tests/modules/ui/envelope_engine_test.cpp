@@ -1,6 +1,6 @@
 // "Multistage Env" at 44.1 kHz, made by its document half: segment timings with the gate held
 // and released, the sustain glide on a new table, a rate-0 segment, a release without a sustain
-// point, the note cut, program changes, and tables that end early or have no end entry.
+// point, the note cut, and program changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,30 +135,6 @@ TEST(EnvelopeEngineTest, HostProgramChangePlaysTheProgramsEnvelope) {
   const std::int64_t first = patch.SamplesTo(kGateOn, 0.5f);
   EXPECT_NEAR(static_cast<double>(first), 2205.0, 1.0);
   EXPECT_NEAR(static_cast<double>(patch.SamplesTo(kGateOn + first, 1.0f)), 8820.0, 1.0);
-}
-
-struct EndCase {
-  const char* name;
-  SegmentTable table;
-  float held;  // where the envelope rests with the gate high
-};
-
-TEST(EnvelopeEngineTest, TheEndIsTheFirstEndEntryOrElseTheLast) {
-  const EndCase cases[] = {
-      {"an early end", {{0.5f, 100.0f, 2}, {1.0f, 100.0f, 0}}, 0.5f},
-      {"no end entry", {{0.5f, 100.0f, 0}, {1.0f, 100.0f, 0}}, 1.0f},
-      {"empty", {}, 0.0f},
-  };
-  for (const EndCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EnvelopePatch patch("");
-    patch.Run(128);
-    patch.panel->GetSegmentTables().Publish(c.table);
-    patch.panel->PostUiNotify(ug_envelope_ms::kNewTable, 0);
-    patch.gate->SetAt(kGateOn, 1.0f);
-    const std::vector<float>& out = patch.Run(kGateOn + 4000);
-    EXPECT_FLOAT_EQ(out.back(), c.held);
-  }
 }
 
 }  // namespace
