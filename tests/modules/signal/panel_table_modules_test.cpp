@@ -37,6 +37,18 @@ class PanelDocument : public engine_test::FakeDocument, public SegmentTableSourc
   float high = 0.5f;
 };
 
+// The engine goes before the document: its modules give their records back.
+struct PanelBench {
+  PanelBench() = default;
+  PanelBench(const PanelBench&) = delete;
+  PanelBench& operator=(const PanelBench&) = delete;
+  ~PanelBench() { bench_owner.reset(); }
+  std::unique_ptr<EngineBench> bench_owner =
+      std::make_unique<EngineBench>(engine_test::BenchConfig{.sample_rate = 44100.0f});
+  EngineBench& bench = *bench_owner;
+  PanelDocument document{&bench.GetMaster()};
+};
+
 template <class Module>
 Module& AddWithDocument(EngineBench& bench, PanelDocument& document) {
   auto module = std::make_unique<Module>();
@@ -74,8 +86,9 @@ TEST(PanelTableModulesTest, EnvelopeEndsAtTheFirstEndEntryOrElseTheLast) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineBench bench({.sample_rate = 44100.0f});
-    PanelDocument document(&bench.GetMaster());
+    PanelBench patch;
+    EngineBench& bench = patch.bench;
+    PanelDocument& document = patch.document;
     document.tables.Publish(c.table);
     auto& env = AddWithDocument<ug_envelope_ms>(bench, document);
     bench.FeedConstant(env, "Gate", 1.0f);
@@ -88,8 +101,9 @@ TEST(PanelTableModulesTest, EnvelopeEndsAtTheFirstEndEntryOrElseTheLast) {
 }
 
 TEST(PanelTableModulesTest, ShaperClampsItsInputToTheTable) {
-  EngineBench bench({.sample_rate = 44100.0f});
-  PanelDocument document(&bench.GetMaster());
+  PanelBench patch;
+  EngineBench& bench = patch.bench;
+  PanelDocument& document = patch.document;
   auto& shaper = AddWithDocument<ug_wave_shaper>(bench, document);
   shaper.AttachCurveTable();
   shaper.HandleUiNotify(ug_control::kReloadQuietly, 0);  // as the panel's notice 2 right after
@@ -107,8 +121,9 @@ TEST(PanelTableModulesTest, ShaperClampsItsInputToTheTable) {
 TEST(PanelTableModulesTest, ShaperFillsOnNoticesAndProgramChangesUnlessIgnored) {
   for (const bool ignore : {false, true}) {
     SCOPED_TRACE(ignore ? "ignoring program changes" : "following program changes");
-    EngineBench bench({.sample_rate = 44100.0f});
-    PanelDocument document(&bench.GetMaster());
+    PanelBench patch;
+    EngineBench& bench = patch.bench;
+    PanelDocument& document = patch.document;
     auto& shaper = AddWithDocument<ug_wave_shaper>(bench, document);
     bench.SetFixed(shaper, "Ignore Program Change", ignore ? "1" : "0");
     shaper.AttachCurveTable();
