@@ -142,6 +142,12 @@ TEST(DocumentOperationsTest, CurvePointDrags) {
   PanelPatch<Ctl_WaveShape> patch("WaveShaper");
   patch.panel->MovePoint(5, 50, 40);
   EXPECT_EQ(patch.panel->GetPatchValueText(-1).substr(55, 11), "(0.0,1.0)(1");
+  // A stored point that reads just below its pixel is written back as it was.
+  std::string text = Ctl_WaveShape::kDefaultText;
+  text.replace(text.find("(-4.0,-4.0)"), 11, "(-3.7,4.4)");
+  patch.panel->SetPatchValueText(-1, text);
+  patch.panel->MovePoint(9, 90, 10);
+  EXPECT_NE(patch.panel->GetPatchValueText(-1).find("(-5.0,-5.0)(-3.7,4.4)(-3.0,-3.0)"), std::string::npos);
 }
 
 TEST(DocumentOperationsTest, ShaperDefaults) {
