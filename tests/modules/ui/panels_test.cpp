@@ -157,6 +157,16 @@ TEST(ScopePanel, LendsItsCaptureWhileTheEngineLives) {
   EXPECT_EQ(patch.panel->GetPreferredSize(), (Point{10, 10}));
 }
 
+TEST(ScopePanel, ShowsTheTracesWithAnEnabledLine) {
+  PanelPatch<Ctl_Scope> patch("Scope");
+  auto& source = dynamic_cast<CUG&>(patch.container->AddObject(CDocOb::CreateByName("Inverter")));
+  ASSERT_NE(source.GetPlug("Signal Out")->ConnectTo(patch.panel->GetPlug("Signal A")), nullptr);
+  patch.BuildEngine<ug_scope>();
+  EXPECT_TRUE(patch.panel->ShowsTraceA());
+  EXPECT_FALSE(patch.panel->ShowsTraceB());
+  patch.panel->ClearEngineObject();
+}
+
 TEST(TerminalPanel, ShowsTheLastSevenLinesAndTheCommandsItKnows) {
   PanelPatch<Ctl_tty> patch("Monitor");
   Ctl_tty& tty = *patch.panel;
