@@ -2,6 +2,7 @@
 // halves on the engine test bench: what each reads from its engine object and passes on.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -109,24 +110,34 @@ TEST(MeterPanels, GiveTheHostAValueWithinZeroAndOneButKeepTheReading) {
   EXPECT_EQ(led.panel->GetValueNormalised(), 0.0f);
 }
 
+struct VoltTextCase {
+  const char* mode;
+  float input;
+  const char* text;
+};
+
+void ExpectVoltText(const VoltTextCase& c) {
+  PanelPatch<Ctl_VoltMeter> patch("Volt Meter");
+  patch.Set("Mode", c.mode);
+  auto& meter = patch.BuildEngine<ug_volt_meter>();
+  patch.bench.FeedConstant(meter, "Signal in", c.input);
+  patch.bench.Run(3 * 44100);
+  patch.RunRefreshes();
+  EXPECT_EQ(patch.panel->GetPatchValueText(0), c.text);
+  EXPECT_EQ(patch.panel->GetValueText(), c.text);
+}
+
 TEST(MeterPanels, AVoltMeterWritesItsReadingWithTheDecimalsItsSizeNeeds) {
-  struct Case {
-    const char* mode;
-    float input;
-    const char* text;
-  };
-  const Case cases[] = {{"1", 0.5f, "5.00"}, {"0", -0.05f, "-0.500"}, {"0", 0.05f, "0.500"}, {"0", 1.5f, "15.00"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    PanelPatch<Ctl_VoltMeter> patch("Volt Meter");
-    patch.Set("Mode", c.mode);
-    auto& meter = patch.BuildEngine<ug_volt_meter>();
-    patch.bench.FeedConstant(meter, "Signal in", c.input);
-    patch.bench.Run(3 * 44100);
-    patch.RunRefreshes();
-    EXPECT_EQ(patch.panel->GetPatchValueText(0), c.text);
-    EXPECT_EQ(patch.panel->GetValueText(), c.text);
+  const VoltTextCase cases[] = {{"1", 0.5f, "5.00"}, {"0", -0.05f, "-0.500"}, {"0", 0.05f, "0.500"}, {"0", 1.5f, "15.00"}};
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) continue;  // scripts/setup installs the German one
+    for (const VoltTextCase& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " under " + locale);
+      ExpectVoltText(c);
+    }
   }
+  std::setlocale(LC_ALL, saved.c_str());
   PanelPatch<Ctl_VoltMeter> unread("Volt Meter");
   EXPECT_EQ(unread.panel->GetPatchValueText(0), "0.000");
 }
