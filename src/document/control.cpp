@@ -92,6 +92,7 @@ void CControl::ReadValues(platform::archive::Archive& ar) {
         std::string text = ar.ReadText();
         if (i < read.size()) read[i] = std::move(text);
       }
+      const std::lock_guard lock(m_textMutex);
       m_textValues = std::move(read);
       break;
     }
@@ -228,7 +229,10 @@ void CControl::SetDatatype(int dataType) {
   switch (dataType) {
     case kInteger: m_intValues.assign(kPatchCount, 0); break;
     case kText:
-      m_textValues.resize(kPatchCount);
+      {
+        const std::lock_guard lock(m_textMutex);
+        m_textValues.resize(kPatchCount);
+      }
       SetAllPatchesValueText("");
       break;
     case kDouble: m_doubleValues.assign(kPatchCount, 0.0); break;
@@ -277,7 +281,10 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
       if (static_cast<std::size_t>(program) >= m_textValues.size()) return;
       std::string& stored = m_textValues[static_cast<std::size_t>(program)];
       if (stored == text) return;
-      stored = text;
+      {
+        const std::lock_guard lock(m_textMutex);
+        stored = text;
+      }
       if (program == GetCurrentPatch()) OnValueChanged(true);
       SetDocumentModified();
       break;
@@ -309,6 +316,27 @@ std::string CControl::GetPatchValueText(int program) const {
   }
 }
 
+bool CControl::TryCopyPatchText(int program, std::string& out) const {
+  const std::unique_lock lock(m_textMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  program = ResolveProgram(program);
+  if (!InStores(program)) program = 0;
+  const auto index = static_cast<std::size_t>(program);
+  if (index < m_textValues.size()) {
+    out.assign(m_textValues[index]);
+  } else {
+    out.clear();
+  }
+  return true;
+}
+
+std::size_t CControl::GetLongestPatchText() const {
+  const std::lock_guard lock(m_textMutex);
+  std::size_t longest = 0;
+  for (const std::string& text : m_textValues) longest = std::max(longest, text.size());
+  return longest;
+}
+
 void CControl::StorePatchValueText(int program, const std::string& text) {
   const auto index = static_cast<std::size_t>(program);
   switch (m_dataType) {
@@ -316,8 +344,11 @@ void CControl::StorePatchValueText(int program, const std::string& text) {
       if (InStores(program) && index < m_intValues.size()) m_intValues[index] = platform::os::ParseInt(text, 10);
       break;
     case kText:
-      if (!InStores(program) || index >= m_textValues.size()) throw std::invalid_argument("program outside the texts");
-      m_textValues[index] = text;
+      {
+        if (!InStores(program) || index >= m_textValues.size()) throw std::invalid_argument("program outside the texts");
+        const std::lock_guard lock(m_textMutex);
+        m_textValues[index] = text;
+      }
       break;
     case kDouble:
       if (InStores(program) && index < m_doubleValues.size()) m_doubleValues[index] = platform::os::ParseDouble(text);
@@ -346,7 +377,11 @@ void CControl::CopyPatchToRange(int source, int first, int last) {
   bool copied = false;
   switch (m_dataType) {
     case kInteger: copied = copy(m_intValues); break;
-    case kText: copied = copy(m_textValues); break;
+    case kText: {
+      const std::lock_guard lock(m_textMutex);
+      copied = copy(m_textValues);
+      break;
+    }
     case kDouble:
     case kFloat: copied = copy(m_doubleValues); break;
     default: break;

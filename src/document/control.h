@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void SetDatatype(int dataType);
   int GetPatchIntValue(int program) const;
   void SetPatchFloatValue(int program, double value);
+  // The engine's access to the texts (audio thread): the program's text (-1: the live one) into
+  // out, which allocates only when out is too small; false, changing nothing, while the texts are
+  // being written. Every write of a text holds the lock for that write only.
+  bool TryCopyPatchText(int program, std::string& out) const;
+  // Window thread: the length of the longest text.
+  std::size_t GetLongestPatchText() const;
   // Converts and stores, telling nobody. Outside the stores: nothing for numbers,
   // std::invalid_argument for texts.
   void StorePatchValueText(int program, const std::string& text);
@@ -145,6 +152,7 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   std::vector<double> m_doubleValues;
   std::vector<std::int32_t> m_intValues;
   std::vector<std::string> m_textValues;
+  mutable std::mutex m_textMutex;  // the texts' writes against the engine's reads
   Rect m_panelRect{0, 0, 10, 10};
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;

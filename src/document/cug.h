@@ -99,6 +99,7 @@ class CUG : public CDocOb, public ModuleDocument {
   int GetPlugCount() const override { return static_cast<int>(m_plugs.size()); }
   DocumentPlugView GetPlugView(int position) const override;
   ug_base* GetEngineObject() const override { return m_engineObject; }
+  std::vector<int> GetListValues(int position) const override;
 
   // Plugs.
   // The plug for one declaration, not yet inserted: a CPlugIO2 for a pass-through

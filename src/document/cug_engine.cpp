@@ -3,6 +3,7 @@
 
 #include "document/container.h"
 #include "document/cug.h"
+#include "document/list_text.h"
 #include "document/plug.h"
 #include "engine/ug_base.h"
 #include "registry/module_info.h"
@@ -77,6 +78,15 @@ DocumentPlugView CUG::GetPlugView(int position) const {
   view.uses_own_value = plug->UsesOwnValue();
   view.value = plug->GetValue();
   return view;
+}
+
+std::vector<int> CUG::GetListValues(int position) const {
+  std::vector<int> values;
+  const CPlug2* plug = GetPlugAt(position);
+  if (plug == nullptr || plug->GetDataType() != PT_ENUM) return values;
+  it_enum_list items(plug->GetEnumList());
+  for (items.First(); !items.IsDone(); items.Next()) values.push_back(items.CurrentItem()->value);
+  return values;
 }
 
 OvAudioMaster* CUG::GetEngineMaster() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/engine_types.h"
 #include "engine/refreshable.h"
@@ -32,6 +33,9 @@ class ModuleDocument : public Refreshable {
   virtual DocumentPlugView GetPlugView(int position) const = 0;
   // The engine object the document holds (voice 0's module), or null.
   virtual ug_base* GetEngineObject() const = 0;
+  // The values of a list plug's items, in order (the list the document offers, which may come
+  // from what the plug is connected to); empty for other plugs.
+  virtual std::vector<int> GetListValues(int position) const = 0;
 
  protected:
   ~ModuleDocument() override = default;

@@ -10,6 +10,7 @@
 #include "document/cug.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "engine/ug_base.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The version gates of the module, its base, its plugs and the control module lie below 100;
@@ -35,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const int program : {-1, 0, 127, 128}) (void)control->GetPatchValueText(program);
     }
     (void)module->IsDisabled();
-    (void)module->CreateEngineObject();
-    module->ClearEngineObject();
+    {
+      // The engine build's order: the module lets go of its engine object before it dies.
+      const std::unique_ptr<ug_base> engine = module->CreateEngineObject();
+      module->ClearEngineObject();
+    }
     module->UpdateAutoLists();
   } catch (const platform::archive::ArchiveException&) {
   }

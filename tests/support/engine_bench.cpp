@@ -49,6 +49,30 @@ void EngineBench::Adopt(std::unique_ptr<ug_base> module, std::string title,
   documents_.push_back(std::move(document));
 }
 
+std::vector<DocumentPlugView> EngineBench::DeclaredPlugViews(ug_base& module) {
+  std::vector<InterfaceObject> declarations;
+  module.DeclarePlugs(declarations);
+  std::vector<DocumentPlugView> plugs;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    const InterfaceObject& declaration = declarations[i];
+    if ((declaration.GetFlags() & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0) continue;
+    DocumentPlugView& view = plugs.emplace_back();
+    view.flags = declaration.GetFlags();
+    view.direction = declaration.GetDirection();
+    view.datatype = declaration.GetDatatype();
+    view.plug_index = static_cast<int>(i);
+    view.value = declaration.GetDefault();
+  }
+  return plugs;
+}
+
+FakeDocument& EngineBench::GetDocument(const ug_base& module) {
+  for (const auto& document : documents_) {
+    if (document->engine_object == &module) return *document;
+  }
+  throw std::invalid_argument("the bench keeps no document for the module");
+}
+
 void EngineBench::Connect(ug_base& source, PlugRef output, ug_base& destination, PlugRef input) {
   Connect(output.Resolve(source), input.Resolve(destination));
 }

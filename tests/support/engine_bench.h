@@ -83,6 +83,18 @@ class EngineBench {
     Adopt(std::move(module), std::move(title), std::move(plugs));
     return added;
   }
+  // A module with its declared plugs (the spare ones left out) and a document of its own, named
+  // title, as modules need that ask for panel refreshes or read their document.
+  template <class Module, class... Args>
+  Module& AddWithDocument(std::string title, Args&&... args) {
+    auto module = std::make_unique<Module>(std::forward<Args>(args)...);
+    std::vector<DocumentPlugView> plugs = DeclaredPlugViews(*module);
+    Module& added = *module;
+    Adopt(std::move(module), std::move(title), std::move(plugs));
+    return added;
+  }
+  // The document the bench keeps for the module (std::invalid_argument when it has none).
+  FakeDocument& GetDocument(const ug_base& module);
   void Connect(ug_base& source, PlugRef output, ug_base& destination, PlugRef input);
   void Connect(UPlug& source, UPlug& destination);
   // The input's (or parameter's) fixed value, given as the document's value text.
@@ -124,6 +136,7 @@ class EngineBench {
 
  private:
   void Adopt(std::unique_ptr<ug_base> module, std::string title, std::vector<DocumentPlugView> plugs);
+  static std::vector<DocumentPlugView> DeclaredPlugViews(ug_base& module);
   void AssignSortOrders();
   void RefuseAfterStart() const;
 

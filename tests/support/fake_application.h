@@ -50,9 +50,14 @@ class FakeDocument : public ModuleDocument {
   int GetPlugCount() const override { return static_cast<int>(plugs.size()); }
   DocumentPlugView GetPlugView(int position) const override { return plugs[static_cast<std::size_t>(position)]; }
   ug_base* GetEngineObject() const override { return engine_object; }
+  std::vector<int> GetListValues(int position) const override {
+    const auto index = static_cast<std::size_t>(position);
+    return index < lists.size() ? lists[index] : std::vector<int>{};
+  }
   void Refresh() override { ++refresh_count; }
 
   std::vector<DocumentPlugView> plugs;
+  std::vector<std::vector<int>> lists;  // by plug position
   ug_base* engine_object = nullptr;
   int refresh_count = 0;
 

@@ -1,5 +1,5 @@
-// The registry makes each module type of the envelopes, level, filter, arithmetic and one-input
-// families from its record, with the plugs its unit declares.
+// The registry makes each module type of the signal families from its record, with the plugs its
+// unit declares.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "modules/signal/ug_clipper.h"
 #include "modules/signal/ug_comparator.h"
+#include "modules/signal/ug_denormal.h"
 #include "modules/signal/ug_envelope.h"
 #include "modules/signal/ug_filter_1pole.h"
 #include "modules/signal/ug_filter_1pole_hp.h"
@@ -16,10 +17,14 @@
 #include "modules/signal/ug_filter_biquad.h"
 #include "modules/signal/ug_filter_eq_parametric.h"
 #include "modules/signal/ug_filter_sv.h"
+#include "modules/signal/ug_fixed_values.h"
 #include "modules/signal/ug_generic_1_1.h"
 #include "modules/signal/ug_math_base.h"
+#include "modules/signal/ug_obsolete.h"
 #include "modules/signal/ug_pan.h"
+#include "modules/signal/ug_system_command.h"
 #include "modules/signal/ug_vca.h"
+#include "modules/signal/ug_voltage_to_enum.h"
 #include "registry/module_registry.h"
 
 namespace {
@@ -63,6 +68,13 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
       {"Floor", Is<ug_math_floor>, 2, "Signal Out"},
       {"Clipper", Is<ug_clipper>, 4, "Signal Out"},
       {"Comparator", Is<ug_comparator>, 5, "Lo Out Val"},
+      {"Denormal Detector", Is<ug_denormal_detect>, 2, "Signal Out"},
+      {"Denormal Cleaner", Is<ug_denormal_stop>, 2, "Signal Out"},
+      {"Fixed Values", Is<ug_fixed_values>, 1, "Spare Value"},
+      {"Voltage To List", Is<ug_voltage_to_enum>, 2, "List Out"},
+      {"OS Command", Is<ug_system_command>, 2, "Command"},
+      {"Switch", Is<ug_obs_USwitch_v1>, 6, "Output 4"},
+      {"Switch2", Is<ug_obs_USwitch2_v1>, 6, "Output"},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.type_name);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench_document.h"
 #include "document/container.h"
@@ -48,6 +49,22 @@ struct PanelPatch {
     bench.GetRoot().AddChild(std::move(made), 0);
     engine->ApplyDocumentValues();
     return *engine;
+  }
+  template <class Engine>
+  Engine& BuildEngine() {
+    return BuildEngine<Engine>(*panel);
+  }
+
+  void Set(const char* plug, const std::string& text) { panel->GetPlug(plug)->SetValueText(text); }
+
+  // The refresh requests the engine made so far, each run as the window thread runs it.
+  void RunRefreshes() {
+    std::vector<Refreshable*>& queued = bench.GetApplication().refreshes;
+    for (Refreshable* item : queued) {
+      item->ClearRefreshQueued();
+      item->Refresh();
+    }
+    queued.clear();
   }
 
   // The program change that a container sends its controls, at time.

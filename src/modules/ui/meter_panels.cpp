@@ -1,0 +1,53 @@
+#include "modules/ui/meter_panels.h"
+
+#include <cmath>
+
+#include "app/utility.h"
+#include "document/plug.h"
+#include "modules/signal/ug_led.h"
+#include "modules/signal/ug_volt_meter.h"
+#include "platform/os/numbers.h"
+
+MeterPanel::MeterPanel(Module_Info* type) : CControl(type) { SetDatatype(kDouble); }
+
+void MeterPanel::Refresh() {
+  float reading = 0.0f;
+  if (!ReadEngine(reading)) return;
+  reading_ = reading;
+  StorePatchValueText(0, FloatToText(reading));
+  OnValueChanged(true);
+}
+
+float MeterPanel::ForHost(float normalised) {
+  if (!(normalised > 0.0f)) return 0.0f;
+  return normalised < 1.0f ? normalised : 1.0f;
+}
+
+bool Ctl_LED::ReadEngine(float& reading) const {
+  const auto* led = dynamic_cast<const ug_led*>(GetEngineObject());
+  if (led == nullptr) return false;
+  reading = led->GetDisplay() * 0.01f;
+  return true;
+}
+
+bool Ctl_PeakMeter::ReadEngine(float& reading) const {
+  const auto* meter = dynamic_cast<const ug_peak_meter*>(GetEngineObject());
+  if (meter == nullptr) return false;
+  reading = meter->GetDisplay() * 0.01f;
+  return true;
+}
+
+bool Ctl_VoltMeter::ReadEngine(float& reading) const {
+  const auto* meter = dynamic_cast<const ug_volt_meter*>(GetEngineObject());
+  if (meter == nullptr) return false;
+  float v = meter->GetDisplay();
+  const CPlug2* mode = GetPlug("Mode");
+  if (mode != nullptr && StringToInt(mode->GetValue(), 10) == ug_volt_meter::kAcRms) v = std::sqrt(v);
+  reading = v * 10.0f;
+  return true;
+}
+
+std::string Ctl_VoltMeter::GetPatchValueText(int) const {
+  const float reading = GetReading();
+  return platform::os::FormatFixed(reading, reading < 1.0f ? 3 : reading < 100.0f ? 2 : 1);
+}

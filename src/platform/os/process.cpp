@@ -1,0 +1,234 @@
+#include "platform/os/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::os {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t SkipBlanks(std::string_view line, std::size_t i) {
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return i;
+}
+
+// The program word: up to a blank, or a quoted stretch taken as it is.
+std::size_t ReadProgramWord(std::string_view line, std::size_t i, std::string& word) {
+  if (line[i] == '"') {
+    const std::size_t close = line.find('"', i + 1);
+    const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    word.assign(line.substr(i + 1, end - i - 1));
+    return close == std::string_view::npos ? end : end + 1;
+  }
+  std::size_t end = i;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  word.assign(line.substr(i, end - i));
+  return end;
+}
+
+std::size_t ReadWord(std::string_view line, std::size_t i, std::string& word) {
+  bool quoted = false;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == '\\') {
+      std::size_t count = 0;
+      while (i + count < line.size() && line[i + count] == '\\') ++count;
+      i += count;
+      if (i < line.size() && line[i] == '"') {
+        word.append(count / 2, '\\');
+        if (count % 2 == 1) {
+          word += '"';
+          ++i;
+        }
+      } else {
+        word.append(count, '\\');
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        i += 2;
+      } else {
+        quoted = !quoted;
+        ++i;
+      }
+      continue;
+    }
+    if (IsBlank(c) && !quoted) break;
+    word += c;
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = SkipBlanks(line, 0);
+  if (i == line.size()) return words;
+  i = ReadProgramWord(line, i, words.emplace_back());
+  for (i = SkipBlanks(line, i); i < line.size(); i = SkipBlanks(line, i)) i = ReadWord(line, i, words.emplace_back());
+  return words;
+}
+
+// The process-wide thread that starts what modules post and reaps what it started.
+class Launcher {
+ public:
+  static Launcher& Instance() {
+    static Launcher launcher;
+    return launcher;
+  }
+
+  void Register(CommandRequest& request) {
+    const std::lock_guard lock(mutex_);
+    requests_.push_back(&request);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+
+  // The launcher copies requests under the mutex: once it is held, the request is free.
+  void Unregister(CommandRequest& request) {
+    const std::lock_guard lock(mutex_);
+    requests_.erase(std::remove(requests_.begin(), requests_.end(), &request), requests_.end());
+  }
+
+  // Any thread: a write to a non-blocking event counter.
+  void Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(event_fd_, &one, sizeof one);
+  }
+
+ private:
+  struct Start {
+    std::string command;
+    std::string folder;
+  };
+
+  Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+  ~Launcher() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    if (event_fd_ >= 0) ::close(event_fd_);
+  }
+
+  void Run() {
+    // The host's signal handlers are not meant for this thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::vector<Start> starts;
+    for (;;) {
+      WaitForWork();
+      {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        TakePending(starts);
+      }
+      for (const Start& start : starts) Spawn(start);
+      starts.clear();
+      Reap();
+    }
+    Reap();
+  }
+
+  // Until woken; with children running, a tenth of a second at most so that they are reaped.
+  void WaitForWork() {
+    pollfd wait{event_fd_, POLLIN, 0};
+    ::poll(&wait, 1, children_.empty() ? -1 : 100);
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(event_fd_, &count, sizeof count);
+  }
+
+  void TakePending(std::vector<Start>& starts) {
+    for (CommandRequest* request : requests_) {
+      if (!request->pending_.load(std::memory_order_acquire)) continue;
+      starts.push_back({std::string(request->text_.data(), request->length_), request->working_folder_});
+      request->pending_.store(false, std::memory_order_release);
+    }
+  }
+
+  void Spawn(const Start& start) {
+    std::vector<std::string> words = SplitCommandLine(start.command);
+    if (words.empty()) return;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!start.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0) children_.push_back(child);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // Only the children started here: the host's own are none of the launcher's business.
+  void Reap() {
+    std::erase_if(children_, [](pid_t child) {
+      int status = 0;
+      const pid_t done = ::waitpid(child, &status, WNOHANG);
+      return done == child || (done < 0 && errno == ECHILD);
+    });
+  }
+
+  std::mutex mutex_;
+  std::vector<CommandRequest*> requests_;
+  bool stopping_ = false;
+  std::vector<pid_t> children_;  // launcher thread only
+  int event_fd_;
+  std::thread thread_;
+};
+
+CommandRequest::CommandRequest(std::string working_folder) : working_folder_(std::move(working_folder)) {
+  Launcher::Instance().Register(*this);
+}
+
+CommandRequest::~CommandRequest() { Launcher::Instance().Unregister(*this); }
+
+bool CommandRequest::Post(std::string_view command) {
+  if (command.size() > kMaxText) return false;
+  if (pending_.load(std::memory_order_acquire)) return false;
+  std::memcpy(text_.data(), command.data(), command.size());
+  length_ = command.size();
+  pending_.store(true, std::memory_order_release);
+  Launcher::Instance().Wake();
+  return true;
+}
+
+}  // namespace platform::os

@@ -1,0 +1,73 @@
+// Command lines split by the Windows rules, and commands started through the launcher: literal
+// words with no shell, the working folder given, the caller's own folder untouched, children
+// reaped.
+#include "platform/os/process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "support/started_commands.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+  struct Case {
+    const char* line;
+    Words words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \t ", {}},
+      {"prog", {"prog"}},
+      {"  prog  a\tb  ", {"prog", "a", "b"}},
+      {R"(prog "b c" d;e $HOME)", {"prog", "b c", "d;e", "$HOME"}},
+      {R"("C:\Program Files\x.exe" a)", {R"(C:\Program Files\x.exe)", "a"}},
+      {R"(C:\dir\x.exe a\b)", {R"(C:\dir\x.exe)", R"(a\b)"}},
+      {R"(p a\\\"b)", {"p", R"(a\"b)"}},        // 2n + 1 backslashes: n and a plain quote
+      {R"(p "a\\" b)", {"p", R"(a\)", "b"}},    // 2n backslashes: n, and the quote closes
+      {R"(p a\\\\b)", {"p", R"(a\\\\b)"}},       // not before a quote: plain
+      {R"(p "a""b" c)", {"p", R"(a"b)", "c"}},  // "" inside quotes
+      {R"(p a"b c"d)", {"p", "ab cd"}},
+      {R"(p "" x)", {"p", "", "x"}},
+      {R"(p "open)", {"p", "open"}},
+      {R"("unclosed prog)", {"unclosed prog"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::os::SplitCommandLine(c.line), c.words) << c.line;
+}
+
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+TEST(CommandRequest, StartsTheWordsLiterallyInItsFolderAndReapsTheChild) {
+  TempFolder records;
+  TempFolder work;
+  engine_test::RecordCommandsIn(records.Path());
+  const std::string before = CurrentFolder();
+  {
+    platform::os::CommandRequest request(work.Path());
+    ASSERT_TRUE(request.Post(std::string(OV_ARGV_RECORDER) + R"( "b c" d;e $HOME)"));
+    const auto commands = engine_test::WaitForCommands(records.Path(), 1);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].folder, work.Path());
+    EXPECT_EQ(commands[0].words, (Words{"b c", "d;e", "$HOME"}));
+  }
+  EXPECT_EQ(CurrentFolder(), before);
+  EXPECT_TRUE(engine_test::WaitUntilNoChildren());
+}
+
+TEST(CommandRequest, RefusesATextLongerThanTheLimit) {
+  platform::os::CommandRequest request("/");
+  EXPECT_FALSE(request.Post(std::string(platform::os::CommandRequest::kMaxText + 1, 'x')));
+}
+
+}  // namespace

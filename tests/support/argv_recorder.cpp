@@ -1,0 +1,22 @@
+// A command for tests that start processes: writes its working folder and then each argument,
+// one a line, to a file named by its process id in the folder that OV_ARGV_RECORD_DIR names.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  const char* folder = std::getenv("OV_ARGV_RECORD_DIR");
+  if (folder == nullptr) return 1;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return 1;
+  const std::string path = std::string(folder) + "/" + std::to_string(::getpid());
+  std::ofstream out(path + ".tmp");
+  out << cwd << '\n';
+  for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
+  out.close();
+  // Whole records only: the reader may look at any moment.
+  return std::rename((path + ".tmp").c_str(), path.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+// What tests that start commands look at: the records the argv recorder wrote (see
+// argv_recorder.cpp; its path is OV_ARGV_RECORDER) and the children of the test's process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine_test {
+
+struct StartedCommand {
+  std::string folder;              // its working folder
+  std::vector<std::string> words;  // its arguments after the program
+};
+
+// Sets OV_ARGV_RECORD_DIR to the folder for the commands started from now on.
+void RecordCommandsIn(const std::string& folder);
+// The records in the folder, once there are count of them, or those there after five seconds.
+std::vector<StartedCommand> WaitForCommands(const std::string& folder, std::size_t count);
+// True once this process has no child left, zombie or not (false after five seconds).
+bool WaitUntilNoChildren();
+
+}  // namespace engine_test
