@@ -35,6 +35,7 @@ class DiskFile final : public DataFile {
   std::uint64_t GetPosition() const override { return position_; }
   std::uint64_t GetLength() const override { return length_; }
   const std::string& GetFilePath() const override { return path_; }
+  bool IsMemoryView() const override { return false; }
 
  private:
   int fd_;
@@ -59,6 +60,7 @@ class MemoryFile final : public DataFile {
   std::uint64_t GetPosition() const override { return position_; }
   std::uint64_t GetLength() const override { return bytes_.size(); }
   const std::string& GetFilePath() const override { return name_; }
+  bool IsMemoryView() const override { return true; }
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -19,6 +19,8 @@ class DataFile {
   virtual std::uint64_t GetLength() const = 0;
   // The path it was opened as; for an embedded file, its stored name.
   virtual const std::string& GetFilePath() const = 0;
+  // True for a view of bytes in memory: positions inside it are not places in any disk file.
+  virtual bool IsMemoryView() const = 0;
 };
 
 // Opens the native path for reading; null when it cannot be opened or is not a regular file.

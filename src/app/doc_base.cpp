@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "app/app_base.h"
@@ -17,6 +18,7 @@
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
 #include "platform/os/numbers.h"
+#include "platform/os/paths.h"
 #include "skins/skin_manager.h"
 
 namespace {
@@ -143,6 +145,16 @@ bool COrvantaDocBase::ReadDocument(Archive& ar) {
   m_root = std::move(root);
   SetModifiedFlag(false);
   return true;
+}
+
+std::unique_ptr<CContainer> COrvantaDocBase::ReadProjectRoot(const std::string& path) {
+  const std::optional<std::string> found = platform::os::LocateFile(path);
+  Archive ar = Archive::LoadingFile(found ? *found : path);
+  COrvantaDocBase reader(m_application);
+  if (!reader.ReadDocument(ar)) return nullptr;
+  std::unique_ptr<CContainer> root = std::move(reader.m_root);
+  root->SetDocument(nullptr);
+  return root;
 }
 
 void COrvantaDocBase::ReadEmbeddedFiles(Archive& ar) {

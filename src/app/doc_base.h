@@ -50,6 +50,9 @@ class COrvantaDocBase : public DocumentServices {
   ApplicationServices* GetApplication() const override;
   void UpdateAllViews(int, CDocOb*) override {}
   std::string GetIdText() const override { return m_idText; }
+  // Read by a document of this application's (its embedded-file rule applies); the file is
+  // looked up ignoring case when its exact name is missing.
+  std::unique_ptr<CContainer> ReadProjectRoot(const std::string& path) override;
 
   // Reads a whole project and answers true. A project newer than this build is refused with a
   // message: false, and nothing after its version is read. Archive errors (and any error of an

@@ -110,10 +110,15 @@ CLine2* CContainer::Connect(CPlug2* a, CPlug2* b) {
   return static_cast<CLine2*>(&AddObject(std::move(line)));
 }
 
-CUG* CContainer::GetIOModule() {
+CUG* CContainer::FindIOModule() const {
   for (CUG* module : Modules()) {
     if ((module->GetTypeFlags() & module_flags::kIoModule) != 0) return module;
   }
+  return nullptr;
+}
+
+CUG* CContainer::GetIOModule() {
+  if (CUG* io = FindIOModule()) return io;
   std::unique_ptr<CDocOb> made = CreateByName("IO Mod");
   auto* io = dynamic_cast<CUG*>(made.get());
   if (io == nullptr) return nullptr;
@@ -246,6 +251,8 @@ void CContainer::SetWindowScroll(int viewKind, Point position) {
 }
 
 bool CContainer::IsInSelection() const {
+  // The selection of a container being copied ends at its wall.
+  if (IsBeingCopied()) return false;
   if (IsSelected()) return true;
   return GetParent() != nullptr && GetParent()->IsInSelection();
 }

@@ -131,6 +131,29 @@ class CContainer : public CUG_with_patches {
   std::vector<CUG*> Modules() const;
   void VisitAll(NodeVisitor& visitor);
 
+  // ---- Clipboard and import (window thread; pasted objects get engine objects at the next
+  // build)
+  // Writes the children in the selection, and all that lies inside them, into the process's
+  // clipboard; a line goes along only when it lies in the selection too. A selected IO module
+  // refuses the copy with a message: false. An error leaves the clipboard, the children and
+  // the selection as they were.
+  bool CopySelection();
+  // Deselects the children, then inserts what the clipboard holds, selected, so that its mean
+  // top-left corner lands on (x, y) in the view kind's view, or near the middle of each window
+  // when both are -1. A pasted line needs both ends among the pasted plugs; of a pasted
+  // module's free spares the last stays. An archive error passes to the caller with nothing
+  // inserted.
+  void Paste(int x, int y, int viewKind);
+  // Pastes every object of the project in the file (the extension "ov1" and the file type's
+  // folder added when missing) and marks the document modified; a refused project, or one
+  // whose objects cannot be copied, pastes nothing. File and archive errors pass to the caller.
+  void ImportFile(int viewKind, const std::string& path, int x, int y);
+  // Near the middle of the view kind's window, with a jitter of -7 to +8 on each axis.
+  Point NewObjectPosition(int viewKind) const;
+  // While this thread copies a selection: only its children count as selected, and only the
+  // lines inside the selection are written.
+  static bool IsCopyingSelection();
+
   // ---- Options and display
   bool ControlsOnPanel() const { return m_controlsOnPanel.GetValue(); }
   bool ControlsOnModule() const { return m_controlsOnModule.GetValue(); }
@@ -156,8 +179,21 @@ class CContainer : public CUG_with_patches {
  private:
   void TellPatchSelectChange(const CDocOb& object);
   void NotifyProgramParameters();
-  // The children as stored; answers the lines converted from old records.
-  std::vector<CLine2*> ReadChildren(platform::archive::Archive& ar, int version);
+  struct ReadObjects {
+    std::vector<CDocOb*> kept;         // in the order read
+    std::vector<CLine2*> converted;    // lines made from old records
+  };
+  // The children as stored.
+  ReadObjects ReadChildren(platform::archive::Archive& ar, int version);
+  // Into this (temporary) container: the clipboard's objects, their connections bound and
+  // each told OnLoaded; lines without both ends are dropped. Answers the objects still held.
+  std::vector<CDocOb*> ReadPasted(platform::archive::Archive& ar);
+  // The child out of the list, without telling anybody; null when it is not a child.
+  std::unique_ptr<CDocOb> TakeChild(const CDocOb* object);
+  // The first module child with the IO module's type flag; null when none.
+  CUG* FindIOModule() const;
+  // This thread is copying this container's selection.
+  bool IsBeingCopied() const;
   // The lines and twins of what was read, where both sides agree.
   void BindReadConnections(int version, const std::vector<CLine2*>& converted);
   void SetSkinByName(const std::string& name);

@@ -53,7 +53,7 @@ void CContainer::Serialize(platform::archive::Archive& ar) {
   CUG_with_patches::Serialize(ar);
   std::vector<CLine2*> converted;
   if (ar.IsLoading()) {
-    converted = ReadChildren(ar, version);
+    converted = ReadChildren(ar, version).converted;
   } else {
     // Reading puts each module in front and each line at the end, so the modules are written
     // last first: a stored container reads back in the same child order.
@@ -106,7 +106,7 @@ void CContainer::Serialize(platform::archive::Archive& ar) {
   BindReadConnections(version, converted);
 }
 
-std::vector<CLine2*> CContainer::ReadChildren(platform::archive::Archive& ar, int version) {
+CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar, int version) {
   std::uint32_t count = 0;
   if (version <= kLastVersionWithGraphicObjects) {
     count = ar.ReadCount();
@@ -116,28 +116,32 @@ std::vector<CLine2*> CContainer::ReadChildren(platform::archive::Archive& ar, in
       throw platform::archive::ArchiveException(platform::archive::ArchiveException::Cause::endOfFile, "child count");
     }
   }
-  std::vector<CLine2*> converted;
+  ReadObjects read;
+  const auto keep = [this, &read](std::unique_ptr<CDocOb> child) {
+    read.kept.push_back(child.get());
+    AddChild(std::move(child));
+  };
   for (std::uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<platform::archive::CObject> object = ar.ReadOwned<platform::archive::CObject>();
     if (auto* old = dynamic_cast<CLine*>(object.get())) {
       if (version <= kLastVersionWithOldLines) {
         auto line = std::make_unique<CLine2>(*old);
-        converted.push_back(line.get());
-        AddChild(std::move(line));
+        read.converted.push_back(line.get());
+        keep(std::move(line));
       }
     } else if (auto* box = dynamic_cast<CPanelBox*>(object.get())) {
       if (std::unique_ptr<CDocOb> group = CreateByName("Panel Group")) {
         group->SetName(box->GetText());
         group->SetViewRect(view_kind::kPanel, box->GetRect());
-        AddChild(std::move(group));
+        keep(std::move(group));
       }
     } else if (dynamic_cast<CDocOb*>(object.get()) != nullptr) {
-      AddChild(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
+      keep(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
     }
     // What is not kept dies here; a later reference to it is then an archive error.
     if (object != nullptr) ar.ForgetObject(object.get());
   }
-  return converted;
+  return read;
 }
 
 void CContainer::BindReadConnections(int version, const std::vector<CLine2*>& converted) {

@@ -3,8 +3,10 @@
 // application and document classes implement these; objects reach them through
 // CDocOb::GetDocument, which is null for an object outside a document.
 
+#include <memory>
 #include <string>
 
+class CContainer;
 class CDocOb;
 class OvAudioMaster;
 
@@ -43,6 +45,10 @@ class DocumentServices {
   virtual void UpdateAllViews(int code, CDocOb* object) = 0;
   // The document's id text, whose four-character code identifies its program files.
   virtual std::string GetIdText() const = 0;
+  // The root container of the project in the file, read by a document of its own under the
+  // project reader's rules (for an import); null when the project is refused or this document
+  // reads no projects. File and archive errors pass to the caller.
+  virtual std::unique_ptr<CContainer> ReadProjectRoot(const std::string& path);
 
  protected:
   ~DocumentServices() = default;

@@ -55,8 +55,14 @@ void CPlug2::Serialize(platform::archive::Archive& ar) {
       if (CLine2* line = ar.ReadReference<CLine2>()) m_loadedLines.push_back(line);
     }
   } else {
-    ar.WriteCount(static_cast<std::uint32_t>(m_lines.size()));
-    for (CLine2* line : m_lines) ar.WriteObject(line);
+    // A copy takes the lines inside the selection only: one to a module left behind would
+    // reach a plug that nothing pasted owns.
+    std::vector<CLine2*> stored;
+    for (CLine2* line : m_lines) {
+      if (!CContainer::IsCopyingSelection() || line->IsInSelection()) stored.push_back(line);
+    }
+    ar.WriteCount(static_cast<std::uint32_t>(stored.size()));
+    for (CLine2* line : stored) ar.WriteObject(line);
   }
 }
 

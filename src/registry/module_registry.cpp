@@ -7,6 +7,7 @@
 #include "platform/os/numbers.h"
 #include "platform/os/paths.h"
 #include "app/utility.h"
+#include "registry/clipboard_file.h"
 #include "registry/library_folders.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr std::int32_t kModuleLibraryFlags = module_flags::kStructureView;
 }  // namespace
 
 ModuleRegistry& ModuleRegistry::Instance() {
+  // Statics die in the reverse order of their making: the clipboard, made first, outlives the
+  // registry at unload.
+  ClipboardFile::Instance();
   static ModuleRegistry registry;
   return registry;
 }

@@ -1,12 +1,15 @@
 // What document code shares between threads: texts handed from the audio thread to the window
-// thread, and the version of a document being read, which is each reading thread's own.
+// thread, the version of a document being read, which is each reading thread's own, and the
+// clipboard of every plug-in instance.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "document/container.h"
 #include "document/document_version.h"
 #include "document/thread_safe_string.h"
 
@@ -37,6 +40,33 @@ TEST(DocumentVersionThreadTest, EachReadingThreadHasItsOwnVersion) {
   other.join();
   EXPECT_EQ(seenElsewhere, kCurrentDocumentVersion);
   EXPECT_EQ(GetDocumentVersion(), 58);
+}
+
+std::unique_ptr<CContainer> MadeByName() {
+  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+}
+
+TEST(ClipboardThreadTest, InstancesOnTwoThreadsPasteWholeCopies) {
+  // Each thread copies a container of its own name and pastes whatever the clipboard holds:
+  // always one of the two copies, whole.
+  const auto copyAndPaste = [](const std::string& name, std::atomic<int>& failures) {
+    const std::unique_ptr<CContainer> source = MadeByName();
+    const std::unique_ptr<CContainer> target = MadeByName();
+    CDocOb& copied = source->AddObject(CDocOb::CreateByName("Container"));
+    copied.SetName(name);
+    copied.SetSelected(true, false);
+    for (int i = 0; i < 200; ++i) {
+      if (!source->CopySelection()) ++failures;
+      target->Paste(-1, -1, view_kind::kStructure);
+      const std::string pasted = target->GetChildren().front()->GetName();
+      if (pasted != "one" && pasted != "two") ++failures;
+    }
+  };
+  std::atomic<int> failures{0};
+  std::thread other([&] { copyAndPaste("two", failures); });
+  copyAndPaste("one", failures);
+  other.join();
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

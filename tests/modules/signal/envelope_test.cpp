@@ -20,6 +20,7 @@
 #include "support/engine_bench.h"
 #include "support/fake_application.h"
 #include "support/real_container_setup.h"
+#include "support/voice_gate.h"
 #include "support/signal_measure.h"
 
 namespace {
@@ -300,47 +301,8 @@ TEST(EnvelopeNoteCut, FadesLinearlyToExactlyZeroInFifteenSamples) {
 
 // --- Registration with the voice's note source ---
 
-// A voice-driving note source that holds its gate high and passes a cut on to the envelopes
-// registered with it.
-class CuttingNoteSource : public ug_base, public VoiceDrivingSource {
- public:
-  CuttingNoteSource() {
-    SetFlags(ug_flags::kPerVoice | ug_flags::kNoteSource | ug_flags::kRunsAhead);
-    SetProcessRoutine(&CuttingNoteSource::Fill);
-  }
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<CuttingNoteSource>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(nullptr, "Gate", DR_OUT, PT_AUDIO, "0", "", 0, "", &out_);
-  }
-  void Open() override {
-    ug_base::Open();
-    GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
-  }
-  void HandleEvent(ug_event& event) override {
-    if (event.type != UET_NOTE_CUT) return ug_base::HandleEvent(event);
-    for (ug_base* envelope : envelopes) {
-      envelope->AddEvent(GetAudioMaster()->NewEvent(event.time, UET_NOTE_CUT, event.param1, event.param2), true);
-    }
-  }
-  bool HasVoicePool() const override { return true; }
-  void RegisterEnvelope(ug_base& envelope) override { envelopes.push_back(&envelope); }
-
-  std::vector<ug_base*> envelopes;
-
- private:
-  void Fill(int offset, int count) { std::fill_n(out_ + offset, count, 1.0f); }
-  float* out_ = nullptr;
-};
-
-// Shared by the voices, as the sound output is.
-class Sink : public ug_base {
- public:
-  Sink() { SetFlags(ug_flags::kVoiceBarrier); }
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Sink>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(nullptr, "In", DR_IN, PT_AUDIO, "0", "", 0, "");
-  }
-};
+using CuttingNoteSource = engine_test::GateNoteSource;
+using Sink = engine_test::VoiceSink;
 
 TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   engine_test::FakeApplication app;

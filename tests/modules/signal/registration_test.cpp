@@ -9,6 +9,11 @@
 #include "modules/signal/ug_clipper.h"
 #include "modules/signal/ug_comparator.h"
 #include "modules/signal/ug_envelope.h"
+#include "modules/signal/ug_filter_1pole.h"
+#include "modules/signal/ug_filter_1pole_hp.h"
+#include "modules/signal/ug_filter_allpass.h"
+#include "modules/signal/ug_filter_biquad.h"
+#include "modules/signal/ug_filter_eq_parametric.h"
 #include "modules/signal/ug_filter_sv.h"
 #include "modules/signal/ug_generic_1_1.h"
 #include "modules/signal/ug_logic_complex.h"
@@ -48,6 +53,13 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
       {"Pan", Is<ug_pan>, 6, "Fade Law"},
       {"X-Mix", Is<ug_cross_fade>, 5, "Fade Law"},
       {"SV Filter", Is<ug_filter_sv>, 8, "Freq Scale"},
+      {"1 Pole LP", Is<ug_filter_1pole>, 4, "Freq Scale"},
+      {"1 Pole HP", Is<ug_filter_1pole_hp>, 4, "Freq Scale"},
+      {"All Pass", Is<ug_filter_allpass>, 5, "Freq Scale"},
+      {"Moog Filter", Is<ug_filter_biquad>, 7, "Freq Scale"},
+      {"Filter2 obsolete", Is<ug_filter_biquad>, 7, "Freq Scale"},
+      {"Filter obs", Is<ug_filter_biquad>, 7, "Freq Scale"},
+      {"Parametric EQ", Is<ug_filter_eq_parametric>, 7, "Freq Scale"},
       {"Multiply", Is<ug_math_mult>, 3, "Output"},
       {"Divide", Is<ug_math_div>, 3, "Output"},
       {"Subtract", Is<ug_math_sub>, 3, "Output"},

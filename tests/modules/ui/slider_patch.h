@@ -6,29 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_document.h"
 #include "document/container.h"
-#include "document/document_services.h"
 #include "document/plug.h"
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
 #include "support/engine_bench.h"
-#include "support/engine_only_application.h"
 
 namespace slider_test {
 
-// The document and application around the slider: they lead its engine half to the bench.
-class BenchDocument : public DocumentServices, public engine_test::EngineOnlyApplication {
- public:
-  explicit BenchDocument(OvAudioMaster& master) : EngineOnlyApplication(master) {}
-  // DocumentServices
-  void SetModifiedFlag(bool value) override { modified = value; }
-  void OpenWindow(CDocOb&, int, const std::string&, int) override {}
-  ApplicationServices* GetApplication() const override { return const_cast<BenchDocument*>(this); }
-  void UpdateAllViews(int, CDocOb*) override {}
-  std::string GetIdText() const override { return "Test"; }
-
-  bool modified = false;
-};
+using panel_test::BenchDocument;
 
 struct SliderPatch {
   explicit SliderPatch(engine_test::BenchConfig config = {});

@@ -1,0 +1,159 @@
+#include "modules/signal/ug_filter_biquad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ov_audio_master.h"
+#include "modules/signal/curve_table.h"
+#include "modules/signal/oscillator_pitch.h"
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_filter_biquad);
+
+namespace {
+
+// The curves go up to the Nyquist frequency.
+constexpr double kCurveCutoffLimit = 0.5;
+// The settle check waits this long after a change before its first look.
+constexpr sample_clock kFirstCheckDelay = 50;
+constexpr float kRestLevel = 1.5e-6f;
+
+// The stage coefficient k and the feedback scale of f, twice the cutoff over the sample rate.
+struct StageCurve {
+  float k;
+  float scale;
+};
+
+StageCurve StageCurveOf(float f) {
+  const float k = 3.6f * f - 1.6f * f * f - 1.0f;
+  const float p = (k + 1.0f) * 0.5f;
+  return {k, std::exp((1.0f - p) * 1.386249f)};
+}
+
+StageCurve CurvePoint(int i, double sample_rate) {
+  const double cutoff = std::min(OctaveCutoffAtPoint(i), kCurveCutoffLimit * sample_rate);
+  return StageCurveOf(static_cast<float>(2.0 * cutoff / sample_rate));
+}
+
+// The clip's curve turns down beyond sqrt 2 and crosses 0 at sqrt 6: a value it would carry
+// past 0 gives 0.
+inline float SoftClipped(float y) {
+  const float clipped = y - y * y * y * 0.16666667f;
+  return clipped * y < 0.0f ? 0.0f : clipped;
+}
+
+template <bool kFlushStages>
+inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s) {
+  const auto stage = [&](float in, float previous_in, float y) {
+    const float out = c.p * (in + previous_in) - c.k * y;
+    return kFlushStages ? Flushed(out) : out;
+  };
+  const float input = x - c.feedback * s.y4;
+  const float y1 = stage(input, s.input, s.y1);
+  const float y2 = stage(y1, s.previous_y1, s.y2);
+  const float y3 = stage(y2, s.previous_y2, s.y3);
+  const float y4 = SoftClipped(c.p * (y3 + s.previous_y3) - c.k * s.y4);
+  s.input = input;
+  s.y1 = s.previous_y1 = y1;
+  s.y2 = s.previous_y2 = y2;
+  s.y3 = s.previous_y3 = y3;
+  s.y4 = Flushed(y4);
+  return s.y4;
+}
+
+}  // namespace
+
+void ug_filter_biquad::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  DeclareSignalAndPitch(declarations, &signal_, &pitch_, kSwitchablePitchText);
+  declarations.emplace_back(nullptr, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasisText, &resonance_);
+  DeclareOutput(declarations, &output_);
+  DeclareModeAndBoostCut(declarations, &unused_mode_, &unused_boost_cut_, 0x100);
+  DeclareFreqScale(declarations, 0);
+}
+
+void ug_filter_biquad::Open() {
+  TakeSampleRate();
+  const double rate = sample_rate_;
+  const int table_rate = TruncatedSampleRate(sample_rate_);
+  kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate, [rate](int i) { return CurvePoint(i, rate).k; });
+  scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate, [rate](int i) { return CurvePoint(i, rate).scale; });
+  ug_base::Open();
+  stages_ = {};
+  SetProcessRoutine(&ug_filter_biquad::StreamingRoutine);
+}
+
+ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, float resonance) const {
+  StageCurve curve{};
+  if (pitch >= 0.0f && !PerKilohertz()) {
+    const float x = std::min(pitch, 1.0f);
+    curve = {kp_curve_->Interpolate(x), scale_curve_->Interpolate(x)};
+  } else {
+    curve = StageCurveOf(2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_);
+  }
+  return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale};
+}
+
+void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {
+  if (IsPlug(from, kResonance) || IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) {
+    coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_));
+  }
+  if (IsPlug(from, kSignal)) GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  ChooseRoutine();
+  if (settled_) {
+    settled_ = false;
+    ScheduleCall(GetSampleClock() + kFirstCheckDelay, &ug_filter_biquad::SettleCheck);
+  }
+}
+
+void ug_filter_biquad::ChooseRoutine() {
+  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
+    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine);
+  } else if (IsStreaming(kSignal)) {
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<false>);
+  } else {
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<true>);
+  }
+}
+
+// A timer: resets the stages when the last is not finite; once the input is constant, clears
+// stages that have died away and, when a whole output block holds one value, stops the output
+// and sleeps.
+void ug_filter_biquad::SettleCheck() {
+  if (!std::isfinite(stages_.y4)) stages_ = {};
+  if (settled_) return;
+  if (IsStreaming(kSignal)) {
+    ScheduleCall(OneSecondLater(), &ug_filter_biquad::SettleCheck);
+    return;
+  }
+  if (std::fabs(stages_.input) < kRestLevel) {
+    stages_.input = 0.0f;
+    for (float* y : {&stages_.y4, &stages_.y1, &stages_.y2, &stages_.y3}) {
+      if (std::fabs(*y) < kRestLevel) *y = 0.0f;
+    }
+  }
+  const int block = GetAudioMaster()->GetSubBlockSize();
+  if (std::all_of(output_, output_ + block, [first = output_[0]](float v) { return v == first; })) {
+    settled_ = true;
+    GetPlug(kOutput).SetState(GetSampleClock(), ST_STOP);
+    SetProcessRoutine(&ug_base::SleepRoutine);
+    return;
+  }
+  ScheduleCall(GetSampleClock() + 4 * static_cast<sample_clock>(block), &ug_filter_biquad::SettleCheck);
+}
+
+void ug_filter_biquad::StreamingRoutine(int offset, int count) {
+  Stages s = stages_;
+  for (int i = offset; i < offset + count; ++i) {
+    output_[i] = Step<false>(signal_[i], CoefficientsOf(pitch_[i], resonance_[i]), s);
+  }
+  stages_ = s;
+}
+
+template <bool kFlushStages>
+void ug_filter_biquad::FixedRoutine(int offset, int count) {
+  Stages s = stages_;
+  const Coefficients c = coefficients_;
+  UnrolledByFour(offset, count, [&](int i) { output_[i] = Step<kFlushStages>(signal_[i], c, s); });
+  s.input = Flushed(s.input);
+  stages_ = s;
+}

@@ -1,0 +1,139 @@
+#include "modules/signal/ug_filter_eq_parametric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_filter_eq_parametric);
+
+namespace {
+
+constexpr double kHalfLn2 = 0.34657359027997264;
+// The output history's denormal guard: small enough that no value above 1e-11 changes.
+constexpr float kHistoryGuard = 1e-20f;
+
+inline float Guarded(float y) { return (y + kHistoryGuard) - kHistoryGuard; }
+
+// Each input term is paired with its output term, so that a set whose b equal its a (no boost)
+// gives the input back exactly.
+inline float Step(float x, const ug_filter_eq_parametric::Coefficients& c, ug_filter_eq_parametric::History& h) {
+  const float y = Guarded(c.b0 * x + (c.b1 * h.x1 - c.a1 * h.y1) + (c.b2 * h.x2 - c.a2 * h.y2));
+  h.x2 = h.x1;
+  h.x1 = x;
+  h.y2 = h.y1;
+  h.y1 = y;
+  return y;
+}
+
+bool IsFinite(const ug_filter_eq_parametric::Coefficients& c) {
+  return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
+         std::isfinite(c.a2);
+}
+
+bool IsFinite(const ug_filter_eq_parametric::History& h) {
+  return std::isfinite(h.x1) && std::isfinite(h.x2) && std::isfinite(h.y1) && std::isfinite(h.y2);
+}
+
+}  // namespace
+
+void ug_filter_eq_parametric::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  DeclareSignalAndPitch(declarations, &signal_, &pitch_, kSwitchablePitchText);
+  declarations.emplace_back(nullptr, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasisText, &resonance_);
+  DeclareOutput(declarations, &output_);
+  DeclareModeAndBoostCut(declarations, &mode_, &boost_cut_, 0);
+  DeclareFreqScale(declarations, 0);
+}
+
+void ug_filter_eq_parametric::Open() {
+  TakeSampleRate();
+  ug_base::Open();
+  SetProcessRoutine(&ug_filter_eq_parametric::StreamingPitchRoutine);
+  history_ = {};
+  static_value_ = 0.0f;
+  SettleCheck();
+}
+
+// The peaking equaliser: computed in double, kept as floats. A centre at or below 0 Hz or a
+// bandwidth at or below 0 is the identity (the limit of the set there).
+ug_filter_eq_parametric::Coefficients ug_filter_eq_parametric::CoefficientsOf(float pitch, float resonance,
+                                                                              float boost) const {
+  // Held below the Nyquist frequency, where sin w reaches 0.
+  const double centre = HeldCutoffOf(pitch);
+  const double bandwidth = static_cast<double>(resonance) * 10.0;
+  if (!(centre > 0.0) || !(bandwidth > 0.0)) return {};
+  const double a = std::pow(10.0, static_cast<double>(boost) * 100.0 * 0.025);
+  const double w = 2.0 * std::numbers::pi * centre / sample_rate_;
+  const double sin_w = std::sin(w);
+  const double alpha = sin_w * std::sinh(kHalfLn2 * bandwidth * w / sin_w);
+  const double a0 = 1.0 + alpha / a;
+  const double b1 = -2.0 * std::cos(w) / a0;
+  const Coefficients set{static_cast<float>((1.0 + alpha * a) / a0), static_cast<float>(b1),
+                         static_cast<float>((1.0 - alpha * a) / a0), static_cast<float>(b1),
+                         static_cast<float>((1.0 - alpha / a) / a0)};
+  return IsFinite(set) ? set : coefficients_;
+}
+
+void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, state_type) {
+  if (IsPlug(from, kBoostCut) || IsPlug(from, kResonance) || IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) {
+    coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_), Current(boost_cut_));
+  }
+  if (IsPlug(from, kSignal)) {
+    GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+    if (settled_) {
+      settled_ = false;
+      ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
+    }
+  }
+  // A settled filter passes its constant input whatever its coefficients: it stays static (or
+  // asleep) until the input changes.
+  if (!settled_) ChooseRoutine();
+}
+
+// Only the pitch decides: a streaming resonance or boost alone keeps the coefficients fixed.
+void ug_filter_eq_parametric::ChooseRoutine() {
+  if (IsStreaming(kPitch)) {
+    SetProcessRoutine(&ug_filter_eq_parametric::StreamingPitchRoutine);
+  } else {
+    SetProcessRoutine(&ug_filter_eq_parametric::FixedRoutine);
+  }
+}
+
+// A timer: resets histories that are not finite (while the input streams too), and settles at
+// once on a constant input, whose value the filter passes.
+void ug_filter_eq_parametric::SettleCheck() {
+  if (!std::isfinite(static_value_) || !IsFinite(history_)) {
+    history_ = {};
+    static_value_ = 0.0f;
+  }
+  if (settled_) return;
+  if (!IsStreaming(kSignal)) {
+    static_value_ = Current(signal_);
+    settled_ = true;
+    ResetSleepCounter();
+    SetProcessRoutine(&ug_filter_eq_parametric::StaticRoutine);
+    return;
+  }
+  ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
+}
+
+void ug_filter_eq_parametric::FixedRoutine(int offset, int count) {
+  History h = history_;
+  const Coefficients c = coefficients_;
+  UnrolledByFour(offset, count, [&](int i) { output_[i] = Step(signal_[i], c, h); });
+  history_ = h;
+}
+
+void ug_filter_eq_parametric::StreamingPitchRoutine(int offset, int count) {
+  History h = history_;
+  for (int i = offset; i < offset + count; ++i) {
+    coefficients_ = CoefficientsOf(pitch_[i], resonance_[i], boost_cut_[i]);
+    output_[i] = Step(signal_[i], coefficients_, h);
+  }
+  history_ = h;
+}
+
+void ug_filter_eq_parametric::StaticRoutine(int offset, int count) {
+  HoldOutput(kOutput, output_, static_value_, offset, count);
+}

@@ -1,0 +1,58 @@
+// "Parametric EQ": one peaking band, a second-order filter in direct form I whose centre
+// frequency, bandwidth (1 V an octave) and boost or cut (1 V = 10 dB) are voltages. Its gain is 1
+// at DC: on a constant input it outputs that constant and sleeps.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "modules/signal/ug_filter_base.h"
+
+class ug_filter_eq_parametric : public ug_filter_base {
+ public:
+  enum Plug { kSignal, kPitch, kResonance, kOutput, kMode, kBoostCut, kFreqScale };
+  // Normalised coefficients; the identity passes the input unchanged.
+  struct Coefficients {
+    float b0 = 1.0f;
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    bool operator==(const Coefficients&) const = default;
+  };
+  struct History {
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+  };
+
+  ug_filter_eq_parametric() { settled_ = false; }
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_filter_eq_parametric>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void Open() override;
+  void HandlePlugState(sample_clock time, connector& from, state_type state) override;
+
+  Coefficients GetCoefficients() const { return coefficients_; }
+  const History& GetHistory() const { return history_; }
+
+ private:
+  // The set for the pitch, resonance and boost samples; the current set when that one is not
+  // finite.
+  Coefficients CoefficientsOf(float pitch, float resonance, float boost) const;
+  void ChooseRoutine();
+  void SettleCheck();
+  void FixedRoutine(int offset, int count);
+  void StreamingPitchRoutine(int offset, int count);
+  void StaticRoutine(int offset, int count);
+
+  short mode_ = 0;  // "Mode" is declared for the document only
+  History history_;
+  Coefficients coefficients_;
+  float static_value_ = 0.0f;
+  float* signal_ = nullptr;
+  float* pitch_ = nullptr;
+  float* resonance_ = nullptr;
+  float* output_ = nullptr;
+  float* boost_cut_ = nullptr;
+};

@@ -1,0 +1,49 @@
+#include "modules/ui/ctl_wave_shape2.h"
+
+#include <cmath>
+
+#include "engine/ulookup.h"
+#include "registry/module_class_binding.h"
+
+const platform::archive::ClassRecord Ctl_WaveShape2::kClassRecord =
+    platform::archive::ClassRecord::For<Ctl_WaveShape2>("Ctl_WaveShape2", 1);
+
+OV_DOCUMENT_CLASS(Ctl_WaveShape2);
+
+Ctl_WaveShape2::Ctl_WaveShape2(Module_Info* type) : Ctl_WaveShape(type) {
+  SetAllPatchesValueText("");
+  OnValueChanged(false);
+}
+
+void Ctl_WaveShape2::OnLoaded() {
+  Ctl_SelfDrawing::OnLoaded();
+  PublishPrograms();
+}
+
+void Ctl_WaveShape2::OnValueChanged(bool toEngine) {
+  if (GetPatchValueText(GetCurrentPatch()).empty()) {
+    SetPatchValueText(GetCurrentPatch(), kDefaultFormula);  // comes back here
+    return;
+  }
+  PublishPrograms();
+  Repaint();
+  Ctl_SelfDrawing::OnValueChanged(toEngine);
+}
+
+double Ctl_WaveShape2::EvaluateAt(double x) {
+  return drawing_evaluator_.EvaluateAt(GetPatchValueText(GetCurrentPatch()), x);
+}
+
+void Ctl_WaveShape2::FillFromRecord(const CurveRecord& record, ULookup& table) {
+  FillFormulaTable(fill_evaluator_, record.text, table);
+}
+
+void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table) {
+  if (table.GetSize() <= 512) return;
+  for (int i = 0; i <= 512; ++i) {
+    const double x = (i / 512.0 - 0.5) * 10.0;
+    const auto value = static_cast<float>(formula.EvaluateAt(text, x) * 0.1);
+    // Not a number or an infinity would reach every module the shaper feeds.
+    table.SetValue(i, std::isfinite(value) ? value : 0.0f);
+  }
+}

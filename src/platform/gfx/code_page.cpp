@@ -1,0 +1,18 @@
+#include "platform/gfx/code_page.h"
+
+#include <array>
+
+namespace platform::gfx {
+
+char32_t UnicodeOfCp1252(std::uint8_t byte) {
+  // 0x80 to 0x9F; zero marks the five unassigned bytes.
+  static constexpr std::array<char16_t, 32> kHighControls{
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (byte < 0x80 || byte > 0x9F) return byte;
+  const char16_t mapped = kHighControls[byte - 0x80];
+  return mapped != 0 ? mapped : byte;
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,338 @@
+#include "widgets/evaluator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/os/numbers.h"
+
+namespace {
+
+struct Function {
+  const char* name;
+  int arguments;
+  double (*routine)(const double* a);
+};
+
+constexpr Function kFunctions[] = {
+    {"sin", 1, [](const double* a) { return std::sin(a[0]); }},
+    {"cos", 1, [](const double* a) { return std::cos(a[0]); }},
+    {"tan", 1, [](const double* a) { return std::tan(a[0]); }},
+    {"asin", 1, [](const double* a) { return std::asin(a[0]); }},
+    {"acos", 1, [](const double* a) { return std::acos(a[0]); }},
+    {"atan", 1, [](const double* a) { return std::atan(a[0]); }},
+    {"sinh", 1, [](const double* a) { return std::sinh(a[0]); }},
+    {"cosh", 1, [](const double* a) { return std::cosh(a[0]); }},
+    {"tanh", 1, [](const double* a) { return std::tanh(a[0]); }},
+    {"exp", 1, [](const double* a) { return std::exp(a[0]); }},
+    {"log", 1, [](const double* a) { return std::log(a[0]); }},
+    {"log10", 1, [](const double* a) { return std::log10(a[0]); }},
+    {"sqrt", 1, [](const double* a) { return std::sqrt(a[0]); }},
+    {"floor", 1, [](const double* a) { return std::floor(a[0]); }},
+    {"ceil", 1, [](const double* a) { return std::ceil(a[0]); }},
+    {"abs", 1, [](const double* a) { return std::fabs(a[0]); }},
+    {"hypot", 2, [](const double* a) { return std::hypot(a[0], a[1]); }},
+    {"deg", 1, [](const double* a) { return a[0] * 57.29577951308232; }},
+    {"rad", 1, [](const double* a) { return a[0] * 0.017453292519943295; }},
+    {"sgn", 1, [](const double* a) { return a[0] >= 0.0 ? 1.0 : -1.0; }},
+    {"min", 2, [](const double* a) { return a[0] < a[1] ? a[0] : a[1]; }},
+    {"max", 2, [](const double* a) { return a[0] > a[1] ? a[0] : a[1]; }},
+};
+constexpr int kMostArguments = 3;
+
+struct Constant {
+  const char* name;
+  double value;
+};
+constexpr Constant kConstants[] = {{"pi", 3.141592653589793}, {"e", 2.718281828459045}};
+
+const char* ProcessEnvironment(const char* name) { return std::getenv(name); }
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c) { return IsLower(c) || IsDigit(c) || c == '_'; }
+char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Copies at most the array's size - 1 characters and ends them with a zero.
+template <std::size_t N>
+void CopyCut(std::string_view text, std::array<char, N>& to) {
+  const std::size_t n = std::min(text.size(), N - 1);
+  std::memcpy(to.data(), text.data(), n);
+  to[n] = '\0';
+}
+
+}  // namespace
+
+Evaluator::Evaluator(EnvironmentLookup environment)
+    : environment_(environment != nullptr ? environment : &ProcessEnvironment) {
+  ClearAllVariables();
+}
+
+const char* Evaluator::ErrorText(int code) {
+  switch (code) {
+    case kSyntaxError: return "Syntax error";
+    case kUnbalancedParenthesis: return "Unbalanced parenthesis";
+    case kDivisionByZero: return "Division by zero";
+    case kUnknownVariable: return "Unknown variable";
+    case kTooManyVariables: return "Maximum variables exceeded";
+    case kUnknownFunction: return "Unrecognised funtion";
+    case kWrongArgumentCount: return "Wrong number of arguments to funtion";
+    case kMissingArgument: return "Missing an argument";
+    case kEmptyExpression: return "Empty expression";
+    default: return "";
+  }
+}
+
+// ---- Variables
+
+void Evaluator::ClearAllVariables() {
+  for (Variable& variable : variables_) variable = Variable{};
+}
+
+void Evaluator::ClearVariable(std::string_view name) {
+  name = name.substr(0, std::min<std::size_t>(name.size(), kMaxNameLength));
+  for (Variable& variable : variables_) {
+    if (variable.name[0] != '\0' && name == variable.name.data()) variable = Variable{};
+  }
+}
+
+bool Evaluator::SetVariable(std::string_view name, double value) {
+  ClearVariable(name);
+  for (Variable& variable : variables_) {
+    if (variable.name[0] != '\0') continue;
+    CopyCut(name, variable.name);
+    variable.value = value;
+    return true;
+  }
+  return false;
+}
+
+bool Evaluator::GetValue(std::string_view name, double* out) const {
+  if (!name.empty() && name[0] == '_') {
+    Name bare;
+    CopyCut(name.substr(1), bare);
+    const char* text = environment_(bare.data());
+    if (text == nullptr) return false;
+    *out = platform::os::ParseDouble(text);
+    return true;
+  }
+  for (const Variable& variable : variables_) {
+    if (variable.name[0] != '\0' && name == variable.name.data()) {
+      *out = variable.value;
+      return true;
+    }
+  }
+  for (const Constant& constant : kConstants) {
+    if (name == constant.name) {
+      *out = constant.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Evaluation
+
+double Evaluator::EvaluateAt(std::string_view formula, double x) {
+  SetVariable("x", x);
+  double result = 0.0;
+  Evaluate(formula.substr(0, std::min<std::size_t>(formula.size(), kFormulaBuffer - 1)), &result, nullptr);
+  return result;
+}
+
+int Evaluator::Evaluate(std::string_view expression, double* result, int* assigned) {
+  const std::size_t length = std::min<std::size_t>(expression.size(), kMaxExpressionLength);
+  for (std::size_t i = 0; i < length; ++i) expression_[i] = ToLower(expression[i]);
+  // A zero byte inside the text ends it, as it would a C string.
+  expression_[length] = '\0';
+  position_ = 0;
+  nesting_ = 0;
+  error_ = kNoError;
+  error_position_ = 0;
+  error_token_[0] = '\0';
+  token_[0] = '\0';
+  token_kind_ = kEnd;
+  double value = 0.0;
+  int flag = 0;
+  GetToken();
+  if (!Failed() && token_kind_ == kEnd) Fail(kEmptyExpression);
+  if (!Failed()) flag = ParseAssignment(value);
+  *result = value;
+  if (assigned != nullptr) *assigned = flag;
+  return error_;
+}
+
+void Evaluator::Fail(int code) {
+  if (Failed()) return;
+  error_ = code;
+  error_position_ = std::max(position_ - 1, 0);
+  error_token_ = token_;
+}
+
+void Evaluator::SkipBlanks() {
+  while (expression_[static_cast<std::size_t>(position_)] == ' ' || expression_[static_cast<std::size_t>(position_)] == '\t') {
+    ++position_;
+  }
+}
+
+void Evaluator::GetToken() {
+  token_kind_ = kEnd;
+  token_[0] = '\0';
+  SkipBlanks();
+  const char* text = expression_.data();
+  const int start = position_;
+  const char c = text[start];
+  if (c == '\0') return;
+  if (std::strchr("+-*/%^(),=", c) != nullptr) {
+    token_kind_ = kDelimiter;
+    ++position_;
+  } else if (IsDigit(c) || c == '.') {
+    token_kind_ = kNumber;
+    while (IsDigit(text[position_]) || text[position_] == '.') ++position_;
+    number_ = platform::os::ParseDouble(std::string_view(text + start, static_cast<std::size_t>(position_ - start)));
+  } else if (IsNameChar(c)) {
+    token_kind_ = kName;
+    while (IsNameChar(text[position_])) ++position_;
+  } else {
+    token_[0] = c;
+    token_[1] = '\0';
+    ++position_;
+    Fail(kSyntaxError);
+    return;
+  }
+  const std::size_t most = token_kind_ == kName ? kMaxNameLength : kMaxTokenLength;
+  CopyCut(std::string_view(text + start, std::min<std::size_t>(static_cast<std::size_t>(position_ - start), most)),
+          token_);
+  SkipBlanks();
+}
+
+int Evaluator::ParseAssignment(double& value) {
+  if (token_kind_ == kName && expression_[static_cast<std::size_t>(position_)] == '=') {
+    Name name;
+    CopyCut(token_.data(), name);
+    GetToken();  // the '='
+    GetToken();
+    if (Failed()) return 1;
+    if (token_kind_ == kEnd) {
+      ClearVariable(name.data());
+      return 1;
+    }
+    ParseSum(value);
+    if (Failed()) return 1;
+    if (!SetVariable(name.data(), value)) Fail(kTooManyVariables);
+    return 1;
+  }
+  ParseSum(value);
+  return 0;
+}
+
+void Evaluator::ParseSum(double& value) {
+  ParseProduct(value);
+  while (!Failed() && (IsDelimiter('+') || IsDelimiter('-'))) {
+    const char op = token_[0];
+    GetToken();
+    double right = 0.0;
+    ParseProduct(right);
+    if (Failed()) return;
+    value = op == '+' ? value + right : value - right;
+  }
+}
+
+void Evaluator::ParseProduct(double& value) {
+  ParsePower(value);
+  while (!Failed() && (IsDelimiter('*') || IsDelimiter('/') || IsDelimiter('%'))) {
+    const char op = token_[0];
+    GetToken();
+    double right = 0.0;
+    ParsePower(right);
+    if (Failed()) return;
+    if (op != '*' && right == 0.0) {
+      Fail(kDivisionByZero);
+      return;
+    }
+    value = op == '*' ? value * right : op == '/' ? value / right : std::fmod(value, right);
+  }
+}
+
+bool Evaluator::ParseSign() {
+  if (!IsDelimiter('+') && !IsDelimiter('-')) return false;
+  const bool negative = token_[0] == '-';
+  GetToken();
+  return negative;
+}
+
+void Evaluator::ParsePower(double& value) {
+  if (Failed()) return;
+  const bool negative = ParseSign();
+  ParsePrimary(value);
+  if (Failed()) return;
+  if (negative) value = -value;
+  if (!IsDelimiter('^')) return;
+  GetToken();
+  const bool negative_exponent = ParseSign();
+  double exponent = 0.0;
+  ParsePrimary(exponent);
+  if (Failed()) return;
+  if (negative_exponent) exponent = -exponent;
+  value = std::pow(value, exponent);
+}
+
+void Evaluator::ParsePrimary(double& value) {
+  if (Failed()) return;
+  if (IsDelimiter('(')) {
+    if (++nesting_ > kMaxNesting) return Fail(kSyntaxError);
+    GetToken();
+    if (Failed()) return;
+    if (IsDelimiter(')')) return Fail(kMissingArgument);
+    ParseAssignment(value);
+    if (Failed()) return;
+    if (!IsDelimiter(')')) return Fail(kUnbalancedParenthesis);
+    --nesting_;
+    GetToken();
+    return;
+  }
+  if (token_kind_ == kNumber) {
+    value = number_;
+    GetToken();
+    return;
+  }
+  if (token_kind_ == kName) {
+    if (expression_[static_cast<std::size_t>(position_)] == '(') return ParseFunctionCall(value);
+    if (!GetValue(token_.data(), &value)) return Fail(kUnknownVariable);
+    GetToken();
+    return;
+  }
+  Fail(kSyntaxError);
+}
+
+void Evaluator::ParseFunctionCall(double& value) {
+  const Function* function = nullptr;
+  for (const Function& candidate : kFunctions) {
+    if (std::strcmp(candidate.name, token_.data()) == 0) {
+      function = &candidate;
+      break;
+    }
+  }
+  if (function == nullptr) return Fail(kUnknownFunction);
+  if (++nesting_ > kMaxNesting) return Fail(kSyntaxError);
+  GetToken();  // the '('
+  double arguments[kMostArguments] = {};
+  int count = 0;
+  do {
+    GetToken();
+    if (Failed()) return;
+    if (IsDelimiter(')') || IsDelimiter(',')) return Fail(kMissingArgument);
+    ParseAssignment(arguments[count]);
+    if (Failed()) return;
+    ++count;
+  } while (IsDelimiter(',') && count < kMostArguments);
+  --nesting_;
+  GetToken();  // the closing parenthesis; a missing one is not reported
+  if (Failed()) return;
+  if (count != function->arguments) {
+    CopyCut(function->name, token_);
+    return Fail(kWrongArgumentCount);
+  }
+  value = function->routine(arguments);
+}

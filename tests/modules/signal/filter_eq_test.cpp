@@ -1,0 +1,94 @@
+// "Parametric EQ" on the engine test bench: the output against sox's peaking equaliser, the
+// boost at and around the centre, the identity at 0 V, and a settled filter that a pitch change
+// leaves asleep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "filter_patch.h"
+#include "sox_reference.h"
+#include "modules/signal/ug_filter_eq_parametric.h"
+
+namespace {
+
+using signal_test::ResponseAt;
+using signal_test::Values;
+
+struct SoxCase {
+  const char* name;
+  Values values;
+  const char* effect;
+};
+
+TEST(ParametricEq, MatchesSoxsPeakingEqualiser) {
+  const std::vector<SoxCase> cases = {
+      {"cut at 880 Hz, two octaves", {{"Pitch", "6"}, {"Resonance", "2"}, {"Boost/Cut", "-0.6"}}, "equalizer 880 2o -6"},
+      {"boost at 3 kHz in 1 V/kHz, half an octave",
+       {{"Freq Scale", "1"}, {"Pitch", "3"}, {"Resonance", "0.5"}, {"Boost/Cut", "1.2"}},
+       "equalizer 3000 0.5o 12"},
+  };
+  const std::vector<float> noise = signal_test::WhiteNoise(20000, 0.1f);
+  for (const SoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> reference = signal_test::SoxFiltered(noise, 44100, c.effect);
+    ASSERT_EQ(reference.size(), noise.size());
+    EXPECT_LT(signal_test::LargestDifference(signal_test::Filtered<ug_filter_eq_parametric>(noise, c.values), reference),
+              1e-5);
+  }
+}
+
+struct GainCase {
+  const char* name;
+  Values values;
+  double frequency;
+  double gain_db;
+};
+
+TEST(ParametricEq, BoostAtTheCentreAndHalfOfItAtTheBandEdges) {
+  const double edge = 440.0 * std::sqrt(2.0);  // the band of 1 V is one octave wide
+  const std::vector<GainCase> cases = {
+      {"+1 V at the centre", {{"Boost/Cut", "1"}}, 440.0, 10.0},
+      {"-1 V at the centre", {{"Boost/Cut", "-1"}}, 440.0, -10.0},
+      {"upper band edge", {{"Boost/Cut", "1"}, {"Resonance", "1"}}, edge, 5.0},
+      {"lower band edge", {{"Boost/Cut", "1"}, {"Resonance", "1"}}, 440.0 / std::sqrt(2.0), 5.0},
+  };
+  for (const GainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(ResponseAt<ug_filter_eq_parametric>(c.frequency, c.values).GainDb(), c.gain_db, 0.01);
+  }
+}
+
+// With no boost the b equal the a, and the output is the input; the history's denormal guard
+// changes no value above 1e-11.
+TEST(ParametricEq, NoBoostPassesTheInputExactly) {
+  std::vector<float> input = signal_test::WhiteNoise(20000, 0.1f);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] *= std::pow(10.0f, -static_cast<float>(i % 11));
+  const std::vector<float> out = signal_test::Filtered<ug_filter_eq_parametric>(input);
+  ASSERT_EQ(out.size(), input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (std::fabs(input[i]) > 1e-11f) {
+      ASSERT_EQ(out[i], input[i]) << i;
+    }
+  }
+  EXPECT_LT(signal_test::LargestDifference(out, input), 1e-9);
+}
+
+// A settled filter passes its constant whatever the coefficients: a pitch change leaves it static
+// and asleep.
+TEST(ParametricEq, APitchChangeLeavesASettledFilterAsleep) {
+  engine_test::EngineBench bench;
+  auto& eq = bench.Add<ug_filter_eq_parametric>();
+  bench.FeedConstant(eq, "Signal", 0.2f);
+  auto& pitch = bench.FeedConstant(eq, "Pitch", 0.5f);
+  signal_test::FixInputs(bench, eq, {{"Boost/Cut", "1"}});
+  engine_test::AudioProbe& out = bench.Capture(eq, "Output");
+  bench.Run(2 * 44100);
+  ASSERT_TRUE(eq.IsSuspended());
+  pitch.SetAt(2 * 44100 + 10, 0.6f);
+  bench.Run(1000);
+  EXPECT_TRUE(eq.IsSuspended());
+  EXPECT_EQ(out.GetSamples().back(), 0.2f);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// A panel module as the plug-in has one: its document half in a container of a bench document,
+// its engine half made by the document and run on the engine test bench (44.1 kHz unless said).
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench_document.h"
+#include "document/container.h"
+#include "engine/ov_audio_master.h"
+#include "support/engine_bench.h"
+
+namespace panel_test {
+
+template <class Panel>
+struct PanelPatch {
+  explicit PanelPatch(const char* type, engine_test::BenchConfig config = {.sample_rate = 44100.0f})
+      : bench_owner(std::make_unique<engine_test::EngineBench>(config)),
+        bench(*bench_owner),
+        document(bench.GetMaster()) {
+    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+    if (container == nullptr) throw std::logic_error("no \"Container\" type");
+    container->SetDocument(&document);
+    panel = &Add(type);
+  }
+
+  // The engine goes first: its modules give their records back to the panels.
+  ~PanelPatch() { bench_owner.reset(); }
+  PanelPatch(const PanelPatch&) = delete;
+  PanelPatch& operator=(const PanelPatch&) = delete;
+
+  // Another module of the type in the same container.
+  Panel& Add(const char* type) {
+    std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
+    auto* added = dynamic_cast<Panel*>(made.get());
+    if (added == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another document class");
+    container->AddObject(std::move(made));
+    return *added;
+  }
+
+  // The engine half of the panel, made by it (call once the document is set up).
+  template <class Engine>
+  Engine& BuildEngine(Panel& of) {
+    std::unique_ptr<ug_base> made = of.CreateEngineObject();
+    auto* engine = dynamic_cast<Engine*>(made.get());
+    if (engine == nullptr) throw std::logic_error("the panel makes another engine class");
+    bench.GetRoot().AddChild(std::move(made), 0);
+    engine->ApplyDocumentValues();
+    return *engine;
+  }
+
+  // The program change that a container sends its controls, at time.
+  void SendProgramChangeAt(ug_base& engine, sample_clock time, int program) {
+    engine.AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
+  }
+
+  std::unique_ptr<engine_test::EngineBench> bench_owner;
+  engine_test::EngineBench& bench;
+  BenchDocument document;
+  std::unique_ptr<CContainer> container;
+  Panel* panel = nullptr;  // owned by the container
+};
+
+}  // namespace panel_test

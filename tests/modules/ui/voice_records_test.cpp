@@ -1,0 +1,88 @@
+// Panel modules in 8 voices: every voice's envelope holds the newest segment table by its own
+// count while the panel edits it on another thread, nothing held is freed, and every count is
+// back to 0 once the engine is gone. Voice clones of a wave shaper read voice 0's curve.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "modules/signal/ug_envelope_ms.h"
+#include "modules/signal/ug_wave_shaper.h"
+#include "modules/ui/ctl_env_edit.h"
+#include "modules/ui/ctl_wave_shape.h"
+#include "voice_panels.h"
+
+namespace {
+
+using Record = SegmentTableRecords::Record;
+
+constexpr short kVoices = 8;
+
+std::vector<const ug_envelope_ms*> Envelopes(const panel_test::VoicePanels& patch) {
+  std::vector<const ug_envelope_ms*> envelopes;
+  for (int v = 0; v < patch.root->GetVoiceCount(); ++v) {
+    auto* source = dynamic_cast<engine_test::GateNoteSource*>(patch.root->GetVoiceAt(v).GetNoteSource());
+    for (ug_base* module : source->envelopes) envelopes.push_back(dynamic_cast<const ug_envelope_ms*>(module));
+  }
+  return envelopes;
+}
+
+TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
+  panel_test::VoicePanels patch(kVoices);
+  auto& env = patch.AddVoicePanel<Ctl_Env_Edit>("Multistage Env", "Gate", "Signal Out");
+  patch.Start();
+  ASSERT_EQ(patch.root->GetVoiceCount(), kVoices);
+
+  std::atomic<bool> playing = true;
+  std::thread audio([&] {
+    while (playing.load()) patch.master.ProcessBlock(64);
+  });
+  env.SelectPoint(1);
+  for (int edit = 0; edit < 200; ++edit) {
+    env.MoveCurrentPoint(0.0f, edit % 2 == 0 ? 0.01f : -0.01f);
+    env.WriteText();
+  }
+  playing = false;
+  audio.join();
+  for (int i = 0; i < 4; ++i) patch.master.ProcessBlock(64);  // the last notices
+
+  const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
+  ASSERT_EQ(envelopes.size(), static_cast<std::size_t>(kVoices));
+  std::map<const Record*, int> holders;
+  for (const ug_envelope_ms* envelope : envelopes) {
+    ASSERT_NE(envelope, nullptr);
+    ++holders[envelope->GetHeldRecord()];
+    EXPECT_EQ(envelope->GetHeldRecord(), env.GetSegmentTables().Newest());
+  }
+  int kept = 0;
+  env.GetSegmentTables().Visit([&](const Record& record) {
+    ++kept;
+    EXPECT_EQ(record.users.load(), holders.count(&record) != 0 ? holders[&record] : 0);
+    holders.erase(&record);
+  });
+  EXPECT_TRUE(holders.empty()) << "a held record was freed";
+  EXPECT_LE(kept, 2 + kVoices) << "records nobody holds are freed";
+
+  patch.master.SetRunning(false);
+  patch.root.reset();
+  env.GetSegmentTables().Visit([](const Record& record) { EXPECT_EQ(record.users.load(), 0); });
+}
+
+TEST(VoiceRecordsTest, ShaperClonesReadVoiceZerosCurve) {
+  panel_test::VoicePanels patch(4);
+  auto& shaper = patch.AddVoicePanel<Ctl_WaveShape>("WaveShaper", "Signal In", "Signal Out");
+  patch.Start();
+  patch.master.ProcessBlock(64);
+  const auto* first = dynamic_cast<const ug_wave_shaper*>(shaper.GetEngineObject());
+  ASSERT_NE(first, nullptr);
+  int clones = 0;
+  for (const ug_base* clone = first->GetNextClone(); clone != nullptr; clone = clone->GetNextClone()) {
+    EXPECT_EQ(dynamic_cast<const ug_wave_shaper*>(clone)->GetCurveTable(), first->GetCurveTable());
+    ++clones;
+  }
+  EXPECT_EQ(clones, 3);
+}
+
+}  // namespace
