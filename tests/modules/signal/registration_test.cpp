@@ -1,5 +1,4 @@
-// The registry makes each module type of the signal families from its record, with the plugs its
-// unit declares.
+// The registry makes each signal module type from its record, with the plugs its unit declares.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,10 +18,20 @@
 #include "modules/signal/ug_filter_sv.h"
 #include "modules/signal/ug_fixed_values.h"
 #include "modules/signal/ug_generic_1_1.h"
+#include "modules/signal/ug_logic_complex.h"
+#include "modules/signal/ug_logic_gate.h"
+#include "modules/signal/ug_logic_not.h"
 #include "modules/signal/ug_math_base.h"
+#include "modules/signal/ug_monostable.h"
 #include "modules/signal/ug_obsolete.h"
+#include "modules/signal/ug_oscillator_pd.h"
 #include "modules/signal/ug_pan.h"
+#include "modules/signal/ug_peak_det.h"
+#include "modules/signal/ug_sample_hold.h"
+#include "modules/signal/ug_switch.h"
+#include "modules/signal/ug_switch2.h"
 #include "modules/signal/ug_system_command.h"
+#include "modules/signal/ug_test_tone.h"
 #include "modules/signal/ug_vca.h"
 #include "modules/signal/ug_voltage_to_enum.h"
 #include "registry/module_registry.h"
@@ -75,6 +84,25 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
       {"OS Command", Is<ug_system_command>, 2, "Command"},
       {"Switch", Is<ug_obs_USwitch_v1>, 6, "Output 4"},
       {"Switch2", Is<ug_obs_USwitch2_v1>, 6, "Output"},
+      {"Phase Dist Osc", Is<ug_oscillator_pd>, 6, "Freq Scale"},
+      {"1 KHz Tone", Is<ug_test_tone>, 1, "Signal Out"},
+      {"Peak Follower", Is<ug_peak_det>, 4, "Signal Out"},
+      {"Monostable", Is<ug_monostable>, 3, "Signal Out"},
+      {"Sample and Hold", Is<ug_sample_hold>, 3, "Output"},
+      {"AND Gate", Is<ug_logic_AND>, 2, "Input"},
+      {"NAND Gate", Is<ug_logic_NAND>, 2, "Input"},
+      {"OR Gate", Is<ug_logic_OR>, 2, "Input"},
+      {"NOR Gate", Is<ug_logic_NOR>, 2, "Input"},
+      {"XOR Gate", Is<ug_logic_XOR>, 2, "Input"},
+      {"NOT Gate", Is<ug_logic_not>, 2, "Signal Out"},
+      {"Binary Counter", Is<ug_logic_Bin_Count>, 10, "B7"},
+      {"Step Counter", Is<ug_logic_counter>, 3, "Out"},
+      {"Step Counter2", Is<ug_logic_counter2>, 3, "Out"},
+      {"Decade Counter", Is<ug_logic_decade>, 12, "B9"},
+      {"Shift Register", Is<ug_logic_shift>, 13, "B9"},
+      {"Switch (1->Many)", Is<ug_switch>, 3, "Spare Output"},
+      {"Z-Filter obsolete", Is<ug_switch>, 3, "Spare Output"},
+      {"Switch (Many->1)", Is<ug_switch2>, 3, "Spare Input"},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.type_name);
@@ -84,6 +112,52 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
     EXPECT_TRUE(c.made(module.get()));
     ASSERT_EQ(type->GetPlugDeclarations().size(), c.plugs);
     EXPECT_EQ(type->GetPlugDeclarations().back().GetName(), c.last_plug);
+  }
+}
+
+// Texts and flags that documents and panels depend on, as the types declare them.
+TEST(SignalModuleRegistration, DeclarationsKeepTheirTexts) {
+  struct DeclarationCase {
+    const char* type_name;
+    std::size_t plug;
+    const char* name;
+    int flags;
+    const char* default_text;
+    const char* list;
+    const char* description;
+  };
+  const std::vector<DeclarationCase> cases = {
+      {"Phase Dist Osc", 3, "Wave1", 1, "0", "Saw,Square,Pulse,Dbl Sine,Saw-Pulse,Reso1,Reso2,Reso3",
+       "Selects different wave shapes"},
+      {"Phase Dist Osc", 4, "Wave2", 1, "0", "None=-1,Saw,Square,Pulse,Dbl Sine,Saw-Pulse,Reso1,Reso2,Reso3",
+       "Selects different wave shapes"},
+      {"Phase Dist Osc", 5, "Freq Scale", 0, "0", "1 Volt/Octave, 1 Volt/kHz ",
+       "Switches between 1 Volt per Octave or 1 Volt per kHz response."},
+      {"Phase Dist Osc", 1, "Modulation Depth", 1, "5", "", "Controls Waveshape distortion. 0 to 10 Volts = 0 to 100%"},
+      {"1 KHz Tone", 0, "Signal Out", 0, "0", "", "Output Signal"},
+      {"Peak Follower", 1, "Attack", 1, "8", "", "Rate at which current_level rises to track input level"},
+      {"Monostable", 1, "Pulse Length", 1, "0.1", "", "10 Volt = 1 Second"},
+      {"Sample and Hold", 0, "Audio", 0x200, "8", "", ""},
+      {"Sample and Hold", 1, "Hold", 1, "8", "", "Freezes input signal on leading edge"},
+      {"XOR Gate", 1, "Input", 0x49, "", "", ""},
+      {"Step Counter", 2, "Out", 0x8, "", "", ""},
+      {"Shift Register", 1, "Input", 1, "", "", ""},
+      {"Switch (1->Many)", 0, "Choice", 0, "0", "{AUTO}",
+       "Chooses which output to route the input signal to.  Connect to a 'List Entry' module."},
+      {"Switch (1->Many)", 2, "Spare Output", 0x4c, "", "", ""},
+      {"Switch (Many->1)", 2, "Spare Input", 0x24c, "", "", ""},
+  };
+  for (const DeclarationCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type_name) + " / " + c.name);
+    Module_Info* type = ModuleRegistry::Instance().GetModuleInfo(c.type_name);
+    ASSERT_NE(type, nullptr);
+    ASSERT_LT(c.plug, type->GetPlugDeclarations().size());
+    const InterfaceObject& declaration = type->GetPlugDeclarations()[c.plug];
+    EXPECT_EQ(declaration.GetName(), c.name);
+    EXPECT_EQ(declaration.GetFlags(), c.flags);
+    EXPECT_EQ(declaration.GetDefault(), c.default_text);
+    EXPECT_EQ(declaration.GetList(), c.list);
+    EXPECT_EQ(declaration.GetDescription(), c.description);
   }
 }
 
