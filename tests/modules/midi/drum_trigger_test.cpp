@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ov_audio_master.h"
+#include "declared_plugs.h"
 #include "engine/voice.h"
 #include "midi_patch.h"
 #include "modules/midi/ug_drum_trigger.h"
@@ -105,6 +106,33 @@ class DrumTriggerTest : public MidiPatch {
   engine_test::AudioProbe* velocity = nullptr;
   engine_test::AudioProbe* decay = nullptr;
 };
+
+TEST(DrumTriggerPlugs, AreDeclaredAsDocumentsExpectThem) {
+  const char* const kUserHint = "Set this to the MIDI note number of the percussion you want to use";
+  std::vector<PlugRow> rows{
+      {"MIDI In", DR_IN, PT_MIDI, "", "", 0, ""},
+      {"Channel", DR_IN, PT_ENUM, "-1", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 3, "MIDI Channel"},
+      {"Open HH Decay", DR_IN, PT_AUDIO, "5", "", 1,
+       "Three different MIDI notes can trigger a hi-hat, but each one will vary the 'Hi Hat Decay' output, which "
+       "you can connect to an envelope generator"},
+      {"Pedal HH Decay", DR_IN, PT_AUDIO, "3.5", "", 1, ""},
+      {"Close HH Decay", DR_IN, PT_AUDIO, "2.5", "", 1, ""},
+  };
+  const auto drumOutputs = [&rows](std::vector<const char*> names) {
+    for (const char* name : names) rows.push_back({name, DR_OUT, PT_AUDIO, "0", "", 0, ""});
+  };
+  drumOutputs({"Kick Trig", "Vel", "Snare Trig", "Vel", "Hi Hat Trig", "Vel", "Hi Hat Decay", "Cow Bell Trig", "Vel",
+               "Tom1 Trig", "Vel", "Tom2 Trig", "Vel", "Tom3 Trig", "Vel", "Clap Trig", "Vel", "Crash Trig", "Vel",
+               "Tamb Trig", "Vel", "Ride Trig", "Vel", "User1 Trig", "Vel", "User2 Trig", "Vel"});
+  rows.push_back({"User1 Note #", DR_PARAMETER, PT_ENUM, "62", "range 0,127", 0, kUserHint});
+  rows.push_back({"User2 Note #", DR_PARAMETER, PT_ENUM, "64", "range 0,127", 0, ""});
+  rows.push_back({"User3 Note #", DR_PARAMETER, PT_ENUM, "70", "range 0,127", 0, kUserHint});
+  rows.push_back({"User4 Note #", DR_PARAMETER, PT_ENUM, "37", "range 0,127", 0, ""});
+  drumOutputs({"User3 Trig", "Vel", "User4 Trig", "Vel"});
+  ug_drum_trigger drums;
+  ExpectDeclarations(drums, rows);
+  EXPECT_FALSE(drums.HasFlag(ug_flags::kPerVoice)) << "never cloned";
+}
 
 TEST_F(DrumTriggerTest, TheTriggerDipsThenHoldsForTheMinimumLengthAndUntilTheRelease) {
   Build({kSnare});
