@@ -52,6 +52,22 @@ class StreamFeed : public ug_base {
   float* out_ = nullptr;
 };
 
+// A list output (a MIDI channel, say) that a document's fixed value would feed: ST_STATIC as the
+// engine opens and at each change.
+class ListFeed : public ug_base {
+ public:
+  explicit ListFeed(short value = 0) : value_(value) {}
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ListFeed>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void HandleEvent(ug_event& event) override;
+
+  // The output becomes value at sample time (not before the engine's clock); call between runs.
+  void SetAt(sample_clock time, short value);
+
+ private:
+  short value_;
+};
+
 // A MIDI output that sends the events given to it, each at its time.
 class MidiFeed : public ug_base {
  public:

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "engine/ov_audio_master.h"
 #include "engine/ug_container.h"
 
 namespace engine_test {
 
-template <class Module>
-Module& AddToContainer(ug_container& root, OvAudioMaster& master) {
-  auto module = std::make_unique<Module>();
+template <class Module, class... Args>
+Module& AddToContainer(ug_container& root, OvAudioMaster& master, Args&&... args) {
+  auto module = std::make_unique<Module>(std::forward<Args>(args)...);
   module->SetAudioMaster(&master);
   module->BuildDeclaredPlugs();
   auto& added = static_cast<Module&>(root.AddChild(std::move(module)));

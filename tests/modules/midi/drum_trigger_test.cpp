@@ -15,28 +15,7 @@
 namespace midi_test {
 namespace {
 
-// A list output (the MIDI channel, say) that changes at the times it is given.
-class ListFeed : public ug_base {
- public:
-  static constexpr int kChange = 1001;
-  explicit ListFeed(short value = 0) : value_(value) {}
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ListFeed>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(&value_, "Out", DR_OUT, PT_ENUM, "0", "range -1,15", 0, "");
-  }
-  void HandleEvent(ug_event& event) override {
-    if (event.type != kChange) {
-      ug_base::HandleEvent(event);
-      return;
-    }
-    value_ = static_cast<short>(event.param1);
-    GetPlug(0).SetState(event.time, ST_STATIC);
-  }
-  void SetAt(sample_clock time, short value) { AddEvent(GetAudioMaster()->NewEvent(time, kChange, value), true); }
-
- private:
-  short value_;
-};
+using engine_test::ListFeed;
 
 constexpr int kKick = 0;
 constexpr int kSnare = 1;
