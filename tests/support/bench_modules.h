@@ -107,7 +107,11 @@ class AudioProbe : public ug_base {
   const std::vector<StateChange>& GetStates() const { return states_; }
   // The samples from time on (empty when time lies past the end).
   std::vector<float> From(sample_clock time) const;
-  void Reserve(std::size_t more) { samples_.reserve(samples_.size() + more); }
+  // Room for more samples and state changes, so that recording them allocates nothing.
+  void Reserve(std::size_t more, std::size_t more_states = 0) {
+    samples_.reserve(samples_.size() + more);
+    states_.reserve(states_.size() + more_states);
+  }
 
  private:
   void Record(int offset, int count);
@@ -126,6 +130,7 @@ class MidiProbe : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
 
   const std::vector<midi_event>& GetEvents() const { return events_; }
+  void Reserve(std::size_t more) { events_.reserve(events_.size() + more); }
 
  private:
   void Record(int offset, int count);
