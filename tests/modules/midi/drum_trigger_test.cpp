@@ -146,7 +146,7 @@ TEST_F(DrumTriggerTest, NotesMapToTheirDrums) {
       {35, kKick},   {36, kKick},         {40, kSnare},        {41, kTom1},  {43, kTom1},  {42, kHiHat, 0.25f},
       {44, kHiHat, 0.35f}, {46, kHiHat, 0.5f}, {57, kCrash},   {37, kUser4}, {0, kUser1},  {1, kUser2},
       {2, kUser3},   {3, kUser4},         {62, kUser1},        {64, kUser2}, {70, kUser3}, {52, -1},
-      {58, -1},      {38, kSnare},
+      {58, -1},      {38, kSnare},        {0x80 | 36, kKick},  // a data byte with its top bit set
   };
   const std::vector<int> wired{kKick, kSnare, kHiHat, kTom1, kCrash, kUser1, kUser2, kUser3, kUser4};
   Build(wired);

@@ -3,6 +3,7 @@
 // program change.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -161,6 +162,9 @@ TEST_F(AutomationPatch, AMovedControlIsSentOnTheAutomatorsChannel) {
       {{10, 0}, 0.3f, {0x260AB2, 0x0D2AB2}},
       {{74, 0}, 0.5f, {0x3F4AB2}},
       {{7, 0}, 1.0f, {0x7F07B2, 0x27B2}},
+      // Out of range: held to 0..1 rather than wrapped.
+      {{74, 0}, 1.5f, {0x7F4AB2}},
+      {{74, 0}, std::numeric_limits<float>::quiet_NaN(), {0x4AB2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control.controller);
