@@ -43,22 +43,10 @@ class StereoSink : public ug_base {
 namespace {
 
 using engine_test::AddToContainer;
-using Values = std::map<std::string, std::string>;
+using engine_test::FixValues;
 
 void Connect(ug_base& source, const char* output, ug_base& destination, const char* input) {
   ug_base::Connect(*source.GetPlugByName(output), *destination.GetPlugByName(input));
-}
-
-// Every input and setting that nothing feeds takes its value: the one given, else its default.
-void FixValues(ug_base& module, const Values& values = {}) {
-  std::vector<InterfaceObject> declarations;
-  module.DeclarePlugs(declarations);
-  for (std::size_t i = 0; i < declarations.size(); ++i) {
-    UPlug& plug = module.GetPlug(static_cast<int>(i));
-    if (declarations[i].GetDirection() == DR_OUT || plug.HasConnectors()) continue;
-    const auto given = values.find(declarations[i].GetName());
-    plug.SetValueFromText(given != values.end() ? given->second : declarations[i].GetDefault());
-  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "document/container.h"
 #include "document/line.h"
 #include "document/plug.h"
+#include "engine/midi_automation_output.h"
 #include "engine/ov_exception.h"
 #include "engine/ug_base.h"
 #include "engine/ug_container.h"
@@ -91,6 +92,7 @@ void LinkAutomatableControls(const ug_container& own, ug_container& engine) {
   ug_base* const channelSource = ChannelSourceOf(*automator);
   if (auto* control = dynamic_cast<ug_control*>(channelSource)) control->SetControllerId(-1);
   const Voice& voice = engine.GetVoiceAt(0);
+  int linked = 0;
   for (int i = 0; i < voice.GetModuleCount(); ++i) {
     auto* control = dynamic_cast<ug_control*>(&voice.GetModule(i));
     if (control == nullptr || control == channelSource) continue;
@@ -98,7 +100,9 @@ void LinkAutomatableControls(const ug_container& own, ug_container& engine) {
     if (document == nullptr || !document->WantsMidiAutomation()) continue;
     ConnectByName(*automator, "Hidden Output", *control, "MIDI In");
     ConnectByName(*control, "MIDI Out", *output, "Hidden Input");
+    ++linked;
   }
+  if (auto* sending = dynamic_cast<MidiAutomationOutput*>(output)) sending->ReserveForControls(linked);
 }
 
 // The root has no container above whose IO module could hold its values, so they go straight

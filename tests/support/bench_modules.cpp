@@ -8,7 +8,7 @@
 namespace engine_test {
 namespace {
 
-// A value change of ConstantFeed: its own event type, the value's bits in param1.
+// A value change of ConstantFeed and ListFeed: their own event type, the value's bits in param1.
 constexpr int kFeedValueEvent = 1000;
 
 }  // namespace
@@ -61,6 +61,24 @@ void StreamFeed::Open() {
 void StreamFeed::Stream(int offset, int count) {
   const sample_clock start = GetSampleClock();
   for (int i = 0; i < count; ++i) out_[offset + i] = signal_(start + static_cast<sample_clock>(i));
+}
+
+void ListFeed::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(&value_, "Out", DR_OUT, PT_ENUM, "0", "range -1,15", 0, "");
+}
+
+void ListFeed::SetAt(sample_clock time, short value) {
+  const sample_clock now = GetAudioMaster()->GetEngineClock();
+  AddEvent(GetAudioMaster()->NewEvent(std::max(time, now), kFeedValueEvent, value), true);
+}
+
+void ListFeed::HandleEvent(ug_event& event) {
+  if (event.type != kFeedValueEvent) {
+    ug_base::HandleEvent(event);
+    return;
+  }
+  value_ = static_cast<short>(event.param1);
+  GetPlug(0).SetState(event.time, ST_STATIC);
 }
 
 MidiFeed::MidiFeed() { SetProcessRoutine(&MidiFeed::Deliver); }

@@ -52,6 +52,22 @@ class StreamFeed : public ug_base {
   float* out_ = nullptr;
 };
 
+// A list output (a MIDI channel, say) that a document's fixed value would feed: ST_STATIC as the
+// engine opens and at each change.
+class ListFeed : public ug_base {
+ public:
+  explicit ListFeed(short value = 0) : value_(value) {}
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ListFeed>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void HandleEvent(ug_event& event) override;
+
+  // The output becomes value at sample time (not before the engine's clock); call between runs.
+  void SetAt(sample_clock time, short value);
+
+ private:
+  short value_;
+};
+
 // A MIDI output that sends the events given to it, each at its time.
 class MidiFeed : public ug_base {
  public:
@@ -91,7 +107,11 @@ class AudioProbe : public ug_base {
   const std::vector<StateChange>& GetStates() const { return states_; }
   // The samples from time on (empty when time lies past the end).
   std::vector<float> From(sample_clock time) const;
-  void Reserve(std::size_t more) { samples_.reserve(samples_.size() + more); }
+  // Room for more samples and state changes, so that recording them allocates nothing.
+  void Reserve(std::size_t more, std::size_t more_states = 0) {
+    samples_.reserve(samples_.size() + more);
+    states_.reserve(states_.size() + more_states);
+  }
 
  private:
   void Record(int offset, int count);
@@ -110,6 +130,7 @@ class MidiProbe : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
 
   const std::vector<midi_event>& GetEvents() const { return events_; }
+  void Reserve(std::size_t more) { events_.reserve(events_.size() + more); }
 
  private:
   void Record(int offset, int count);

@@ -58,6 +58,7 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   VoiceList* GetVoiceList() const { return voices_; }
   const std::vector<ug_base*>& GetEnvelopes() const { return envelopes_; }
 
+  midi_input midi_in_;
   short channel_ = -1;
   short mono_ = 0;
   short retrigger_ = 0;
@@ -68,7 +69,6 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   // To the primary and every clone whose voice plays on the channel.
   void SendToChannelVoices(int channel, int type, int value);
 
-  midi_input midi_in_;
   std::array<NoteSourceChannelState, kMidiChannels> own_channels_{};
   NoteSourceChannelState* channels_ = own_channels_.data();  // the primary's, shared by clones
   ug_notesource* primary_ = this;

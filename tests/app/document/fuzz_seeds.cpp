@@ -7,6 +7,7 @@
 
 #include "app/document/project_fixture.h"
 #include "app/imbedded_file.h"
+#include "document/container.h"
 #include "platform/archive/archive.h"
 
 namespace {
@@ -18,10 +19,16 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-std::vector<std::uint8_t> StoredProject() {
+// With the MIDI modules: a drum kit and the automator, whose document class is its own.
+std::vector<std::uint8_t> StoredProject(bool withMidiModules) {
   docbase_test::TestDocument fixture;
   fixture.document.OnNewDocument();
-  fixture.document.GetRootContainer()->AddObject(CDocOb::CreateByName("Container")).SetName("Patch");
+  CDocOb& made = fixture.document.GetRootContainer()->AddObject(CDocOb::CreateByName("Container"));
+  auto& patch = dynamic_cast<CContainer&>(made);
+  patch.SetName("Patch");
+  if (withMidiModules) {
+    for (const char* type : {"Drum Trigger", "MIDI Automator"}) patch.AddObject(CDocOb::CreateByName(type));
+  }
   fixture.document.SetIdText("Seed");
   imbedded_file file("sample.wav", {1, 2, 3});
   imbedded_file* const files[] = {&file};
@@ -35,7 +42,8 @@ std::vector<std::uint8_t> StoredProject() {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string folder = std::string(argv[1]) + "/";
-  bool written = Write(folder + "stored", StoredProject()) && Write(folder + "tree", docbase_test::TreeProject().Data());
+  bool written = Write(folder + "stored", StoredProject(false)) && Write(folder + "midi", StoredProject(true)) &&
+                 Write(folder + "tree", docbase_test::TreeProject().Data());
   for (const int version : {9, 47, 50, 70, 94000}) {
     written = written && Write(folder + "empty_" + std::to_string(version), docbase_test::EmptyProject({.version = version}).Data());
   }

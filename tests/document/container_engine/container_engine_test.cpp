@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include "document/container.h"
 #include "document/document_services.h"
+#include "document/midi_automator.h"
 #include "document/plug.h"
 #include "engine/connector.h"
 #include "engine/midi_buffers.h"
@@ -22,7 +24,10 @@
 #include "engine/ug_control.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_info.h"
+#include "registry/class_record_catalogue.h"
 #include "registry/module_registry.h"
+#include "modules/midi/ug_midi_automator.h"
+#include "modules/midi/ug_midi_automator_out.h"
 #include "support/bench_modules.h"
 #include "support/engine_only_application.h"
 #include "support/fake_application.h"
@@ -31,59 +36,12 @@ namespace {
 
 constexpr int kHostBlock = 64;
 
-// An engine module without plugs or work: the engine half of the test's note sources.
-class Silent : public ug_base {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Silent>(); }
-};
-
 float RampAt(sample_clock t) { return static_cast<float>(t % 50) / 100.0f; }
 
 class Ramp : public engine_test::StreamFeed {
  public:
   Ramp() : StreamFeed(&RampAt) {}
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Ramp>(); }
-};
-
-// The MIDI automator's engine pair as the automator's own document class builds it: the
-// automator ("Channel", "Hidden Output") and its output companion ("Hidden Input").
-class AutomatorEngine : public ug_base {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<AutomatorEngine>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1", "range -1,15", 0, "");
-    declarations.emplace_back(&out_, "Hidden Output", DR_OUT, PT_MIDI, "", "", 0, "");
-  }
-
- private:
-  short channel_ = -1;
-  midi_output out_;
-};
-
-class AutomationOutputEngine : public ug_base {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<AutomationOutputEngine>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(&in_, "Hidden Input", DR_IN, PT_MIDI, "", "", 0, "");
-  }
-
- private:
-  midi_input in_;
-};
-
-class TestAutomator : public CUG {
- public:
-  using CUG::CUG;
-  void AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) override {
-    CUG::AddToEngine(container, programChangeTarget);
-    if (GetEngineObject() == nullptr) return;
-    auto companion = std::make_unique<AutomationOutputEngine>();
-    companion->SetAudioMaster(GetEngineObject()->GetAudioMaster());
-    companion->BuildDeclaredPlugs();
-    ug_base& output = container.AdoptChild(std::move(companion));
-    output.CreateBuffers();
-    dynamic_cast<ug_container&>(*programChangeTarget).RegisterMidiAutomator(*GetEngineObject(), output);
-  }
 };
 
 // A control with a list output, to set the automator's channel with.
@@ -110,12 +68,11 @@ CDocOb* MakeDocument(Module_Info* type) {
   return new Document(type);
 }
 
-// "Drum Trigger" and "MIDI Automator" are not built yet: stand-ins with their type flags.
-constexpr const char* kDrumSource = "Engine Build Drum Source";    // 0x20 | 0x40
-constexpr const char* kMidiSource = "Engine Build MIDI Source";    // 0x40 only
+constexpr const char* kDrumSource = "Drum Trigger";   // a note source (0x20) and a MIDI source (0x40)
+constexpr const char* kMidiSource = "MIDI Automator";  // a MIDI source only
 constexpr const char* kRampType = "Engine Build Ramp";             // "Out"
 constexpr const char* kProbeType = "Engine Build Probe";           // "In"
-constexpr const char* kAutomatorType = "Engine Build Automator";   // 0x40, its pair registered
+constexpr const char* kMidiProbeType = "Engine Build MIDI Probe";  // "MIDI In"
 constexpr const char* kControlType = "Engine Build Control";       // automatable
 constexpr const char* kPlainControlType = "Engine Build Plain Control";
 
@@ -123,15 +80,11 @@ Module_Info& Type(const char* name) {
   static const bool registered = [] {
     ModuleRegistry& registry = ModuleRegistry::Instance();
     registry.RegisterModule(
-        std::make_unique<Module_Info>(kDrumSource, "", 0, 0, nullptr, &MakeEngineObject<Silent>, 0x160, -1));
-    registry.RegisterModule(
-        std::make_unique<Module_Info>(kMidiSource, "", 0, 0, nullptr, &MakeEngineObject<Silent>, 0x140, -1));
-    registry.RegisterModule(
         std::make_unique<Module_Info>(kRampType, "", 0, 0, nullptr, &MakeEngineObject<Ramp>, 0x100, -1));
     registry.RegisterModule(std::make_unique<Module_Info>(kProbeType, "", 0, 0, nullptr,
                                                           &MakeEngineObject<engine_test::AudioProbe>, 0x100, -1));
-    registry.RegisterModule(std::make_unique<Module_Info>(kAutomatorType, "", 0, 0, &MakeDocument<TestAutomator>,
-                                                          &MakeEngineObject<AutomatorEngine>, 0x140, -1));
+    registry.RegisterModule(std::make_unique<Module_Info>(kMidiProbeType, "", 0, 0, nullptr,
+                                                          &MakeEngineObject<engine_test::MidiProbe>, 0x100, -1));
     registry.RegisterModule(std::make_unique<Module_Info>(kControlType, "", 0, 0, &MakeDocument<AutomatableModule>,
                                                           &MakeEngineObject<ControlEngine>, 0x100, -1));
     registry.RegisterModule(std::make_unique<Module_Info>(kPlainControlType, "", 0, 0, nullptr,
@@ -355,7 +308,7 @@ bool Linked(const UPlug& from, const UPlug& to) {
 }
 
 TEST_F(ContainerEngineTest, AutomatableControlsSitBetweenTheAutomatorAndItsOutput) {
-  CUG& automator = AddModule(root, kAutomatorType);
+  CUG& automator = AddModule(root, kMidiSource);
   CUG& automated = AddModule(root, kControlType);
   CUG& channelSetter = AddModule(root, kControlType);
   CUG& notAutomated = AddModule(root, kPlainControlType);
@@ -380,6 +333,68 @@ TEST_F(ContainerEngineTest, AutomatableControlsSitBetweenTheAutomatorAndItsOutpu
     EXPECT_EQ(Linked(hiddenOutput, *control.GetPlugByName("MIDI In")), c.linked);
     EXPECT_EQ(Linked(*control.GetPlugByName("MIDI Out"), hiddenInput), c.linked);
     EXPECT_EQ(control.GetControllerId(), c.controllerId);
+  }
+}
+
+TEST_F(ContainerEngineTest, TheAutomatorsPairIsRegisteredAndSortedAroundItsControls) {
+  const std::vector<std::string> mismatches = ClassRecordMismatches();
+  EXPECT_EQ(std::find(mismatches.begin(), mismatches.end(), "missing CMidiAutomator"), mismatches.end());
+  auto* automator = dynamic_cast<CMidiAutomator*>(&AddModule(root, kMidiSource));
+  ASSERT_NE(automator, nullptr);
+  EXPECT_EQ(automator->GetRuntimeClass().Name(), "CMidiAutomator");
+  CUG& placed = AddModule(root, Type("MIDI Automator Output"));
+  CUG& control = AddModule(root, kControlType);
+  control.GetPlug("MIDI Controller ID")->SetValueText("7");
+
+  ug_container& rootEngine = Build(root);
+  ug_base* const main = automator->GetEngineObject();
+  ASSERT_EQ(rootEngine.GetMidiAutomator(), main);
+  auto* companion = dynamic_cast<ug_midi_automator_out*>(rootEngine.GetMidiAutomationOutput());
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(automator->GetCompanion(), companion);
+  EXPECT_EQ(static_cast<ug_base*>(companion->GetAutomator()), main);
+  EXPECT_EQ(companion->GetProgramChangeTarget(), &rootEngine);
+  EXPECT_EQ(main->GetPlugByName("MIDI Out")->GetRedirectTarget(), companion->GetPlugByName("MIDI Out"));
+  EXPECT_EQ(dynamic_cast<ug_midi_automator_out&>(*placed.GetEngineObject()).GetAutomator(), nullptr)
+      << "one placed by the project is linked by no automator";
+  // Higher orders run first.
+  EXPECT_GT(main->GetSortOrder(), control.GetEngineObject()->GetSortOrder());
+  EXPECT_GT(control.GetEngineObject()->GetSortOrder(), companion->GetSortOrder());
+}
+
+TEST_F(ContainerEngineTest, ADisabledAutomatorRegistersNothing) {
+  CUG& automator = AddModule(root, kMidiSource, true);
+  ug_container& rootEngine = Build(root);
+  EXPECT_EQ(automator.GetEngineObject(), nullptr);
+  EXPECT_EQ(dynamic_cast<CMidiAutomator&>(automator).GetCompanion(), nullptr);
+  EXPECT_EQ(rootEngine.GetMidiAutomator(), nullptr);
+  EXPECT_EQ(rootEngine.GetMidiAutomationOutput(), nullptr);
+}
+
+// A send-all writes four messages for each NRPN control at once; the output's ring was sized for
+// them when the engine was built.
+TEST_F(ContainerEngineTest, ASendAllOfManyControlsLosesNoMessage) {
+  constexpr int kControls = 150;
+  CUG& automator = AddModule(root, kMidiSource);
+  automator.GetPlug("Send All On Patch Change")->SetValueText("1");
+  CUG& probe = AddModule(root, kMidiProbeType);
+  ASSERT_NE(root.Connect(automator.GetPlug("MIDI Out"), probe.GetPlug("MIDI In")), nullptr);
+  for (int n = 0; n < kControls; ++n) {
+    CUG& control = AddModule(root, kControlType);
+    control.GetPlug("MIDI Controller ID")->SetValueText("99");
+    control.GetPlug("MIDI NRPN")->SetValueText(std::to_string(n));
+  }
+  ug_container& rootEngine = Build(root);
+  document.master.Start(rootEngine);
+  document.master.SetRunning(true);
+  for (int block = 0; block < 3; ++block) document.master.ProcessBlock(kHostBlock);
+  document.master.SetRunning(false);
+  const auto& events = dynamic_cast<engine_test::MidiProbe&>(*probe.GetEngineObject()).GetEvents();
+  ASSERT_EQ(events.size(), 4u * kControls);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const int controller = (events[i].message >> 8) & 0x7F;
+    ASSERT_EQ(controller, (std::array<int, 4>{99, 98, 6, 38})[i % 4]) << i;
+    ASSERT_EQ(events[i].time, static_cast<sample_clock>(kHostBlock)) << "one sub-block after the start";
   }
 }
 

@@ -16,31 +16,14 @@
 #include "engine/ug_control.h"
 #include "support/fake_application.h"
 #include "support/real_container_setup.h"
+#include "support/recording_control.h"
 
 namespace {
 
 constexpr int kBlock = 64;
 
-struct Load {
-  int program;
-  bool announce;
-  bool operator==(const Load&) const = default;
-};
-
-class RecordingControl : public ug_control {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<RecordingControl>(); }
-  void LoadPatchValue(int program, bool announce) override { loads.push_back({program, announce}); }
-  bool SetValueNormalised(float normalised) override {
-    received.push_back(normalised);
-    return true;
-  }
-  float GetValueNormalised() const override { return value; }
-
-  std::vector<Load> loads;
-  std::vector<float> received;
-  float value = 0.0f;
-};
+using engine_test::RecordingControl;
+using Load = RecordingControl::Load;
 
 struct Sent {
   int controller;

@@ -1,0 +1,40 @@
+// A module type's plug declarations checked against its table, row by row.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/interface_object.h"
+#include "engine/ug_base.h"
+
+namespace midi_test {
+
+struct PlugRow {
+  const char* name;
+  plug_direction direction;
+  plug_datatype datatype;
+  const char* default_text;
+  const char* list;
+  int flags;
+  const char* description;
+};
+
+inline void ExpectDeclarations(ug_base& module, const std::vector<PlugRow>& rows) {
+  std::vector<InterfaceObject> declared;
+  module.DeclarePlugs(declared);
+  ASSERT_EQ(declared.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PlugRow& row = rows[i];
+    EXPECT_EQ(declared[i].GetName(), row.name);
+    EXPECT_EQ(declared[i].GetDirection(), row.direction);
+    EXPECT_EQ(declared[i].GetDatatype(), row.datatype);
+    EXPECT_EQ(declared[i].GetDefault(), row.default_text);
+    EXPECT_EQ(declared[i].GetList(), row.list);
+    EXPECT_EQ(declared[i].GetFlags(), row.flags);
+    EXPECT_EQ(declared[i].GetDescription(), row.description);
+  }
+}
+
+}  // namespace midi_test
