@@ -1,5 +1,5 @@
-// The registry makes each module type of the envelopes, level, filter, arithmetic and one-input
-// families from its record, with the plugs its unit declares.
+// The registry makes each module type of the envelopes, level, filter, delay, arithmetic and
+// one-input families from its record, with the plugs its unit declares.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "modules/signal/ug_clipper.h"
 #include "modules/signal/ug_comparator.h"
+#include "modules/signal/ug_delay2.h"
 #include "modules/signal/ug_envelope.h"
 #include "modules/signal/ug_filter_sv.h"
 #include "modules/signal/ug_generic_1_1.h"
@@ -51,6 +52,8 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
       {"Floor", Is<ug_math_floor>, 2, "Signal Out"},
       {"Clipper", Is<ug_clipper>, 4, "Signal Out"},
       {"Comparator", Is<ug_comparator>, 5, "Lo Out Val"},
+      {"Delay", Is<ug_delay>, 6, "Feedback"},
+      {"Delay2", Is<ug_delay2>, 6, "Feedback"},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.type_name);
