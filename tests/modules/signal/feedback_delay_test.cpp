@@ -1,13 +1,18 @@
 // The "Feedback Delay" pair on the engine test bench: one sub-block of delay for samples and
 // state changes at any host block size, the delay time it reports, and its sleep. The bench
 // runs its probes last, after the input half: what the probe reads must still be the last
-// sub-block's.
+// sub-block's. And in the voices of a real container, one loop per voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/container_fixture.h"
+#include "engine/voice_test_modules.h"
 #include "modules/signal/ug_feedback_delay.h"
+#include "modules/signal/ug_math_base.h"
 #include "support/engine_bench.h"
 
 namespace {
@@ -80,6 +85,69 @@ TEST(FeedbackDelay, StateChangesCrossOneSubBlockLateAndBothHalvesSleep) {
   EXPECT_EQ(out.GetSamples().back(), 0.5f) << "the value held after both sleep";
   EXPECT_TRUE(pair.in.IsSuspended());
   EXPECT_TRUE(pair.out.IsSuspended());
+}
+
+// Records its input; it takes part in polyphony, so that what feeds it runs per voice.
+class VoiceRecorder : public ug_base {
+ public:
+  VoiceRecorder() { SetProcessRoutine(&VoiceRecorder::Record); }
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<VoiceRecorder>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(nullptr, "In", DR_IN, PT_AUDIO, "0", "", 0, "", &in_);
+  }
+  float peak = 0.0f;
+
+ private:
+  void Record(int offset, int count) {
+    for (int i = offset; i < offset + count; ++i) peak = std::max(peak, std::fabs(in_[i]));
+  }
+  float* in_ = nullptr;
+};
+
+// Per voice: the note's gate and "Multiply" by 0.5 V into the pair, the pair back into
+// "Multiply" and into a recorder. Each voice's clones are linked to each other, so that one
+// voice's note loops in that voice only.
+class FeedbackDelayVoices : public engine_test::ContainerFixture {};
+
+TEST_F(FeedbackDelayVoices, EachVoiceLoopsOnlyItself) {
+  SetPolyphony(*root, 3);
+  auto& source = Add<engine_test::TestNoteSource>();
+  auto& in = Add<ug_feedback_delay>();
+  auto& out = Add<ug_feedback_delay_out>();
+  in.LinkCompanion(out);
+  auto& multiply = Add<ug_math_mult>();
+  auto& level = Add<engine_test::ConstantFeed>(0.05f);
+  auto& recorder = Add<VoiceRecorder>();
+  Connect(source, 0, in, ug_feedback_delay::kAudioIn);
+  Connect(multiply, 2, in, ug_feedback_delay::kAudioIn);
+  Connect(out, ug_feedback_delay_out::kAudioOut, multiply, 0);
+  Connect(level, 0, multiply, 1);
+  Connect(out, ug_feedback_delay_out::kAudioOut, recorder, 0);
+  FinishBuild();
+  Start();
+  ASSERT_EQ(root->GetVoiceCount(), 3);
+  root->NoteOn(master.GetEngineClock(), 0, 60, 100, 1);
+  Run(20 * kHostBlock);
+
+  for (int v = 0; v < root->GetVoiceCount(); ++v) {
+    SCOPED_TRACE("voice " + std::to_string(v));
+    const Voice& voice = root->GetVoiceAt(v);
+    ug_feedback_delay* half = nullptr;
+    VoiceRecorder* heard = nullptr;
+    for (int m = 0; m < voice.GetModuleCount(); ++m) {
+      if (auto* found = dynamic_cast<ug_feedback_delay*>(&voice.GetModule(m))) half = found;
+      if (auto* found = dynamic_cast<VoiceRecorder*>(&voice.GetModule(m))) heard = found;
+    }
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(heard, nullptr);
+    ASSERT_NE(half->GetPartner(), nullptr);
+    EXPECT_EQ(half->GetPartner()->GetPartner(), half);
+    EXPECT_EQ(half->GetPartner()->GetVoiceNumber(), half->GetVoiceNumber());
+    EXPECT_EQ(half->GetVoiceNumber(), v);
+    // The gate of 1.0 plus half of what came round: 1, 1.5, 1.75, ... towards 2.
+    EXPECT_NEAR(heard->peak, v == 1 ? 2.0f : 0.0f, 1e-3f);
+  }
+  EXPECT_EQ(in.GetPartner(), &out);
 }
 
 }  // namespace
