@@ -24,13 +24,14 @@
 #include "registry/module_class_binding.h"
 #include "registry/module_info.h"
 #include "registry/module_registry.h"
+#include "running_document.h"
 #include "support/bench_modules.h"
-#include "support/engine_only_application.h"
 #include "support/fake_application.h"
 
 namespace {
 
-constexpr int kHostBlock = 64;
+using container_engine_test::kHostBlock;
+using container_engine_test::RunningDocument;
 
 // 1.0 at sample 0, then 0.
 class Impulse : public ug_base {
@@ -91,19 +92,6 @@ void RegisterTypes() {
   }();
   (void)registered;
 }
-
-class RunningDocument : public DocumentServices, public engine_test::EngineOnlyApplication {
- public:
-  RunningDocument() : EngineOnlyApplication(master) { master.SetSubBlockSize(kHostBlock); }
-  void SetModifiedFlag(bool) override {}
-  void OpenWindow(CDocOb&, int, const std::string&, int) override {}
-  ApplicationServices* GetApplication() const override { return const_cast<RunningDocument*>(this); }
-  void UpdateAllViews(int, CDocOb*) override {}
-  std::string GetIdText() const override { return "Test"; }
-
-  engine_test::FakeApplication host;
-  mutable OvAudioMaster master{host};
-};
 
 class SmallModulesTest : public ::testing::Test {
  protected:
