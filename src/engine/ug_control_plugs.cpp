@@ -20,7 +20,6 @@ void ug_control_plugs::CreateBuffers() {
 }
 
 void ug_control_plugs::Open() {
-  counter_ = 10;
   publish_interval_ = static_cast<int>(GetAudioMaster()->GetSampleRate()) / 10;
   ug_base::Open();
   SetProcessRoutine(&ug_control_plugs::Accumulate);

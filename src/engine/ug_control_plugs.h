@@ -44,7 +44,6 @@ class ug_control_plugs : public ug_base {
   void Accumulate(int offset, int count);
   void Publish();
 
-  int counter_ = 0;
   bool all_inputs_static_ = false;
   bool stop_after_publish_ = false;
   bool publish_scheduled_ = false;

@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       plugs->Refresh();
     }
     (void)module->IsDisabled();
-    (void)module->CreateEngineObject();
+    // Engine objects are made only for an engine, as the application makes them; a module read
+    // alone has none.
+    if (module->GetEngineMaster() != nullptr) (void)module->CreateEngineObject();
     module->ClearEngineObject();
     module->UpdateAutoLists();
   } catch (const platform::archive::ArchiveException&) {
