@@ -197,6 +197,14 @@ TEST_F(SmallModulesTest, ControlPlugsCarryTextsAndAveragesBackToTheirVariables) 
   ASSERT_TRUE(dynamic_cast<TextRelay&>(*textIn.GetVariable()).Attach(&shownText));
   ASSERT_TRUE(dynamic_cast<FloatRelay&>(*audioIn.GetVariable()).Attach(&shownLevel));
 
+  // Each of its own plugs is a feature: its variable under its name.
+  FeatureInfo feature;
+  ASSERT_TRUE(control.GetFeature(1, feature));
+  EXPECT_EQ(feature.name, "Name");
+  EXPECT_EQ(feature.feature, textIn.GetVariable());
+  EXPECT_EQ(feature.control, dynamic_cast<generic_control*>(textIn.GetVariable())) << "an input's relay";
+  EXPECT_FALSE(control.GetFeature(4, feature));
+
   Build();
   const auto& carriers = control.GetTextCarriers();
   ASSERT_EQ(carriers.size(), 1u) << "only the text input";
