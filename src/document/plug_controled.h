@@ -46,6 +46,8 @@ class CPlugControled : public CPlugNameable {
   // Text: a relay for an input, a file-name variable otherwise; audio and float: a relay for an
   // input, the normalised variable otherwise; other data types none.
   void CreateVariable();
+  // The variable CreateVariable made (null for other data types), for the module and its panel.
+  generic_variable* GetVariable() const { return GetBoundVariable(); }
 
  private:
   int m_direction = DR_IN;

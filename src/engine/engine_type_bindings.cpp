@@ -4,6 +4,7 @@
 #include "engine/ug_adder.h"
 #include "engine/ug_adder_midi.h"
 #include "engine/ug_container.h"
+#include "engine/ug_control_plugs.h"
 #include "engine/ug_io_mod.h"
 #include "engine/ug_voice_monitor.h"
 #include "registry/module_class_binding.h"
@@ -15,6 +16,7 @@ OV_ENGINE_CLASS(ug_adder);
 OV_ENGINE_CLASS(ug_adder_midi);
 OV_ENGINE_CLASS(ug_voice_combiner);
 OV_ENGINE_CLASS(ug_voice_monitor);
+OV_ENGINE_CLASS(ug_control_plugs);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine_types.h"
@@ -39,4 +40,15 @@ class ModuleDocument : public Refreshable {
 
  protected:
   ~ModuleDocument() override = default;
+};
+
+// A document module that takes texts from its engine object while the engine runs ("Control
+// Plugs"). Called on the audio thread; the document guards what it keeps.
+class TextValueReceiver {
+ public:
+  // The new text of the engine object's plug at that index.
+  virtual void SetTextValue(int plug_index, std::string_view text) = 0;
+
+ protected:
+  ~TextValueReceiver() = default;
 };

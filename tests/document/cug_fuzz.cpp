@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/control.h"
+#include "document/control_plugs.h"
 #include "document/cug.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
@@ -35,12 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* control = dynamic_cast<const CControl*>(module.get())) {
       for (const int program : {-1, 0, 127, 128}) (void)control->GetPatchValueText(program);
     }
+    if (auto* plugs = dynamic_cast<CControlPlugs*>(module.get())) {
+      FeatureInfo info;
+      for (int i = 0; plugs->GetFeature(i, info); ++i) info = FeatureInfo{};
+      plugs->SetTextValue(0, "text");
+      plugs->Refresh();
+    }
     (void)module->IsDisabled();
-    {
-      // The engine build's order: the module lets go of its engine object before it dies.
+    // Engine objects are made only for an engine, as the application makes them; a module read
+    // alone has none. The engine build's order: the module lets go of its engine object before it dies.
+    if (module->GetEngineMaster() != nullptr) {
       const std::unique_ptr<ug_base> engine = module->CreateEngineObject();
       module->ClearEngineObject();
     }
+    module->ClearEngineObject();
     module->UpdateAutoLists();
   } catch (const platform::archive::ArchiveException&) {
   }

@@ -9,9 +9,12 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<std::size_t> largest_allowed{0};  // 0: any size
 
 void* Allocate(std::size_t size, std::size_t alignment) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t limit = largest_allowed.load(std::memory_order_relaxed);
+  if (limit != 0 && size > limit) return nullptr;
   if (size == 0) size = 1;
   return alignment <= alignof(std::max_align_t)
              ? std::malloc(size)
@@ -38,6 +41,8 @@ long CountAllocationsWhile(void (*run)(void*), void* context) {
   counting.store(false);
   return allocations.load();
 }
+
+void FailAllocationsAbove(std::size_t bytes) { largest_allowed.store(bytes); }
 
 }  // namespace engine_test
 

@@ -3,12 +3,17 @@
 // be a program of its own); every other program never sees them.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 namespace engine_test {
 
 // Allocations made while the function runs, on any thread.
 long CountAllocationsWhile(void (*run)(void*), void* context);
+
+// From now on allocations of more than that many bytes fail (operator new throws, the nothrow
+// forms answer null); 0 lifts the limit.
+void FailAllocationsAbove(std::size_t bytes);
 
 template <class Function>
 long CountAllocations(Function&& run) {

@@ -120,6 +120,34 @@ TEST_F(EngineBuild, FeedbackPathIsReportedAndLeavesNoEngine) {
   }
 }
 
+// "Multiply" fed back into itself: through a "Feedback Delay" the loop builds; straight back it
+// is a feedback path.
+TEST_F(EngineBuild, ALoopBuildsThroughAFeedbackDelayOnly) {
+  for (const bool throughDelay : {true, false}) {
+    SCOPED_TRACE(throughDelay ? "through the delay" : "straight back");
+    platform::os::ClearCapturedMessages();
+    root = MakeRoot(document, "Main");
+    CUG& multiply = AddModule(*root, "Multiply", "M");
+    CPlug2* back = multiply.GetPlug("Output");
+    if (throughDelay) {
+      CUG& delay = AddModule(*root, "Feedback Delay", "D");
+      ASSERT_NE(root->Connect(back, delay.GetPlug("Audio In")), nullptr);
+      back = delay.GetPlug("Audio Out");
+    }
+    ASSERT_NE(root->Connect(back, multiply.GetPlug("Input 1")), nullptr);
+    app.SetEngineRoot(root.get());
+    EXPECT_EQ(app.BuildEngine(512), throughDelay);
+    if (throughDelay) {
+      EXPECT_TRUE(Shown().empty());
+      app.DestroyEngine();
+    } else {
+      EXPECT_EQ(Shown(), std::vector<std::string>{"This patch contains a FEEDBACK path (highlighed in red), Please "
+                                                  "remove.\n Main.M -> Main.M"});
+      ExpectNoEngineLeft();
+    }
+  }
+}
+
 TEST_F(EngineBuild, NestedNoteSourcesAreReported) {
   AddModule(*root, "Midi to CV", "Notes");
   CContainer& voices = dynamic_cast<CContainer&>(AddModule(*root, "Container", "Voices"));

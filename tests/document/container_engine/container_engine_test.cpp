@@ -28,13 +28,14 @@
 #include "registry/module_registry.h"
 #include "modules/midi/ug_midi_automator.h"
 #include "modules/midi/ug_midi_automator_out.h"
+#include "running_document.h"
 #include "support/bench_modules.h"
-#include "support/engine_only_application.h"
 #include "support/fake_application.h"
 
 namespace {
 
-constexpr int kHostBlock = 64;
+using container_engine_test::kHostBlock;
+using container_engine_test::RunningDocument;
 
 float RampAt(sample_clock t) { return static_cast<float>(t % 50) / 100.0f; }
 
@@ -96,20 +97,6 @@ Module_Info& Type(const char* name) {
   if (type == nullptr) throw std::logic_error(std::string("no type ") + name);
   return *type;
 }
-
-// The application and document behind the patch: engine objects are built for a real master.
-class RunningDocument : public DocumentServices, public engine_test::EngineOnlyApplication {
- public:
-  RunningDocument() : EngineOnlyApplication(master) { master.SetSubBlockSize(kHostBlock); }
-  void SetModifiedFlag(bool) override {}
-  void OpenWindow(CDocOb&, int, const std::string&, int) override {}
-  ApplicationServices* GetApplication() const override { return const_cast<RunningDocument*>(this); }
-  void UpdateAllViews(int, CDocOb*) override {}
-  std::string GetIdText() const override { return "Test"; }
-
-  engine_test::FakeApplication host;
-  mutable OvAudioMaster master{host};
-};
 
 void SetOption(CContainer& container, const char* name, bool on) { container.GetPlug(name)->SetValueText(on ? "1" : "0"); }
 

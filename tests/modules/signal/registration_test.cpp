@@ -8,6 +8,7 @@
 
 #include "modules/signal/ug_clipper.h"
 #include "modules/signal/ug_comparator.h"
+#include "modules/signal/ug_delay2.h"
 #include "modules/signal/ug_denormal.h"
 #include "modules/signal/ug_envelope.h"
 #include "modules/signal/ug_filter_1pole.h"
@@ -103,6 +104,8 @@ TEST(SignalModuleRegistration, TheRegistryMakesEachType) {
       {"Switch (1->Many)", Is<ug_switch>, 3, "Spare Output"},
       {"Z-Filter obsolete", Is<ug_switch>, 3, "Spare Output"},
       {"Switch (Many->1)", Is<ug_switch2>, 3, "Spare Input"},
+      {"Delay", Is<ug_delay>, 6, "Feedback"},
+      {"Delay2", Is<ug_delay2>, 6, "Feedback"},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.type_name);
