@@ -9,6 +9,7 @@
 
 #include "bench_document.h"
 #include "document/container.h"
+#include "document/plug.h"
 #include "engine/ov_audio_master.h"
 #include "support/engine_bench.h"
 
