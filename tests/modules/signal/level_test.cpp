@@ -16,7 +16,7 @@ namespace {
 
 using engine_test::AudioProbe;
 using engine_test::EngineBench;
-using signal_test::ListFeed;
+using engine_test::ListFeed;
 using Values = std::map<std::string, std::string>;
 
 enum class Kind { kVca, kPan, kXMix };
@@ -174,7 +174,7 @@ TEST(LevelModules, AVcaFollowsAChangeOfCurveAtAConstantVolume) {
   signal_test::FixInputs(bench, vca);
   AudioProbe& out = bench.Capture(vca, "Output");
   bench.Start();
-  curve.ChangeAt(500, ug_vca::kDecibel);
+  curve.SetAt(500, ug_vca::kDecibel);
   bench.Run(1000);
   EXPECT_NEAR(out.GetSamples()[499], 0.52517f, 1e-5);
   EXPECT_NEAR(out.GetSamples()[500], 0.1f, 1e-6);
@@ -189,7 +189,7 @@ TEST(LevelModules, APanFollowsAChangeOfFadeLaw) {
   signal_test::FixInputs(bench, pan, {{"Volume", "10"}});
   AudioProbe& left = bench.Capture(pan, "Left Out");
   bench.Start();
-  law.ChangeAt(300, ug_pan::kEqualIntensity);
+  law.SetAt(300, ug_pan::kEqualIntensity);
   bench.Run(600);
   EXPECT_NEAR(left.GetSamples()[299], std::sqrt(0.5f), 1e-5);
   EXPECT_NEAR(left.GetSamples()[300], 0.5f, 1e-6);

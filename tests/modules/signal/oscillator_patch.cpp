@@ -15,21 +15,6 @@ void FixInputs(engine_test::EngineBench& bench, ug_base& module,
   }
 }
 
-void ListFeed::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
-  declarations.emplace_back(&value_, "Out", DR_OUT, PT_ENUM, "0", "", 0, "");
-}
-
-void ListFeed::ChangeAt(sample_clock time, short value) {
-  pending_.push_back(value);
-  ScheduleCall(time, &ListFeed::ApplyNext);
-}
-
-void ListFeed::ApplyNext() {
-  value_ = pending_.front();
-  pending_.erase(pending_.begin());
-  GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
-}
-
 OscillatorPatch::OscillatorPatch(engine_test::BenchConfig config)
     : bench(config), osc(bench.Add<ug_oscillator2>()) {}
 

@@ -1,5 +1,4 @@
-// Oscillators on the engine test bench: fixed values for the inputs a test does not feed, and a
-// list-value feed for switching "Waveform" or "Freq Scale" at a chosen sample.
+// Oscillators on the engine test bench, and fixed values for the inputs a test does not feed.
 #pragma once
 
 #include <map>
@@ -17,23 +16,6 @@ namespace signal_test {
 // else its declared default. Call once the feeds are connected.
 void FixInputs(engine_test::EngineBench& bench, ug_base& module,
                const std::map<std::string, std::string>& values = {});
-
-// A list-value output that holds its value and changes it at chosen times.
-class ListFeed : public ug_base {
- public:
-  explicit ListFeed(short value = 0) : value_(value) { SetProcessRoutine(&ug_base::SleepRoutine); }
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ListFeed>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
-
-  // Once the bench has started; times in increasing order.
-  void ChangeAt(sample_clock time, short value);
-
- private:
-  void ApplyNext();
-
-  short value_;
-  std::vector<short> pending_;
-};
 
 // An oscillator at 44.1 kHz with a probe on its output; the test feeds inputs, then calls Fix.
 struct OscillatorPatch {

@@ -23,7 +23,7 @@ namespace {
 using engine_test::BenchConfig;
 using engine_test::ConstantFeed;
 using engine_test::MeasureFrequency;
-using signal_test::ListFeed;
+using engine_test::ListFeed;
 using signal_test::OscillatorPatch;
 using signal_test::PowerDecibels;
 using signal_test::PowerSpectrum;
@@ -240,7 +240,7 @@ TEST(OscillatorWaveforms, SwitchingWaveformFadesFromTheRichestTable) {
     patch.bench.Connect(waveform, 0, patch.osc, "Waveform");
     patch.Fix({{"Pitch", "7"}});
     patch.bench.Start();
-    if (switched) waveform.ChangeAt(at, ug_oscillator2::kTriangle);
+    if (switched) waveform.SetAt(at, ug_oscillator2::kTriangle);
     played[switched] = patch.Render(6000);
   }
   const std::vector<float>& triangle = played[0];

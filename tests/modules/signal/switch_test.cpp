@@ -15,7 +15,7 @@ namespace {
 using engine_test::AudioProbe;
 using engine_test::BenchConfig;
 using engine_test::EngineBench;
-using signal_test::ListFeed;
+using engine_test::ListFeed;
 
 // Choice, the single plug, then `routed` copies of the spare plug.
 std::vector<DocumentPlugView> SwitchPlugs(plug_direction single, plug_direction routed_direction, int routed_flags,
@@ -78,7 +78,7 @@ TEST(Switches, AnOutputThatLosesTheSelectionTurnsStaticZero) {
     AudioProbe& first = bench.Capture(split, 2);
     AudioProbe& second = bench.Capture(split, 3);
     bench.Start();
-    choice.ChangeAt(1000, 1);
+    choice.SetAt(1000, 1);
     bench.Run(3000);
     const std::vector<float>& a = first.GetSamples();
     const std::vector<float>& b = second.GetSamples();
