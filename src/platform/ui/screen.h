@@ -23,6 +23,8 @@ class Backend {
   virtual void Poll(Screen& screen) = 0;
   // Shows the part of the buffer that changed (buffer coordinates).
   virtual void Present(const gfx::Bitmap& buffer, const gfx::Region& area) = 0;
+  // The window went away under the screen (the host destroyed it, the connection broke).
+  virtual bool Lost() const { return false; }
 };
 
 // Milliseconds, unsigned 32 bits, counted from boot.
