@@ -306,7 +306,8 @@ void X11Backend::Poll(Screen& screen) {
       case ButtonPress:
       case ButtonRelease: {
         const bool down = event.type == ButtonPress;
-        screen.MouseMove(toScreen(event.xbutton.x, event.xbutton.y));
+        const Point at = toScreen(event.xbutton.x, event.xbutton.y);
+        if (at != screen.CursorPos()) screen.MouseMove(at);
         if (down) XSetInputFocus(display, m->window, RevertToParent, CurrentTime);
         switch (event.xbutton.button) {
           case Button1: screen.MouseButtonEvent(MouseButton::left, down); break;
