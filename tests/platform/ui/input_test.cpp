@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/headless.h"
+#include "platform/ui/x11_backend.h"
 #include "recording_window.h"
 
 namespace {
@@ -115,6 +116,18 @@ TEST(UiInput, GeometryConversions) {
   Rect moved;
   t.b.GetWindowRect(&moved);
   EXPECT_EQ(moved, (Rect{1120, 730, 1170, 780}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiX11Backend, WithoutADisplayOpenFailsAndHoldsNoConnection) {
+  unsetenv("DISPLAY");
+  std::string error;
+  EXPECT_EQ(platform::ui::X11Backend::Open(1, 10, 10, true, &error), nullptr);
+  EXPECT_EQ(error, "no X display");
+  EXPECT_EQ(platform::ui::X11Backend::Connections(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -143,9 +144,16 @@ TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
   EXPECT_EQ(ups, 1);
 }
 
+// The SysV segments this process made that still exist (other processes make theirs).
 int SharedSegments() {
-  shmid_ds info{};
-  return shmctl(0, SHM_INFO, &info);
+  shm_info summary{};
+  const int highest = shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&summary));
+  int count = 0;
+  for (int index = 0; index <= highest; ++index) {
+    shmid_ds segment{};
+    if (shmctl(index, SHM_STAT, &segment) >= 0 && segment.shm_cpid == getpid()) ++count;
+  }
+  return count;
 }
 
 TEST_F(X11Test, ClosingLeavesNothingBehind) {
