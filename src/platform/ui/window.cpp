@@ -115,27 +115,23 @@ void Window::GetWindowRect(Rect* rect) const {
   if (m_screen != nullptr) *rect = rect->Offset(m_screen->Origin().x, m_screen->Origin().y);
 }
 
-void Window::ClientToScreen(Point* point) const {
+Point Window::ScreenShift(Point point, int sign) const {
   const Point origin = ClientOrigin();
   const Point screen = m_screen != nullptr ? m_screen->Origin() : Point{};
-  *point = {point->x + origin.x + screen.x, point->y + origin.y + screen.y};
+  return {point.x + sign * (origin.x + screen.x), point.y + sign * (origin.y + screen.y)};
 }
 
+void Window::ClientToScreen(Point* point) const { *point = ScreenShift(*point, 1); }
+
+void Window::ScreenToClient(Point* point) const { *point = ScreenShift(*point, -1); }
+
 void Window::ClientToScreen(Rect* rect) const {
-  Point corner{rect->left, rect->top};
-  ClientToScreen(&corner);
+  const Point corner = ScreenShift({rect->left, rect->top}, 1);
   *rect = rect->MovedTo(corner.x, corner.y);
 }
 
-void Window::ScreenToClient(Point* point) const {
-  const Point origin = ClientOrigin();
-  const Point screen = m_screen != nullptr ? m_screen->Origin() : Point{};
-  *point = {point->x - origin.x - screen.x, point->y - origin.y - screen.y};
-}
-
 void Window::ScreenToClient(Rect* rect) const {
-  Point corner{rect->left, rect->top};
-  ScreenToClient(&corner);
+  const Point corner = ScreenShift({rect->left, rect->top}, -1);
   *rect = rect->MovedTo(corner.x, corner.y);
 }
 

@@ -129,6 +129,8 @@ class Window {
   int BorderWidth() const;
   // In buffer coordinates.
   Point ClientOrigin() const;
+  // The point moved from client to screen coordinates (sign 1) or back (-1).
+  Point ScreenShift(Point point, int sign) const;
   Rect BufferWindowRect() const;
   Rect BufferClientRect() const;
   void Reposition(const Rect& rect, bool redraw, bool toTop);
