@@ -10,6 +10,7 @@
 #include "document/container.h"
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
+#include "plugin/ov_vst_editor.h"
 #include "plugin/param_info.h"
 #include "plugin/ug_vst_in.h"
 #include "plugin/ug_vst_out.h"
@@ -76,8 +77,7 @@ void OvVst::DescribeToHost() {
   hasVu(false);
   hasClip(false);
   isSynth((document.GetPluginFlags() & COrvantaDocBase::kFlagSynth) != 0);
-  // The editor comes with the panel framework; until then the effect offers none.
-  setEditor(nullptr);
+  setEditor(std::make_unique<ov_vst_editor>(this, app_));
   needIdle();
   setUniqueID(document.GetPluginId());
 }

@@ -10,6 +10,7 @@
 #include "document/plug.h"
 #include "platform/vst/vst_text.h"
 #include "plugin/ov_vst.h"
+#include "plugin/ov_vst_editor.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ VstInt32 OvVst::canDo(char* text) {
 }
 
 VstInt32 OvVst::fxIdle() {
-  // No editor window takes idle calls of its own, so the host's idle call runs the application's.
-  app_.OnIdle();
+  // An open editor runs the application's idle from its own idle call.
+  const auto* editor = static_cast<const ov_vst_editor*>(getEditor());
+  if (editor == nullptr || !editor->IsOpen()) app_.OnIdle();
   return 1;
 }

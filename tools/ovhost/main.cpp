@@ -6,6 +6,7 @@
 
 #include "ovhost/arguments.h"
 #include "ovhost/check_command.h"
+#include "ovhost/edit_command.h"
 #include "ovhost/info_command.h"
 #include "ovhost/render_command.h"
 
@@ -17,7 +18,9 @@ constexpr const char* kUsage =
     "              [--note KEY:VEL:START:LEN]... [--input IN.wav] [--param INDEX=VALUE]...\n"
     "              [--program N]\n"
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"
-    "       ovhost check PLUGIN.so [--quick]\n";
+    "       ovhost check PLUGIN.so [--quick]\n"
+    "       ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--key VK]...\n"
+    "              (X11: DISPLAY must be set)\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "info") {
@@ -25,6 +28,9 @@ int runCommand(const std::string& command, const std::vector<std::string>& argum
   }
   if (command == "render") {
     return ovhost::runRender(arguments, std::cout);
+  }
+  if (command == "edit") {
+    return ovhost::runEdit(arguments, std::cout);
   }
   if (command == "check") {
     return ovhost::runCheck(arguments, std::cout);

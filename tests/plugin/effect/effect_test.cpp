@@ -43,7 +43,7 @@ TEST(EffectTest, DescribesItselfFromThePatch) {
   EXPECT_EQ(effect.uniqueID, vstFourCharCode('F', 'x', '1', ' '));
   EXPECT_EQ(effect.flags & (effFlagsIsSynth | effFlagsProgramChunks | effFlagsCanReplacing),
             effFlagsIsSynth | effFlagsProgramChunks | effFlagsCanReplacing);
-  EXPECT_EQ(effect.flags & (effFlagsHasEditor | effFlagsCanMono | effFlagsHasVu | effFlagsHasClip), 0);
+  EXPECT_EQ(effect.flags & (effFlagsHasEditor | effFlagsCanMono | effFlagsHasVu | effFlagsHasClip), effFlagsHasEditor);
   EXPECT_EQ(host.dispatch(effGetPlugCategory), kPlugCategSynth);
   EXPECT_EQ(host.Text(effGetEffectName), "Sine Patch");
   EXPECT_EQ(host.Text(effGetVendorString), "Vardeno");
@@ -218,6 +218,37 @@ TEST(EffectTest, OutputPinsAreTheMainContainersAudioOutputs) {
     std::memset(&pin, 0x55, sizeof pin);
     EXPECT_EQ(host.dispatch(effGetOutputProperties, c.outputs, 0, &pin), 0) << c.what << ": the spare is no pin";
     EXPECT_EQ(pin.flags, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace effect_test
+
+namespace effect_test {
+namespace {
+
+// Without a display the editor still gives its size, and open answers 0 and leaves nothing.
+TEST(EffectTest, TheEditorGivesTheProjectsSizeAndFailsToOpenWithoutADisplay) {
+  unsetenv("DISPLAY");
+  struct Case {
+    int width, height;
+    ERect expected;
+  };
+  for (const Case c : {Case{512, 384, {0, 0, 384, 512}}, Case{40000, -5, {0, 0, 0, 32767}}}) {
+    auto project = OscillatorProject();
+    project->Document().SetEditorSize(c.width, c.height);
+    PluginCopy plugin("Editor", project->Bytes());
+    EffectHost host;
+    host.Open(plugin.Path());
+    ERect* rect = nullptr;
+    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ((std::vector<int>{rect->top, rect->left, rect->bottom, rect->right}),
+              (std::vector<int>{c.expected.top, c.expected.left, c.expected.bottom, c.expected.right}));
+    EXPECT_EQ(host.dispatch(effIdle), 1);
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(1)), 0);
+    host.dispatch(effEditIdle);
+    host.dispatch(effEditClose);
   }
 }
 

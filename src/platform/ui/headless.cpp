@@ -1,0 +1,52 @@
+#include "platform/ui/headless.h"
+
+#include <stdexcept>
+
+namespace platform::ui {
+
+namespace {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(std::shared_ptr<int> presents) : m_presents(std::move(presents)) {}
+  void Poll(Screen& /*screen*/) override {}
+  void Present(const gfx::Bitmap& /*buffer*/, const gfx::Region& /*area*/) override { ++*m_presents; }
+
+ private:
+  std::shared_ptr<int> m_presents;
+};
+
+}  // namespace
+
+HeadlessScreen::HeadlessScreen(int width, int height, const WindowClass& rootClass)
+    : m_screen(Screen::Create(width, height, kHeadlessOrigin, std::make_unique<HeadlessBackend>(m_presents),
+                              [now = m_now] { return *now; }, rootClass)) {
+  if (m_screen == nullptr) throw std::runtime_error("no memory for the headless screen");
+}
+
+void HeadlessScreen::Move(std::int32_t x, std::int32_t y) {
+  m_screen->MouseMove(Point{x + kHeadlessOrigin.x, y + kHeadlessOrigin.y});
+}
+
+void HeadlessScreen::Click(std::int32_t x, std::int32_t y, MouseButton button) {
+  Move(x, y);
+  Press(button);
+  Release(button);
+}
+
+void HeadlessScreen::Key(unsigned vk, int repeats) {
+  for (int i = 0; i <= repeats; ++i) KeyDown(vk);
+  KeyUp(vk);
+}
+
+void HeadlessScreen::Type(const std::string& text) {
+  for (const char c : text) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    const unsigned vk = c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a' + 'A') : static_cast<unsigned char>(c);
+    if (upper) KeyDown(VK_SHIFT);
+    Key(vk);
+    if (upper) KeyUp(VK_SHIFT);
+  }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,375 @@
+#include "platform/ui/screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <utility>
+
+namespace platform::ui {
+
+namespace {
+
+Screen* g_current = nullptr;
+
+bool Due(std::uint32_t now, std::uint32_t due) { return static_cast<std::int32_t>(now - due) >= 0; }
+
+}  // namespace
+
+Screen* CurrentScreen() { return g_current; }
+
+std::uint32_t BootMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+std::unique_ptr<Screen> Screen::Create(int width, int height, Point origin, std::unique_ptr<Backend> backend,
+                                       Clock clock, const WindowClass& rootClass) {
+  width = std::clamp(width, 1, kMaxScreenSide);
+  height = std::clamp(height, 1, kMaxScreenSide);
+  std::shared_ptr<gfx::Bitmap> buffer;
+  try {
+    buffer = gfx::Bitmap::Create(width, -height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<Screen> screen(new Screen(std::move(buffer), origin, std::move(backend), std::move(clock)));
+  screen->m_root.Link(*screen, nullptr, rootClass, WS_VISIBLE, Rect{0, 0, width, height}, 0);
+  screen->m_root.InvalidateRect(nullptr, true);
+  return screen;
+}
+
+Screen::Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_ptr<Backend> backend, Clock clock)
+    : m_buffer(std::move(buffer)), m_origin(origin), m_backend(std::move(backend)), m_clock(std::move(clock)) {
+  if (!m_clock) m_clock = BootMilliseconds;
+}
+
+Screen::~Screen() {
+  for (Window* child : std::vector<Window*>(m_root.m_children)) child->Unlink();
+  m_root.Unlink();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Screen::Adopt(Window& window) {
+  // A window made over the area of its parent shows at the next paint.
+  InvalidateArea(window, gfx::Region(window.BufferWindowRect()));
+}
+
+void Screen::Forget(Window& window) {
+  if (m_capture == &window) SetCapture(nullptr);
+  if (m_focus == &window) m_focus = nullptr;
+  std::erase_if(m_timers, [&](const Timer& t) { return t.window == &window; });
+  std::erase_if(m_posted, [&](const Posted& p) { return p.window == &window; });
+  std::erase(m_pendingDestroys, &window);
+  for (Window* child : window.m_children) Forget(*child);
+}
+
+void Screen::QueueDestroy(Window& window) {
+  if (m_depth > 0) {
+    m_pendingDestroys.push_back(&window);
+  } else {
+    FinishDestroy(window);
+  }
+}
+
+void Screen::FinishDestroy(Window& window) {
+  for (Window* child : std::vector<Window*>(window.m_children)) {
+    child->m_dying = true;
+    FinishDestroy(*child);
+  }
+  const Rect area = window.BufferWindowRect();
+  Window* parent = window.m_parent;
+  window.OnDestroy();
+  window.Unlink();
+  if (parent != nullptr) InvalidateArea(*parent, gfx::Region(area));
+}
+
+void Screen::FinishDestroys() {
+  while (!m_pendingDestroys.empty()) {
+    Window* window = m_pendingDestroys.back();
+    m_pendingDestroys.pop_back();
+    if (window->m_screen == this) FinishDestroy(*window);
+  }
+}
+
+void Screen::Enter(Window& window) {
+  ++m_depth;
+  ++window.m_handlerDepth;
+  g_current = this;
+}
+
+void Screen::Leave(Window& window) {
+  --window.m_handlerDepth;
+  if (--m_depth == 0) FinishDestroys();
+}
+
+// ---- Areas
+
+gfx::Region Screen::VisibleWindow(const Window& window) const {
+  if (!window.IsWindowVisible() || window.m_screen != this) return {};
+  gfx::Region area(window.BufferWindowRect().Intersect(Rect{0, 0, m_buffer->Width(), m_buffer->Height()}));
+  for (const Window* w = &window; w->m_parent != nullptr && !area.IsEmpty(); w = w->m_parent) {
+    area = area.Intersect(gfx::Region(w->m_parent->BufferClientRect()));
+    const auto& siblings = w->m_parent->m_children;
+    for (auto it = std::find(siblings.begin(), siblings.end(), w) + 1; it < siblings.end(); ++it) {
+      if (IsWindow(*it) && ((*it)->m_style & WS_VISIBLE) != 0) area = area.Subtract(gfx::Region((*it)->BufferWindowRect()));
+    }
+  }
+  return area;
+}
+
+gfx::Region Screen::VisibleClient(const Window& window, bool withChildren) const {
+  gfx::Region area = VisibleWindow(window).Intersect(gfx::Region(window.BufferClientRect()));
+  if (withChildren) return area;
+  for (const Window* child : window.m_children) {
+    if (IsWindow(child) && (child->m_style & WS_VISIBLE) != 0) area = area.Subtract(gfx::Region(child->BufferWindowRect()));
+  }
+  return area;
+}
+
+void Screen::Invalidate(Window& window, const gfx::Region& clientArea, bool erase) {
+  if (clientArea.IsEmpty()) return;
+  window.m_update = window.m_update.Union(clientArea);
+  window.m_erase = window.m_erase || erase;
+}
+
+void Screen::InvalidateArea(Window& top, const gfx::Region& area) {
+  if (area.IsEmpty() || !IsWindow(&top)) return;
+  const Point origin = top.ClientOrigin();
+  const gfx::Region client = area.Intersect(gfx::Region(top.BufferClientRect()));
+  Invalidate(top, client.Offset(-origin.x, -origin.y), true);
+  if (!area.Intersect(gfx::Region(top.BufferWindowRect())).Subtract(client).IsEmpty()) top.m_frameDirty = true;
+  for (Window* child : top.m_children) InvalidateArea(*child, area);
+}
+
+// ---- Paint
+
+void Screen::PaintWindow(Window& window) {
+  // A paint never runs inside another one.
+  if (m_painting || !IsWindow(&window)) return;
+  m_painting = true;
+  const Point origin = window.ClientOrigin();
+  if (window.m_frameDirty) {
+    window.m_frameDirty = false;
+    const gfx::Region frame = VisibleWindow(window).Subtract(gfx::Region(window.BufferClientRect()));
+    if (!frame.IsEmpty()) {
+      PaintDc dc(m_buffer, Point{}, frame);
+      window.DrawFrame(dc, window.BufferWindowRect());
+      m_changed = m_changed.Union(frame);
+    }
+  }
+  const gfx::Region clip = window.m_update.Offset(origin.x, origin.y).Intersect(VisibleClient(window, false));
+  const bool erase = window.m_erase;
+  window.m_update = gfx::Region();
+  window.m_erase = false;
+  if (!clip.IsEmpty()) {
+    PaintDc dc(m_buffer, origin, clip);
+    if (erase) Deliver(&window, [&](Window& w) { w.OnEraseBkgnd(dc); });
+    dc.SelectClipRgn(nullptr);
+    Deliver(&window, [&](Window& w) { w.OnPaint(dc); });
+    m_changed = m_changed.Union(clip);
+  }
+  m_painting = false;
+}
+
+void Screen::PaintTree(Window& window) {
+  if (!IsWindow(&window) || (window.m_style & WS_VISIBLE) == 0) return;
+  if (!window.m_update.IsEmpty() || window.m_frameDirty) PaintWindow(window);
+  for (Window* child : std::vector<Window*>(window.m_children)) {
+    if (child->m_parent == &window) PaintTree(*child);
+  }
+}
+
+void Screen::PaintAll() {
+  g_current = this;
+  ++m_depth;
+  PaintTree(m_root);
+  if (--m_depth == 0) FinishDestroys();
+}
+
+void Screen::Scroll(Window& window, std::int32_t dx, std::int32_t dy) {
+  const gfx::Region visible = VisibleClient(window, true);
+  const gfx::Region kept = visible.Offset(dx, dy).Intersect(visible);
+  // The sources overlap the destinations: copy them out first.
+  const Rect box = visible.BoundingBox();
+  std::vector<std::uint32_t> copy;
+  const auto width = static_cast<std::size_t>(box.Width());
+  copy.resize(width * static_cast<std::size_t>(box.Height()));
+  for (std::int32_t y = box.top; y < box.bottom; ++y) {
+    std::memcpy(&copy[static_cast<std::size_t>(y - box.top) * width], m_buffer->Row(y) + box.left,
+                width * sizeof(std::uint32_t));
+  }
+  for (const Rect& r : kept.Rects()) {
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y - dy - box.top) * width;
+      std::memcpy(m_buffer->Row(y) + r.left, &copy[row + static_cast<std::size_t>(r.left - dx - box.left)],
+                  static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+    }
+  }
+  m_changed = m_changed.Union(kept);
+  window.m_update = window.m_update.Offset(dx, dy);
+  for (Window* child : window.m_children) child->m_rect = child->m_rect.Offset(dx, dy);
+  InvalidateArea(window, visible.Subtract(kept));
+}
+
+// ---- Input
+
+Window* Screen::WindowAt(Point p) {
+  if (!m_root.BufferWindowRect().Contains(p)) return nullptr;
+  Window* found = &m_root;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    if (!found->BufferClientRect().Contains(p)) break;
+    const auto& children = found->m_children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (IsWindow(*it) && ((*it)->m_style & WS_VISIBLE) != 0 && (*it)->BufferWindowRect().Contains(p)) {
+        found = *it;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+Window* Screen::MouseTarget(Point bufferPoint) { return IsWindow(m_capture) ? m_capture : WindowAt(bufferPoint); }
+
+unsigned Screen::MouseFlags() const {
+  return (m_buttons[0] ? MK_LBUTTON : 0) | (m_buttons[1] ? MK_MBUTTON : 0) | (m_buttons[2] ? MK_RBUTTON : 0) |
+         (KeyIsDown(VK_SHIFT) ? MK_SHIFT : 0) | (KeyIsDown(VK_CONTROL) ? MK_CONTROL : 0);
+}
+
+void Screen::MouseMove(Point screenPoint) {
+  m_cursor = screenPoint;
+  Window* target = MouseTarget(ToBuffer(screenPoint));
+  if (target == nullptr) return;
+  Point client = screenPoint;
+  target->ScreenToClient(&client);
+  Deliver(target, [&](Window& w) { w.OnMouseMove(MouseFlags(), client); });
+}
+
+void Screen::MouseButtonEvent(MouseButton button, bool down) {
+  m_buttons[static_cast<int>(button)] = down;
+  Window* target = MouseTarget(ToBuffer(m_cursor));
+  if (target == nullptr) return;
+  Point p = m_cursor;
+  target->ScreenToClient(&p);
+  const unsigned flags = MouseFlags();
+  Deliver(target, [&](Window& w) {
+    switch (button) {
+      case MouseButton::left:
+        down ? w.OnLButtonDown(flags, p) : w.OnLButtonUp(flags, p);
+        break;
+      case MouseButton::middle:
+        down ? w.OnMButtonDown(flags, p) : w.OnMButtonUp(flags, p);
+        break;
+      case MouseButton::right:
+        down ? w.OnRButtonDown(flags, p) : w.OnRButtonUp(flags, p);
+        break;
+    }
+  });
+}
+
+void Screen::MouseWheel(int notches) {
+  Window* target = WindowAt(ToBuffer(m_cursor));
+  const int delta = notches * WHEEL_DELTA;
+  while (IsWindow(target)) {
+    bool handled = false;
+    Deliver(target, [&](Window& w) { handled = w.OnMouseWheel(MouseFlags(), delta, m_cursor); });
+    if (handled) return;
+    target = IsWindow(target) ? target->m_parent : nullptr;
+  }
+}
+
+unsigned Screen::TranslateKey(unsigned vk) const {
+  const bool shift = KeyIsDown(VK_SHIFT);
+  const bool control = KeyIsDown(VK_CONTROL);
+  if (vk >= 'A' && vk <= 'Z') return control ? vk - 'A' + 1 : shift ? vk : vk - 'A' + 'a';
+  if (control) return 0;
+  if (vk >= '0' && vk <= '9') return shift ? static_cast<unsigned char>(")!@#$%^&*("[vk - '0']) : vk;
+  switch (vk) {
+    case VK_SPACE:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_BACK:
+    case VK_ESCAPE:
+      return vk;
+    default:
+      return 0;
+  }
+}
+
+void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
+  if (vk == 0 || vk >= kVirtualKeys) return;
+  const unsigned flags = down ? (m_keysDown[vk] ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
+  m_keysDown[vk] = down;
+  Window* target = IsWindow(m_focus) ? m_focus : &m_root;
+  if (down) {
+    Deliver(target, [&](Window& w) { w.OnKeyDown(vk, 1, flags); });
+    if (ch != 0) Deliver(target, [&](Window& w) { w.OnChar(ch, 1, flags); });
+  } else {
+    Deliver(target, [&](Window& w) { w.OnKeyUp(vk, 1, flags); });
+  }
+}
+
+void Screen::SetCapture(Window* window) {
+  Window* old = std::exchange(m_capture, window);
+  if (old != window && IsWindow(old)) Deliver(old, [&](Window& w) { w.OnCaptureChanged(window); });
+}
+
+void Screen::SetFocus(Window* window) {
+  Window* old = m_focus;
+  if (old == window) return;
+  m_focus = window;
+  if (IsWindow(old)) Deliver(old, [&](Window& w) { w.OnKillFocus(window); });
+  if (IsWindow(window) && m_focus == window) Deliver(window, [&](Window& w) { w.OnSetFocus(old); });
+}
+
+// ---- Timers and posted messages
+
+void Screen::SetTimer(Window& window, unsigned id, unsigned milliseconds) {
+  KillTimer(window, id);
+  m_timers.push_back({&window, id, milliseconds, Now() + milliseconds});
+}
+
+void Screen::KillTimer(Window& window, unsigned id) {
+  std::erase_if(m_timers, [&](const Timer& t) { return t.window == &window && t.id == id; });
+}
+
+void Screen::RunTimers() {
+  const std::uint32_t now = Now();
+  std::vector<Timer> due;
+  for (Timer& t : m_timers) {
+    if (!Due(now, t.due)) continue;
+    t.due = now + t.interval;
+    due.push_back(t);
+  }
+  for (const Timer& t : due) {
+    // A handler before may have killed it.
+    const bool alive = std::any_of(m_timers.begin(), m_timers.end(),
+                                   [&](const Timer& o) { return o.window == t.window && o.id == t.id; });
+    if (alive) Deliver(t.window, [&](Window& w) { w.OnTimer(t.id); });
+  }
+}
+
+void Screen::PostCommand(Window& window, int id, int code) { m_posted.push_back({&window, id, code}); }
+
+void Screen::RunPosted() {
+  const std::vector<Posted> posted = std::exchange(m_posted, {});
+  for (const Posted& p : posted) Deliver(p.window, [&](Window& w) { w.OnCommand(p.id, p.code, nullptr); });
+}
+
+void Screen::Pump() {
+  g_current = this;
+  if (m_backend) m_backend->Poll(*this);
+  RunPosted();
+  RunTimers();
+  PaintAll();
+  if (!m_changed.IsEmpty() && m_backend) m_backend->Present(*m_buffer, m_changed);
+  m_changed = gfx::Region();
+}
+
+}  // namespace platform::ui

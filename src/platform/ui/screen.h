@@ -1,0 +1,151 @@
+#pragma once
+// One screen per open editor: the composite buffer, the root window, the origin on the screen,
+// the pump, the clock, the timers, capture and focus. A backend shows the buffer and feeds the
+// input; every window handler runs from a call into the screen, never from a thread of its own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/region.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+class Screen;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Takes the pending events into the screen's input calls, without waiting.
+  virtual void Poll(Screen& screen) = 0;
+  // Shows the part of the buffer that changed (buffer coordinates).
+  virtual void Present(const gfx::Bitmap& buffer, const gfx::Region& area) = 0;
+  // The window went away under the screen (the host destroyed it, the connection broke).
+  virtual bool Lost() const { return false; }
+};
+
+// Milliseconds, unsigned 32 bits, counted from boot.
+using Clock = std::function<std::uint32_t()>;
+std::uint32_t BootMilliseconds();
+
+// Both sides of the buffer and window are held to this range.
+inline constexpr int kMaxScreenSide = 8192;
+
+enum class MouseButton { left, middle, right };
+
+class Screen {
+ public:
+  // Null when the buffer cannot be had; the size is held to 1 .. kMaxScreenSide.
+  static std::unique_ptr<Screen> Create(int width, int height, Point origin, std::unique_ptr<Backend> backend,
+                                        Clock clock, const WindowClass& rootClass);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  Window& Root() { return m_root; }
+  const std::shared_ptr<gfx::Bitmap>& Buffer() const { return m_buffer; }
+  Point Origin() const { return m_origin; }
+  std::uint32_t Now() const { return m_clock(); }
+  Backend& GetBackend() { return *m_backend; }
+
+  // Events, then posted messages, then due timers, then the paint; the changed area goes out.
+  void Pump();
+  // Paints every window with an update region, parents first.
+  void PaintAll();
+
+  // ---- Input, in screen coordinates
+  void MouseMove(Point screenPoint);
+  void MouseButtonEvent(MouseButton button, bool down);
+  // notches: positive away from the user.
+  void MouseWheel(int notches);
+  // A press of a key already down is a repeat; ch is the translated character, 0 for none.
+  void KeyEvent(unsigned vk, bool down, unsigned ch);
+  // The character a key gives in code page 1252 with the current modifiers, 0 for none.
+  unsigned TranslateKey(unsigned vk) const;
+  bool KeyIsDown(unsigned vk) const { return vk < kVirtualKeys && m_keysDown[vk]; }
+  Point CursorPos() const { return m_cursor; }
+
+  Window* Capture() const { return m_capture; }
+  void SetCapture(Window* window);
+  Window* Focus() const { return m_focus; }
+  void SetFocus(Window* window);
+
+  void SetTimer(Window& window, unsigned id, unsigned milliseconds);
+  void KillTimer(Window& window, unsigned id);
+  void PostCommand(Window& window, int id, int code);
+
+  // Runs handler on window unless it is destroyed; destructions asked for inside wait for the
+  // outermost handler to return.
+  template <typename Handler>
+  void Deliver(Window* window, Handler&& handler) {
+    if (!IsWindow(window) || window->m_screen != this) return;
+    Enter(*window);
+    handler(*window);
+    Leave(*window);
+  }
+
+  // ---- For the windows
+  void Invalidate(Window& window, const gfx::Region& clientArea, bool erase);
+  // Every window of the tree under top takes its part of the area (buffer coordinates).
+  void InvalidateArea(Window& top, const gfx::Region& area);
+  // Where the window's client area shows (buffer coordinates), with or without its children.
+  gfx::Region VisibleClient(const Window& window, bool withChildren) const;
+  gfx::Region VisibleWindow(const Window& window) const;
+  void PaintWindow(Window& window);
+  void Scroll(Window& window, std::int32_t dx, std::int32_t dy);
+  // Drops the window's capture, focus, timers and posted messages.
+  void Forget(Window& window);
+  void QueueDestroy(Window& window);
+  void Adopt(Window& window);
+
+ private:
+  struct Timer {
+    Window* window;
+    unsigned id;
+    unsigned interval;
+    std::uint32_t due;
+  };
+  struct Posted {
+    Window* window;
+    int id;
+    int code;
+  };
+
+  Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_ptr<Backend> backend, Clock clock);
+  void Enter(Window& window);
+  void Leave(Window& window);
+  void FinishDestroys();
+  void FinishDestroy(Window& window);
+  Window* WindowAt(Point bufferPoint);
+  Window* MouseTarget(Point bufferPoint);
+  unsigned MouseFlags() const;
+  void RunTimers();
+  void RunPosted();
+  void PaintTree(Window& window);
+  Point ToBuffer(Point screenPoint) const { return {screenPoint.x - m_origin.x, screenPoint.y - m_origin.y}; }
+
+  std::shared_ptr<gfx::Bitmap> m_buffer;
+  Point m_origin;
+  std::unique_ptr<Backend> m_backend;
+  Clock m_clock;
+  Window m_root;
+  Window* m_capture = nullptr;
+  Window* m_focus = nullptr;
+  Point m_cursor;
+  bool m_buttons[3] = {};
+  bool m_keysDown[kVirtualKeys] = {};
+  std::vector<Timer> m_timers;
+  std::vector<Posted> m_posted;
+  std::vector<Window*> m_pendingDestroys;
+  int m_depth = 0;
+  bool m_painting = false;
+  gfx::Region m_changed;  // buffer coordinates, since the last present
+};
+
+// The screen whose handlers run now, or the last one pumped.
+Screen* CurrentScreen();
+
+}  // namespace platform::ui

@@ -1,0 +1,387 @@
+#include "platform/ui/x11_backend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+std::atomic<int> g_connections{0};
+
+// Our error handler is in place only while a backend works; errors of other displays go to the
+// handler it replaced (hosts install their own).
+std::vector<Display*> g_displays;
+XErrorHandler g_previousHandler = nullptr;
+bool g_errorSeen = false;
+
+int OnXError(Display* display, XErrorEvent* event) {
+  if (std::find(g_displays.begin(), g_displays.end(), display) != g_displays.end()) {
+    g_errorSeen = true;
+    return 0;
+  }
+  return g_previousHandler != nullptr ? g_previousHandler(display, event) : 0;
+}
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : m_display(display) {
+    g_displays.push_back(display);
+    g_errorSeen = false;
+    m_previous = XSetErrorHandler(OnXError);
+    g_previousHandler = m_previous;
+  }
+  ~ErrorTrap() {
+    XSetErrorHandler(m_previous);
+    std::erase(g_displays, m_display);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  // Waits for the server's answers and tells whether any request failed since.
+  bool Failed() {
+    XSync(m_display, False);
+    return std::exchange(g_errorSeen, false);
+  }
+
+ private:
+  Display* m_display;
+  XErrorHandler m_previous;
+};
+
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  static Channel Of(unsigned long mask) {
+    return {std::countr_zero(mask), std::popcount(mask)};
+  }
+  unsigned long Place(std::uint32_t value8) const {
+    return bits >= 8 ? static_cast<unsigned long>(value8) << (shift + bits - 8)
+                     : static_cast<unsigned long>(value8 >> (8 - bits)) << shift;
+  }
+};
+
+struct KeyMapping {
+  KeySym first;
+  KeySym last;
+  unsigned vk;
+};
+
+constexpr KeyMapping kKeys[] = {
+    {XK_a, XK_z, 'A'},           {XK_A, XK_Z, 'A'},         {XK_0, XK_9, '0'},
+    {XK_F1, XK_F12, VK_F1},      {XK_Tab, XK_Tab, VK_TAB},  {XK_ISO_Left_Tab, XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, XK_Return, VK_RETURN}, {XK_KP_Enter, XK_KP_Enter, VK_RETURN},
+    {XK_space, XK_space, VK_SPACE}, {XK_BackSpace, XK_BackSpace, VK_BACK}, {XK_Escape, XK_Escape, VK_ESCAPE},
+    {XK_Left, XK_Left, VK_LEFT}, {XK_Up, XK_Up, VK_UP},     {XK_Right, XK_Right, VK_RIGHT},
+    {XK_Down, XK_Down, VK_DOWN}, {XK_Prior, XK_Prior, VK_PRIOR}, {XK_Next, XK_Next, VK_NEXT},
+    {XK_End, XK_End, VK_END},    {XK_Home, XK_Home, VK_HOME}, {XK_Insert, XK_Insert, VK_INSERT},
+    {XK_Delete, XK_Delete, VK_DELETE}, {XK_Shift_L, XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, XK_Control_R, VK_CONTROL}, {XK_Menu, XK_Menu, VK_APPS},
+};
+
+unsigned VirtualKeyOf(KeySym sym) {
+  for (const KeyMapping& m : kKeys) {
+    if (sym >= m.first && sym <= m.last) return m.vk + static_cast<unsigned>(sym - m.first);
+  }
+  return 0;
+}
+
+// Latin-1 text is code page 1252 where both have printable characters; control characters pass
+// for the keys that make them.
+unsigned CharacterOf(const char* text, int length) {
+  if (length != 1) return 0;
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c == 0x7F || (c >= 0x80 && c < 0xA0)) return 0;
+  return c;
+}
+
+}  // namespace
+
+struct X11Backend::State {
+  Display* display = nullptr;
+  ::Window window = 0;
+  Colormap colormap = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool usesShm = false;
+  bool lost = false;
+  bool windowGone = false;
+  int width = 0;
+  int height = 0;
+  Point origin;
+  Channel red;
+  Channel green;
+  Channel blue;
+  bool identity = false;
+  gfx::Region exposed;
+
+  ~State() {
+    if (display == nullptr) return;
+    if (!lost) {
+      ErrorTrap trap(display);
+      if (usesShm) XShmDetach(display, &shm);
+      if (image != nullptr) {
+        if (usesShm) image->data = nullptr;
+        XDestroyImage(image);
+      }
+      if (gc != nullptr) XFreeGC(display, gc);
+      if (window != 0 && !windowGone) XDestroyWindow(display, window);
+      if (colormap != 0) XFreeColormap(display, colormap);
+      trap.Failed();
+    }
+    if (usesShm) shmdt(shm.shmaddr);
+    XCloseDisplay(display);
+    --g_connections;
+  }
+
+  bool MakeSharedImage(Visual* visual, int depth) {
+    if (!XShmQueryExtension(display)) return false;
+    image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image == nullptr) return false;
+    shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height),
+                       IPC_CREAT | 0600);
+    if (shm.shmid >= 0) {
+      shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+      if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
+        image->data = shm.shmaddr;
+        shm.readOnly = False;
+        ErrorTrap trap(display);
+        const bool attached = XShmAttach(display, &shm) && !trap.Failed();
+        // Marked for removal now: it goes when the last user detaches, whatever happens.
+        shmctl(shm.shmid, IPC_RMID, nullptr);
+        if (attached) return usesShm = true;
+        shmdt(shm.shmaddr);
+      } else {
+        shmctl(shm.shmid, IPC_RMID, nullptr);
+      }
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    image = nullptr;
+    return false;
+  }
+
+  bool MakePlainImage(Visual* visual, int depth) {
+    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return false;
+    // XDestroyImage frees it.
+    image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
+    if (image->data != nullptr) return true;
+    XDestroyImage(image);
+    image = nullptr;
+    return false;
+  }
+};
+
+namespace {
+
+void OnIoErrorExit(Display* /*display*/, void* state) {
+  // The connection broke: the editor closes instead of the host exiting.
+  static_cast<X11Backend::State*>(state)->lost = true;
+}
+
+}  // namespace
+
+int X11Backend::Connections() { return g_connections.load(); }
+
+std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, int height, bool allowSharedMemory,
+                                             std::string* error) {
+  auto state = std::make_unique<State>();
+  state->width = std::clamp(width, 1, kMaxScreenSide);
+  state->height = std::clamp(height, 1, kMaxScreenSide);
+  state->display = XOpenDisplay(nullptr);
+  if (state->display == nullptr) {
+    *error = "no X display";
+    return nullptr;
+  }
+  ++g_connections;
+  Display* display = state->display;
+  XSetIOErrorExitHandler(display, OnIoErrorExit, state.get());
+  ErrorTrap trap(display);
+
+  XWindowAttributes parentAttributes{};
+  if (parent == 0 || !XGetWindowAttributes(display, parent, &parentAttributes) || trap.Failed()) {
+    *error = "the host's window is gone";
+    return nullptr;
+  }
+  const int screen = XScreenNumberOfScreen(parentAttributes.screen);
+  XVisualInfo visual{};
+  bool found = false;
+  for (const int depth : {24, 16, 15}) {
+    if (XMatchVisualInfo(display, screen, depth, TrueColor, &visual)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    *error = "no 15-, 16- or 24-bit TrueColor visual";
+    return nullptr;
+  }
+
+  XSetWindowAttributes attributes{};
+  unsigned long mask = CWEventMask | CWBackPixmap;
+  attributes.background_pixmap = None;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                          KeyReleaseMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+  if (visual.visual != parentAttributes.visual) {
+    // A parent of another visual (a 32-bit ARGB one) must not make the editor transparent.
+    state->colormap = XCreateColormap(display, parent, visual.visual, AllocNone);
+    attributes.colormap = state->colormap;
+    attributes.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+  }
+  state->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(state->width),
+                                static_cast<unsigned>(state->height), 0, visual.depth, InputOutput, visual.visual,
+                                mask, &attributes);
+  state->gc = state->window != 0 ? XCreateGC(display, state->window, 0, nullptr) : nullptr;
+  if (state->window == 0 || trap.Failed()) {
+    *error = "the editor's window could not be made";
+    return nullptr;
+  }
+  if (!(allowSharedMemory && state->MakeSharedImage(visual.visual, visual.depth)) &&
+      !state->MakePlainImage(visual.visual, visual.depth)) {
+    *error = "no memory for the editor's image";
+    return nullptr;
+  }
+  state->red = Channel::Of(visual.red_mask);
+  state->green = Channel::Of(visual.green_mask);
+  state->blue = Channel::Of(visual.blue_mask);
+  state->identity = state->image->bits_per_pixel == 32 && state->image->byte_order == LSBFirst &&
+                    visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF;
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(display, True, &detectable);
+  XMapWindow(display, state->window);
+  ::Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  XTranslateCoordinates(display, state->window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child);
+  state->origin = {rootX, rootY};
+  if (trap.Failed()) {
+    *error = "the editor's window could not be shown";
+    return nullptr;
+  }
+  return std::unique_ptr<X11Backend>(new X11Backend(std::move(state)));
+}
+
+X11Backend::X11Backend(std::unique_ptr<State> state) : m(std::move(state)) {}
+
+X11Backend::~X11Backend() = default;
+
+unsigned long X11Backend::WindowId() const { return m->window; }
+Point X11Backend::ScreenOrigin() const { return m->origin; }
+bool X11Backend::UsesSharedMemory() const { return m->usesShm; }
+bool X11Backend::Lost() const { return m->lost || m->windowGone; }
+
+void X11Backend::Poll(Screen& screen) {
+  if (Lost()) return;
+  Display* display = m->display;
+  ErrorTrap trap(display);
+  const Point origin = screen.Origin();
+  const auto toScreen = [&](int x, int y) { return Point{origin.x + x, origin.y + y}; };
+  while (!Lost() && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.xany.window != m->window) continue;
+    switch (event.type) {
+      case Expose:
+        m->exposed = m->exposed.Union(gfx::Region(Rect{event.xexpose.x, event.xexpose.y,
+                                                       event.xexpose.x + event.xexpose.width,
+                                                       event.xexpose.y + event.xexpose.height}));
+        break;
+      case ButtonPress:
+      case ButtonRelease: {
+        const bool down = event.type == ButtonPress;
+        const Point at = toScreen(event.xbutton.x, event.xbutton.y);
+        if (at != screen.CursorPos()) screen.MouseMove(at);
+        if (down) XSetInputFocus(display, m->window, RevertToParent, CurrentTime);
+        switch (event.xbutton.button) {
+          case Button1: screen.MouseButtonEvent(MouseButton::left, down); break;
+          case Button2: screen.MouseButtonEvent(MouseButton::middle, down); break;
+          case Button3: screen.MouseButtonEvent(MouseButton::right, down); break;
+          case Button4: if (down) screen.MouseWheel(1); break;
+          case Button5: if (down) screen.MouseWheel(-1); break;
+          default: break;
+        }
+        break;
+      }
+      case MotionNotify:
+        // Only the latest position counts.
+        while (XCheckTypedWindowEvent(display, m->window, MotionNotify, &event)) {
+        }
+        screen.MouseMove(toScreen(event.xmotion.x, event.xmotion.y));
+        break;
+      case KeyPress:
+      case KeyRelease: {
+        char text[8] = {};
+        KeySym sym = NoSymbol;
+        const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+        const unsigned vk = VirtualKeyOf(sym);
+        if (vk != 0) screen.KeyEvent(vk, event.type == KeyPress, event.type == KeyPress ? CharacterOf(text, length) : 0);
+        break;
+      }
+      case DestroyNotify:
+        // The host destroyed its window first.
+        if (event.xdestroywindow.window == m->window) m->windowGone = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!m->exposed.IsEmpty() && !Lost()) {
+    for (const Rect& r : m->exposed.Rects()) Put(*screen.Buffer(), r);
+    m->exposed = gfx::Region();
+    XSync(display, False);
+  }
+  trap.Failed();
+}
+
+void X11Backend::Present(const gfx::Bitmap& buffer, const gfx::Region& area) {
+  if (Lost()) return;
+  ErrorTrap trap(m->display);
+  for (const Rect& r : area.Rects()) Put(buffer, r);
+  // The shared image is not written again before the server has read it.
+  trap.Failed();
+}
+
+void X11Backend::Put(const gfx::Bitmap& buffer, const Rect& area) {
+  const Rect r = area.Intersect(Rect{0, 0, std::min(m->width, buffer.Width()), std::min(m->height, buffer.Height())});
+  if (r.IsEmpty()) return;
+  XImage* image = m->image;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::uint32_t* source = buffer.Row(y);
+    char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+    if (m->identity) {
+      std::memcpy(row + r.left * 4, source + r.left, static_cast<std::size_t>(r.Width()) * 4);
+      continue;
+    }
+    for (int x = r.left; x < r.right; ++x) {
+      const std::uint32_t p = source[x];
+      const unsigned long pixel = m->red.Place(p >> 16 & 0xFF) | m->green.Place(p >> 8 & 0xFF) | m->blue.Place(p & 0xFF);
+      XPutPixel(image, x, y, pixel);
+    }
+  }
+  const auto width = static_cast<unsigned>(r.Width());
+  const auto height = static_cast<unsigned>(r.Height());
+  if (m->usesShm) {
+    XShmPutImage(m->display, m->window, m->gc, image, r.left, r.top, r.left, r.top, width, height, False);
+  } else {
+    XPutImage(m->display, m->window, m->gc, image, r.left, r.top, r.left, r.top, width, height);
+  }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,110 @@
+#include "x11_host.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace ui_test {
+
+namespace {
+int g_errors = 0;
+}
+
+XHost::XHost(int depth) : m_display(XOpenDisplay(nullptr)) {
+  if (m_display == nullptr) return;
+  const int screen = DefaultScreen(m_display);
+  XVisualInfo info{};
+  XSetWindowAttributes attributes{};
+  unsigned long mask = 0;
+  Visual* visual = DefaultVisual(m_display, screen);
+  int windowDepth = DefaultDepth(m_display, screen);
+  if (depth == 32 && XMatchVisualInfo(m_display, screen, 32, TrueColor, &info)) {
+    visual = info.visual;
+    windowDepth = 32;
+    attributes.colormap = XCreateColormap(m_display, RootWindow(m_display, screen), visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    mask = CWColormap | CWBorderPixel | CWBackPixel;
+  }
+  m_parent = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 160, 100, 0, windowDepth, InputOutput,
+                           visual, mask, &attributes);
+  XSelectInput(m_display, m_parent, StructureNotifyMask);
+  XMapWindow(m_display, m_parent);
+  for (XEvent e; XWindowEvent(m_display, m_parent, StructureNotifyMask, &e), e.type != MapNotify;) {
+  }
+}
+
+XHost::~XHost() {
+  if (m_display == nullptr) return;
+  DestroyParent();
+  XCloseDisplay(m_display);
+}
+
+void XHost::Sync() { XSync(m_display, False); }
+
+int XHost::ScreenDepth() const { return DefaultDepth(m_display, DefaultScreen(m_display)); }
+
+unsigned XHost::Children() {
+  Sync();
+  ::Window root = 0;
+  ::Window up = 0;
+  ::Window* list = nullptr;
+  unsigned count = 0;
+  XQueryTree(m_display, m_parent, &root, &up, &list, &count);
+  if (list != nullptr) XFree(list);
+  return count;
+}
+
+std::vector<std::uint32_t> XHost::Grab(unsigned long window, int width, int height) {
+  Sync();
+  XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  std::vector<std::uint32_t> pixels;
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+unsigned long XHost::FocusWindow() {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  return focus;
+}
+
+void XHost::DestroyParent() {
+  if (m_parent == 0) return;
+  XDestroyWindow(m_display, m_parent);
+  m_parent = 0;
+  Sync();
+}
+
+void XHost::Move(int x, int y) {
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+  Sync();
+}
+
+void XHost::Button(unsigned button, bool down) {
+  XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
+  Sync();
+}
+
+void XHost::KeyA(bool down) {
+  XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_a), down ? True : False, CurrentTime);
+  Sync();
+}
+
+void XHost::CountErrors() {
+  XSetErrorHandler([](Display*, XErrorEvent*) {
+    ++g_errors;
+    return 0;
+  });
+}
+
+int XHost::ErrorsSeen() { return g_errors; }
+
+}  // namespace ui_test

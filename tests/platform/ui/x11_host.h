@@ -1,0 +1,44 @@
+#pragma once
+// A host's side of the X11 tests, on a connection of its own: the parent window (of the default
+// visual or a 32-bit ARGB one), its children and pixels, and XTest input. Xlib stays inside.
+
+#include <cstdint>
+#include <vector>
+
+struct _XDisplay;
+
+namespace ui_test {
+
+class XHost {
+ public:
+  // depth 32: the parent gets a 32-bit ARGB visual. Connected() is false without a display.
+  explicit XHost(int depth = 0);
+  ~XHost();
+  XHost(const XHost&) = delete;
+  XHost& operator=(const XHost&) = delete;
+
+  bool Connected() const { return m_display != nullptr; }
+  unsigned long Parent() const { return m_parent; }
+  int ScreenDepth() const;
+  unsigned Children();
+  // The window's pixels, 0x00RRGGBB at 24 bits, the raw value at 16.
+  std::vector<std::uint32_t> Grab(unsigned long window, int width, int height);
+  unsigned long FocusWindow();
+  void DestroyParent();
+
+  // Root coordinates; the parent sits at the root's origin.
+  void Move(int x, int y);
+  void Button(unsigned button, bool down);
+  void KeyA(bool down);
+
+  // Counts the errors this connection's requests get, instead of the default exit.
+  static void CountErrors();
+  static int ErrorsSeen();
+
+ private:
+  void Sync();
+  ::_XDisplay* m_display;
+  unsigned long m_parent = 0;
+};
+
+}  // namespace ui_test

@@ -1,0 +1,194 @@
+// The X11 backend on a real server (run under Xvfb): the window shows the buffer byte for byte,
+// input arrives in editor coordinates, and closing leaves nothing behind.
+
+#include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/gfx/colour.h"
+#include "platform/ui/x11_backend.h"
+#include "recording_window.h"
+#include "x11_host.h"
+
+namespace {
+
+using namespace platform::ui;
+using namespace ui_test;
+using Log = std::vector<std::string>;
+
+// The probe: a grey ramp with coloured children.
+struct Probe {
+  RecordingWindow a;
+  RecordingWindow b;
+  explicit Probe(Window& root) {
+    a.Create(Solid(platform::gfx::Rgb(200, 30, 60)), WS_VISIBLE, {5, 5, 60, 40}, root, 1);
+    b.Create(Solid(platform::gfx::Rgb(17, 180, 250)), WS_VISIBLE | WS_BORDER, {50, 30, 110, 70}, root, 2);
+  }
+};
+
+struct Editor {
+  std::unique_ptr<Screen> screen;
+  X11Backend* backend = nullptr;
+  Editor(XHost& host, bool shm, int width = 120, int height = 80) {
+    std::string error;
+    auto made = X11Backend::Open(host.Parent(), width, height, shm, &error);
+    if (made == nullptr) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    backend = made.get();
+    const Point origin = made->ScreenOrigin();
+    screen = Screen::Create(width, height, origin, std::move(made), {}, Solid(platform::gfx::Rgb(90, 90, 90)));
+  }
+  // Pumps until the server has answered, a few times over.
+  void Settle(int rounds = 5) {
+    for (int i = 0; i < rounds; ++i) {
+      screen->Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+};
+
+std::vector<std::uint32_t> Expected(const platform::gfx::Bitmap& bitmap, bool to565) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint32_t p = bitmap.Pixel(x, y);
+      pixels.push_back(to565 ? (p >> 19 & 0x1F) << 11 | (p >> 10 & 0x3F) << 5 | (p >> 3 & 0x1F) : p);
+    }
+  }
+  return pixels;
+}
+
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Held for the whole run: a server whose last client leaves resets and refuses new ones for
+    // a moment.
+    static XHost keeper;
+    if (!keeper.Connected()) GTEST_SKIP() << "no X display";
+  }
+};
+
+TEST_F(X11Test, TheWindowShowsTheBufferByteForByte) {
+  struct Case {
+    int parentDepth;
+    bool shm;
+  };
+  for (const Case c : {Case{0, true}, Case{0, false}, Case{32, true}}) {
+    XHost host(c.parentDepth);
+    const bool sixteen = host.ScreenDepth() == 16;
+    Editor editor(host, c.shm);
+    ASSERT_NE(editor.screen, nullptr);
+    EXPECT_EQ(editor.backend->UsesSharedMemory(), c.shm);
+    Probe probe(editor.screen->Root());
+    editor.Settle();
+    EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), sixteen))
+        << "parent depth " << c.parentDepth << " shm " << c.shm;
+  }
+}
+
+TEST_F(X11Test, InputArrivesInEditorCoordinates) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  editor.Settle();
+  // The parent sits at the root's origin; a's client starts at (5, 5).
+  host.Move(42, 26);
+  host.Button(1, true);
+  editor.Settle();
+  EXPECT_EQ(host.FocusWindow(), editor.backend->WindowId());
+  probe.a.SetCapture();
+  host.Move(300, 200);  // outside: the implicit grab keeps it coming
+  host.Button(1, false);
+  editor.Settle();
+  ReleaseCapture();
+  host.Move(20, 20);
+  host.Button(4, true);
+  host.Button(4, false);
+  editor.Settle();
+  EXPECT_EQ(probe.a.log, (Log{"move 0 37,21", "down 1 37,21", "move 1 295,195", "up 0 295,195", "move 0 15,15",
+                              "wheel 120 0 20,20"}));
+}
+
+TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  host.Move(20, 20);
+  host.Button(1, true);
+  host.Button(1, false);
+  editor.Settle();
+  probe.a.SetFocus();
+  probe.a.log.clear();
+  host.KeyA(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < until) editor.Settle(1);
+  host.KeyA(false);
+  editor.Settle();
+  int downs = 0;
+  int ups = 0;
+  for (const std::string& line : probe.a.log) {
+    if (line.starts_with("keydown 0x41")) {
+      EXPECT_EQ(line, downs == 0 ? "keydown 0x41 1 0x0" : "keydown 0x41 1 0x4000");
+      ++downs;
+    }
+    if (line.starts_with("keyup 0x41")) ++ups;
+  }
+  EXPECT_GT(downs, 2);
+  EXPECT_EQ(ups, 1);
+}
+
+// The SysV segments this process made that still exist (other processes make theirs).
+int SharedSegments() {
+  shm_info summary{};
+  const int highest = shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&summary));
+  int count = 0;
+  for (int index = 0; index <= highest; ++index) {
+    shmid_ds segment{};
+    if (shmctl(index, SHM_STAT, &segment) >= 0 && segment.shm_cpid == getpid()) ++count;
+  }
+  return count;
+}
+
+TEST_F(X11Test, ClosingLeavesNothingBehind) {
+  XHost host;
+  const int segments = SharedSegments();
+  for (int i = 0; i < 20; ++i) {
+    Editor editor(host, i % 2 == 0);
+    Probe probe(editor.screen->Root());
+    editor.Settle(1);
+    EXPECT_EQ(X11Backend::Connections(), 1);
+  }
+  EXPECT_EQ(host.Children(), 0u);
+  EXPECT_EQ(X11Backend::Connections(), 0);
+  EXPECT_EQ(SharedSegments(), segments);
+}
+
+TEST_F(X11Test, AHostThatDestroysItsWindowFirstGetsNoError) {
+  XHost::CountErrors();
+  {
+    XHost host;
+    Editor editor(host, true);
+    editor.Settle(1);
+    host.DestroyParent();
+    editor.Settle();
+    EXPECT_TRUE(editor.backend->Lost());
+  }
+  EXPECT_EQ(XHost::ErrorsSeen(), 0);
+  EXPECT_EQ(X11Backend::Connections(), 0);
+}
+
+TEST_F(X11Test, AParentThatIsGoneMakesOpenFailCleanly) {
+  std::string error;
+  EXPECT_EQ(X11Backend::Open(0x7FFFFFF, 10, 10, true, &error), nullptr);
+  EXPECT_EQ(error, "the host's window is gone");
+  EXPECT_EQ(X11Backend::Connections(), 0);
+}
+
+}  // namespace
