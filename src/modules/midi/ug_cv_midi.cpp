@@ -23,6 +23,8 @@ int TruncatedInRange(double value, int lo, int hi) {
 
 }  // namespace
 
+ug_cv_midi::ug_cv_midi() { SetProcessRoutine(&ug_cv_midi::SleepRoutine); }
+
 void ug_cv_midi::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(nullptr, "Gate", DR_IN, PT_AUDIO, "0", "", 1, "Triggers the Note on message", &gate_);
   declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, "Sets the note pitch", &pitch_);

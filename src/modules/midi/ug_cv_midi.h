@@ -14,6 +14,7 @@ class ug_cv_midi : public ug_base {
   enum Plug { kGate, kPitch, kVelocity, kChannel, kMidiData, kFreqScale };
   enum FreqScale { kVoltPerOctave, kVoltPerKilohertz };
 
+  ug_cv_midi();
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_cv_midi>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;

@@ -17,7 +17,12 @@ std::vector<midi_event> Pulse(std::vector<float> pitch) {
   std::vector<float> gate(256, 0.0f);
   for (int t = 100; t < 140; ++t) gate[static_cast<std::size_t>(t)] = 0.5f;
   bench.FeedBuffer(module, "Gate", gate);
-  if (!pitch.empty()) bench.FeedBuffer(module, "Pitch", std::move(pitch));
+  if (pitch.empty()) {
+    bench.SetFixed(module, "Pitch", "5");
+  } else {
+    bench.FeedBuffer(module, "Pitch", std::move(pitch));
+  }
+  bench.SetFixed(module, "Velocity", "5");
   auto& out = bench.CaptureMidi(module, "MIDI Data");
   bench.Run(256);
   return out.GetEvents();
