@@ -2,13 +2,16 @@
 // their ranges, and pattern copies.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "document/document_version.h"
 #include "modules/midi/drum_seq.h"
 #include "modules/midi/step_seq2.h"
+#include "modules/midi/step_seq.h"
 #include "platform/archive/archive.h"
+#include "platform/archive/fixture_bytes.h"
 
 namespace {
 
@@ -160,6 +163,79 @@ TEST(PattSeqArchive, ARoundTripKeepsThePatternsAndDamagedValuesAreHeld) {
   EXPECT_EQ(Events(read, 2), Events(written, 2));
   EXPECT_EQ(read.GetTempo(), 97.5f);
   EXPECT_EQ(read.GetCurrentPattern(), 2);
+}
+
+// The control part of a version-30 record: no plugs, a title, one stored value, the panel.
+archive_test::Bytes ControlPart30() {
+  archive_test::Bytes bytes;
+  bytes.U16(0).ShortText("Seq").U16(0);
+  bytes.U32(0).I32(0).I32(0).I32(10).I32(10);
+  return bytes;
+}
+
+template <class Document>
+void ReadBare(Document& document, int version, const archive_test::Bytes& bytes) {
+  const DocumentVersionScope scope(version);
+  platform::archive::Archive ar = platform::archive::Archive::Loading(bytes.Data());
+  document.Serialize(ar);
+  EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+// Laid out field by field: values out of their ranges are held, entries past 100 chain entries
+// or 32 steps are read through and dropped, a tempo that is not finite reads 120.
+TEST(PattSeqArchive, AVersion30StepSequencerRecordIsReadHeldToItsRanges) {
+  archive_test::Bytes bytes = ControlPart30();
+  bytes.I32(0).F32(std::numeric_limits<float>::quiet_NaN()).I32(1);
+  bytes.U32(101).I32(40).I32(-9);
+  for (int i = 2; i < 101; ++i) bytes.I32(3);
+  bytes.I32(50);  // current pattern
+  bytes.U32(1).I32(200).I32(-5).I32(300).I32(1).I32(1);  // pattern 0: note, velocity, modulation, kept, slide
+  bytes.U32(33);
+  for (int s = 0; s < 33; ++s) bytes.I32(s == 32 ? 99 : 60).I32(100).I32(0).I32(1).I32(0);
+  for (int p = 2; p < CPattSeq::kPatternCount; ++p) bytes.U32(0);
+  CStepSeq2 seq;
+  ReadBare(seq, 30, bytes);
+  EXPECT_EQ(seq.GetTempo(), 120.0f);
+  EXPECT_TRUE(seq.IsSongMode());
+  EXPECT_EQ(seq.GetChainEntry(0), 31);
+  EXPECT_EQ(seq.GetChainEntry(1), -1);
+  EXPECT_EQ(seq.GetChainEntry(100), -1);
+  EXPECT_EQ(seq.GetCurrentPattern(), 31);
+  const StepSeqStep& step = seq.StepAt(0, 0);
+  EXPECT_EQ(step.note.Get(), 127);
+  EXPECT_EQ(step.velocity.Get(), 0);
+  EXPECT_EQ(step.modulation.Get(), 127);
+  EXPECT_EQ(step.slide.Get(), 1);
+  EXPECT_EQ(seq.GetStepCount(1), 32);
+  EXPECT_EQ(seq.StepAt(1, 31).note.Get(), 60);
+  int length = 0;
+  Events(seq, 2, &length);
+  EXPECT_EQ(length, 6) << "a pattern of no steps is an empty bar";
+}
+
+TEST(PattSeqArchive, DrumAndOldStepRecordsRead) {
+  archive_test::Bytes drumBytes = ControlPart30();
+  drumBytes.I32(0).F32(100.0f).I32(0).U32(0).I32(0);
+  drumBytes.U32(2).I32(1 << 1 | 1).I32(1 << 2);
+  for (int p = 1; p < CPattSeq::kPatternCount; ++p) drumBytes.U32(0);
+  CDrumSeq drums;
+  ReadBare(drums, 30, drumBytes);
+  EXPECT_EQ(drums.GetStepCount(0), 2);
+  EXPECT_EQ(drums.GetCurrentPattern(), 0);
+  EXPECT_EQ(Events(drums, 0), (std::vector<TickMessage>{{0, Msg(0x90, 35, 110)}, {1, Msg(0x80, 35, 110)},
+                                                        {6, Msg(0x90, 38, 90)}, {7, Msg(0x80, 38, 90)}}));
+
+  // Version 14 keeps one more field per step.
+  archive_test::Bytes oldBytes;
+  oldBytes.U16(0).ShortText("Old").U16(0);
+  oldBytes.I32(10).I32(10).I32(100).I32(100).U32(1).F32(90.0f);
+  oldBytes.U32(1).I32(60).I32(100).I32(0).I32(1).I32(7);
+  oldBytes.I32(1).U32(2).I32(0).I32(-1);
+  CStepSeq old;
+  ReadBare(old, 14, oldBytes);
+  ASSERT_EQ(old.GetPatterns().size(), 1u);
+  EXPECT_EQ(old.GetPatterns()[0][0].note, 60);
+  EXPECT_EQ(old.GetTempo(), 90.0f);
 }
 
 }  // namespace
