@@ -104,10 +104,7 @@ void CDrumSeq::ClearPattern(bool refresh) {
 
 void CDrumSeq::CopyPattern(int from, int first, int last) {
   CPattSeq::CopyPattern(from, first, last);
-  if (!IsPattern(from)) return;
-  for (int pattern = std::max(first, 0); pattern <= std::min(last, kPatternCount - 1); ++pattern) {
-    masks_[static_cast<std::size_t>(pattern)] = masks_[static_cast<std::size_t>(from)];
-  }
+  CopyAcross(masks_, from, first, last);
 }
 
 void CDrumSeq::SelectRow(int row) {

@@ -127,11 +127,7 @@ void CPattSeq::ClearPattern(bool) {
   if (IsPattern(GetCurrentPattern())) SetStepCountOf(GetCurrentPattern(), 16);
 }
 
-void CPattSeq::CopyPattern(int from, int first, int last) {
-  for (int pattern = std::max(first, 0); pattern <= std::min(last, kPatternCount - 1); ++pattern) {
-    SetStepCountOf(pattern, GetStepCount(from));
-  }
-}
+void CPattSeq::CopyPattern(int from, int first, int last) { CopyAcross(step_counts_, from, first, last); }
 
 void CPattSeq::SendPatternToEngine() {
   ug_step_sequencer* engine = Engine();

@@ -76,6 +76,14 @@ class CPattSeq : public CControl, public SequencerSource {
   static int HeldPattern(int pattern) { return pattern < -1 ? -1 : pattern > kPatternCount - 1 ? kPatternCount - 1 : pattern; }
   static bool IsPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount; }
   virtual void OnPatternChanged(bool) {}
+  // The source pattern's entry of a per-pattern array into the targets, held to 0 .. 31.
+  template <class PerPattern>
+  static void CopyAcross(PerPattern& patterns, int from, int first, int last) {
+    if (!IsPattern(from)) return;
+    for (int pattern = first < 0 ? 0 : first; pattern <= last && pattern < kPatternCount; ++pattern) {
+      patterns[static_cast<std::size_t>(pattern)] = patterns[static_cast<std::size_t>(from)];
+    }
+  }
   // Step counts as an archive holds them: above 32 reads 32, below 0 reads 0.
   void SetStepCountOf(int pattern, int count);
   ug_step_sequencer* Engine() const;

@@ -143,10 +143,7 @@ void CStepSeq2::ClearPattern(bool refresh) {
 
 void CStepSeq2::CopyPattern(int from, int first, int last) {
   CPattSeq::CopyPattern(from, first, last);
-  if (!IsPattern(from)) return;
-  for (int pattern = std::max(first, 0); pattern <= std::min(last, kPatternCount - 1); ++pattern) {
-    patterns_[static_cast<std::size_t>(pattern)] = patterns_[static_cast<std::size_t>(from)];
-  }
+  CopyAcross(patterns_, from, first, last);
 }
 
 void CStepSeq2::SelectStep(int step) {
