@@ -26,6 +26,9 @@ class EngineContainer {
   virtual void RefileController(ug_control&) {}
   // To the MIDI automation output, when the container has one (audio thread).
   virtual void SendToAutomationOutput(sample_clock, int /*controller*/, int /*nrpn*/, float /*value*/) {}
+  // Switches every module of every open voice whose program-change target is the target (audio
+  // thread; a container without voices switches nothing).
+  virtual void SendProgramChange(const EngineContainer& /*target*/, int /*program*/) {}
 
  protected:
   ~EngineContainer() = default;

@@ -43,6 +43,9 @@ class ug_container : public VoiceList, public ug_base, public EngineContainer {
   using VoiceList::GetVoiceAt;
   Voice& GetVoiceAt(int index) override { return VoiceList::GetVoiceAt(index); }
   int GetVoiceCount() const override { return VoiceList::GetVoiceCount(); }
+  void SendProgramChange(const EngineContainer& target, int program) override {
+    VoiceList::SendProgramChange(target, program);
+  }
 
   // --- Building ---
   // Adopts the module into the last voice (voice 0 while the document is wired).

@@ -30,6 +30,10 @@ class TestContainer : public ug_base, public EngineContainer {
   void Open() override;
   ug_base& GetIOModule() override;
   void Connect(UPlug& source, UPlug& destination) override { ConnectDirect(source, destination); }
+  // Records the switch instead: the container has no voices.
+  void SendProgramChange(const EngineContainer& target, int program) override {
+    program_changes_.push_back({&target, program});
+  }
 
   // Gives the module the container's master, builds its declared plugs and buffers.
   template <class Module, class... Args>
@@ -44,10 +48,17 @@ class TestContainer : public ug_base, public EngineContainer {
   // Adopts the module without building its plugs.
   void AddChild(std::unique_ptr<ug_base> module, int sort_order);
   const std::vector<std::unique_ptr<ug_base>>& GetChildren() const { return children_; }
+  struct ProgramChange {
+    const EngineContainer* target;
+    int program;
+    bool operator==(const ProgramChange&) const = default;
+  };
+  const std::vector<ProgramChange>& GetProgramChanges() const { return program_changes_; }
 
  private:
   std::vector<std::unique_ptr<ug_base>> children_;
   IoModule* io_module_ = nullptr;
+  std::vector<ProgramChange> program_changes_;
 };
 
 }  // namespace engine_test

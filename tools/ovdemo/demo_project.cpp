@@ -15,8 +15,6 @@
 #include "platform/archive/archive.h"
 #include "platform/os/files.h"
 #include "platform/os/numbers.h"
-#include "registry/module_info.h"
-#include "registry/module_registry.h"
 
 namespace ovdemo {
 namespace {
@@ -72,16 +70,10 @@ CPlug2& FreeSpare(CContainer& container) {
   throw std::logic_error("demo: the container has no free pass-through plug");
 }
 
-// Whether the type's own document class is built (a plain module would stand in for it).
-bool HasOwnDocumentClass(const char* typeName) {
-  const Module_Info* type = ModuleRegistry::Instance().GetModuleInfo(typeName);
-  return type != nullptr && type->GetDocumentFactory() != nullptr;
-}
-
 // A slider driving the input: the first line gives it the input's name and range, so its own
 // title, range and values come after.
 Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double lo, double hi,
-                      double Preset::*setting, int programCount, int column) {
+                      double Preset::*setting, int column) {
   auto& slider = Add<Ctl_Slider>(main, "Slider");
   Connect(PlugOf(slider, "Signal Out"), input);
   slider.SetName(title);
@@ -89,7 +81,7 @@ Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double
   PlugOf(slider, "Hi Value").SetValueText(platform::os::FormatFixed(hi, 3));
   PlugOf(slider, "Appearance").SetValueText(std::to_string(Ctl_Slider::kKnob));
   for (int program = 0; program < CControl::kPatchCount; ++program) {
-    const Preset& preset = kPresets[program < programCount ? program : 0];
+    const Preset& preset = kPresets[static_cast<std::size_t>(program) < std::size(kPresets) ? program : 0];
     slider.SetPatchFloatValue(program, preset.*setting);
   }
   constexpr int kWidth = 90;
@@ -97,14 +89,17 @@ Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double
   return slider;
 }
 
-void BuildSynth(CContainer& main, int programCount) {
+void BuildSynth(CContainer& main) {
+  CUG& patchSelect = Add<CUG>(main, "Patch Select");
   CUG& midiToCv = Add<CUG>(main, "Midi to CV");
   CUG& oscillator = Add<CUG>(main, "Oscillator");
   CUG& filter = Add<CUG>(main, "SV Filter");
   CUG& envelope = Add<CUG>(main, "ADSR");
   CUG& vca = Add<CUG>(main, "VCA");
 
-  Connect(FreeSpare(main), PlugOf(midiToCv, "MIDI In"));
+  CPlug2& hostMidi = FreeSpare(main);
+  Connect(hostMidi, PlugOf(midiToCv, "MIDI In"));
+  Connect(hostMidi, PlugOf(patchSelect, "MIDI In"));
   Connect(PlugOf(midiToCv, "Pitch"), PlugOf(oscillator, "Pitch"));
   PlugOf(oscillator, "Waveform").SetValueText("1");  // Saw
   Connect(PlugOf(oscillator, "Audio Out"), PlugOf(filter, "Signal"));
@@ -118,10 +113,10 @@ void BuildSynth(CContainer& main, int programCount) {
   Connect(PlugOf(vca, "Output"), FreeSpare(main));  // left
   Connect(PlugOf(vca, "Output"), FreeSpare(main));  // right
 
-  AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, programCount, 0);
-  AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, programCount, 1);
-  AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, programCount, 2);
-  AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, programCount, 3);
+  AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, 0);
+  AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, 1);
+  AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, 2);
+  AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, 3);
 }
 
 }  // namespace
@@ -133,11 +128,9 @@ void BuildDemoProject(COrvantaDocBase& document) {
   CContainer& main = Add<CContainer>(*root, "Container");
   main.SetName("Main");
 
-  // Without "Patch Select" the host sees one program: the first preset.
-  const bool hasPatchSelect = HasOwnDocumentClass("Patch Select");
-  const int programCount = hasPatchSelect ? static_cast<int>(std::size(kPresets)) : 1;
-  if (hasPatchSelect) Add<CUG>(main, "Patch Select");
-  BuildSynth(main, programCount);
+  // "Patch Select" offers the presets to the host as its programs.
+  BuildSynth(main);
+  const int programCount = static_cast<int>(std::size(kPresets));
   for (int program = 0; program < programCount; ++program) main.SetPatchName(program, kPresets[program].name);
 
   document.SetIdText(kIdText);

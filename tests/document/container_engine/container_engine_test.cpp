@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/container.h"
+#include "document/document_version.h"
 #include "document/document_services.h"
 #include "document/midi_automator.h"
 #include "document/plug.h"
@@ -22,6 +23,10 @@
 #include "engine/ov_exception.h"
 #include "engine/ug_container.h"
 #include "engine/ug_control.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/fixture_bytes.h"
+#include "modules/midi/ctl_patch_sel.h"
+#include "modules/midi/ug_patch_sel.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_info.h"
 #include "registry/class_record_catalogue.h"
@@ -178,8 +183,6 @@ TEST_F(ContainerEngineTest, OnlySubContainersWithAnEnabledMidiSourceGetAnEngineC
 }
 
 TEST_F(ContainerEngineTest, ProgramChangesReachTheNearestContainerThatTakesThem) {
-  // Unregistered: the real "Patch Select" is not built here, and only its name counts.
-  Module_Info patchSelect("Patch Select", "", 0, 0, nullptr, nullptr, 0x100, -1);
   struct Case {
     const char* what;
     std::function<void(CContainer&)> fill;
@@ -188,7 +191,7 @@ TEST_F(ContainerEngineTest, ProgramChangesReachTheNearestContainerThatTakesThem)
   const std::vector<Case> cases{
       {"following program changes", [](CContainer&) {}, false},
       {"ignoring program changes", [](CContainer& sub) { SetOption(sub, "Ignore Program Change", true); }, true},
-      {"holding a Patch Select", [&](CContainer& sub) { AddModule(sub, patchSelect); }, true},
+      {"holding a Patch Select", [](CContainer& sub) { AddModule(sub, "Patch Select"); }, true},
       {"with its own engine container", [](CContainer& sub) { AddModule(sub, kMidiSource); }, true},
   };
   for (const Case& c : cases) {
@@ -202,6 +205,59 @@ TEST_F(ContainerEngineTest, ProgramChangesReachTheNearestContainerThatTakesThem)
     const EngineContainer* expected = c.ownTarget ? &EngineOf(sub) : &rootEngine;
     EXPECT_EQ(ramp.GetEngineObject()->GetProgramChangeTarget(), expected);
     engine.reset();
+  }
+}
+
+// The container's program and the engine's stay in step: a program chosen on the container is
+// sent once, and one the engine received becomes the container's without coming back.
+TEST_F(ContainerEngineTest, PatchSelectKeepsTheContainerAndItsEngineOnOneProgram) {
+  auto& select = dynamic_cast<Ctl_PatchSel&>(AddModule(root, "Patch Select"));
+  root.SetCurrentProgram(4);
+  ug_container& rootEngine = Build(root);
+  auto& selectEngine = dynamic_cast<ug_patch_sel&>(*select.GetEngineObject());
+  EXPECT_EQ(selectEngine.GetProgram(), 4) << "the engine starts on the container's program";
+  midi_input echo(selectEngine.GetPlugByName("MIDI Out")->GetMidiOutput());
+  const auto sent = [&] {
+    document.master.ProcessBlock(kHostBlock);
+    std::vector<int> messages;
+    while (!echo.IsEmpty()) messages.push_back(echo.Read().message);
+    return messages;
+  };
+  document.master.Start(rootEngine);
+  document.master.SetRunning(true);
+
+  select.OnProgramChange(4);
+  EXPECT_EQ(sent(), std::vector<int>{}) << "the program it has";
+  root.SetCurrentProgram(6);
+  EXPECT_EQ(sent(), std::vector<int>{0xC0 | 6 << 8});
+
+  selectEngine.SetProgram(9);  // as received MIDI leaves it
+  select.Refresh();
+  EXPECT_EQ(root.GetCurrentProgram(), 9);
+  EXPECT_EQ(sent(), std::vector<int>{}) << "not sent back";
+  selectEngine.SetProgram(128);
+  select.Refresh();
+  EXPECT_EQ(root.GetCurrentProgram(), 9) << "an engine program of 128 is none";
+  document.master.SetRunning(false);
+}
+
+// Before version 50 the module was stored as a control: that record is read whole and dropped.
+TEST(PatchSelectRecord, AnOldControlRecordReadsThroughToAPlainModule) {
+  for (const int version : {49, 50}) {
+    SCOPED_TRACE(version);
+    archive_test::Bytes bytes;
+    bytes.NewClass(1, "Ctl_PatchSel").I32(15).U16(0);  // legacy type number, no old parent
+    bytes.U16(0).ShortText("Old Select").U16(0).I32(1).I32(2).I32(30).I32(40);
+    if (version < 50) bytes.U32(1).I32(3).I32(10).I32(20).I32(60).I32(140);  // one value, panel
+    const DocumentVersionScope scope(version);
+    platform::archive::Archive ar = platform::archive::Archive::Loading(bytes.Data());
+    const std::unique_ptr<CDocOb> read = ar.ReadOwned<CDocOb>();
+    EXPECT_EQ(ar.Remaining(), 0u);
+    auto* select = dynamic_cast<Ctl_PatchSel*>(read.get());
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(select->GetModuleType(), nullptr);
+    EXPECT_EQ(select->GetModuleType()->GetUniqueName(), "Patch Select");
+    EXPECT_EQ(select->GetPlugCount(), 0);
   }
 }
 

@@ -15,6 +15,7 @@ class Bytes {
   Bytes& U16(std::uint16_t value) { return Raw(&value, 2); }
   Bytes& U32(std::uint32_t value) { return Raw(&value, 4); }
   Bytes& I32(std::int32_t value) { return Raw(&value, 4); }
+  Bytes& F32(float value) { return Raw(&value, 4); }
   Bytes& F64(double value) { return Raw(&value, 8); }
   Bytes& Chars(std::string_view text) { return Raw(text.data(), text.size()); }
   Bytes& Fill(std::size_t count, std::uint8_t value) {

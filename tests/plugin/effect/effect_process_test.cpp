@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/container.h"
+#include "document/control.h"
 #include "document/cug.h"
 #include "document/plug.h"
 #include "plugin/effect/effect_fixture.h"
@@ -174,6 +176,40 @@ TEST(EffectParameterTest, TheHostsValueReachesTheDocumentAndTheRunningEngine) {
   rendered = Render(host, 40);
   EXPECT_NEAR(rendered.back(), 0.6f, 1e-4f);
   EXPECT_EQ(host.Count(audioMasterAutomate), 0) << "the host's own changes are not echoed";
+}
+
+// "Patch Select" on the host's MIDI and a slider whose two programs hold 2 V and 7.5 V, straight
+// to the output: the program the host chooses, or one sent as MIDI, can be heard.
+std::unique_ptr<Project> ProgramsProject() {
+  auto project = SliderOutProject();
+  project->Document().SetProgramCount(2);
+  project->ConnectToOutside(project->Add("Patch Select").GetPlug("MIDI In"));
+  for (CUG* module : project->Main().Modules()) {
+    if (auto* slider = dynamic_cast<CControl*>(module)) {
+      slider->SetPatchFloatValue(0, 2.0);
+      slider->SetPatchFloatValue(1, 7.5);
+    }
+  }
+  return project;
+}
+
+TEST(EffectProgramTest, PatchSelectOffersTheProgramsAndFollowsTheHostAndItsMidi) {
+  PluginCopy plugin("Programs", ProgramsProject()->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path(), kBlock);
+  EXPECT_EQ(host.effect()->numPrograms, 2);
+  host.Resume();
+  EXPECT_NEAR(Render(host, 2).back(), 0.2f, 1e-4f);
+
+  host.dispatch(effSetProgram, 0, 1);
+  EXPECT_NEAR(Render(host, 2).back(), 0.75f, 1e-4f);
+
+  const int updatesBefore = host.Count(audioMasterUpdateDisplay);
+  host.SendMidi({Midi(0, 0xC0, 0, 0)});
+  EXPECT_NEAR(Render(host, 2).back(), 0.2f, 1e-4f);
+  host.dispatch(effIdle);
+  EXPECT_EQ(host.dispatch(effGetProgram), 0);
+  EXPECT_GT(host.Count(audioMasterUpdateDisplay), updatesBefore);
 }
 
 class MidiEffectTest : public ::testing::Test {

@@ -1,0 +1,47 @@
+// "Drum Sequencer": per pattern up to 32 steps of a row mask: bit 0 accents the step, bits 1 to
+// 16 sound the drum rows of the table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "modules/midi/patt_seq.h"
+
+struct DrumSeqRow {
+  int note;  // -1: the accent row has none
+  const char* name;
+  const char* short_name;
+};
+
+class CDrumSeq : public CPattSeq {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;  // "CDrumSeq", schema 1
+  static constexpr int kRowCount = 17;
+  static const std::array<DrumSeqRow, kRowCount> kRows;
+
+  explicit CDrumSeq(Module_Info* type = nullptr);
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  void Serialize(platform::archive::Archive& ar) override;
+  // Each step's notes on together, off a tick later; velocity 110 on an accented step, else 90.
+  void BuildPatternEvents(int pattern, MidiBar& bar) const override;
+  void ClearPattern(bool refresh) override;
+  void CopyPattern(int from, int first, int last) override;
+
+  static int GetDrumCount() { return kRowCount; }
+  void SelectRow(int row);
+  int GetSelectedRow() const { return selected_row_; }
+  // The selected row's cell of the step in the current pattern.
+  bool GetStepBit(int step) const;
+  void SetStepBit(int step, bool on);
+  int GetMask(int pattern, int step) const;
+
+ protected:
+  void OnPatternChanged(bool) override { SelectRow(selected_row_); }
+
+ private:
+  SharedInt& MaskAt(int pattern, int step);
+
+  int selected_row_ = 1;
+  std::array<std::array<SharedInt, kMaxSteps>, kPatternCount> masks_;
+};

@@ -1,0 +1,138 @@
+#include "modules/midi/patt_seq.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/document_version.h"
+#include "engine/ov_audio_master.h"
+#include "modules/midi/ug_step_sequencer.h"
+
+const platform::archive::ClassRecord CPattSeq::kClassRecord =
+    platform::archive::ClassRecord::For<CPattSeq>("CPattSeq", 1);
+
+namespace {
+
+constexpr int kFirstVersionWithoutPadding = 18;
+constexpr int kFirstVersionWithCurrentPattern = 25;
+constexpr float kDefaultTempo = 120.0f;
+
+}  // namespace
+
+CPattSeq::CPattSeq(Module_Info* type, bool drums) : CControl(type), drums_(drums) {
+  for (SharedInt& entry : chain_) entry.Set(-1);
+  chain_[0].Set(1);
+  step_counts_.fill(16);
+}
+
+void CPattSeq::Serialize(platform::archive::Archive& ar) {
+  CControl::Serialize(ar);
+  const int version = GetDocumentVersion();
+  if (ar.IsLoading()) {
+    if (version < kFirstVersionWithoutPadding) {
+      std::uint8_t padding[16];
+      ar.ReadBytes(padding, sizeof padding);
+    }
+    ar.Read<std::int32_t>();
+    const float tempo = ar.Read<float>();
+    tempo_.store(std::isfinite(tempo) ? tempo : kDefaultTempo, std::memory_order_relaxed);
+    mode_.Set(ar.Read<std::int32_t>() != 0 ? 1 : 0);
+    const std::uint32_t count = ar.Read<std::uint32_t>();
+    ar.Require(static_cast<std::size_t>(count) * 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::int32_t entry = ar.Read<std::int32_t>();
+      if (i < chain_.size()) chain_[i].Set(HeldPattern(entry));
+    }
+    if (version >= kFirstVersionWithCurrentPattern) current_pattern_.Set(HeldPattern(ar.Read<std::int32_t>()));
+    return;
+  }
+  ar.Write(std::int32_t{0});
+  ar.Write(GetTempo());
+  ar.Write(static_cast<std::int32_t>(mode_.Get()));
+  ar.Write(static_cast<std::uint32_t>(chain_.size()));
+  for (const SharedInt& entry : chain_) ar.Write(static_cast<std::int32_t>(entry.Get()));
+  ar.Write(static_cast<std::int32_t>(current_pattern_.Get()));
+}
+
+std::unique_ptr<ug_base> CPattSeq::CreateEngineObject() {
+  std::unique_ptr<ug_base> object = CControl::CreateEngineObject();
+  if (auto* engine = dynamic_cast<ug_step_sequencer*>(object.get())) {
+    engine->SetSource(this);
+    if (IsSongMode() && bar_ != 0) {
+      bar_ = 0;
+      SetPattern(GetChainEntry(0));
+      RefreshEditors();
+    }
+    SendPatternToEngine();
+  }
+  return object;
+}
+
+void CPattSeq::Refresh() {
+  const ug_step_sequencer* engine = Engine();
+  if (engine == nullptr) return;
+  beat_ = static_cast<float>(engine->GetBeat()) * 0.01f;
+  if (IsSongMode()) SetBar(engine->GetBar());
+}
+
+int CPattSeq::GetChainEntry(int bar) const {
+  if (bar < 0 || bar >= kChainLength) return -1;
+  return HeldPattern(chain_[static_cast<std::size_t>(bar)].Get());
+}
+
+void CPattSeq::SetPattern(int pattern) {
+  pattern = HeldPattern(pattern);
+  const int old = current_pattern_.Get();
+  if (pattern == old) return;
+  current_pattern_.Set(pattern);
+  if (IsSongMode()) {
+    chain_[static_cast<std::size_t>(std::clamp(bar_, 0, kChainLength - 1))].Set(pattern);
+  } else {
+    SendPatternToEngine();
+  }
+  OnPatternChanged(old == -1 || pattern == -1);
+}
+
+void CPattSeq::SetBar(int bar) {
+  bar = std::clamp(bar, 0, kChainLength - 1);
+  if (bar == bar_) return;
+  bar_ = bar;
+  SetPattern(GetChainEntry(bar));
+  RefreshEditors();
+}
+
+void CPattSeq::SetTempo(float bpm) {
+  tempo_.store(std::isfinite(bpm) ? bpm : kDefaultTempo, std::memory_order_relaxed);
+  RefreshEditors();
+  SendPatternToEngine();
+}
+
+void CPattSeq::SetMode(bool song) { mode_.Set(song ? 1 : 0); }
+
+int CPattSeq::GetStepCount(int pattern) const {
+  return IsPattern(pattern) ? step_counts_[static_cast<std::size_t>(pattern)] : 0;
+}
+
+void CPattSeq::SetStepCountOf(int pattern, int count) {
+  if (IsPattern(pattern)) step_counts_[static_cast<std::size_t>(pattern)] = std::clamp(count, 0, kMaxSteps);
+}
+
+void CPattSeq::SetStepCount(int count) {
+  const int pattern = GetCurrentPattern();
+  if (pattern == -1) return;
+  SetStepCountOf(pattern, std::clamp(count, 1, kMaxSteps));
+  SendPatternToEngine();
+}
+
+void CPattSeq::ClearPattern(bool) {
+  if (IsPattern(GetCurrentPattern())) SetStepCountOf(GetCurrentPattern(), 16);
+}
+
+void CPattSeq::CopyPattern(int from, int first, int last) { CopyAcross(step_counts_, from, first, last); }
+
+void CPattSeq::SendPatternToEngine() {
+  ug_step_sequencer* engine = Engine();
+  if (engine == nullptr || engine->GetAudioMaster() == nullptr) return;
+  engine->PatternChanged(GetTempo(), engine->GetAudioMaster()->GetSampleRate());
+}
+
+ug_step_sequencer* CPattSeq::Engine() const { return dynamic_cast<ug_step_sequencer*>(GetEngineObject()); }

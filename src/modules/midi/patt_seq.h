@@ -1,0 +1,100 @@
+// The document half of the two pattern sequencers: 32 patterns, a tempo, a 100-entry song chain
+// and the choice of pattern or song mode. The engine (ug_step_sequencer) asks it for one bar of
+// MIDI at a time, on the audio thread, while the window thread may edit: what both threads read
+// is kept in relaxed atomics, so a bar built during an edit may hold part of it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "document/control.h"
+#include "modules/midi/midi_bar.h"
+
+class ug_step_sequencer;
+
+// An int that the window thread writes and the audio thread reads.
+class SharedInt {
+ public:
+  SharedInt(int value = 0) : value_(value) {}
+  SharedInt(const SharedInt& other) : value_(other.Get()) {}
+  SharedInt& operator=(const SharedInt& other) {
+    Set(other.Get());
+    return *this;
+  }
+  int Get() const { return value_.load(std::memory_order_relaxed); }
+  void Set(int value) { value_.store(value, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int> value_;
+};
+
+class CPattSeq : public CControl, public SequencerSource {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;  // "CPattSeq", schema 1
+  static constexpr int kPatternCount = 32;
+  static constexpr int kMaxSteps = 32;
+  static constexpr int kStepTicks = 6;
+
+  explicit CPattSeq(Module_Info* type = nullptr, bool drums = false);
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // After the control's fields: tempo, mode, chain and (from version 25) the current pattern.
+  void Serialize(platform::archive::Archive& ar) override;
+  // In song mode the song starts again from its first bar; the pattern goes to the engine.
+  std::unique_ptr<ug_base> CreateEngineObject() override;
+  // The engine's beat, and in song mode its bar.
+  void Refresh() override;
+
+  // SequencerSource: values held to their ranges, since archives may hold anything.
+  int GetCurrentPattern() const override { return HeldPattern(current_pattern_.Get()); }
+  bool IsSongMode() const override { return mode_.Get() != 0; }
+  int GetChainEntry(int bar) const override;
+  // Nothing: only the sequencer types have patterns.
+  void BuildPatternEvents(int, MidiBar&) const override {}
+
+  // Above 30 becomes 31; -1 is none. In song mode the bar's chain entry follows.
+  void SetPattern(int pattern);
+  void SetBar(int bar);
+  void SetTempo(float bpm);
+  void SetMode(bool song);
+  int GetBar() const { return bar_; }
+  float GetTempo() const { return tempo_.load(std::memory_order_relaxed); }
+  float GetBeat() const { return beat_; }
+  int GetStepCount(int pattern) const;
+  bool IsDrums() const { return drums_; }
+
+  // The current pattern's step count, 1 .. 32.
+  virtual void SetStepCount(int count);
+  virtual void ClearPattern(bool refresh);
+  // The source's pattern into the targets, which are held to 0 .. 31.
+  virtual void CopyPattern(int from, int first, int last);
+  // The engine rebuilds its bar from the next bar on, at the current tempo.
+  void SendPatternToEngine();
+
+ protected:
+  static int HeldPattern(int pattern) { return pattern < -1 ? -1 : pattern > kPatternCount - 1 ? kPatternCount - 1 : pattern; }
+  static bool IsPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount; }
+  virtual void OnPatternChanged(bool) {}
+  // The source pattern's entry of a per-pattern array into the targets, held to 0 .. 31.
+  template <class PerPattern>
+  static void CopyAcross(PerPattern& patterns, int from, int first, int last) {
+    if (!IsPattern(from)) return;
+    for (int pattern = first < 0 ? 0 : first; pattern <= last && pattern < kPatternCount; ++pattern) {
+      patterns[static_cast<std::size_t>(pattern)] = patterns[static_cast<std::size_t>(from)];
+    }
+  }
+  // Step counts as an archive holds them: above 32 reads 32, below 0 reads 0.
+  void SetStepCountOf(int pattern, int count);
+  ug_step_sequencer* Engine() const;
+
+ private:
+  int bar_ = 0;
+  SharedInt mode_ = 0;
+  std::atomic<float> tempo_{120.0f};
+  std::array<SharedInt, kChainLength> chain_;
+  std::array<int, kPatternCount> step_counts_;
+  SharedInt current_pattern_ = 1;
+  bool drums_;
+  float beat_ = 0.0f;
+};

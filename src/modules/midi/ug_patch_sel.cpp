@@ -1,0 +1,53 @@
+#include "modules/midi/ug_patch_sel.h"
+
+#include "engine/engine_container.h"
+#include "modules/midi/midi_shared.h"
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_patch_sel);
+
+namespace {
+constexpr int kMidiOut = 2;  // after "Channel" and "MIDI In"
+}
+
+void ug_patch_sel::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  ug_midi_device::DeclarePlugs(declarations);
+  declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0,
+                            "Transmits MIDI Program change messages");
+}
+
+void ug_patch_sel::RunBlock(int sample_count) {
+  if (midi_in_.IsEmpty()) SetProcessRoutine(&ug_patch_sel::SleepRoutine);
+  ug_midi_device::RunBlock(sample_count);
+}
+
+void ug_patch_sel::HandleMidi(sample_clock, int message) {
+  if ((MidiStatus(message) & 0xF0) != 0xC0) return;
+  const int program = MidiData1(message);
+  if (program == GetProgram()) return;
+  SetProgram(program);
+  SendProgram();
+  RequestGuiUpdate();
+}
+
+void ug_patch_sel::HandleUiNotify(int code, int value) {
+  if (code == kSendProgram) {
+    SendProgram();
+  } else {
+    ug_base::HandleUiNotify(code, value);
+  }
+}
+
+void ug_patch_sel::SendProgram() {
+  if (!HasFlag(ug_flags::kOpen)) return;
+  const int program = GetProgram();
+  const int channel = channel_ < 0 ? 0 : channel_;
+  const sample_clock now = GetSampleClock();
+  midi_out_.Write(midi_event{now, 0, (0xC0 + channel) | (program & 0x7F) << 8});
+  UPlug& out = GetPlug(kMidiOut);
+  out.SetState(now, ST_STATIC);
+  out.ResumeDestinations();
+  EngineContainer* parent = GetParent();
+  EngineContainer* target = GetProgramChangeTarget();
+  if (parent != nullptr && target != nullptr) parent->SendProgramChange(*target, program);
+}
