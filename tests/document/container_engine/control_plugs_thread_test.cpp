@@ -83,8 +83,11 @@ TEST(ControlPlugsThreads, TheWindowThreadRefreshesWhileTheEngineRuns) {
   root->FinishEngineBuild();
   document.master.Start(dynamic_cast<ug_container&>(*engine));
   document.master.SetRunning(true);
+  std::atomic<bool> refreshing{false};
   std::atomic<bool> done{false};
   std::thread audio([&] {
+    // The blocks run while the window thread refreshes, however the threads are scheduled.
+    while (!refreshing.load()) std::this_thread::yield();
     for (int block = 0; block < 2000; ++block) document.master.ProcessBlock(kHostBlock);
     done.store(true);
   });
@@ -92,6 +95,7 @@ TEST(ControlPlugsThreads, TheWindowThreadRefreshesWhileTheEngineRuns) {
   while (!done.load()) {
     plugs.Refresh();
     ++refreshes;
+    refreshing.store(true);
   }
   audio.join();
   plugs.Refresh();
