@@ -14,12 +14,7 @@ ug_osc_sf::ug_osc_sf() { SetProcessRoutine(&ug_osc_sf::SilenceRoutine); }
 void ug_osc_sf::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(&file_name_, "Unused", DR_PARAMETER, PT_TEXT, "", "sf2", 0x112,
                             "A Soundfont-2 (*.sf2) file. (Use a 'Audio In' module for wave files, *.wav)");
-  declarations.emplace_back(&bank_value_, "Bank", DR_IN, PT_ENUM, "0", "1,2,3", 0,
-                            "Provides external choice of bank. NOTE: Changing bank via external control only works "
-                            "while audio engine is running");
-  declarations.emplace_back(&patch_value_, "Patch", DR_IN, PT_ENUM, "0", "1,2,3", 0,
-                            "Provides external choice of patch. NOTE: Changing patch via external control only "
-                            "works while audio engine is running");
+  DeclareBankAndPatch(declarations, bank_value_, patch_value_);
   declarations.emplace_back(nullptr, "Gate", DR_IN, PT_AUDIO, "0", "", 1, "Triggers the sample when greater then 0 V ",
                             &gate_);
   declarations.emplace_back(nullptr, "Pitch", DR_IN, PT_AUDIO, "5", "100, 0, 10, 0", 1,
@@ -159,10 +154,7 @@ void ug_osc_sf::HandleUiNotify(int code, int value) {
   }
 }
 
-void ug_osc_sf::Zero(int offset, int count) {
-  std::fill(left_ + offset, left_ + offset + count, 0.0f);
-  std::fill(right_ + offset, right_ + offset + count, 0.0f);
-}
+void ug_osc_sf::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }
 
 void ug_osc_sf::SilenceRoutine(int offset, int count) {
   Zero(offset, count);

@@ -27,12 +27,7 @@ void ug_sample_player2::DeclarePlugs(std::vector<InterfaceObject>& declarations)
   declarations.emplace_back(&GetMidiReader(), "MIDI In", DR_IN, PT_MIDI, "0", "", 0, "");
   declarations.emplace_back(nullptr, "Left Out", DR_OUT, PT_AUDIO, "", "", 0, "", &left_);
   declarations.emplace_back(nullptr, "Right Out", DR_OUT, PT_AUDIO, "", "", 0, "", &right_);
-  declarations.emplace_back(&bank_value_, "Bank", DR_IN, PT_ENUM, "0", "1,2,3", 0,
-                            "Provides external choice of bank. NOTE: Changing bank via external control only works "
-                            "while audio engine is running");
-  declarations.emplace_back(&patch_value_, "Patch", DR_IN, PT_ENUM, "0", "1,2,3", 0,
-                            "Provides external choice of patch. NOTE: Changing patch via external control only "
-                            "works while audio engine is running");
+  DeclareBankAndPatch(declarations, bank_value_, patch_value_);
 }
 
 void ug_sample_player2::Open() {
@@ -221,10 +216,7 @@ void ug_sample_player2::SetOutputStates(state_type state) {
   GetPlug(kRightOut).SetState(GetSampleClock(), state);
 }
 
-void ug_sample_player2::Zero(int offset, int count) {
-  std::fill(left_ + offset, left_ + offset + count, 0.0f);
-  std::fill(right_ + offset, right_ + offset + count, 0.0f);
-}
+void ug_sample_player2::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }
 
 void ug_sample_player2::SilenceRoutine(int offset, int count) { Zero(offset, count); }
 

@@ -42,6 +42,20 @@ bool IsPartnerSide(const SfSampleHeader& sample, const SfSampleHeader& partner) 
 
 ug_soundfont_user::~ug_soundfont_user() { ReleaseBank(); }
 
+void ug_soundfont_user::DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch) {
+  declarations.emplace_back(&bank, "Bank", DR_IN, PT_ENUM, "0", "1,2,3", 0,
+                            "Provides external choice of bank. NOTE: Changing bank via external control only works "
+                            "while audio engine is running");
+  declarations.emplace_back(&patch, "Patch", DR_IN, PT_ENUM, "0", "1,2,3", 0,
+                            "Provides external choice of patch. NOTE: Changing patch via external control only "
+                            "works while audio engine is running");
+}
+
+void ug_soundfont_user::ZeroOutputs(float* left, float* right, int offset, int count) {
+  std::fill(left + offset, left + offset + count, 0.0f);
+  std::fill(right + offset, right + offset + count, 0.0f);
+}
+
 SoundFontBankLink* ug_soundfont_user::LinkOf(ug_base& module) {
   return dynamic_cast<SoundFontBankLink*>(module.GetDocument());
 }

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "engine/interface_object.h"
 
 #include "modules/files/soundfont_bank.h"
 
@@ -41,6 +44,10 @@ class ug_soundfont_user {
   static SoundFontBankLink* LinkOf(ug_base& module);
   // Sets the flag of the module's primary, asking for a panel refresh when it changes.
   static void SetRomFlag(ug_base& module, int value);
+
+  // The "Bank" and "Patch" inputs both module types declare.
+  static void DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch);
+  static void ZeroOutputs(float* left, float* right, int offset, int count);
 
   // One output sample's stepping; false when the note has reached the sample's end. held keeps
   // a mode-3 loop going.
