@@ -111,7 +111,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // name is missing); failing that, a read-only view of the embedded file whose file name
   // equals the path's ignoring case; null when neither exists. The view lives as long as the
   // application.
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const;
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const override;
   // Called while a project is read. The first project's files stay: later lists are deleted.
   // Libraries ("dll", "ovp") are written into the module folder when the copy there is missing
   // or older than the plug-in library, registered with the module registry and dropped from

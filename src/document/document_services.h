@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CContainer;
+class DataFile;
 class CDocOb;
 class OvAudioMaster;
 
@@ -29,6 +31,11 @@ class ApplicationServices {
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
   // The engine master that engine objects are built for; null while there is none.
   virtual OvAudioMaster* GetEngineMaster() const = 0;
+  // A file that modules read, found in the file type's folder or among the project's embedded
+  // files; null when there is none.
+  virtual std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const = 0;
+  // A message for the user, shown at the next idle call; any thread.
+  virtual void QueueMessage(std::string text) = 0;
 
  protected:
   ~ApplicationServices() = default;

@@ -148,7 +148,7 @@ void ug_base::CreateBuffers() {
   }
 }
 
-void ug_base::HandleProgramChange(int) {}
+void ug_base::HandleProgramChange(int, int) {}
 
 bool ug_base::CanSleep() const { return !HasEvents(); }
 

@@ -52,7 +52,8 @@ class ug_base : public EventProcessor {
   virtual void Close();
   virtual bool NeedsPolyphony() const;
   virtual void CreateBuffers();
-  virtual void HandleProgramChange(int program);
+  // channel: the MIDI channel 0-15, or -1 for a patch program change.
+  virtual void HandleProgramChange(int channel, int program);
   virtual bool CanSleep() const;
 
   // --- Set-up while the engine is built (window thread, engine not running) ---

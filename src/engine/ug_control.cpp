@@ -62,7 +62,7 @@ void ug_control::HandleUiNotify(int code, int value) {
 void ug_control::HandleEvent(ug_event& event) {
   switch (event.type) {
     case UET_PROG_CHANGE:
-      HandleProgramChange(event.param1);
+      HandleProgramChange(-1, event.param1);
       break;
     case UET_CONTROLLER:
       SetValueNormalised(std::bit_cast<float>(event.param2));
@@ -79,7 +79,7 @@ void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
   }
 }
 
-void ug_control::HandleProgramChange(int program) {
+void ug_control::HandleProgramChange(int, int program) {
   if (!ignore_program_change_) LoadPatchValue(program, false);
 }
 

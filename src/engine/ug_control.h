@@ -36,7 +36,7 @@ class ug_control : public ug_base {
   // A change of "MIDI Controller ID" refiles the control.
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
   // Reloads the program's value unless the control ignores program changes.
-  void HandleProgramChange(int program) override;
+  void HandleProgramChange(int channel, int program) override;
 
   virtual int GetControllerId() const { return controller_; }
   virtual int GetNrpn() const { return nrpn_; }

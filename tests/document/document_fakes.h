@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/data_file.h"
 #include "document/container.h"
 #include "document/cug.h"
 #include "document/line.h"
@@ -42,7 +44,11 @@ class FakeApplication : public ApplicationServices {
     return true;
   }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  // No files; tests with files derive their own.
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
+  void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
 
+  std::vector<std::string> messages;
   std::vector<std::string> helpPages;
   std::vector<CDocOb*> idle;
   std::vector<std::string> dialogs;

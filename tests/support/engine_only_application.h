@@ -2,7 +2,11 @@
 // master, and everything else an application offers does nothing.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "app/data_file.h"
 
 #include "document/document_services.h"
 #include "engine/ov_audio_master.h"
@@ -23,6 +27,8 @@ class EngineOnlyApplication : public ApplicationServices {
   bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
+  void QueueMessage(std::string) override {}
 
  private:
   OvAudioMaster& engine_master_;

@@ -75,8 +75,18 @@ int CSoundFontBank::Load(DataFile& file) {
     tables_ = {};
     return 1;
   }
+  CopySamples();
   Index();
   return 0;
+}
+
+void CSoundFontBank::CopySamples() {
+  const std::size_t count = tables_.smpl.count;
+  samples_.assign(kSamplePadBefore + count + kSamplePadAfter, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    samples_[kSamplePadBefore + i] = static_cast<std::int16_t>(ReadLittleU16(tables_.smpl.Record(i, 2)));
+  }
+  tables_.smpl = {};
 }
 
 void CSoundFontBank::Index() {

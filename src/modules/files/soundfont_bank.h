@@ -100,6 +100,12 @@ class CSoundFontBank {
   // The index is unsigned 16-bit, as a zone's sample generator holds it; null past the real
   // samples (the terminal record is none).
   std::optional<SfSampleHeader> GetSampleHeader(std::uint16_t index) const;
+  // The 16-bit sample data, from its first sample. Zeros pad it, kSamplePadBefore before and
+  // kSamplePadAfter after, so that the interpolator's taps around any real sample stay inside.
+  static constexpr std::size_t kSamplePadBefore = 3;
+  static constexpr std::size_t kSamplePadAfter = 4;
+  const std::int16_t* SampleData() const { return samples_.data() + kSamplePadBefore; }
+  std::size_t SampleCount() const { return samples_.size() - kSamplePadBefore - kSamplePadAfter; }
   // The zones of every channel together, in the order they were appended.
   std::span<const Jzone> Zones() const { return {zones_.get(), zone_count_.load()}; }
 
@@ -107,6 +113,7 @@ class CSoundFontBank {
   // which must then have been made with new.
   void AddRef();
   void Release();
+  int GetReferenceCount() const { return references_.load(); }
 
   std::array<ChannelSettings, kChannels> channels;
 
@@ -146,7 +153,10 @@ class CSoundFontBank {
   void AddInstrumentZones(int channel, std::uint16_t instrument, std::size_t limit);
   void NarrowZones(std::size_t first, int op, std::int16_t range);
 
+  void CopySamples();
+
   Tables tables_;
+  std::vector<std::int16_t> samples_ = std::vector<std::int16_t>(kSamplePadBefore + kSamplePadAfter);
   std::vector<Run> preset_bag_runs_;
   std::vector<Run> preset_generator_runs_;
   std::vector<Run> instrument_bag_runs_;

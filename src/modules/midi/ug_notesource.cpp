@@ -141,7 +141,7 @@ void ug_notesource::ParseMidi(sample_clock time, int message) {
       break;
     case 0xC0:
       for (ug_base* source = this; source != nullptr; source = source->GetNextClone()) {
-        source->HandleProgramChange(d1);
+        source->HandleProgramChange(channel, d1);
       }
       break;
     case 0xD0:

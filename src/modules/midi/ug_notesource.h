@@ -56,6 +56,8 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   void ParseMidi(sample_clock time, int message);
   void ReleaseNote(sample_clock time, int channel, int note, int velocity);
   VoiceList* GetVoiceList() const { return voices_; }
+  // For types that declare their own "MIDI In".
+  midi_input& GetMidiReader() { return midi_in_; }
   const std::vector<ug_base*>& GetEnvelopes() const { return envelopes_; }
 
   midi_input midi_in_;

@@ -1,0 +1,169 @@
+#include "modules/files/ug_soundfont_user.h"
+
+#include <algorithm>
+
+#include "engine/module_document.h"
+#include "engine/sinc_table.h"
+#include "engine/ug_base.h"
+#include "modules/files/soundfont_bank_link.h"
+
+namespace {
+
+enum : int {
+  kStartOffset = 0,
+  kEndOffset = 1,
+  kLoopStartOffset = 2,
+  kLoopEndOffset = 3,
+  kStartCoarse = 4,
+  kEndCoarse = 12,
+  kLoopStartCoarse = 45,
+  kLoopEndCoarse = 50,
+  kCoarseTune = 51,
+  kFineTune = 52,
+  kSampleModes = 54,
+  kRootKey = 58,
+};
+
+constexpr int kPercussionChannel = 9;
+constexpr int kPercussionBank = 128;
+constexpr std::int64_t kCoarseUnit = 32768;
+constexpr int kBlendBits = 19;
+constexpr std::uint32_t kBlendMask = (1u << kBlendBits) - 1;
+constexpr double kReadScale = 1.0 / 68719476736.0;  // 2^-36
+
+// The pair of a sample's side: a right sample's partner must be left, and the other way round.
+bool IsPartnerSide(const SfSampleHeader& sample, const SfSampleHeader& partner) {
+  const bool right = (sample.type & kSfSampleRight) != 0;
+  const bool left = (sample.type & kSfSampleLeft) != 0;
+  return (right && (partner.type & kSfSampleLeft) != 0) || (left && (partner.type & kSfSampleRight) != 0);
+}
+
+}  // namespace
+
+ug_soundfont_user::~ug_soundfont_user() { ReleaseBank(); }
+
+void ug_soundfont_user::DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch) {
+  declarations.emplace_back(&bank, "Bank", DR_IN, PT_ENUM, "0", "1,2,3", 0,
+                            "Provides external choice of bank. NOTE: Changing bank via external control only works "
+                            "while audio engine is running");
+  declarations.emplace_back(&patch, "Patch", DR_IN, PT_ENUM, "0", "1,2,3", 0,
+                            "Provides external choice of patch. NOTE: Changing patch via external control only "
+                            "works while audio engine is running");
+}
+
+void ug_soundfont_user::ZeroOutputs(float* left, float* right, int offset, int count) {
+  std::fill(left + offset, left + offset + count, 0.0f);
+  std::fill(right + offset, right + offset + count, 0.0f);
+}
+
+SoundFontBankLink* ug_soundfont_user::LinkOf(ug_base& module) {
+  return dynamic_cast<SoundFontBankLink*>(module.GetDocument());
+}
+
+void ug_soundfont_user::ReleaseBank() {
+  if (bank_ != nullptr) bank_->Release();
+  bank_ = nullptr;
+  zone_.reset();
+}
+
+void ug_soundfont_user::AttachBank(ug_base& module) {
+  ReleaseBank();
+  SoundFontBankLink* link = LinkOf(module);
+  bank_ = link != nullptr ? link->AcquireBank() : nullptr;
+  if (bank_ != nullptr) bank_->SetBank(kPercussionChannel, kPercussionBank);
+}
+
+void ug_soundfont_user::SetRomFlag(ug_base& module, int value) {
+  ug_base* primary = module.GetOriginal();
+  auto* user = dynamic_cast<ug_soundfont_user*>(primary);
+  if (user == nullptr || user->rom_flag_.exchange(value) == value) return;
+  primary->RequestGuiUpdate();
+}
+
+std::uint32_t ug_soundfont_user::Inside(std::int64_t position, std::int64_t high) const {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(position, 0, high));
+}
+
+ug_soundfont_user::ZoneResult ug_soundfont_user::SelectZone(int channel, int key, int velocity) {
+  if (bank_ == nullptr) return ZoneResult::kNone;
+  const Jzone* found = bank_->FindZone(channel, key, velocity);
+  if (found == nullptr) return ZoneResult::kNone;
+  const Jzone zone = *found;
+  std::optional<SfSampleHeader> primary =
+      bank_->GetSampleHeader(static_cast<std::uint16_t>(zone.GetGenerator(kSfSampleId)));
+  const auto count = static_cast<std::int64_t>(bank_->SampleCount());
+  if (!primary || count == 0) return ZoneResult::kNone;
+  if ((primary->type & kSfSampleRom) != 0) return ZoneResult::kRom;
+
+  std::optional<SfSampleHeader> partner;
+  if ((primary->type & kSfSampleMono) == 0) {
+    partner = bank_->GetSampleHeader(primary->link);
+    // A broken link plays the sample alone, on both outputs.
+    if (partner && !IsPartnerSide(*primary, *partner)) partner.reset();
+    if (partner && (primary->type & kSfSampleLeft) != 0) std::swap(*primary, *partner);
+  }
+  zone_ = zone;
+  primary_ = *primary;
+  partner_ = partner;
+
+  const auto offset = [&zone](int fine, int coarse) {
+    return zone.GetGenerator(fine) + kCoarseUnit * zone.GetGenerator(coarse);
+  };
+  // Every place is held inside the data; taps past it read the padding.
+  end_ = Inside(primary_.end + offset(kEndOffset, kEndCoarse), count);
+  end_ = std::max<std::uint32_t>(end_, 1);
+  position_ = Inside(primary_.start + offset(kStartOffset, kStartCoarse), end_ - 1);
+  loop_start_ = Inside(primary_.loop_start + offset(kLoopStartOffset, kLoopStartCoarse), end_);
+  loop_end_ = Inside(primary_.loop_end + offset(kLoopEndOffset, kLoopEndCoarse), end_);
+  partner_offset_ = partner_ ? static_cast<std::int64_t>(partner_->start) - primary_.start : 0;
+  partner_position_ = Inside(position_ + partner_offset_, count - 1);
+  modes_ = static_cast<std::uint8_t>(zone.GetGenerator(kSampleModes) & 3);
+  if ((modes_ & 1) == 0) loop_end_ = end_;
+  // A loop without length plays the sample once.
+  looping_ = modes_ != 0 && loop_end_ > loop_start_;
+  limit_ = looping_ ? std::min(loop_end_, end_) : end_;
+  return ZoneResult::kFound;
+}
+
+bool ug_soundfont_user::Step(bool held) {
+  phase_ += step_;
+  if (phase_ <= 0xFFFFFF) return true;
+  position_ += phase_ >> 24;
+  phase_ &= 0xFFFFFF;
+  if (position_ >= limit_) {
+    if (looping_ && (modes_ != 3 || held)) {
+      position_ = loop_start_ + (position_ - loop_end_) % (loop_end_ - loop_start_);
+    } else {
+      limit_ = end_;
+      if (position_ >= end_) return false;
+    }
+  }
+  if (partner_) {
+    partner_position_ = Inside(position_ + partner_offset_, static_cast<std::int64_t>(bank_->SampleCount()) - 1);
+  }
+  return true;
+}
+
+float ug_soundfont_user::ReadInterpolated(std::uint32_t position, std::uint32_t phase) const {
+  if (bank_ == nullptr || sinc_ == nullptr) return 0.0f;
+  const std::int16_t* taps = bank_->SampleData() + position - 3;
+  const float* low = sinc_ + (phase >> kBlendBits) * kSincTaps;
+  const float* high = low + kSincTaps;
+  double a = 0.0;
+  double b = 0.0;
+  for (int i = 0; i < kSincTaps; ++i) {
+    a += taps[i] * static_cast<double>(low[i]);
+    b += taps[i] * static_cast<double>(high[i]);
+  }
+  const double w = phase & kBlendMask;
+  return static_cast<float>((a * (524288.0 - w) + b * w) * kReadScale);
+}
+
+int ug_soundfont_user::RootKey() const {
+  const int overriding = zone_->GetGenerator(kRootKey);
+  return overriding >= 0 ? overriding : primary_.original_key;
+}
+
+double ug_soundfont_user::TuneSemitones() const {
+  return zone_->GetGenerator(kCoarseTune) + (zone_->GetGenerator(kFineTune) + primary_.correction) / 100.0;
+}

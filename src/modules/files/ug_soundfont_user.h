@@ -1,0 +1,88 @@
+// The part every SoundFont-playing engine module carries: the shared bank, the zone of the
+// playing note with its sample positions, the 8.24 stepping through the sample data with its
+// loop, and the 8-tap interpolated read.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/interface_object.h"
+
+#include "modules/files/soundfont_bank.h"
+
+class ug_base;
+class SoundFontBankLink;
+
+class ug_soundfont_user {
+ public:
+  enum class ZoneResult { kNone, kRom, kFound };
+
+  ug_soundfont_user() = default;
+  ug_soundfont_user(const ug_soundfont_user&) = delete;
+  ug_soundfont_user& operator=(const ug_soundfont_user&) = delete;
+  ~ug_soundfont_user();
+
+  // Set on the module's primary when a note found only a sample held in ROM; the panel shows it.
+  int GetRomFlag() const { return rom_flag_.load(); }
+  std::uint32_t GetStep() const { return step_; }
+
+  // The zone's playback fields; without a zone the old values stay.
+  ZoneResult SelectZone(int channel, int key, int velocity);
+  // Taps s(-3) .. s(4) around the sample at position, blended between two table phases.
+  float ReadInterpolated(std::uint32_t position, std::uint32_t phase) const;
+
+ protected:
+  // Releases the held bank and takes a counted reference from the document's panel, with MIDI
+  // channel 10 on the percussion bank.
+  void AttachBank(ug_base& module);
+  // Lowers the held bank's count.
+  void ReleaseBank();
+  CSoundFontBank* GetBank() const { return bank_; }
+  void SetSincTable(const float* table) { sinc_ = table; }
+  static SoundFontBankLink* LinkOf(ug_base& module);
+  // Sets the flag of the module's primary, asking for a panel refresh when it changes.
+  static void SetRomFlag(ug_base& module, int value);
+
+  // The "Bank" and "Patch" inputs both module types declare.
+  static void DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch);
+  static void ZeroOutputs(float* left, float* right, int offset, int count);
+
+  // One output sample's stepping; false when the note has reached the sample's end. held keeps
+  // a mode-3 loop going.
+  bool Step(bool held);
+  float ReadPrimary() const { return ReadInterpolated(position_, phase_); }
+  float ReadPartner() const { return ReadInterpolated(partner_position_, phase_); }
+  bool IsStereo() const { return partner_.has_value(); }
+  bool HasZone() const { return zone_.has_value(); }
+  void ClearZone() { zone_.reset(); }
+  const Jzone& GetZone() const { return *zone_; }
+  const SfSampleHeader& GetPrimarySample() const { return primary_; }
+  // The root key and the tuning in semitones of the selected zone.
+  int RootKey() const;
+  double TuneSemitones() const;
+
+  std::uint32_t step_ = 0;
+  std::uint32_t phase_ = 0;
+
+ private:
+  std::uint32_t Inside(std::int64_t position, std::int64_t high) const;
+
+  // Copied at note-on: a channel rebuild moves the bank's zones.
+  std::optional<Jzone> zone_;
+  SfSampleHeader primary_{};
+  std::optional<SfSampleHeader> partner_;
+  std::uint8_t modes_ = 0;
+  bool looping_ = false;
+  std::uint32_t position_ = 0;
+  std::uint32_t partner_position_ = 0;
+  std::uint32_t loop_start_ = 0;
+  std::uint32_t loop_end_ = 0;
+  std::uint32_t end_ = 0;
+  std::uint32_t limit_ = 0;
+  std::int64_t partner_offset_ = 0;
+  CSoundFontBank* bank_ = nullptr;
+  const float* sinc_ = nullptr;
+  std::atomic<int> rom_flag_{0};
+};

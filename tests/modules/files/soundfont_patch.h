@@ -1,0 +1,103 @@
+// An engine on the real container with SoundFont modules whose document is a stand-in panel:
+// it holds a crafted bank and a channel table, as the SoundFont panels do.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/data_file.h"
+#include "engine/container_fixture.h"
+#include "modules/files/shared_soundfont_bank.h"
+#include "modules/files/soundfont_bank_link.h"
+#include "support/bench_modules.h"
+#include "support/fake_application.h"
+#include "support/sf2_writer.h"
+
+namespace files_test {
+
+class BankDocument : public engine_test::FakeDocument, public SoundFontBankLink {
+ public:
+  explicit BankDocument(OvAudioMaster* master) : FakeDocument("SoundFont", master) {}
+  CSoundFontBank* AcquireBank() override { return shared.Acquire(); }
+  int GetSelectedChannel() const override { return selected; }
+  SoundFontChannelRecord GetChannelRecord(int channel) const override {
+    return records[static_cast<std::size_t>(channel)];
+  }
+
+  // A new bank from the bytes, every channel on bank 0, program 0 (channel 10 on bank 128).
+  CSoundFontBank& Load(const Bytes& bytes) {
+    auto* bank = new CSoundFontBank;
+    bank->AddRef();
+    std::unique_ptr<DataFile> file = MakeMemoryFile(bytes, "test.sf2");
+    EXPECT_EQ(bank->Load(*file), 0);
+    for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
+      bank->SetBank(channel, channel == 9 ? 128 : 0);
+      bank->SetProgram(channel, 0);
+    }
+    shared.Replace(bank);
+    return *bank;
+  }
+
+  SharedSoundFontBank shared;
+  int selected = 0;
+  std::array<SoundFontChannelRecord, 16> records{};
+};
+
+// One mono sample of the data, root key 69, looped by the mode, in preset 0 of bank 0.
+inline Sf2Bank OneSampleBank(std::vector<std::int16_t> data, int mode, std::uint32_t loop_start,
+                             std::uint32_t loop_end, std::vector<Sf2Generator> extra = {}) {
+  Sf2Bank bank;
+  bank.sample_data = std::move(data);
+  bank.samples = {{.name = "S", .start = 0, .end = static_cast<std::uint32_t>(bank.sample_data.size()),
+                   .loop_start = loop_start, .loop_end = loop_end, .key = 69}};
+  extra.push_back({54, static_cast<std::int16_t>(mode)});
+  extra.push_back(SampleId(0));
+  bank.instruments = {{"I", {extra}}};
+  bank.presets = {{"P", 0, 0, {{Instrument(0)}}}};
+  return bank;
+}
+
+inline std::vector<std::int16_t> Ramp(int length, int scale = 1) {
+  std::vector<std::int16_t> data(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) data[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * scale);
+  return data;
+}
+
+class SoundFontPatch : public engine_test::ContainerFixture {
+ protected:
+  SoundFontPatch() { app.sample_rate = 44100.0f; }
+
+  // With one document plug per declaration, as the panel's module has them.
+  template <class Module>
+  Module& AddModule() {
+    auto module = std::make_unique<Module>();
+    std::vector<InterfaceObject> declarations;
+    module->DeclarePlugs(declarations);
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+      document.plugs.push_back({declarations[i].GetFlags(), declarations[i].GetDirection(),
+                                declarations[i].GetDatatype(), static_cast<int>(i), false, false, ""});
+    }
+    module->SetupFromDocument(document);
+    auto& added = static_cast<Module&>(root->AddChild(std::move(module)));
+    document.engine_object = &added;
+    return added;
+  }
+  engine_test::AudioProbe& Probe(ug_base& module, int output) {
+    auto& probe = Add<engine_test::AudioProbe>();
+    Connect(module, output, probe, 0);
+    return probe;
+  }
+  // Samples as 16-bit sample values, to 1/100: a read at phase 0 gives the sample x 2^-17 (the
+  // table's phase 0 is a unit tap only within rounding).
+  static std::vector<float> AsSampleValues(std::vector<float> samples) {
+    for (float& s : samples) s = std::round(s * 131072.0f * 100.0f) / 100.0f + 0.0f;
+    return samples;
+  }
+
+  BankDocument document{&master};
+};
+
+}  // namespace files_test
