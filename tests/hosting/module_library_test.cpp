@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -134,6 +135,99 @@ TEST_F(GainEngineTest, OutputIsGainTimesInputFromEachChangesTime) {
     // Doubling a float is exact.
     ASSERT_EQ(samples[t], 2.0f * static_cast<float>(0.5 * std::sin(step * static_cast<double>(t)))) << t;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GainEngineTest, MidiCarriesInputNumbersAndTheEchoReachesMidiOutInTime) {
+  ug_plugin& gain = AddGain();
+  bench.FeedSine(gain, "In", 1000.0, 0.5);
+  engine_test::MidiFeed* feeds[3] = {&bench.FeedMidi(gain, "MIDI In 1"),
+                                     &bench.FeedMidi(gain, "MIDI In 2"),
+                                     &bench.FeedMidi(gain, "MIDI In 3")};
+  engine_test::MidiProbe& echo = bench.CaptureMidi(gain, "MIDI Out");
+  bench.Start();
+  for (int i = 0; i < 3; ++i) feeds[i]->Send(10 + 10 * i, 0x90 | (0x40 + i) << 8 | 0x7F << 16);
+  bench.Run(64);
+  EXPECT_EQ(log.MidiInputs(), (std::vector<int>{2, 1, 0}));
+  ASSERT_EQ(echo.GetEvents().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(echo.GetEvents()[i].time, static_cast<sample_clock>(10 + 10 * i));
+    EXPECT_EQ(echo.GetEvents()[i].message, 0x90 | (0x40 + i) << 8 | 0x7F << 16);
+  }
+}
+
+TEST_F(GainEngineTest, HostCallbackAnswersAndRefusesBadIndexes) {
+  ug_plugin& gain = AddGain();
+  bench.FeedSine(gain, "In", 1000.0, 0.5);
+  bench.Capture(gain, "Out");
+  bench.Run(64);
+  plugin_description* record = gain.GetRecord();
+  auto call = [&](std::int32_t opcode, std::int32_t index, std::intptr_t value = 0,
+                  void* ptr = nullptr) { return ModuleHostCallback(record, opcode, index, value, ptr, 0.0f); };
+  EXPECT_EQ(call(OVP_HOST_CLOCK, 0), 64);
+  EXPECT_EQ(call(OVP_HOST_AUDIO_INPUTS, 0), 1);
+  EXPECT_EQ(call(OVP_HOST_AUDIO_OUTPUTS, 0), 1);
+  EXPECT_EQ(call(OVP_HOST_PLUG_COUNT, 0), 8);
+  EXPECT_EQ(call(OVP_HOST_IS_CONNECTED, 0), 1);
+  EXPECT_EQ(call(OVP_HOST_IS_CONNECTED, 3), 0);
+  EXPECT_NE(call(OVP_HOST_SAMPLE_PTR, 1), 0);
+  EXPECT_EQ(call(17, 0), 0);
+  EXPECT_EQ(call(-1, 0), 0);
+
+  const std::string& label = *static_cast<std::string*>(gain.GetPlug(3).GetValuePtr());
+  const std::string long_text(1200, 'a');
+  call(OVP_HOST_SET_TEXT, 3, reinterpret_cast<std::intptr_t>(long_text.c_str()));
+  EXPECT_EQ(label, std::string(999, 'a'));
+  char small[10];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, sizeof small, small), 0);
+  EXPECT_EQ(std::string(small), std::string(9, 'a'));
+
+  char untouched[4] = {'#', '#', '#', '#'};
+  for (std::int32_t opcode : {OVP_HOST_SET_STATE, OVP_HOST_IS_CONNECTED, OVP_HOST_SET_TEXT,
+                              OVP_HOST_MIDI_OUT, OVP_HOST_SAMPLE_PTR, OVP_HOST_FILE_NAME}) {
+    for (std::int32_t index : {8, -1}) {
+      SCOPED_TRACE(testing::Message() << opcode << " @ " << index);
+      const std::intptr_t value = opcode == OVP_HOST_FILE_NAME ? 4 : reinterpret_cast<std::intptr_t>("x");
+      EXPECT_EQ(call(opcode, index, value, opcode == OVP_HOST_FILE_NAME ? untouched : nullptr), 0);
+    }
+  }
+  EXPECT_EQ(std::string(untouched, 4), "####");
+  EXPECT_EQ(label, std::string(999, 'a'));
+  EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, 0, small), 0);
+  EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, 10, nullptr), 0);
+
+  // A host pointer naming no listed object answers nothing.
+  plugin_description stranger = *record;
+  stranger.host = &stranger;
+  EXPECT_EQ(ModuleHostCallback(&stranger, OVP_HOST_PLUG_COUNT, 0, 0, nullptr, 0.0f), 0);
+}
+
+TEST_F(GainEngineTest, EveryEngineObjectCallsMainOnce) {
+  EXPECT_EQ(log.MainCalls(), 1);
+  std::unique_ptr<ug_base> first = type.CreateEngineObject();
+  std::unique_ptr<ug_base> second = type.CreateEngineObject();
+  EXPECT_EQ(log.MainCalls(), 3);
+  EXPECT_TRUE(Plugin_Wrapper_List2::Instance().HoldsType(&type));
+  first.reset();
+  second.reset();
+  EXPECT_FALSE(Plugin_Wrapper_List2::Instance().HoldsType(&type));
+}
+
+TEST_F(GainEngineTest, ReloadWhileAnotherEngineHoldsTheTypeFreesNothing) {
+  std::unique_ptr<ug_base> other_engines = type.CreateEngineObject();
+  const int calls = log.MainCalls();
+  type.Reload();
+  EXPECT_EQ(log.MainCalls(), calls);
+  EXPECT_TRUE(type.IsLoaded());
+  EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
+  other_engines.reset();
+  type.Reload();
+  EXPECT_EQ(log.MainCalls(), calls + 1);  // the description alone
+  EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
 }
 
 }  // namespace
