@@ -111,6 +111,22 @@ TEST_F(ModuleLibraryTest, RefusedLibrariesAddNoType) {
   }
 }
 
+// A float output whose value the test changes at a chosen time, between runs.
+class FloatSource : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<FloatSource>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(&value_, "Value", DR_OUT, PT_FLOAT, "2", "", 0, "");
+  }
+  void SetAt(sample_clock time, float value) {
+    value_ = value;
+    GetPlug(0).SetState(time, ST_STATIC);
+  }
+
+ private:
+  float value_ = 2.0f;
+};
+
 // The gain library in the engine bench: a sine into "In", "Out" captured.
 class GainEngineTest : public ModuleLibraryTest {
  protected:
@@ -140,6 +156,22 @@ TEST_F(GainEngineTest, OutputIsGainTimesInputFromEachChangesTime) {
 }  // namespace
 
 namespace {
+
+TEST_F(GainEngineTest, ChangedGainReachesTheLibraryFromTheChangesTime) {
+  ug_plugin& gain = AddGain();
+  FloatSource& source = bench.Add<FloatSource>();
+  bench.Connect(source, "Value", gain, "Gain");
+  bench.FeedConstant(gain, "In", 0.5f);
+  engine_test::AudioProbe& out = bench.Capture(gain, "Out");
+  bench.Run(128);
+  source.SetAt(160, 0.25f);
+  bench.Run(128);
+  const std::vector<float>& samples = out.GetSamples();
+  ASSERT_EQ(samples.size(), 256u);
+  for (std::size_t t = 0; t < samples.size(); ++t) {
+    ASSERT_EQ(samples[t], t < 160 ? 1.0f : 0.125f) << t;
+  }
+}
 
 TEST_F(GainEngineTest, MidiCarriesInputNumbersAndTheEchoReachesMidiOutInTime) {
   ug_plugin& gain = AddGain();
