@@ -38,6 +38,20 @@ void DeclareValue(std::vector<InterfaceObject>& declarations, void* variable, st
   }
 }
 
+using Declarer = void (*)(std::vector<InterfaceObject>&, void*, std::string, plug_direction,
+                         plug_datatype, std::string, std::string, int);
+
+// MIDI plugs own their readers and rings, so their declarations hold no variable.
+Declarer ValueDeclarer(plug_datatype datatype) {
+  switch (datatype) {
+    case PT_ENUM: return &DeclareValue<short>;
+    case PT_DOUBLE: return &DeclareValue<double>;
+    case PT_BOOL: return &DeclareValue<bool>;
+    case PT_FLOAT: return &DeclareValue<float>;
+    default: return &DeclareValue<int>;
+  }
+}
+
 }  // namespace
 
 ug_plugin::~ug_plugin() {
@@ -106,25 +120,10 @@ void ug_plugin::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
                                   std::move(default_text), std::move(list_text), flags, "");
         break;
       }
-      case PT_MIDI:  // the plugs own their readers and rings
-        DeclareValue<int>(declarations, nullptr, std::move(name), direction, datatype,
-                          std::move(default_text), std::move(list_text), flags);
-        break;
-      case PT_ENUM:
-        DeclareValue<short>(declarations, pin.variable, std::move(name), direction, datatype,
-                            std::move(default_text), std::move(list_text), flags);
-        break;
-      case PT_DOUBLE:
-        DeclareValue<double>(declarations, pin.variable, std::move(name), direction, datatype,
-                             std::move(default_text), std::move(list_text), flags);
-        break;
-      case PT_BOOL:
-        DeclareValue<bool>(declarations, pin.variable, std::move(name), direction, datatype,
-                           std::move(default_text), std::move(list_text), flags);
-        break;
-      case PT_FLOAT:
-        DeclareValue<float>(declarations, pin.variable, std::move(name), direction, datatype,
-                            std::move(default_text), std::move(list_text), flags);
+      default:
+        ValueDeclarer(datatype)(declarations, datatype == PT_MIDI ? nullptr : pin.variable,
+                                std::move(name), direction, datatype, std::move(default_text),
+                                std::move(list_text), flags);
         break;
     }
   }
@@ -252,14 +251,25 @@ std::unique_ptr<ug_base> ug_plugin::Clone() {
 std::intptr_t ug_plugin::CopyFileName(std::int32_t index, std::intptr_t size, void* buffer) {
   StringConversion* text = FindText(index);
   if (text == nullptr || size <= 0 || buffer == nullptr) return 0;
-  std::string name = text->text;
-  const std::string& extension = text->extension;
+  // Built in place: the library may ask from the audio thread.
+  const std::string_view name = text->text;
   const std::size_t base = name.find_last_of("\\/");
-  const bool has_extension = name.find('.', base == std::string::npos ? 0 : base) != std::string::npos;
-  if (!extension.empty() && !has_extension) name += "." + extension;
-  const std::size_t length = std::min(name.size(), static_cast<std::size_t>(size) - 1);
-  std::memcpy(buffer, name.data(), length);
-  static_cast<char*>(buffer)[length] = '\0';
+  const bool has_extension = name.find('.', base == std::string_view::npos ? 0 : base) != std::string_view::npos;
+  const std::string_view extension = has_extension ? std::string_view() : std::string_view(text->extension);
+  auto* out = static_cast<char*>(buffer);
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t length = 0;
+  auto append = [&](std::string_view part) {
+    const std::size_t taken = std::min(part.size(), room - length);
+    std::memcpy(out + length, part.data(), taken);
+    length += taken;
+  };
+  append(name);
+  if (!extension.empty()) {
+    append(".");
+    append(extension);
+  }
+  out[length] = '\0';
   return 0;
 }
 
