@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "hosting/cplugin.h"
 #include "hosting/ovp_abi.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -47,7 +48,7 @@ std::unique_ptr<Module_Info> MakeModuleLibraryType(const std::string& full_path,
 Module_Info_Plugin::Module_Info_Plugin(std::string full_path, std::string name,
                                        std::string group_name, std::int32_t module_flags,
                                        std::int32_t legacy_type_id)
-    : Module_Info(std::move(name), std::move(group_name), 0, 0, nullptr,
+    : Module_Info(std::move(name), std::move(group_name), 0, 0, &MakeDocumentObject<CPlugin>,
                   &MakeEngineObject<ug_plugin>, module_flags, legacy_type_id),
       path_(std::move(full_path)) {
   ReadDescription();

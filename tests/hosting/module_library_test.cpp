@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/uplug.h"
+#include "hosting/cplugin.h"
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -260,6 +261,45 @@ TEST_F(GainEngineTest, ReloadWhileAnotherEngineHoldsTheTypeFreesNothing) {
   type.Reload();
   EXPECT_EQ(log.MainCalls(), calls + 1);  // the description alone
   EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleLibraryTest, MissingTypeFallsBackToTheDisabledPlaceholder) {
+  CPlugin module;
+  module.LoadModule("ovtest.null");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
+  EXPECT_EQ(module.GetTypeName(), "ovtest.null");
+  ASSERT_NE(module.GetModuleType(), nullptr);
+  EXPECT_EQ(module.GetModuleType()->GetUniqueName(), "Plugin");
+  EXPECT_TRUE(module.IsDisabled());
+  const std::vector<InterfaceObject>& plugs = module.GetModuleType()->GetPlugDeclarations();
+  ASSERT_EQ(plugs.size(), 20u);
+  for (const InterfaceObject& plug : plugs) {
+    EXPECT_EQ(plug.GetDirection(), DR_CONTAINER_IO);
+    EXPECT_EQ(plug.GetDatatype(), PT_AUDIO);
+    EXPECT_EQ(plug.GetFlags(), 0x44);
+  }
+}
+
+TEST_F(ModuleLibraryTest, LibraryModuleShowsItsHelpAndOffersReload) {
+  Module_Info_Plugin type(Fixture("gain"), "gain", "", 0x100, 0);
+  CPlugin module(&type);
+  EXPECT_EQ(module.GetTypeName(), "ovtest.gain");
+  EXPECT_FALSE(module.IsDisabled());
+  module.ShowHelp();
+  const auto shown = platform::os::CapturedMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Doubles its input");
+  EXPECT_EQ(shown[0].icon, platform::os::MessageIcon::information);
+  FeatureInfo info;
+  ASSERT_TRUE(module.GetFeature(0, info));
+  EXPECT_EQ(info.name, "Reload DLL");
+  EXPECT_EQ(info.dataType, 4);
+  EXPECT_NE(info.feature, nullptr);
+  EXPECT_FALSE(module.GetFeature(1, info));
 }
 
 }  // namespace
