@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_fakes.h"
 #include "engine/uplug.h"
 #include "hosting/cplugin.h"
 #include "hosting/module_info_plugin.h"
@@ -300,6 +301,32 @@ TEST_F(ModuleLibraryTest, LibraryModuleShowsItsHelpAndOffersReload) {
   EXPECT_EQ(info.dataType, 4);
   EXPECT_NE(info.feature, nullptr);
   EXPECT_FALSE(module.GetFeature(1, info));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleLibraryTest, ReloadDllStopsReadsOnceAndRestartsARunningEngine) {
+  FixtureLog log("gain");
+  Module_Info_Plugin type(Fixture("gain"), "gain", "", 0x100, 0);
+  document_test::FakeDocument document;
+  document_test::FakeContainer parent;
+  parent.SetDocument(&document);
+  auto* module = new CPlugin(&type);
+  parent.Adopt(module);
+  document_test::RecordingListener listener;
+  parent.AddListener(&listener);
+  document.application.engineRunning = true;
+  const int calls = log.MainCalls();
+  module->ReloadDll();
+  EXPECT_EQ(document.application.stops, 1);
+  EXPECT_EQ(document.application.restarts, 1);
+  EXPECT_EQ(log.MainCalls(), calls + 1);
+  ASSERT_FALSE(listener.notices.empty());
+  EXPECT_EQ(listener.notices.back().code, 14);
+  EXPECT_EQ(listener.notices.back().extra, module);
+  parent.RemoveListener(&listener);
 }
 
 }  // namespace
