@@ -14,6 +14,7 @@
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
+#include "platform/archive/archive.h"
 #include "platform/os/messages.h"
 #include "support/engine_bench.h"
 
@@ -327,6 +328,30 @@ TEST_F(ModuleLibraryTest, ReloadDllStopsReadsOnceAndRestartsARunningEngine) {
   EXPECT_EQ(listener.notices.back().code, 14);
   EXPECT_EQ(listener.notices.back().extra, module);
   parent.RemoveListener(&listener);
+}
+
+}  // namespace
+
+namespace {
+
+// Stored and read back: a missing type keeps its name and its plugs and stores the name again.
+TEST_F(ModuleLibraryTest, StoredModuleNamesItsTypeAndReadsBackDisabledWhenMissing) {
+  CPlugin original;
+  original.LoadModule("ovtest.null");
+  platform::os::ClearCapturedMessages();
+  platform::archive::Archive store = platform::archive::Archive::Storing();
+  CPlugin* stored = &original;
+  store.Reference(stored);
+  std::vector<std::uint8_t> bytes = store.TakeBytes();
+
+  platform::archive::Archive load = platform::archive::Archive::Loading(std::move(bytes));
+  const std::unique_ptr<CUG> read = load.ReadOwned<CUG>();
+  auto* module = dynamic_cast<CPlugin*>(read.get());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->GetTypeName(), "ovtest.null");
+  EXPECT_TRUE(module->IsDisabled());
+  EXPECT_EQ(module->GetPlugCount(), original.GetPlugCount());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
 }
 
 }  // namespace
