@@ -12,7 +12,10 @@ namespace {
 
 constexpr int kHostBlock = 256;
 
-void PerSample(benchmark::State& state) {
+// Warms the patch up, then times host blocks.
+void Measure(benchmark::State& state, engine_test::EngineBench& bench) {
+  bench.Run(4096);
+  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
   const auto samples = static_cast<double>(state.iterations()) * kHostBlock;
   state.counters["per_sample"] =
       benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -25,9 +28,7 @@ void GainLibrary(benchmark::State& state) {
   bench.SetFixed(gain, "Gain", "2");
   bench.FeedSine(gain, "In", 440.0, 0.5);
   bench.Capture(gain, "Out");
-  bench.Run(4096);
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
-  PerSample(state);
+  Measure(state, bench);
 }
 
 void Multiply(benchmark::State& state) {
@@ -36,9 +37,7 @@ void Multiply(benchmark::State& state) {
   bench.SetFixed(multiply, "Input 2", "2");
   bench.FeedSine(multiply, "Input 1", 440.0, 0.5);
   bench.Capture(multiply, "Output");
-  bench.Run(4096);
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
-  PerSample(state);
+  Measure(state, bench);
 }
 
 BENCHMARK(GainLibrary);
