@@ -253,13 +253,23 @@ TEST_F(GainEngineTest, EveryEngineObjectCallsMainOnce) {
 }
 
 TEST_F(GainEngineTest, ReloadWhileAnotherEngineHoldsTheTypeFreesNothing) {
-  std::unique_ptr<ug_base> other_engines = type.CreateEngineObject();
-  const int calls = log.MainCalls();
+  // The other engine in the process, running the type.
+  auto other = std::make_unique<engine_test::EngineBench>();
+  ug_base& running = other->AddMade(type.CreateEngineObject());
+  other->FeedConstant(running, "In", 0.5f);
+  engine_test::AudioProbe& out = other->Capture(running, "Out");
+  other->Run(64);
+  int calls = log.MainCalls();
   type.Reload();
   EXPECT_EQ(log.MainCalls(), calls);
   EXPECT_TRUE(type.IsLoaded());
   EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
-  other_engines.reset();
+  other->Run(64);
+  ASSERT_EQ(out.GetSamples().size(), 128u);
+  EXPECT_EQ(out.GetSamples().back(), 1.0f);
+
+  other.reset();
+  calls = log.MainCalls();
   type.Reload();
   EXPECT_EQ(log.MainCalls(), calls + 1);  // the description alone
   EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
