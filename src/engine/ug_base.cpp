@@ -84,6 +84,14 @@ void ug_base::DeliverStateChange(ug_event& event) {
   UPlug& destination = from.GetDestination();
   const auto state = static_cast<state_type>(event.param1);
   destination.SetStateOnly(state);
+  CopyEventValue(event);
+  HandlePlugState(event.time, from, state);
+  if (state == ST_STATIC) destination.SetStateOnly(ST_STOP);  // a single change is over once handled
+}
+
+void ug_base::CopyEventValue(const ug_event& event) {
+  const connector& from = *static_cast<const connector*>(event.ptr);
+  UPlug& destination = from.GetDestination();
   void* value = destination.GetValuePtr();
   if (value != nullptr && !destination.HasFlag(plug_flags::kMultiInput)) {
     switch (destination.GetDatatype()) {
@@ -95,8 +103,6 @@ void ug_base::DeliverStateChange(ug_event& event) {
       default: break;
     }
   }
-  HandlePlugState(event.time, from, state);
-  if (state == ST_STATIC) destination.SetStateOnly(ST_STOP);  // a single change is over once handled
 }
 
 void ug_base::QueuePlugState(sample_clock time, connector& from, state_type state) {

@@ -147,6 +147,8 @@ class ug_base : public EventProcessor {
   template <class Module>
   void SetProcessRoutine(void (Module::*routine)(int, int));
   void EmptyRoutine(int offset, int count);
+  // The state change's value into the destination plug's variable.
+  void CopyEventValue(const ug_event& event);
 
   // Module routines count this down by the samples they run.
   int samples_until_sleep_ = 0;

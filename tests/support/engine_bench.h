@@ -74,6 +74,15 @@ class EngineBench {
     RefuseAfterStart();
     return root_->Add<Module>(0, std::forward<Args>(args)...);
   }
+  // A module made elsewhere (by its module type, say), with its declared plugs and buffers.
+  ug_base& AddMade(std::unique_ptr<ug_base> module) {
+    RefuseAfterStart();
+    ug_base& added = *module;
+    root_->AddChild(std::move(module), 0);
+    added.BuildDeclaredPlugs();
+    added.CreateBuffers();
+    return added;
+  }
   // A module whose plugs come from a document (auto-duplicated and spare plugs, say); the bench
   // keeps the document, named title.
   template <class Module, class... Args>

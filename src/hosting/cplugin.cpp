@@ -1,0 +1,67 @@
+#include "hosting/cplugin.h"
+
+#include "document/container.h"
+#include "document/document_services.h"
+#include "hosting/module_info_plugin.h"
+#include "platform/archive/archive.h"
+#include "platform/os/messages.h"
+#include "registry/module_registry.h"
+
+const platform::archive::ClassRecord CPlugin::kClassRecord =
+    platform::archive::ClassRecord::For<CPlugin>("CPlugin", 1);
+
+namespace {
+constexpr const char* kPlaceholderType = "Plugin";
+}  // namespace
+
+CPlugin::CPlugin(Module_Info* type) : CUG(type), reload_event_(this, &CPlugin::ReloadDll) {
+  if (type != nullptr) type_name_ = type->GetUniqueName();
+}
+
+void CPlugin::Serialize(platform::archive::Archive& ar) {
+  CUG::Serialize(ar);
+  ar.Text(type_name_);
+  if (ar.IsLoading()) LoadModule(type_name_);
+}
+
+void CPlugin::LoadModule(const std::string& name) {
+  type_name_ = name;
+  ModuleRegistry& registry = ModuleRegistry::Instance();
+  if (Module_Info* type = registry.GetModuleInfo(name)) {
+    SetModuleType(type);
+    return;
+  }
+  SetModuleType(registry.GetModuleInfo(kPlaceholderType));
+  platform::os::ShowMessage("Can't load Module. '" + name + "'");
+}
+
+bool CPlugin::IsDisabled() const {
+  const Module_Info* type = GetModuleType();
+  if (type != nullptr && type->GetUniqueName() == kPlaceholderType) return true;
+  return CUG::IsDisabled();
+}
+
+void CPlugin::ShowHelp() {
+  const Module_Info* type = GetModuleType();
+  platform::os::ShowMessage(type != nullptr ? type->GetSecondName() : std::string(),
+                            platform::os::MessageIcon::information);
+}
+
+bool CPlugin::GetFeature(int index, FeatureInfo& info) {
+  if (index != 0) return false;
+  info = FeatureInfo{};
+  info.name = "Reload DLL";
+  info.dataType = feature_type::kBool;
+  info.feature = &reload_event_;
+  return true;
+}
+
+void CPlugin::ReloadDll() {
+  auto* type = dynamic_cast<Module_Info_Plugin*>(GetModuleType());
+  ApplicationServices* application = GetApplication();
+  const bool running = application != nullptr && application->IsEngineRunning();
+  if (running) application->StopSound();
+  if (type != nullptr) type->Reload();
+  if (running) application->RestartEngine();
+  if (CContainer* parent = GetParent()) parent->Notify(14, this);
+}
