@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/ov_audio_master.h"
-#include "declared_plugs.h"
+#include "support/declared_plugs.h"
 #include "engine/voice.h"
 #include "midi_patch.h"
 #include "modules/midi/ug_drum_trigger.h"
 
 namespace midi_test {
+
+using engine_test::ExpectDeclarations;
+using engine_test::PlugRow;
+
 namespace {
 
 using engine_test::ListFeed;

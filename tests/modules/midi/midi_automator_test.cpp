@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "declared_plugs.h"
+#include "support/declared_plugs.h"
 #include "engine/container_fixture.h"
 #include "engine/midi_controller_list.h"
 #include "modules/midi/ug_midi_automator.h"
@@ -17,6 +17,10 @@
 #include "support/recording_control.h"
 
 namespace midi_test {
+
+using engine_test::ExpectDeclarations;
+using engine_test::PlugRow;
+
 namespace {
 
 using engine_test::RecordingControl;

@@ -9,34 +9,11 @@
 #include "modules/midi/ug_midi_device.h"
 #include "modules/midi/ug_patch_sel.h"
 #include "modules/midi/ug_step_sequencer.h"
+#include "support/declared_plugs.h"
 
 namespace {
 
-struct Row {
-  const char* name;
-  plug_direction direction;
-  plug_datatype datatype;
-  const char* defaultValue;
-  const char* list;
-  int flags;
-  const char* description;
-};
-
-void ExpectDeclarations(ug_base& module, const std::vector<Row>& rows) {
-  std::vector<InterfaceObject> declared;
-  module.DeclarePlugs(declared);
-  ASSERT_EQ(declared.size(), rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(declared[i].GetName(), rows[i].name);
-    EXPECT_EQ(declared[i].GetDirection(), rows[i].direction);
-    EXPECT_EQ(declared[i].GetDatatype(), rows[i].datatype);
-    EXPECT_EQ(declared[i].GetDefault(), rows[i].defaultValue);
-    EXPECT_EQ(declared[i].GetList(), rows[i].list);
-    EXPECT_EQ(declared[i].GetFlags(), rows[i].flags);
-    EXPECT_EQ(declared[i].GetDescription(), rows[i].description);
-  }
-}
+using engine_test::ExpectDeclarations;
 
 TEST(SequencerPlugs, DeclarationsMatchTheirTables) {
   ug_step_sequencer sequencer;

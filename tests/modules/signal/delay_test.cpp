@@ -15,6 +15,7 @@
 #include "modules/signal/ug_delay.h"
 #include "modules/signal/ug_delay2.h"
 #include "oscillator_patch.h"
+#include "support/declared_plugs.h"
 #include "support/engine_bench.h"
 
 namespace {
@@ -73,34 +74,8 @@ struct DelayRig {
   AudioProbe* out = nullptr;
 };
 
-struct Declared {
-  const char* name;
-  plug_direction direction;
-  plug_datatype datatype;
-  const char* default_text;
-  const char* list;
-  int flags;
-  const char* description;
-};
-
-void ExpectDeclarations(ug_base& module, const std::vector<Declared>& expected) {
-  std::vector<InterfaceObject> declarations;
-  module.DeclarePlugs(declarations);
-  ASSERT_EQ(declarations.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(declarations[i].GetName(), expected[i].name);
-    EXPECT_EQ(declarations[i].GetDirection(), expected[i].direction);
-    EXPECT_EQ(declarations[i].GetDatatype(), expected[i].datatype);
-    EXPECT_EQ(declarations[i].GetDefault(), expected[i].default_text);
-    EXPECT_EQ(declarations[i].GetList(), expected[i].list);
-    EXPECT_EQ(declarations[i].GetFlags(), expected[i].flags);
-    EXPECT_EQ(declarations[i].GetDescription(), expected[i].description);
-  }
-}
-
 TEST(Delay, DeclaresItsPlugsAndTexts) {
-  std::vector<Declared> delay = {
+  std::vector<engine_test::PlugRow> delay = {
       {"Signal In", DR_IN, PT_AUDIO, "", "", 0x200, ""},
       {"Modulation", DR_IN, PT_AUDIO, "5", "5,-5,5,-5", 1, "Varies the delay time dynamically ( -5V to +5V )"},
       {"Signal Out", DR_OUT, PT_AUDIO, "", "", 0, ""},
@@ -110,11 +85,11 @@ TEST(Delay, DeclaresItsPlugsAndTexts) {
       {"Feedback", DR_IN, PT_AUDIO, "0", "10,0,10,0", 1, ""},
   };
   ug_delay first;
-  ExpectDeclarations(first, delay);
+  engine_test::ExpectDeclarations(first, delay);
   delay[1] = {"Modulation", DR_IN, PT_AUDIO, "10", "10,0,10,0", 1, "Varies the delay time dynamically ( 0 to 10V )"};
   delay[3].default_text = "1.0";
   ug_delay2 second;
-  ExpectDeclarations(second, delay);
+  engine_test::ExpectDeclarations(second, delay);
 }
 
 struct ImpulseCase {

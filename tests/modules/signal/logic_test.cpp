@@ -10,6 +10,7 @@
 #include "modules/signal/ug_logic_complex.h"
 #include "modules/signal/ug_logic_gate.h"
 #include "modules/signal/ug_logic_not.h"
+#include "document_plugs.h"
 #include "oscillator_patch.h"
 #include "support/engine_bench.h"
 
@@ -18,6 +19,7 @@ namespace {
 using engine_test::AudioProbe;
 using engine_test::EngineBench;
 using Signal = std::function<float(sample_clock)>;
+using signal_test::RepeatedPlugs;
 
 float Ramp(sample_clock t) {
   return t <= 500 ? static_cast<float>(t) / 1000.0f : 0.5f - static_cast<float>(t - 500) / 1000.0f;
@@ -32,31 +34,9 @@ Signal Clock(sample_clock first, int pulses) {
   };
 }
 
-// The plugs a document gives a module with `repeated` copies of the declaration at `index`
-// (auto-duplicated plugs) after the plugs declared before it.
-std::vector<DocumentPlugView> RepeatedPlugs(const std::vector<std::pair<plug_direction, int>>& fixed, int index,
-                                            plug_direction direction, int flags, int repeated) {
-  std::vector<DocumentPlugView> plugs;
-  for (std::size_t i = 0; i < fixed.size(); ++i) {
-    DocumentPlugView plug;
-    plug.direction = fixed[i].first;
-    plug.flags = fixed[i].second;
-    plug.plug_index = static_cast<int>(i);
-    plugs.push_back(plug);
-  }
-  for (int i = 0; i < repeated; ++i) {
-    DocumentPlugView plug;
-    plug.direction = direction;
-    plug.flags = flags;
-    plug.plug_index = index;
-    plugs.push_back(plug);
-  }
-  return plugs;
-}
-
 template <class Gate>
 Gate& AddGate(EngineBench& bench, int inputs) {
-  return bench.AddFromDocument<Gate>("Gate", RepeatedPlugs({{DR_OUT, 0}}, 1, DR_IN, 0x49, inputs));
+  return bench.AddFromDocument<Gate>("Gate", RepeatedPlugs({{DR_OUT}}, 1, DR_IN, 0x49, inputs));
 }
 
 // Where the signal changes, as (sample, new value) pairs.
@@ -145,7 +125,7 @@ TEST(LogicGates, ANanInputKeepsTheState) {
 template <class Module>
 struct Clocked {
   Clocked(Signal clock, Signal reset, int step_outputs = 0, Signal input = {})
-      : module(step_outputs > 0 ? bench.AddFromDocument<Module>("Counter", RepeatedPlugs({{DR_IN, 1}, {DR_IN, 1}}, 2,
+      : module(step_outputs > 0 ? bench.AddFromDocument<Module>("Counter", RepeatedPlugs({{DR_IN, PT_AUDIO, 1}, {DR_IN, PT_AUDIO, 1}}, 2,
                                                                                           DR_OUT, 0x8, step_outputs))
                                 : bench.Add<Module>()) {
     bench.FeedSignal(module, "Clock", std::move(clock));
@@ -240,7 +220,7 @@ TEST(LogicCounters, ShiftRegisterShiftsTheInputIn) {
 // Without connected outputs a step counter has nothing to step through.
 TEST(LogicCounters, AStepCounterWithoutOutputsIgnoresItsClock) {
   EngineBench bench;
-  auto& counter = bench.AddFromDocument<ug_logic_counter>("Counter", RepeatedPlugs({{DR_IN, 1}, {DR_IN, 1}}, 2, DR_OUT, 0x8, 0));
+  auto& counter = bench.AddFromDocument<ug_logic_counter>("Counter", RepeatedPlugs({{DR_IN, PT_AUDIO, 1}, {DR_IN, PT_AUDIO, 1}}, 2, DR_OUT, 0x8, 0));
   bench.FeedSignal(counter, "Clock", Clock(10, 5));
   signal_test::FixInputs(bench, counter);
   bench.Run(500);

@@ -15,6 +15,7 @@
 #include "modules/signal/ug_switch.h"
 #include "modules/signal/ug_switch2.h"
 #include "modules/signal/ug_test_tone.h"
+#include "document_plugs.h"
 #include "oscillator_patch.h"
 #include "support/allocation_counter.h"
 #include "support/engine_bench.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using engine_test::EngineBench;
+using signal_test::RepeatedPlugs;
 
 // A square of the period, high for its first half.
 float Square(sample_clock t, sample_clock period) { return t % period < period / 2 ? 0.5f : 0.0f; }
@@ -42,27 +44,6 @@ void AddFed(EngineBench& bench, bool streaming, std::vector<DocumentPlugView> pl
   signal_test::FixInputs(bench, module);
 }
 
-// The declared plugs before the auto-duplicated one, then `count` copies of it.
-std::vector<DocumentPlugView> Repeated(std::vector<std::pair<plug_direction, plug_datatype>> fixed, int index,
-                                       plug_direction direction, int flags, int count) {
-  std::vector<DocumentPlugView> plugs;
-  for (std::size_t i = 0; i < fixed.size(); ++i) {
-    DocumentPlugView plug;
-    plug.direction = fixed[i].first;
-    plug.datatype = fixed[i].second;
-    plug.plug_index = static_cast<int>(i);
-    plugs.push_back(plug);
-  }
-  for (int i = 0; i < count; ++i) {
-    DocumentPlugView plug;
-    plug.direction = direction;
-    plug.flags = flags;
-    plug.plug_index = index;
-    plugs.push_back(plug);
-  }
-  return plugs;
-}
-
 TEST(SourcesAndLogicAllocation, NothingAllocatesOnceRunning) {
   for (const bool streaming : {true, false}) {
     SCOPED_TRACE(streaming ? "streaming" : "static");
@@ -72,14 +53,14 @@ TEST(SourcesAndLogicAllocation, NothingAllocatesOnceRunning) {
     AddFed<ug_peak_det>(bench, streaming);
     AddFed<ug_monostable>(bench, streaming);
     AddFed<ug_sample_hold>(bench, streaming);
-    AddFed<ug_logic_AND>(bench, streaming, Repeated({{DR_OUT, PT_AUDIO}}, 1, DR_IN, 0x49, 8));
+    AddFed<ug_logic_AND>(bench, streaming, RepeatedPlugs({{DR_OUT, PT_AUDIO}}, 1, DR_IN, 0x49, 8));
     AddFed<ug_logic_not>(bench, streaming);
     AddFed<ug_logic_Bin_Count>(bench, streaming);
-    AddFed<ug_logic_counter>(bench, streaming, Repeated({{DR_IN, PT_AUDIO}, {DR_IN, PT_AUDIO}}, 2, DR_OUT, 0x8, 4));
+    AddFed<ug_logic_counter>(bench, streaming, RepeatedPlugs({{DR_IN, PT_AUDIO}, {DR_IN, PT_AUDIO}}, 2, DR_OUT, 0x8, 4));
     AddFed<ug_logic_decade>(bench, streaming);
     AddFed<ug_logic_shift>(bench, streaming);
-    AddFed<ug_switch>(bench, streaming, Repeated({{DR_IN, PT_ENUM}, {DR_IN, PT_AUDIO}}, 2, DR_OUT, 0x4c, 3));
-    AddFed<ug_switch2>(bench, streaming, Repeated({{DR_IN, PT_ENUM}, {DR_OUT, PT_AUDIO}}, 2, DR_IN, 0x24c, 3));
+    AddFed<ug_switch>(bench, streaming, RepeatedPlugs({{DR_IN, PT_ENUM}, {DR_IN, PT_AUDIO}}, 2, DR_OUT, 0x4c, 3));
+    AddFed<ug_switch2>(bench, streaming, RepeatedPlugs({{DR_IN, PT_ENUM}, {DR_OUT, PT_AUDIO}}, 2, DR_IN, 0x24c, 3));
     bench.Run(20000);
     const long allocations = engine_test::CountAllocations([&] { bench.Run(44100); });
     EXPECT_EQ(allocations, 0);

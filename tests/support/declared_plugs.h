@@ -8,7 +8,7 @@
 #include "engine/interface_object.h"
 #include "engine/ug_base.h"
 
-namespace midi_test {
+namespace engine_test {
 
 struct PlugRow {
   const char* name;
@@ -25,7 +25,7 @@ inline void ExpectDeclarations(ug_base& module, const std::vector<PlugRow>& rows
   module.DeclarePlugs(declared);
   ASSERT_EQ(declared.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(i);
+    SCOPED_TRACE(rows[i].name);
     const PlugRow& row = rows[i];
     EXPECT_EQ(declared[i].GetName(), row.name);
     EXPECT_EQ(declared[i].GetDirection(), row.direction);
@@ -37,4 +37,4 @@ inline void ExpectDeclarations(ug_base& module, const std::vector<PlugRow>& rows
   }
 }
 
-}  // namespace midi_test
+}  // namespace engine_test
