@@ -273,9 +273,13 @@ void Ctl_Soundfont_base::OnMenuCommand(int viewKind, int commandId) {
 }
 
 void Ctl_Soundfont_base::OnPlugValueChanged(CPlug2* plug) {
-  Ctl_SelfDrawing::OnPlugValueChanged(plug);
   const bool bank = plug->HasName("Bank");
-  if (!bank && !plug->HasName("Patch")) return;
+  if (!bank && !plug->HasName("Patch")) {
+    Ctl_SelfDrawing::OnPlugValueChanged(plug);
+    return;
+  }
+  // The choice reaches a running engine in the channel table (notice 1): the engine plug's value
+  // is the audio thread's, and the window thread does not write it.
   // Only what a menu entry could choose: another number would reach the module's own commands.
   const int value = platform::os::ParseInt(plug->GetValue(), 10);
   if (value < 0 || value >= kMenuEntries) return;

@@ -45,7 +45,8 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   void OnMenuCommand(int viewKind, int commandId) override;
   // "Bank": the non-empty banks; "Patch": the playable presets of the selected channel's bank.
   std::string GetPlugEnumList(const CPlug2& plug, const std::string& declaredList) const override;
-  // "Bank" and "Patch" choose the selected channel's bank and program.
+  // "Bank" and "Patch" choose the selected channel's bank and program (the engine takes them with
+  // the table); other plugs as the control's.
   void OnPlugValueChanged(CPlug2* plug) override;
   // Loads the file when its name changed and applies the map when it changed.
   void OnValueChanged(bool toEngine) override;
