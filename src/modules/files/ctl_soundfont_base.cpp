@@ -91,7 +91,7 @@ SoundFontChannelRecord Ctl_Soundfont_base::BankChannel(int channel) const {
   const CSoundFontBank* bank = bank_.Get();
   if (bank == nullptr || !EngineHasTable()) return record;
   const CSoundFontBank::ChannelSettings& settings = bank->channels[static_cast<std::size_t>(channel)];
-  record.program = static_cast<std::int8_t>(settings.program.load());
+  record.program = ChannelProgram(static_cast<std::int8_t>(settings.program.load()));
   record.bank = settings.bank.load();
   return record;
 }
@@ -226,8 +226,8 @@ void Ctl_Soundfont_base::ChooseBank(int bank) {
 void Ctl_Soundfont_base::ChooseProgram(int program) {
   const int channel = GetSelectedChannel();
   SoundFontChannelRecord record = Record(channel);
-  if (record.program == program) return;
-  record.program = static_cast<std::int8_t>(program);
+  if (record.program == ChannelProgram(program)) return;
+  record.program = ChannelProgram(program);
   StoreRecord(channel, record);
   ApplyToBank(channel);
   PushPatch();

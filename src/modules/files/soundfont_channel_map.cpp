@@ -30,9 +30,9 @@ std::optional<SoundFontChannelTable> ParseChannelMap(std::string_view map) {
   for (SoundFontChannelRecord& record : table) {
     std::size_t end = map.find(',', p);
     if (end == std::string_view::npos) end = map.size();
-    // Bytes as the map stores them: a bank of 300 wraps as the byte does.
+    // The bank byte as the map stores it: a bank of 300 wraps as the byte does.
     record.bank = static_cast<std::uint8_t>(NumberAt(map, p, 3));
-    record.program = static_cast<std::int8_t>(NumberAt(map, p + 4, 3));
+    record.program = ChannelProgram(NumberAt(map, p + 4, 3));
     if (p + 8 <= end) on = NumberAt(map, p + 8, 1) != 0;
     record.on = on ? 1 : 0;
     p = end + 1;

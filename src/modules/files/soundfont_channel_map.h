@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ struct SoundFontValueText {
   std::string file_name;
   std::string map;  // from the first "," on
 };
+
+// A program outside 0-127 is none (-1): "%3d" of -100 or less would widen its item.
+inline std::int8_t ChannelProgram(int program) {
+  return program >= 0 && program <= 127 ? static_cast<std::int8_t>(program) : std::int8_t{-1};
+}
 
 // A text without "," or starting with one is all file name.
 SoundFontValueText SplitSoundFontValueText(std::string_view text);

@@ -43,10 +43,12 @@ TEST(SoundFontChannelMap, MapsOfBothFormsAndDamagedOnes) {
   EXPECT_EQ((*old_table)[15].on, 1);
 
   EXPECT_EQ(ParseChannelMap(map.substr(0, 127)), std::nullopt);
-  // Items without commas, numbers out of a byte's range, letters: bytes as the map stores them.
+  // Items without commas, numbers out of range, letters: the bank byte as the map stores it, a
+  // program outside 0-127 none, so that the map written again keeps its width.
   const std::optional<SoundFontChannelTable> damaged = ParseChannelMap("," + std::string(127, '9'));
   ASSERT_TRUE(damaged);
-  EXPECT_EQ((*damaged)[0], (SoundFontChannelRecord{.program = static_cast<std::int8_t>(999), .bank = 999 % 256, .on = 1}));
+  EXPECT_EQ((*damaged)[0], (SoundFontChannelRecord{.program = -1, .bank = 999 % 256, .on = 1}));
+  EXPECT_EQ(FormatChannelMap(*damaged).size(), 161u);
   EXPECT_EQ((*damaged)[1], (SoundFontChannelRecord{.program = 0, .bank = 0, .on = 1}));
   EXPECT_TRUE(ParseChannelMap("," + std::string(200, 'x')));
 }
