@@ -200,6 +200,24 @@ TEST_F(SoundFontPanelTest, ASwitchedOffChannelWritesZeroAndOnlyThePlayerHasToggl
   EXPECT_EQ(Text(oscillator), "piano" + DefaultMap());
 }
 
+TEST_F(SoundFontPanelTest, TheOscillatorKeepsATextPerProgramUnlessItIgnoresProgramChanges) {
+  for (const bool ignores : {false, true}) {
+    SCOPED_TRACE(ignores ? "ignoring program changes" : "following program changes");
+    auto& oscillator = AddPanel<Cosc_sf>("Soundfont Oscillator");
+    oscillator.GetPlug("Ignore Program Change")->SetValueText(ignores ? "1" : "0");
+    container->SetCurrentProgram(0);
+    oscillator.SetValueText("piano");
+    container->SetCurrentProgram(1);
+    oscillator.SetValueText("other");
+    container->SetCurrentProgram(0);
+    EXPECT_EQ(oscillator.GetLoadedFileName(), ignores ? "other" : "piano");
+    EXPECT_EQ(Text(oscillator), (ignores ? "other" : "piano") + DefaultMap());
+  }
+  // The player holds one text for every program.
+  auto& player = AddPanel("Soundfont Player");
+  EXPECT_EQ(player.GetPatchCount(), 1);
+}
+
 TEST_F(SoundFontPanelTest, UnloadingEmptiesTheTextAndReleasesTheBank) {
   auto& panel = AddPanel("Soundfont Player");
   panel.SetValueText("piano");
