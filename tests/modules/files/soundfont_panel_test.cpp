@@ -68,14 +68,18 @@ TEST_F(SoundFontPanelTest, ABareNameLoadsItsFileOnceAndWritesTheDefaultMap) {
     // The bank holds the table, whoever applied it.
     EXPECT_EQ(panel.GetBank()->channels[9].bank.load(), 128);
     EXPECT_EQ(panel.GetBank()->channels[0].program.load(), 0);
-    // Another map of the same file: applied, not loaded again.
-    std::string map = DefaultMap();
-    map.replace(1, 3, "128");
-    panel.SetValueText("piano" + map);
+    // Another map of the same file: applied to every channel, not loaded again.
+    SoundFontChannelTable table{};
+    table[0].bank = 128;
+    table[2].program = 5;
+    panel.SetValueText("piano" + FormatChannelMap(table));
     if (engine) Process();
     EXPECT_EQ(document.opened.size(), 1u);
     EXPECT_EQ(panel.GetBank()->channels[0].bank.load(), 128);
+    EXPECT_EQ(panel.GetBank()->channels[2].program.load(), 5);
     EXPECT_EQ(PlugValue(panel, "Bank"), "128");
+    // Plugs other than "Bank" and "Patch" keep their declared lists.
+    EXPECT_EQ(List(panel, "Unused"), "sf2");
   }
 }
 
