@@ -8,6 +8,7 @@
 #include "modules/files/ug_osc_sf.h"
 #include "modules/files/ug_sample_player2.h"
 #include "reference_bank.h"
+#include "registry/class_record_catalogue.h"
 #include "soundfont_panels.h"
 #include "support/bench_modules.h"
 
@@ -81,6 +82,15 @@ TEST_F(SoundFontPanelTest, ABareNameLoadsItsFileOnceAndWritesTheDefaultMap) {
     // Plugs other than "Bank" and "Patch" keep their declared lists.
     EXPECT_EQ(List(panel, "Unused"), "sf2");
   }
+}
+
+TEST(SoundFontPanelRecords, TheCatalogueRowsMakeThePanelsAndTheirRecordsAreRegistered) {
+  const std::vector<std::string> mismatches = ClassRecordMismatches();
+  for (const char* name : {"Cosc_sf", "Ctl_SamplePlay2", "Ctl_Soundfont_base"}) {
+    for (const std::string& mismatch : mismatches) EXPECT_EQ(mismatch.find(name), std::string::npos) << mismatch;
+  }
+  EXPECT_EQ(CDocOb::CreateByName("Soundfont Oscillator")->GetRuntimeClass().Name(), "Cosc_sf");
+  EXPECT_EQ(CDocOb::CreateByName("Soundfont Player")->GetRuntimeClass().Name(), "Ctl_SamplePlay2");
 }
 
 TEST_F(SoundFontPanelTest, AMissingFileIsReportedAndLeavesNoBank) {
