@@ -4,8 +4,8 @@
 
 namespace {
 
-// Constant-initialised: it exists before any module type registers.
-constinit MyThreadSafeString sample_player_text;
+// Made at load, before this unit binds its module type below; nothing reads it while loading.
+MyThreadSafeString sample_player_text;
 
 }  // namespace
 
