@@ -103,6 +103,13 @@ TEST_F(WavePlayerTest, LevelsOfSixteenBitAndEightBitFiles) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_NEAR(left->GetSamples()[2000], level, 1e-6);
   }
+
+  // A float tag on 16-bit samples reads them as PCM.
+  Write("tagged.wav", WavFile({.tag = 3}, Pcm16(std::vector<int>(3000, 8000))));
+  Build(kRate, "tagged.wav");
+  bench->Run(3000);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_NEAR(left->GetSamples()[2000], 8000.0 / 65536.0, 1e-6);
 }
 
 TEST_F(WavePlayerTest, TheOutputsStopWhenTheBufferRunsDry) {

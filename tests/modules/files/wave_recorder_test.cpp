@@ -1,5 +1,6 @@
 // "Audio Out" and "Wave Recorder": the file's header and samples, the time limit, the modes, and
 // failures to open and to write, which ask the engine to stop.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <limits>
-#include <regex>
 
 #include "modules/files/ug_wave_recorder.h"
 #include "platform/os/temp_folder.h"
@@ -162,9 +162,8 @@ TEST_F(WaveRecorderTest, ReportStatsWithAPointInAnyLocale) {
   Record(24000);
   std::setlocale(LC_ALL, old_locale.c_str());
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_TRUE(std::regex_match(Messages()[0], std::regex("Recorder : 0\\.5 seconds of sound rendered in [0-9]+\\.[0-9]{2} "
-                                                         "s\\.  Efficiency = ([0-9]+\\.[0-9]{2}|inf)%\n")))
-      << Messages()[0];
+  EXPECT_THAT(Messages()[0], testing::MatchesRegex("Recorder : 0\\.5 seconds of sound rendered in [0-9]+\\.[0-9]{2} "
+                                                   "s\\.  Efficiency = ([0-9]+\\.[0-9]{2}|inf)%\n"));
 }
 
 TEST_F(WaveRecorderTest, FailuresToOpenOrWriteAskForAStop) {
