@@ -35,6 +35,10 @@ bool OutputFile::Seek(std::uint64_t position) {
   return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
+bool OutputFile::Truncate(std::uint64_t size) {
+  return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
 void OutputFile::Close() {
   if (fd_ < 0) return;
   ::close(fd_);

@@ -28,6 +28,8 @@ class OutputFile {
   // limit) or when the file is not open.
   std::size_t Write(const void* bytes, std::size_t count);
   bool Seek(std::uint64_t position);
+  // Cuts the file (or lengthens it with zeros) to the size.
+  bool Truncate(std::uint64_t size);
   void Close();
   const std::string& GetFilePath() const { return path_; }
 

@@ -28,11 +28,13 @@ TEST(OutputFile, CreatesEmptiesAndOverwritesInPlace) {
   EXPECT_EQ(file.Write("abcdef", 6), 6u);
   ASSERT_TRUE(file.Seek(1));
   EXPECT_EQ(file.Write("XY", 2), 2u);
+  ASSERT_TRUE(file.Truncate(5));
   file.Close();
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(Contents(path), "aXYdef");
+  EXPECT_EQ(Contents(path), "aXYde");
   EXPECT_EQ(file.Write("late", 4), 0u) << "a closed file takes nothing";
   EXPECT_FALSE(file.Seek(0));
+  EXPECT_FALSE(file.Truncate(0));
 }
 
 TEST(OutputFile, FailuresAreReportedWithThePathKept) {
