@@ -221,6 +221,18 @@ TEST_F(MidiPlayerTest, SmpteTimePlaysInRealTime) {
   }
 }
 
+TEST_F(MidiPlayerTest, FiftyTracksAtMost) {
+  std::vector<std::string> tracks;
+  for (int t = 1; t <= 60; ++t) tracks.push_back(CsvTrack(t, {"0, Note_on_c, 0, " + std::to_string(t) + ", 100"}, 10));
+  ASSERT_TRUE(CsvMidi("wide", CsvFile(1, 96, tracks)));
+  Build(44100.0f, "wide");
+  bench->Run(1000);
+  EXPECT_EQ(player->GetTrackCount(), 50);
+  const std::vector<int> notes = Messages(0x90);
+  ASSERT_EQ(notes.size(), 50u);
+  EXPECT_EQ((notes.back() >> 8) & 0x7F, 50) << "in file order";
+}
+
 TEST_F(MidiPlayerTest, BadFilesAndChanges) {
   const std::string kNotSmf = "Player : This is NOT a Standard MIDI File";
   struct Case {

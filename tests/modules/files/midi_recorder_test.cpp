@@ -101,16 +101,22 @@ TEST_F(MidiRecorderTest, ChannelChoosesWhatIsWritten) {
   EXPECT_EQ(Events().size(), 8u) << "all channels";
 }
 
-TEST_F(MidiRecorderTest, MidicsvReadsTheFileOnceItsHeaderIsTheCommonOne) {
+// mido reads the file as written; midicsv once its header is the common one.
+TEST_F(MidiRecorderTest, OtherReadersReadTheFile) {
   Record(44100.0f, {{44100, 0x643C90}, {66150, 0x003C90}});
-  const auto midicsv = [&](const std::string& path) {
-    const std::string command = "midicsv '" + path + "' 2>&1";
+  const auto run = [&](const std::string& command_line) {
+    const std::string command = command_line + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string text;
     std::array<char, 1024> chunk{};
     while (std::size_t got = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) text.append(chunk.data(), got);
     return text;
   };
+  const std::string mido = run("/usr/bin/python3 -c \"import mido, sys; f = mido.MidiFile(sys.argv[1]); "
+                               "print(f.type, f.ticks_per_beat, [m.time for m in f.tracks[0]])\" '" +
+                               Path("take.mid") + "'");
+  EXPECT_EQ(mido, "0 -6360 [1000, 500]\n");
+  const auto midicsv = [&](const std::string& path) { return run("midicsv '" + path + "'"); };
   EXPECT_NE(midicsv(Path("take.mid")).find("Track 1 header is invalid."), std::string::npos);
   Bytes fixed = Recorded();
   fixed[7] = 6;
