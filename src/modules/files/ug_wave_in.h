@@ -4,7 +4,6 @@
 // its "Soundcard In" mode it produces nothing.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,8 +87,8 @@ class ug_wave_in : public ug_soundcard_in_base {
   int limit_ = 0;       // where the next block is fetched
   const float* sinc_ = nullptr;
   // Two spare floats after the frames, always 0: the last stereo read's right +4 tap lands on
-  // the second.
-  std::array<float, kBufferFloats + 2> buffer_{};
+  // the second. On the heap of its own, so that a read past it is caught.
+  std::vector<float> buffer_ = std::vector<float>(kBufferFloats + 2, 0.0f);
   Routine inner_ = &ug_wave_in::EndRoutine;
   int gate_state_ = 0;  // 0 unchanged, 1 changed once, 2 streaming
   int pitch_state_ = ST_STOP;

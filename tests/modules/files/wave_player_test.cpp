@@ -301,7 +301,8 @@ TEST_F(WaveDataTest, NonFiniteFloatsPlayAsZeroAndStereoSilenceStaysExact) {
   bench->Run(6000);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(EverRan());
-  // Past several refills, with the last read of each block on the spare floats.
+  // Past several refills, with the last read of each block on the spare floats (a read past
+  // them is caught under the address sanitizer).
   for (const engine_test::AudioProbe* probe : {left, right}) {
     const std::vector<float>& samples = probe->GetSamples();
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; }));
