@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/data_file.h"
 #include "engine/connector.h"
 #include "engine/engine_application.h"
 #include "engine/ov_audio_master.h"
@@ -21,6 +22,8 @@ class QuietApplication : public EngineApplication {
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   float GetSampleRate() const override { return 48000.0f; }
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
+  std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
 };
 
 // Adds a constant to its input every sample; with no input it sleeps after its first slice.

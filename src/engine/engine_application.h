@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/host_time_info.h"
 #include "engine/ulookup.h"
 
+class DataFile;
 class Refreshable;
 
 class EngineApplication {
@@ -25,6 +28,13 @@ class EngineApplication {
   virtual const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) = 0;
   // The process-wide sample rate in Hz.
   virtual float GetSampleRate() const = 0;
+  // The name with the extension added when it has none and the file type's folder in front
+  // unless it is absolute: where modules' files are read and written.
+  virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
+  // Audio thread (the file modules read at engine open and while playing). A file found as
+  // MakeFullPath names it, else the project's embedded file of that file name, as a memory view;
+  // null when there is neither.
+  virtual std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const = 0;
   // Calls the real host's callback with the effect's own record (hosted plug-ins use it).
   virtual std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                  void* ptr, float opt) = 0;

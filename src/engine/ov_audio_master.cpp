@@ -4,6 +4,8 @@
 
 #include "engine/sub_block_size.h"
 #include "engine/ug_base.h"
+#include "platform/os/output_file.h"
+#include "platform/os/paths.h"
 
 OvAudioMaster::OvAudioMaster(EngineApplication& application, std::size_t event_capacity)
     : EventProcessor(nullptr),
@@ -173,6 +175,11 @@ void OvAudioMaster::PostMessage(std::string_view text, bool once) {
   if (once && text == last_message_) return;
   last_message_ = text;
   application_.QueueMessage(std::string(text));
+}
+
+bool OvAudioMaster::OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
+                             int flags) {
+  return file.Open(platform::os::ToNativePath(application_.MakeFullPath(name, extension)), flags);
 }
 
 std::intptr_t OvAudioMaster::CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,

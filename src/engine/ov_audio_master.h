@@ -17,6 +17,9 @@
 #include "engine/ui_notify_ring.h"
 
 class ug_base;
+namespace platform::os {
+class OutputFile;
+}
 
 // Destroy the engine's modules before their master: their events belong to its pool.
 class OvAudioMaster : public EventProcessor {
@@ -67,6 +70,10 @@ class OvAudioMaster : public EventProcessor {
   void PostMessage(std::string_view text, bool once);
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                          float opt);
+  // Opens the file for writing under the name as the application resolves it (its extension and
+  // type folder, as for reading); true on success. The file keeps the path it tried.
+  bool OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
+                int flags);
   float GetSampleRate() const { return application_.GetSampleRate(); }
   EngineApplication& GetApplication() const { return application_; }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/data_file.h"
 #include "engine/engine_application.h"
 #include "engine/module_document.h"
 
@@ -31,6 +33,13 @@ class FakeApplication : public EngineApplication {
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) override {
     return opcode * 10;
   }
+  // Names are taken as they are, with the extension added; no file is found.
+  std::string MakeFullPath(const std::string& name, const std::string& extension) const override {
+    const std::size_t slash = name.find_last_of("/\\");
+    const bool has_extension = name.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+    return has_extension ? name : name + '.' + extension;
+  }
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
 
   std::vector<std::string> messages;
   std::vector<Refreshable*> refreshes;

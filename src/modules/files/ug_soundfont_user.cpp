@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/module_document.h"
-#include "engine/sinc_table.h"
 #include "engine/ug_base.h"
+#include "modules/files/sinc_blend.h"
 #include "modules/files/soundfont_bank_link.h"
 
 namespace {
@@ -27,8 +27,6 @@ enum : int {
 constexpr int kPercussionChannel = 9;
 constexpr int kPercussionBank = 128;
 constexpr std::int64_t kCoarseUnit = 32768;
-constexpr int kBlendBits = 19;
-constexpr std::uint32_t kBlendMask = (1u << kBlendBits) - 1;
 constexpr double kReadScale = 1.0 / 68719476736.0;  // 2^-36
 
 // The pair of a sample's side: a right sample's partner must be left, and the other way round.
@@ -160,17 +158,7 @@ bool ug_soundfont_user::Step(bool held) {
 
 float ug_soundfont_user::ReadInterpolated(std::uint32_t position, std::uint32_t phase) const {
   if (bank_ == nullptr || sinc_ == nullptr) return 0.0f;
-  const std::int16_t* taps = bank_->SampleData() + position - 3;
-  const float* low = sinc_ + (phase >> kBlendBits) * kSincTaps;
-  const float* high = low + kSincTaps;
-  double a = 0.0;
-  double b = 0.0;
-  for (int i = 0; i < kSincTaps; ++i) {
-    a += taps[i] * static_cast<double>(low[i]);
-    b += taps[i] * static_cast<double>(high[i]);
-  }
-  const double w = phase & kBlendMask;
-  return static_cast<float>((a * (524288.0 - w) + b * w) * kReadScale);
+  return static_cast<float>(SincBlend(bank_->SampleData() + position - 3, 1, sinc_, phase) * kReadScale);
 }
 
 int ug_soundfont_user::RootKey() const {

@@ -1,0 +1,129 @@
+#include "modules/files/ug_midi_recorder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/ov_audio_master.h"
+#include "registry/module_class_binding.h"
+
+namespace {
+
+constexpr int kOpenFlags = platform::os::OutputFile::kBinary | platform::os::OutputFile::kCreate |
+                           platform::os::OutputFile::kWrite;
+constexpr std::size_t kLongestEvent = 10 + 3;  // a 64-bit delta in 7-bit groups, status, two data bytes
+
+void PutBig(std::uint8_t* at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+}  // namespace
+
+// A file left open (the engine never closed the module) keeps its placeholder headers.
+ug_midi_recorder::~ug_midi_recorder() = default;
+
+void ug_midi_recorder::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(&file_name_, "File Name", DR_IN, PT_TEXT, "orvand", "mid", 16, "A MIDI (*.mid) file.");
+  declarations.emplace_back(&midi_in_, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "");
+  declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+                            3, "MIDI Channel");
+}
+
+void ug_midi_recorder::RunBlock(int sample_count) {
+  QueueMidiInput(midi_in_, channel_, 0);
+  ug_base::RunBlock(sample_count);
+}
+
+void ug_midi_recorder::HandleEvent(ug_event& event) {
+  if (event.type == UET_MIDI) {
+    WriteEvent(event.time, event.param1);
+  } else {
+    ug_base::HandleEvent(event);
+  }
+}
+
+void ug_midi_recorder::HandlePlugState(sample_clock, connector&, state_type) {}
+
+void ug_midi_recorder::Open() {
+  ug_base::Open();
+  OpenMidiFile();
+}
+
+void ug_midi_recorder::OpenMidiFile() {
+  track_bytes_ = 0;
+  last_event_ms_ = 0;
+  write_failed_ = false;
+  if (!GetAudioMaster()->OpenFile(file_, file_name_, "mid", kOpenFlags)) {
+    ShowMessage("File open error : " + file_.GetFilePath());
+    GetAudioMaster()->RequestStop();
+    return;
+  }
+  const std::array<std::uint8_t, kHeaderBytes> placeholder{};
+  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) Fail();
+}
+
+void ug_midi_recorder::Fail() {
+  if (!write_failed_) ShowMessage("Error writing file");
+  write_failed_ = true;
+  GetAudioMaster()->RequestStop();
+}
+
+void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
+  int status = message & 0xFF;
+  if (status >= 0xF0 || status < 0x80 || !file_.IsOpen() || write_failed_) return;
+  const int data1 = (message >> 8) & 0x7F;
+  const int data2 = (message >> 16) & 0x7F;
+  if ((status & 0xF0) == 0x90 && data2 == 0) status = 0x80 | (status & 0x0F);
+  const auto rate = static_cast<std::int64_t>(GetAudioMaster()->GetSampleRate());
+  const std::int64_t ms = rate > 0 ? time * 1000 / rate : 0;
+  auto delta = static_cast<std::uint64_t>(std::max<std::int64_t>(ms - last_event_ms_, 0));
+
+  std::array<std::uint8_t, kLongestEvent> bytes{};
+  std::size_t count = 0;
+  // Most significant group first: the groups are gathered from the low end, then reversed.
+  std::array<std::uint8_t, 10> groups{};
+  std::size_t group_count = 0;
+  do {
+    groups[group_count++] = static_cast<std::uint8_t>(delta & 0x7F);
+    delta >>= 7;
+  } while (delta != 0);
+  while (group_count > 0) {
+    --group_count;
+    bytes[count++] = static_cast<std::uint8_t>(groups[group_count] | (group_count > 0 ? 0x80 : 0));
+  }
+  bytes[count++] = static_cast<std::uint8_t>(status);
+  bytes[count++] = static_cast<std::uint8_t>(data1);
+  const int kind = status & 0xF0;
+  if (kind != 0xC0 && kind != 0xD0) bytes[count++] = static_cast<std::uint8_t>(data2);
+
+  if (file_.Write(bytes.data(), count) != count) {
+    Fail();
+    return;
+  }
+  track_bytes_ += static_cast<std::uint32_t>(count);
+  last_event_ms_ = ms;
+}
+
+void ug_midi_recorder::FinishMidiFile() {
+  if (!file_.IsOpen()) return;
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  std::memcpy(header.data(), "MThd", 4);
+  PutBig(header.data() + 4, 8, 4);
+  PutBig(header.data() + 8, 0, 2);
+  PutBig(header.data() + 10, 1, 2);
+  header[12] = 0xE7;  // -25 frames a second of 40 ticks: 1000 ticks a second
+  header[13] = 0x28;
+  std::memcpy(header.data() + 16, "MTrk", 4);
+  PutBig(header.data() + 20, track_bytes_, 4);
+  // A write cut short leaves part of an event: the file ends with the last whole one.
+  if (write_failed_) file_.Truncate(kHeaderBytes + track_bytes_);
+  if (!file_.Seek(0) || file_.Write(header.data(), header.size()) != header.size()) Fail();
+  file_.Close();
+}
+
+void ug_midi_recorder::Close() {
+  FinishMidiFile();
+  ug_base::Close();
+}
+
+OV_ENGINE_CLASS(ug_midi_recorder);

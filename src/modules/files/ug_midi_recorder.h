@@ -1,0 +1,44 @@
+// "MIDI Recorder": writes the channel messages reaching "MIDI In" (of one channel, or all) into a
+// format-0 Standard MIDI File while the engine runs, with deltas in milliseconds (division -25
+// frames of 40 ticks); the headers are written when the engine closes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/midi_buffers.h"
+#include "engine/ug_base.h"
+#include "platform/os/output_file.h"
+
+class ug_midi_recorder : public ug_base {
+ public:
+  enum Plug { kFileName, kMidiIn, kChannel };
+  static constexpr std::size_t kHeaderBytes = 24;
+
+  ~ug_midi_recorder() override;
+  void RunBlock(int sample_count) override;
+  void HandleEvent(ug_event& event) override;
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_midi_recorder>(); }
+  void HandlePlugState(sample_clock time, connector& from, state_type state) override;
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void Open() override;
+  void Close() override;
+
+  void WriteEvent(sample_clock time, int message);
+  std::uint32_t GetTrackBytes() const { return track_bytes_; }
+
+ private:
+  void OpenMidiFile();
+  void FinishMidiFile();
+  void Fail();
+
+  std::uint32_t track_bytes_ = 0;
+  std::string file_name_;
+  midi_input midi_in_;
+  platform::os::OutputFile file_;
+  std::int64_t last_event_ms_ = 0;
+  short channel_ = -1;
+  bool write_failed_ = false;  // nothing more is written, and the message is not repeated
+};

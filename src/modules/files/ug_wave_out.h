@@ -1,0 +1,80 @@
+// "Audio Out": records its inputs into a WAV file while the engine runs (16-bit PCM or 32-bit
+// float, mono or stereo by whether "Right" is connected), 2048 bytes at a time, the 44-byte
+// header written at close. After its time it asks the engine to stop; the file is finished only
+// when the engine closes it. "Speaker" and "No Audio" write nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/files/ug_soundcard_out_base.h"
+#include "platform/os/output_file.h"
+
+class ug_wave_out : public ug_soundcard_out_base {
+ public:
+  enum Plug { kLeft, kRight, kFileName, kMode };
+  enum Mode : short { kFileMode, kSpeakerMode, kNoAudioMode };
+  static constexpr std::size_t kBufferBytes = 2048;
+  static constexpr std::size_t kHeaderBytes = 44;
+
+  ug_wave_out();
+  ~ug_wave_out() override;
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_wave_out>(); }
+  void HandlePlugState(sample_clock time, connector& from, state_type state) override;
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
+  void Open() override;
+  void Close() override;
+  double GetOutputTime() override;
+  void StopOutput() override;
+
+  // The bytes of whole frames that may follow `written` bytes of data before the file's 32-bit
+  // RIFF size would overflow.
+  static std::uint64_t DataRoom(std::uint64_t written, std::uint64_t frame_bytes);
+  std::uint64_t GetFramesWritten() const { return frame_bytes_ == 0 ? 0 : data_bytes_ / frame_bytes_; }
+
+ protected:
+  // "Left (Mono)", "Right", "File Name".
+  void DeclareInputsAndName(std::vector<InterfaceObject>& declarations);
+  void DeclareFormat(std::vector<InterfaceObject>& declarations);
+  // The time limit under its name, then "Play Wavefile" and "Report Stats".
+  void DeclareTimeAndReports(std::vector<InterfaceObject>& declarations, const char* time_name);
+
+ private:
+  int OpenOutputFile();
+  int FlushInterval() const;
+  void FlushBuffer();
+  void WriteBuffered();
+  void WriteHeader();
+  void TimeLimitReached();
+  void Fail(const char* text);
+  void ReportStats();
+  template <bool kFloat, int kChannels>
+  void Record(int offset, int count);
+  void Mono16Routine(int offset, int count) { Record<false, 1>(offset, count); }
+  void Stereo16Routine(int offset, int count) { Record<false, 2>(offset, count); }
+  void MonoFloatRoutine(int offset, int count) { Record<true, 1>(offset, count); }
+  void StereoFloatRoutine(int offset, int count) { Record<true, 2>(offset, count); }
+
+  float* left_ = nullptr;
+  float* right_ = nullptr;
+  short channels_ = 1;
+  std::size_t write_index_ = 0;
+  bool report_stats_ = false;
+  short format_ = 0;
+  bool play_wavefile_ = false;  // there is no system sound to play the file with
+  double sample_time_ = 0.0;
+  platform::os::OutputFile file_;
+  std::int64_t start_time_ = 0;  // processor milliseconds at open
+  std::uint64_t data_bytes_ = 0;  // whole frames that reached the file
+  bool write_failed_ = false;     // nothing more is written after a failed write
+  std::string file_name_;
+  short mode_ = kFileMode;
+  std::array<std::uint8_t, kBufferBytes> buffer_{};
+  bool float_flag_ = false;
+  int bits_ = 16;
+  std::size_t frame_bytes_ = 0;
+};

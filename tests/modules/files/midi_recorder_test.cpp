@@ -1,0 +1,168 @@
+// "MIDI Recorder": the bytes of the file it writes, deltas in milliseconds, the channel filter,
+// the player reading a recording back, and failures to open and to write.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "modules/files/ug_midi_recorder.h"
+#include "smf_patch.h"
+
+namespace files_test {
+namespace {
+
+class MidiRecorderTest : public ::testing::Test, public SmfPatch {
+ protected:
+  struct Sent {
+    sample_clock time;
+    int message;
+  };
+  // Records the messages on an engine of the rate, then closes the recorder as the engine's
+  // teardown does.
+  void Record(float rate, const std::vector<Sent>& messages, std::map<std::string, std::string> values = {}) {
+    auto application = std::make_unique<engine_test::FileApplication>();
+    application->folder = folder.Path();
+    app = application.get();
+    bench = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{rate, 128}, std::move(application));
+    recorder = &bench->AddWithDocument<ug_midi_recorder>("Recorder");
+    engine_test::MidiFeed& feed = bench->FeedMidi(*recorder, ug_midi_recorder::kMidiIn);
+    values.emplace("File Name", "take");
+    engine_test::FixValues(*recorder, values);
+    bench->Start();
+    for (const Sent& s : messages) feed.Send(s.time, s.message);
+    bench->Run(messages.empty() ? 1000 : messages.back().time + 1000);
+    recorder->Close();
+  }
+  Bytes Recorded() const {
+    std::ifstream in(Path("take.mid"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The track's event bytes.
+  Bytes Events() const {
+    const Bytes bytes = Recorded();
+    return bytes.size() < ug_midi_recorder::kHeaderBytes ? Bytes{} : Bytes(bytes.begin() + 24, bytes.end());
+  }
+
+  ug_midi_recorder* recorder = nullptr;
+};
+
+TEST_F(MidiRecorderTest, WritesTheHeadersAndDeltasInMilliseconds) {
+  Record(44100.0f, {{44100, 0x643C90}, {66150, 0x003C90}});
+  EXPECT_EQ(Recorded(), (Bytes{0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0xE7, 0x28,
+                               0x00, 0x00, 0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x0A, 0x87, 0x68, 0x90, 0x3C,
+                               0x64, 0x83, 0x74, 0x80, 0x3C, 0x00}));
+  EXPECT_TRUE(Shown().empty());
+
+  // The player honours the longer header and plays the recording in real time.
+  std::filesystem::rename(Path("take.mid"), Path("back.mid"));
+  Build(44100.0f, "back");
+  bench->Run(70000);
+  EXPECT_EQ(TimesOf(0x90), std::vector<sample_clock>{44100});
+  EXPECT_EQ(TimesOf(0x80), std::vector<sample_clock>{66150});
+
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<Sent> sent;
+    Bytes events;
+  };
+  const Case cases[] = {
+      {"truncated milliseconds, note-ons of velocity 0 as note-offs", 44100.0f, {{100, 0x4090}, {200, 0x4190}, {300, 0x4290}},
+       {0x02, 0x80, 0x40, 0x00, 0x02, 0x80, 0x41, 0x00, 0x02, 0x80, 0x42, 0x00}},
+      {"a 64-bit product", 48000.0f, {{4500000, 0x103FB0}}, {0x85, 0xDC, 0x36, 0xB0, 0x3F, 0x10}},
+      {"one data byte, none for system messages", 44100.0f, {{0, 0x05C3}, {0, 0x7FD1}, {0, 0xF8}, {0, 0x1234F2}},
+       {0x00, 0xC3, 0x05, 0x00, 0xD1, 0x7F}},
+      {"data bytes of 7 bits", 44100.0f, {{0, 0xFFFF90}}, {0x00, 0x90, 0x7F, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record(c.rate, c.sent);
+    EXPECT_EQ(Events(), c.events);
+    EXPECT_EQ(recorder->GetTrackBytes(), c.events.size());
+  }
+}
+
+TEST_F(MidiRecorderTest, ChannelChoosesWhatIsWritten) {
+  const std::vector<Sent> sent{{0, 0x643C92}, {10, 0x643C93}};
+  Record(44100.0f, sent, {{"Channel", "2"}});
+  EXPECT_EQ(Events(), (Bytes{0x00, 0x92, 0x3C, 0x64})) << "the third channel";
+  Record(44100.0f, sent, {{"Channel", "4"}});
+  EXPECT_TRUE(Events().empty()) << "the fifth channel";
+  Record(44100.0f, sent);
+  EXPECT_EQ(Events().size(), 8u) << "all channels";
+}
+
+// mido reads the file as written; midicsv once its header is the common one.
+TEST_F(MidiRecorderTest, OtherReadersReadTheFile) {
+  Record(44100.0f, {{44100, 0x643C90}, {66150, 0x003C90}});
+  const auto run = [&](const std::string& command_line) {
+    const std::string command = command_line + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string text;
+    std::array<char, 1024> chunk{};
+    while (std::size_t got = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) text.append(chunk.data(), got);
+    return text;
+  };
+  const std::string mido = run("/usr/bin/python3 -c \"import mido, sys; f = mido.MidiFile(sys.argv[1]); "
+                               "print(f.type, f.ticks_per_beat, [m.time for m in f.tracks[0]])\" '" +
+                               Path("take.mid") + "'");
+  EXPECT_EQ(mido, "0 -6360 [1000, 500]\n");
+  const auto midicsv = [&](const std::string& path) { return run("midicsv '" + path + "'"); };
+  EXPECT_NE(midicsv(Path("take.mid")).find("Track 1 header is invalid."), std::string::npos);
+  Bytes fixed = Recorded();
+  fixed[7] = 6;
+  fixed.erase(fixed.begin() + 14, fixed.begin() + 16);
+  fixed.insert(fixed.end(), {0x00, 0xFF, 0x2F, 0x00});
+  fixed[21] += 4;
+  Write("fixed.mid", fixed);
+  const std::string csv = midicsv(Path("fixed.mid"));
+  EXPECT_NE(csv.find("1, 1000, Note_on_c, 0, 60, 100"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("1, 1500, Note_off_c, 0, 60, 0"), std::string::npos) << csv;
+}
+
+TEST_F(MidiRecorderTest, FailuresToOpenOrWriteAskForAStop) {
+  const std::string blocked = folder.Path() + "/a file";
+  std::ofstream(blocked) << "not a folder";
+  Record(44100.0f, {{10, 0x643C90}}, {{"File Name", blocked + "/take"}});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : File open error : " + blocked + "/take.mid"});
+  EXPECT_TRUE(bench->GetMaster().IsStopRequested());
+
+  std::filesystem::create_symlink("/dev/full", Path("full.mid"));
+  Record(44100.0f, {{10, 0x643C90}, {20, 0x643D90}}, {{"File Name", "full"}});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : Error writing file"}) << "once";
+  EXPECT_TRUE(bench->GetMaster().IsStopRequested());
+}
+
+// The file may grow to 30 bytes: the headers and one event of four bytes fit, the second only
+// in part.
+TEST_F(MidiRecorderTest, AFailureMidFileCutsTheFileBackToWholeEvents) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{30, 30};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Record(44100.0f, {{0, 0x643C90}, {44100, 0x643D90}, {88200, 0x643E90}});
+    const bool expected = Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
+                          bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 4;
+    ::_exit(expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const Bytes bytes = Recorded();
+  ASSERT_EQ(bytes.size(), 28u);
+  EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.end()), (Bytes{0, 0, 0, 4, 0x00, 0x90, 0x3C, 0x64}));
+}
+
+}  // namespace
+}  // namespace files_test

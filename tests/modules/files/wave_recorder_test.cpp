@@ -1,0 +1,219 @@
+// "Audio Out" and "Wave Recorder": the file's header and samples, the time limit, the modes, and
+// failures to open and to write, which ask the engine to stop.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+
+#include "modules/files/ug_wave_recorder.h"
+#include "platform/os/temp_folder.h"
+#include "support/engine_bench.h"
+#include "support/file_application.h"
+#include "support/real_container_setup.h"
+#include "wave_files.h"
+
+namespace files_test {
+namespace {
+
+class WaveRecorderTest : public ::testing::Test {
+ protected:
+  // A fresh engine with the module (title "Recorder") taking the signals: one feeds "Left
+  // (Mono)", a second "Right".
+  template <class Module = ug_wave_recorder>
+  Module& Build(float rate, std::vector<engine_test::StreamFeed::Signal> signals,
+                std::map<std::string, std::string> values) {
+    auto application = std::make_unique<engine_test::FileApplication>();
+    application->folder = folder.Path();
+    app = application.get();
+    bench = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{rate, 128}, std::move(application));
+    Module& module = bench->AddWithDocument<Module>("Recorder");
+    recorder = &module;
+    for (std::size_t i = 0; i < signals.size(); ++i) bench->FeedSignal(module, static_cast<int>(i), signals[i]);
+    engine_test::FixValues(module, values);
+    return module;
+  }
+  // Runs, then closes the module as the engine's teardown does.
+  void Record(std::int64_t samples) {
+    bench->Run(samples);
+    recorder->Close();
+  }
+  static engine_test::StreamFeed::Signal Constant(float value) {
+    return [value](sample_clock) { return value; };
+  }
+  std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+  const std::vector<std::string>& Messages() const { return app->messages; }
+  bool StopRequested() const { return bench->GetMaster().IsStopRequested(); }
+
+  TempFolder folder;
+  std::unique_ptr<engine_test::EngineBench> bench;
+  engine_test::FileApplication* app = nullptr;
+  ug_wave_out* recorder = nullptr;
+};
+
+TEST_F(WaveRecorderTest, HeadersAsSndfileReadsThem) {
+  struct Case {
+    const char* name;
+    float rate;
+    int channels;
+    const char* format;
+    std::int64_t samples;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one second stereo 16-bit", 44100.0f, 2, "0", 44100,
+       {"RIFF : 176436", "Format        : 0x1 => WAVE_FORMAT_PCM", "Channels      : 2", "Sample Rate   : 44100",
+        "Block Align   : 4", "Bit Width     : 16", "Bytes/sec     : 176400", "data : 176400"}},
+      {"half a second mono float", 48000.0f, 1, "1", 24000,
+       {"RIFF : 96036", "Format        : 0x3 => WAVE_FORMAT_IEEE_FLOAT", "Channels      : 1", "Bit Width     : 32",
+        "Bytes/sec     : 192000", "data : 96000"}},
+      {"a partial last buffer", 48000.0f, 1, "0", 1500, {"RIFF : 3036", "data : 3000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(c.rate, std::vector(static_cast<std::size_t>(c.channels), Constant(0.25f)),
+          {{"File Name", "out"}, {"Format", c.format}, {"Time Limit", "10"}});
+    Record(c.samples);
+    const std::string info = SndfileInfo(Path("out.wav"));
+    for (const std::string& line : c.lines) EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(recorder->GetFramesWritten(), static_cast<std::uint64_t>(c.samples));
+  }
+}
+
+TEST_F(WaveRecorderTest, SamplesAsWritten) {
+  constexpr float kStep = 1.0f / 32768.0f;
+  const std::vector<float> inputs{1.0f, -2.0f, 0.5f * kStep, 1.5f * kStep, 2.5f * kStep, -2.5f * kStep,
+                                  std::numeric_limits<float>::quiet_NaN()};
+  const auto signal = [inputs](sample_clock t) {
+    return t < static_cast<sample_clock>(inputs.size()) ? inputs[static_cast<std::size_t>(t)] : 0.0f;
+  };
+  Build(48000.0f, {signal}, {{"File Name", "pcm"}, {"Time Limit", "1"}});
+  Record(100);
+  const WrittenWav pcm = ReadWrittenWav(Path("pcm.wav"));
+  ASSERT_GE(pcm.samples.size(), inputs.size());
+  EXPECT_EQ(std::vector<double>(pcm.samples.begin(), pcm.samples.begin() + 7),
+            (std::vector<double>{32735, -32735, 0, 2, 2, -2, 0}));
+
+  Build(48000.0f, {signal, Constant(-0.5f)}, {{"File Name", "float"}, {"Format", "1"}, {"Time Limit", "1"}});
+  Record(100);
+  const WrittenWav floats = ReadWrittenWav(Path("float.wav"));
+  EXPECT_EQ(floats.tag, 3);
+  EXPECT_EQ(floats.channels, 2);
+  ASSERT_GE(floats.samples.size(), 4u);
+  EXPECT_EQ(std::vector<double>(floats.samples.begin(), floats.samples.begin() + 4),
+            (std::vector<double>{1.0, -0.5, -2.0, -0.5})) << "floats as they are, left then right";
+}
+
+TEST_F(WaveRecorderTest, TheTimeLimitStopsTheEngineButNotTheFile) {
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "limit"}, {"Time Limit", "0.3333"}});
+  bench->Run(15997);
+  EXPECT_FALSE(StopRequested());
+  bench->Run(1);
+  EXPECT_TRUE(StopRequested()) << "at sample 15997";
+  const auto size_at_stop = std::filesystem::file_size(Path("limit.wav"));
+  bench->Run(4000);
+  EXPECT_GT(std::filesystem::file_size(Path("limit.wav")), size_at_stop);
+  recorder->Close();
+  EXPECT_EQ(ReadWrittenWav(Path("limit.wav")).data_size, 2u * 19998);
+}
+
+TEST_F(WaveRecorderTest, WhatEachModeAndSettingWrites) {
+  // Speaker: nothing written, no stop.
+  Build<ug_wave_out>(48000.0f, {Constant(0.1f)}, {{"File Name", "speaker"}, {"Sample Time", "0.01"}});
+  Record(2000);
+  EXPECT_FALSE(std::filesystem::exists(Path("speaker.wav")));
+  EXPECT_FALSE(StopRequested());
+
+  // No Audio, and File with an empty name: nothing written, but the time limit stops.
+  for (const auto& [mode, name] : {std::pair{"2", "none"}, std::pair{"0", ""}}) {
+    SCOPED_TRACE(mode);
+    Build<ug_wave_out>(48000.0f, {Constant(0.1f)}, {{"File Name", name}, {"Mode", mode}, {"Sample Time", "0.01"}});
+    Record(2000);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_TRUE(StopRequested());
+  }
+
+  // A fixed Right is no connection: the file is mono.
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "fixed"}, {"Right", "5"}});
+  Record(100);
+  EXPECT_EQ(ReadWrittenWav(Path("fixed.wav")).channels, 1);
+
+  // Changes while running take effect at the next start.
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "first"}});
+  bench->Run(100);
+  EXPECT_TRUE(Messages().empty());
+  recorder->GetPlug(ug_wave_out::kFileName).SetValueFromText("second");
+  Record(200);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : For change to take effect, Restart sound"});
+  EXPECT_FALSE(std::filesystem::exists(Path("second.wav")));
+}
+
+TEST_F(WaveRecorderTest, ReportStatsWithAPointInAnyLocale) {
+  const std::string old_locale = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "stats"}, {"Report Stats", "1"}});
+  Record(24000);
+  std::setlocale(LC_ALL, old_locale.c_str());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_THAT(Messages()[0], testing::MatchesRegex("Recorder : 0\\.5 seconds of sound rendered in [0-9]+\\.[0-9]{2} "
+                                                   "s\\.  Efficiency = ([0-9]+\\.[0-9]{2}|inf)%\n"));
+}
+
+TEST_F(WaveRecorderTest, FailuresToOpenOrWriteAskForAStop) {
+  const std::string blocked = folder.Path() + "/a file";
+  std::ofstream(blocked) << "not a folder";
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", blocked + "/out"}});
+  Record(2000);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : File open error : " + blocked + "/out.wav"});
+  EXPECT_TRUE(StopRequested());
+
+  std::filesystem::create_symlink("/dev/full", Path("full.wav"));
+  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "full"}});
+  bench->Run(2000);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : Error writing file"}) << "once: nothing more is written";
+  EXPECT_TRUE(StopRequested());
+}
+
+// The file may grow to 10000 bytes: the header and four flushes fit, the fifth only in part.
+TEST_F(WaveRecorderTest, AFailureMidFileLeavesAReadableFile) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10000, 10000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Build(48000.0f, {Constant(0.1f)}, {{"File Name", "cut"}});
+    Record(48000);
+    const bool expected = Messages() == std::vector<std::string>{"Recorder : Error writing file"} && StopRequested() &&
+                          recorder->GetFramesWritten() == (10000 - 44) / 2;
+    ::_exit(expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string info = SndfileInfo(Path("cut.wav"));
+  EXPECT_NE(info.find("data : 9956"), std::string::npos) << info;
+  EXPECT_NE(info.find("Frames      : 4978"), std::string::npos) << info;
+}
+
+TEST(WaveRecorderRoom, DataStopsShortOfTheRiffSizes) {
+  constexpr std::uint64_t kLargest = 0xFFFFFFFFu - 36;
+  struct Case {
+    std::uint64_t written, frame_bytes, room;
+  };
+  for (const Case& c : {Case{0, 2, kLargest - 1}, Case{0, 4, kLargest - 3}, Case{kLargest - 8, 8, 8},
+                        Case{kLargest - 7, 8, 0}, Case{kLargest, 2, 0}, Case{kLargest + 10, 2, 0}}) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(ug_wave_out::DataRoom(c.written, c.frame_bytes), c.room);
+  }
+}
+
+}  // namespace
+}  // namespace files_test

@@ -1,0 +1,42 @@
+#include "support/wav_bytes.h"
+
+namespace files_test {
+
+Bytes FormatChunk(const WavFormat& format) {
+  Bytes data;
+  AppendU16(data, format.tag);
+  AppendU16(data, format.channels);
+  AppendU32(data, format.rate);
+  AppendU32(data, format.rate * format.channels * format.bits / 8);
+  AppendU16(data, static_cast<std::uint16_t>(format.channels * format.bits / 8));
+  AppendU16(data, format.bits);
+  return Chunk("fmt ", data);
+}
+
+Bytes LoopChunk(std::uint32_t start, std::uint32_t end, std::uint32_t loops) {
+  Bytes data(28, 0);
+  AppendU32(data, loops);
+  AppendU32(data, 0);  // sampler data
+  AppendU32(data, 0);  // cue point
+  AppendU32(data, 0);  // loop type
+  AppendU32(data, start);
+  AppendU32(data, end);
+  AppendU32(data, 0);  // fraction
+  AppendU32(data, 0);  // play count
+  return Chunk("smpl", data);
+}
+
+Bytes WavFile(const WavFormat& format, const Bytes& data, const std::vector<Bytes>& before_data) {
+  std::vector<Bytes> chunks{FormatChunk(format)};
+  chunks.insert(chunks.end(), before_data.begin(), before_data.end());
+  chunks.push_back(Chunk("data", data));
+  return Riff("WAVE", chunks);
+}
+
+Bytes Pcm16(const std::vector<int>& samples) {
+  Bytes bytes;
+  for (int sample : samples) AppendU16(bytes, static_cast<std::uint16_t>(sample));
+  return bytes;
+}
+
+}  // namespace files_test
