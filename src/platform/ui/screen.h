@@ -96,6 +96,8 @@ class Screen {
   Rect KeepInside(const Rect& rect) const;
   void MovePopup(Popup& popup, const Rect& area);
   void ClosePopup(Popup& popup);
+  // Drops the closed popups.
+  void SweepPopups();
   // The window the mouse is over (buffer coordinates), ignoring capture and popups.
   Window* WindowUnder(Point bufferPoint) { return WindowAt(bufferPoint); }
   // The pointer left the screen's window.
@@ -140,7 +142,6 @@ class Screen {
   void RunPosted();
   void PaintTree(Window& window);
   void DrawPopups();
-  void SweepPopups();
   // Offers the input to the popups, top first; true when one took it.
   template <typename Offer>
   bool OfferToPopups(Offer&& offer);
