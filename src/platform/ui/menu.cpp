@@ -48,14 +48,19 @@ int Menu::CheckMenuItem(unsigned id, unsigned check) {
   return before;
 }
 
-bool Menu::TrackPopupMenu(unsigned /*flags*/, int x, int y, Window* owner) {
-  if (!m_made || !IsWindow(owner)) return false;
+MenuPopup* TrackMenuItems(std::vector<MenuItem> items, Point at, Window& owner, const MenuShape& shape) {
   if (MenuPopup* open = TrackedMenu(); open != nullptr) open->Dismiss();
-  Screen& screen = *owner->GetScreen();
-  const Point at{x - screen.Origin().x, y - screen.Origin().y};
-  auto popup = std::make_unique<MenuPopup>(screen, m_items, at, owner);
+  Screen& screen = *owner.GetScreen();
+  const Point inside{at.x - screen.Origin().x, at.y - screen.Origin().y};
+  auto popup = std::make_unique<MenuPopup>(screen, std::move(items), inside, &owner, shape);
   g_tracked = popup.get();
   screen.ShowPopup(std::move(popup));
+  return g_tracked;
+}
+
+bool Menu::TrackPopupMenu(unsigned /*flags*/, int x, int y, Window* owner) {
+  if (!m_made || !IsWindow(owner)) return false;
+  TrackMenuItems(m_items, {x, y}, *owner, {});
   return true;
 }
 
@@ -68,7 +73,7 @@ bool Menu::DestroyMenu() {
 
 // ---- The popup
 
-MenuPopup::MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Window* owner)
+MenuPopup::MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Window* owner, const MenuShape& shape)
     : m_items(std::move(items)), m_owner(owner) {
   gfx::Font& font = *DefaultGuiFont();
   std::int64_t width = 0;
@@ -78,13 +83,17 @@ MenuPopup::MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Wind
     height += RowHeight(i);
   }
   const int screenWidth = screen.Buffer()->Width();
-  const int screenHeight = screen.Buffer()->Height();
-  width = std::min<std::int64_t>(width + kCheckColumn + kRightMargin + 2, screenWidth);
-  m_scrolls = height > screenHeight;
-  height = std::min<std::int64_t>(height, screenHeight);
+  const int maxHeight = shape.maxHeight > 0 ? std::min(shape.maxHeight, screen.Buffer()->Height()) : screen.Buffer()->Height();
+  width = std::min<std::int64_t>(std::max<std::int64_t>(width + kCheckColumn + kRightMargin + 2, shape.minWidth), screenWidth);
+  m_scrolls = height > maxHeight;
+  height = std::min<std::int64_t>(height, maxHeight);
   const auto w = static_cast<std::int32_t>(width);
   const auto h = static_cast<std::int32_t>(height);
   SetArea({at.x, at.y, at.x + w, at.y + h});
+  if (shape.hot >= 0 && Choosable(static_cast<std::size_t>(shape.hot))) {
+    m_hot = shape.hot;
+    ShowItem(static_cast<std::size_t>(m_hot));
+  }
 }
 
 MenuPopup::~MenuPopup() {

@@ -40,13 +40,23 @@ class Menu {
   std::vector<MenuItem> m_items;
 };
 
+// A popup's shape beyond its items: a drop-down's list is its control's width and at most the
+// list height tall, with the selection marked.
+struct MenuShape {
+  int minWidth = 0;
+  int maxHeight = 0;  // 0: the screen's
+  int hot = -1;
+};
+
 class MenuPopup : public Popup {
  public:
-  MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Window* owner);
+  // at: the top left, buffer coordinates.
+  MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Window* owner, const MenuShape& shape = {});
   ~MenuPopup() override;
 
   const std::vector<MenuItem>& Items() const { return m_items; }
-  // The owner gets the item's id at its next pump; separators and grayed items choose nothing.
+  Window* Owner() const { return m_owner; }
+  // The owner gets the item's id at its next pump (as WM_COMMAND from no window); separators and grayed items choose nothing.
   void Choose(std::size_t index);
   void Dismiss() { Close(); }
   // The index of the first row shown, and of the item under a buffer point (-1: none).
@@ -82,5 +92,7 @@ class MenuPopup : public Popup {
 
 // The menu open in the process, or null.
 MenuPopup* TrackedMenu();
+// Tracks items as the process's one menu; at is a screen point.
+MenuPopup* TrackMenuItems(std::vector<MenuItem> items, Point at, Window& owner, const MenuShape& shape);
 
 }  // namespace platform::ui

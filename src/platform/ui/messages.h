@@ -64,6 +64,7 @@ inline constexpr unsigned VK_INSERT = 45;
 inline constexpr unsigned VK_DELETE = 46;
 inline constexpr unsigned VK_APPS = 0x5D;
 inline constexpr unsigned VK_F1 = 0x70;
+inline constexpr unsigned VK_F4 = 0x73;
 inline constexpr unsigned VK_F12 = 0x7B;
 inline constexpr unsigned kVirtualKeys = 256;
 
@@ -74,6 +75,8 @@ inline constexpr int SB_PAGEUP = 2;
 inline constexpr int SB_PAGEDOWN = 3;
 inline constexpr int SB_THUMBPOSITION = 4;
 inline constexpr int SB_THUMBTRACK = 5;
+inline constexpr int SB_TOP = 6;
+inline constexpr int SB_BOTTOM = 7;
 inline constexpr int SB_ENDSCROLL = 8;
 // The window's own bars.
 inline constexpr int SB_HORZ = 0;

@@ -119,6 +119,8 @@ void Window::InvalidateWholeWindow() {
 void Window::EnableWindow(bool enable) {
   if (enable == IsWindowEnabled()) return;
   m_style = enable ? m_style & ~WS_DISABLED : m_style | WS_DISABLED;
+  // A disabled window's press ends: it loses the capture.
+  if (!enable && IsWindow(this) && m_screen->Capture() == this) m_screen->SetCapture(nullptr);
   InvalidateRect(nullptr);
 }
 
@@ -137,6 +139,7 @@ int Window::GetWindowText(char* buffer, int size) const {
 
 void Window::SetFont(std::shared_ptr<gfx::Font> font, bool redraw) {
   m_font = std::move(font);
+  OnSetFont();
   if (redraw) InvalidateRect(nullptr);
 }
 

@@ -195,6 +195,8 @@ class Window {
   virtual void DrawFrame(gfx::Dc& dc, const Rect& windowRect);
   // After the text changed: repaints.
   virtual void OnSetText() { InvalidateRect(nullptr); }
+  // After a new font came, before the repaint.
+  virtual void OnSetFont() {}
   // WM_COMMAND with the code to the parent, reflected first.
   void NotifyParent(int code);
   // WM_VSCROLL (or WM_HSCROLL) from this control to the parent, reflected first.
