@@ -30,6 +30,7 @@ class TipPopup : public Popup {
     if (m_tip != nullptr) m_tip->m_popup = nullptr;
   }
   void Detach() {
+    if (m_tip != nullptr) m_tip->m_popup = nullptr;
     m_tip = nullptr;
     Close();
   }
