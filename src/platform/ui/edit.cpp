@@ -5,8 +5,13 @@
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/up_down.h"
 
 namespace platform::ui {
+
+Edit::~Edit() {
+  if (m_upDown != nullptr) m_upDown->m_buddy = nullptr;
+}
 
 bool Edit::Create(std::uint32_t style, const Rect& rect, Window& parent, int id) {
   return Window::Create({gfx::GetSysColorBrush(gfx::kColourWindow)}, style, rect, parent, id);
@@ -116,6 +121,10 @@ void Edit::OnKeyDown(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const auto size = static_cast<int>(GetWindowText().size());
   switch (vk) {
+    case VK_UP:
+    case VK_DOWN:
+      if (m_upDown != nullptr && (m_upDown->GetStyle() & UDS_ARROWKEYS) != 0) m_upDown->Step(vk == VK_UP ? 1 : -1);
+      break;
     case VK_LEFT:
       MoveCaret(m_caret - 1, shift);
       break;

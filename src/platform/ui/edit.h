@@ -10,8 +10,11 @@
 
 namespace platform::ui {
 
+class UpDown;
+
 class Edit : public Window {
  public:
+  ~Edit() override;
   // The class is the window colour's; style takes ES_ flags.
   bool Create(std::uint32_t style, const Rect& rect, Window& parent, int id);
 
@@ -37,6 +40,7 @@ class Edit : public Window {
   void OnSetText() override;
 
  private:
+  friend class UpDown;
   bool MultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
   int TextX(int index) const;
   int IndexAt(int x) const;
@@ -54,6 +58,7 @@ class Edit : public Window {
   int m_caret = 0;
   int m_offset = 0;
   bool m_replacing = false;
+  UpDown* m_upDown = nullptr;  // the up-down whose buddy this is
 };
 
 }  // namespace platform::ui

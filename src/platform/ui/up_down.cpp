@@ -5,11 +5,20 @@
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
+#include "platform/ui/edit.h"
 
 namespace platform::ui {
 
 bool UpDown::Create(std::uint32_t style, const Rect& rect, Window& parent, int id) {
   return Window::Create({gfx::GetSysColorBrush(gfx::kColourButtonFace)}, style, rect, parent, id);
+}
+
+UpDown::~UpDown() { SetBuddy(nullptr); }
+
+void UpDown::SetBuddy(Window* buddy) {
+  if (auto* edit = dynamic_cast<Edit*>(m_buddy); edit != nullptr && edit->m_upDown == this) edit->m_upDown = nullptr;
+  m_buddy = buddy;
+  if (auto* edit = dynamic_cast<Edit*>(buddy); edit != nullptr) edit->m_upDown = this;
 }
 
 int UpDown::Held(int pos) const { return std::clamp(pos, std::min(m_min, m_max), std::max(m_min, m_max)); }

@@ -2,19 +2,23 @@
 // The up-down control: two arrows that step a position within a range. With UDS_SETBUDDYINT the
 // position is read from the buddy's integer text before a step and written back after it. Each
 // step tells the parent with WM_VSCROLL SB_THUMBPOSITION and the new position, then
-// SB_ENDSCROLL. With UDS_ARROWKEYS the Up and Down keys step it too. A disabled control steps
-// nothing.
+// SB_ENDSCROLL. With UDS_ARROWKEYS the Up and Down keys step it, on it or on its buddy edit. A
+// disabled control steps nothing.
 
 #include "platform/ui/window.h"
 
 namespace platform::ui {
 
+class Edit;
+
 class UpDown : public Window {
  public:
+  ~UpDown() override;
   bool Create(std::uint32_t style, const Rect& rect, Window& parent, int id);
 
-  // The buddy must outlive the control or be set again first (null: none).
-  void SetBuddy(Window* buddy) { m_buddy = buddy; }
+  // An edit buddy and the control forget each other when either goes; any other buddy must
+  // outlive the control or be set again first (null: none).
+  void SetBuddy(Window* buddy);
   Window* GetBuddy() const { return m_buddy; }
   void SetRange(int min, int max);
   void GetRange(int* min, int* max) const;
@@ -30,6 +34,7 @@ class UpDown : public Window {
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
 
  private:
+  friend class Edit;
   bool BuddyInt() const { return (GetStyle() & UDS_SETBUDDYINT) != 0 && IsWindow(m_buddy); }
   int Held(int pos) const;
 

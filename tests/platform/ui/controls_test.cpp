@@ -161,12 +161,31 @@ TEST(UiUpDown, StepsTheBuddysNumberWithinTheRange) {
   EXPECT_EQ(p.Count("control vscroll 4 128"), 2u);
   EXPECT_EQ(p.Count("control vscroll 4 127"), 1u);
   buddy.SetWindowText("not a number");
-  spin.SetFocus();
-  p.screen.Key(VK_UP);
+  buddy.SetFocus();
+  p.screen.Key(VK_UP);  // on the buddy: the arrow keys step the up-down
   EXPECT_EQ(buddy.GetWindowText(), "2") << "text that is no number reads as 0, held to the range, then up";
   spin.EnableWindow(false);
   p.screen.Click(55, 12);
   EXPECT_EQ(buddy.GetWindowText(), "2");
+}
+
+TEST(UiUpDown, ABuddyEditAndItsUpDownForgetEachOtherWhenEitherGoes) {
+  Panel p;
+  auto spin = std::make_unique<UpDown>();
+  auto buddy = std::make_unique<Edit>();
+  buddy->Create(WS_VISIBLE, {10, 10, 50, 30}, p.parent, 5);
+  spin->Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, {50, 10, 62, 30}, p.parent, 1023);
+  spin->SetBuddy(buddy.get());
+  buddy.reset();
+  EXPECT_EQ(spin->GetBuddy(), nullptr);
+  p.screen.Click(55, 12);
+  buddy = std::make_unique<Edit>();
+  buddy->Create(WS_VISIBLE, {10, 10, 50, 30}, p.parent, 5);
+  spin->SetBuddy(buddy.get());
+  spin.reset();
+  buddy->SetFocus();
+  p.screen.Key(VK_UP);
+  EXPECT_EQ(buddy->GetWindowText(), "");
 }
 
 TEST(UiTrackBar, KeysPagesAndTheDraggedThumbMoveItAndTellTheParent) {
