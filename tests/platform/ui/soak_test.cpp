@@ -48,6 +48,7 @@ class Soak {
   HeadlessScreen screen{200, 150, Solid(platform::gfx::Rgb(255, 255, 255))};
   std::mt19937 random{20261215};
   std::vector<std::unique_ptr<ChaosWindow>> windows;
+  int acts = 0;  // handler actions taken
 
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   Rect AnyRect() {
@@ -71,7 +72,6 @@ class Soak {
   }
 
   // Inside a handler: anything a panel might do, to this window or another.
-  int acts = 0;
   void Act(Window& self) {
     ++acts;
     Window* other = AnyLiving();
