@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 
 namespace platform::ui {
@@ -47,6 +48,8 @@ class HeadlessScreen {
   bool ChooseMenuItem(unsigned id);
   bool ChooseMenuPosition(std::size_t index);
   void DismissMenu();
+  // The message boxes shown, bottom first; the top one takes the input.
+  std::vector<const MessageBoxPopup*> MessageBoxes() const;
 
  private:
   std::shared_ptr<std::uint32_t> m_now = std::make_shared<std::uint32_t>(0);

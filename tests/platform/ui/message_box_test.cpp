@@ -16,14 +16,6 @@ using namespace platform::ui;
 using namespace ui_test;
 using Log = std::vector<std::string>;
 
-std::vector<const MessageBoxPopup*> Boxes(Screen& screen) {
-  std::vector<const MessageBoxPopup*> boxes;
-  for (const auto& popup : screen.Popups()) {
-    if (const auto* box = dynamic_cast<const MessageBoxPopup*>(popup.get()); box != nullptr) boxes.push_back(box);
-  }
-  return boxes;
-}
-
 struct Editor {
   HeadlessScreen screen{300, 200, Solid(platform::gfx::Rgb(255, 255, 255))};
   RecordingWindow w;
@@ -41,10 +33,10 @@ TEST(UiMessageBox, TheSinkShowsItsMessagesInTheOpenEditorAndStderrOtherwise) {
     Editor editor;
     testing::internal::CaptureStderr();
     platform::os::ShowMessage("Hello", platform::os::MessageIcon::information);
-    EXPECT_TRUE(Boxes(editor.screen.Get()).empty()) << "shown at the next pump, not inside the call";
+    EXPECT_TRUE(editor.screen.MessageBoxes().empty()) << "shown at the next pump, not inside the call";
     editor.screen.Pump();
-    ASSERT_EQ(Boxes(editor.screen.Get()).size(), 1u);
-    EXPECT_EQ(Boxes(editor.screen.Get())[0]->Type(), MB_ICONINFORMATION);
+    ASSERT_EQ(editor.screen.MessageBoxes().size(), 1u);
+    EXPECT_EQ(editor.screen.MessageBoxes()[0]->Type(), MB_ICONINFORMATION);
     EXPECT_TRUE(gfx_test::MatchesGolden(editor.screen.Snapshot(), "ui_message_box"));
 
     // The box takes all input: a click elsewhere, keys and the wheel reach no window.
@@ -55,18 +47,18 @@ TEST(UiMessageBox, TheSinkShowsItsMessagesInTheOpenEditorAndStderrOtherwise) {
     editor.screen.Key('A');
     EXPECT_TRUE(editor.w.log.empty());
     editor.screen.Key(VK_RETURN);
-    EXPECT_TRUE(Boxes(editor.screen.Get()).empty());
+    EXPECT_TRUE(editor.screen.MessageBoxes().empty());
     editor.screen.Pump();
     EXPECT_EQ(editor.screen.Snapshot().Pixel(150, 100), 0xC8DCFFu) << "the window shows again";
 
     std::thread([] { platform::os::ShowMessage("From a worker"); }).join();
     editor.screen.Pump();
-    ASSERT_EQ(Boxes(editor.screen.Get()).size(), 1u);
-    EXPECT_EQ(Boxes(editor.screen.Get())[0]->Text(), "From a worker");
+    ASSERT_EQ(editor.screen.MessageBoxes().size(), 1u);
+    EXPECT_EQ(editor.screen.MessageBoxes()[0]->Text(), "From a worker");
     // Its OK button closes it with a click; so would Space or Escape.
-    const Rect ok = Boxes(editor.screen.Get())[0]->OkButton();
+    const Rect ok = editor.screen.MessageBoxes()[0]->OkButton();
     editor.screen.Click(ok.left + 3, ok.top + 3);
-    EXPECT_TRUE(Boxes(editor.screen.Get()).empty());
+    EXPECT_TRUE(editor.screen.MessageBoxes().empty());
     written = testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(written, "");
@@ -82,8 +74,8 @@ TEST(UiMessageBox, TheMostRecentEditorShowsAndWhatIsLeftAtCloseGoesToStderr) {
     platform::os::ShowMessage("To the second");
     first.screen.Pump();
     second.screen.Pump();
-    EXPECT_TRUE(Boxes(first.screen.Get()).empty());
-    EXPECT_EQ(Boxes(second.screen.Get()).size(), 1u);
+    EXPECT_TRUE(first.screen.MessageBoxes().empty());
+    EXPECT_EQ(second.screen.MessageBoxes().size(), 1u);
   }
   platform::os::ShowMessage("Never pumped");
   testing::internal::CaptureStderr();
@@ -96,11 +88,11 @@ TEST(UiMessageBox, KeysCloseItAndLongTextsStayInsideTheScreen) {
     HeadlessScreen screen(120, 80);
     MessageBox(&screen.Root(), std::string(5000, 'x') + " end", "Caption", MB_ICONEXCLAMATION);
     screen.Pump();
-    ASSERT_EQ(Boxes(screen.Get()).size(), 1u);
-    const Rect area = Boxes(screen.Get())[0]->Area();
+    ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+    const Rect area = screen.MessageBoxes()[0]->Area();
     EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 120 && area.bottom <= 80);
     screen.Key(key);
-    EXPECT_TRUE(Boxes(screen.Get()).empty()) << key;
+    EXPECT_TRUE(screen.MessageBoxes().empty()) << key;
   }
 }
 
