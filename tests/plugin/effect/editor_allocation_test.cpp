@@ -67,7 +67,7 @@ TEST(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTheE
   std::vector<std::vector<float>> samples(static_cast<std::size_t>(e->numOutputs), std::vector<float>(kBlock));
   std::vector<float*> outputs;
   for (auto& channel : samples) outputs.push_back(channel.data());
-  auto play = [&] {
+  const auto play = [&] {
     for (Chord& chord : phrase) {
       dispatch(effProcessEvents, 0, chord.record.data());
       for (int block = 0; block < 8; ++block) e->processReplacing(e, nullptr, outputs.data(), kBlock);
@@ -86,8 +86,14 @@ TEST(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTheE
   for (int round = 0; round < 3; ++round) play();
   void* chunk = nullptr;
   const bool measurable = CountThreadAllocations([&] { dispatch(effGetChunk, 0, &chunk); }) > 0;
+  // Played until the window thread has pumped a few times meanwhile, however busy the machine.
   const int idlesBefore = idles.load();
-  const long allocations = CountThreadAllocations(play);
+  int rounds = 0;
+  const long allocations = CountThreadAllocations([&] {
+    do {
+      play();
+    } while (idles.load() - idlesBefore < 3 && ++rounds < 200);
+  });
   const int idlesDuring = idles.load() - idlesBefore;
   stop.store(true);
   window.join();
@@ -96,7 +102,7 @@ TEST(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTheE
   effect.reset();
   ov_vst_editor::SetBackendMaker({});
   if (!measurable) GTEST_SKIP() << "the allocations do not reach this program's allocation functions";
-  EXPECT_GT(idlesDuring, 0) << "the editor was pumped while the audio ran";
+  EXPECT_GE(idlesDuring, 3) << "the editor was pumped while the audio ran";
   EXPECT_EQ(allocations, 0);
 }
 
