@@ -82,15 +82,7 @@ bool HeadlessScreen::ChooseMenuPosition(std::size_t index) {
   return chosen;
 }
 
-std::vector<const MessageBoxPopup*> HeadlessScreen::MessageBoxes() const {
-  std::vector<const MessageBoxPopup*> boxes;
-  for (const auto& popup : m_screen->Popups()) {
-    if (const auto* box = dynamic_cast<const MessageBoxPopup*>(popup.get()); box != nullptr && !box->Closed()) {
-      boxes.push_back(box);
-    }
-  }
-  return boxes;
-}
+std::vector<const MessageBoxPopup*> HeadlessScreen::MessageBoxes() const { return MessageBoxesOn(*m_screen); }
 
 void HeadlessScreen::DismissMenu() {
   if (MenuPopup* menu = OpenMenuOn(*m_screen); menu != nullptr) menu->Dismiss();

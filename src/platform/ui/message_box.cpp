@@ -127,6 +127,16 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
   return IDOK;
 }
 
+std::vector<const MessageBoxPopup*> MessageBoxesOn(const Screen& screen) {
+  std::vector<const MessageBoxPopup*> boxes;
+  for (const auto& popup : screen.Popups()) {
+    if (const auto* box = dynamic_cast<const MessageBoxPopup*>(popup.get()); box != nullptr && !box->Closed()) {
+      boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
 // ---- The presenter
 
 namespace {

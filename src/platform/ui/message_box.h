@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/popup.h"
 #include "platform/ui/window.h"
@@ -38,6 +39,9 @@ class MessageBoxPopup : public Popup {
   std::vector<std::string> m_lines;
   bool m_pressed = false;
 };
+
+// The boxes open on a screen, bottom first; the top one takes the input.
+std::vector<const MessageBoxPopup*> MessageBoxesOn(const Screen& screen);
 
 // An open editor's screen takes the messages of the process's message sink: a message from any
 // thread is queued and shown at the next pump of the most recently registered screen. With no
