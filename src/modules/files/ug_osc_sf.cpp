@@ -137,11 +137,8 @@ void ug_osc_sf::HandleProgramChange(int channel, int program) {
 void ug_osc_sf::HandleUiNotify(int code, int value) {
   switch (code) {
     case 1:
-      if (SoundFontBankLink* link = LinkOf(*this); link != nullptr && GetBank() != nullptr) {
-        const SoundFontChannelRecord record = link->GetChannelRecord(0);
-        GetBank()->SetBank(0, record.bank);
-        GetBank()->SetProgram(0, record.program);
-      }
+      // Every channel, as the panel without an engine applies them: its lists read them all.
+      TakeChannelTable(*this);
       RequestGuiUpdate();
       break;
     case 9:

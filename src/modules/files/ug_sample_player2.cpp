@@ -192,13 +192,7 @@ void ug_sample_player2::HandlePlugState(sample_clock time, connector& from, stat
 void ug_sample_player2::HandleUiNotify(int code, int value) {
   switch (code) {
     case 1:
-      if (SoundFontBankLink* link = LinkOf(*this); link != nullptr && GetBank() != nullptr) {
-        for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
-          const SoundFontChannelRecord record = link->GetChannelRecord(channel);
-          GetBank()->SetBank(channel, record.bank);
-          GetBank()->SetProgram(channel, record.program);
-        }
-      }
+      TakeChannelTable(*this);
       RequestGuiUpdate();
       break;
     case 9:

@@ -39,6 +39,8 @@ class ug_soundfont_user {
   void AttachBank(ug_base& module);
   // Lowers the held bank's count.
   void ReleaseBank();
+  // Notice 1: the bank and program of every channel of the panel's table into the bank.
+  void TakeChannelTable(ug_base& module);
   CSoundFontBank* GetBank() const { return bank_; }
   void SetSincTable(const float* table) { sinc_ = table; }
   static SoundFontBankLink* LinkOf(ug_base& module);

@@ -23,6 +23,8 @@ class OscSfTest : public SoundFontPatch {
     gate = &Add<ConstantFeed>(0.0f);
     pitch_feed = &Add<ConstantFeed>(pitch);
     velocity = &Add<ConstantFeed>(0.8f);
+    bank_feed = &Add<engine_test::ListFeed>();
+    Connect(*bank_feed, 0, *osc, ug_osc_sf::kBank);
     Connect(*gate, 0, *osc, ug_osc_sf::kGate);
     Connect(*pitch_feed, 0, *osc, ug_osc_sf::kPitch);
     Connect(*velocity, 0, *osc, ug_osc_sf::kVelocity);
@@ -47,6 +49,7 @@ class OscSfTest : public SoundFontPatch {
   ConstantFeed* gate = nullptr;
   ConstantFeed* pitch_feed = nullptr;
   ConstantFeed* velocity = nullptr;
+  engine_test::ListFeed* bank_feed = nullptr;
   AudioProbe* left = nullptr;
   AudioProbe* right = nullptr;
   sample_clock start = 0;
@@ -154,6 +157,24 @@ TEST_F(OscSfTest, EightVoltsOfVelocityChoosesVelocity101) {
                         {VelocityRange(102, 127), {54, 1}, SampleId(2)}}}};
   Build(bank);
   EXPECT_FLOAT_EQ(Play(4)[2], 200.0f);
+}
+
+TEST_F(OscSfTest, ChangingTheBankWhileANotePlaysRestartsIt) {
+  // Bank 1's preset 0 plays a ramp down from 0 after the ramp up.
+  Sf2Bank bank = OneSampleBank(Ramp(32, 10), 1, 4, 28);
+  bank.sample_data.resize(64);
+  for (int i = 0; i < 32; ++i) bank.sample_data[static_cast<std::size_t>(32 + i)] = static_cast<std::int16_t>(-10 * i);
+  bank.samples.push_back({.name = "Down", .start = 32, .end = 64, .loop_start = 36, .loop_end = 60, .key = 69});
+  bank.instruments.push_back({"Down", {{{54, 1}, SampleId(1)}}});
+  bank.presets.push_back({"Down", 0, 1, {{Instrument(1)}}});
+  Build(bank);
+  Play(10);
+  const sample_clock change = master.GetEngineClock();
+  bank_feed->SetAt(change, 1);
+  Run(kHostBlock);
+  const std::vector<float> out = AsSampleValues(left->From(change));
+  EXPECT_EQ(First(out, 3), (std::vector<float>{0, -10, -20}));
+  EXPECT_TRUE(osc->IsPlaying());
 }
 
 TEST_F(OscSfTest, AStartAtIndexZeroReadsZerosBeforeIt) {

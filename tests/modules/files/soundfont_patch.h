@@ -8,43 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_file.h"
 #include "engine/container_fixture.h"
-#include "modules/files/shared_soundfont_bank.h"
-#include "modules/files/soundfont_bank_link.h"
+#include "support/bank_document.h"
 #include "support/bench_modules.h"
 #include "support/fake_application.h"
 #include "support/sf2_writer.h"
 
 namespace files_test {
 
-class BankDocument : public engine_test::FakeDocument, public SoundFontBankLink {
- public:
-  explicit BankDocument(OvAudioMaster* master) : FakeDocument("SoundFont", master) {}
-  CSoundFontBank* AcquireBank() override { return shared.Acquire(); }
-  int GetSelectedChannel() const override { return selected; }
-  SoundFontChannelRecord GetChannelRecord(int channel) const override {
-    return records[static_cast<std::size_t>(channel)];
-  }
-
-  // A new bank from the bytes, every channel on bank 0, program 0 (channel 10 on bank 128).
-  CSoundFontBank& Load(const Bytes& bytes) {
-    auto* bank = new CSoundFontBank;
-    bank->AddRef();
-    std::unique_ptr<DataFile> file = MakeMemoryFile(bytes, "test.sf2");
-    EXPECT_EQ(bank->Load(*file), 0);
-    for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
-      bank->SetBank(channel, channel == 9 ? 128 : 0);
-      bank->SetProgram(channel, 0);
-    }
-    shared.Replace(bank);
-    return *bank;
-  }
-
-  SharedSoundFontBank shared;
-  int selected = 0;
-  std::array<SoundFontChannelRecord, 16> records{};
-};
+using engine_test::BankDocument;
 
 // One mono sample of the data, root key 69, looped by the mode, in preset 0 of bank 0.
 inline Sf2Bank OneSampleBank(std::vector<std::int16_t> data, int mode, std::uint32_t loop_start,

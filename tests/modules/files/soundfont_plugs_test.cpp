@@ -21,7 +21,7 @@ struct PlugRow {
 };
 
 std::vector<PlugRow> PlugsOf(const char* type) {
-  // The panels' classes are not linked here: the row's engine factory is.
+  // The row's engine factory, as the engine build uses it.
   std::unique_ptr<ug_base> module;
   for (const Module_Info* info : ModuleRegistry::Instance().Records()) {
     if (info->GetUniqueName() == type) module = const_cast<Module_Info*>(info)->CreateEngineObject();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "modules/signal/ug_switch.h"
@@ -66,28 +67,41 @@ TEST(Switches, ChoicesBeyondTheRoutedPlugsAreHeldToThem) {
   }
 }
 
-// Each engine clears with its own sub-block size.
+// Each engine clears with its own sub-block size: two engines of one process, run in turns.
 TEST(Switches, AnOutputThatLosesTheSelectionTurnsStaticZero) {
+  struct Engine {
+    explicit Engine(int block) : bench(BenchConfig{.host_block_size = block}) {}
+    EngineBench bench;
+    AudioProbe* first = nullptr;
+    AudioProbe* second = nullptr;
+  };
+  std::vector<std::unique_ptr<Engine>> engines;
   for (const int block : {32, 512}) {
-    SCOPED_TRACE(block);
-    EngineBench bench(BenchConfig{.host_block_size = block});
+    auto engine = std::make_unique<Engine>(block);
+    EngineBench& bench = engine->bench;
     auto& split = AddOneToMany(bench, 2);
     auto& choice = bench.Add<ListFeed>(0);
     bench.Connect(choice, 0, split, "Choice");
     bench.FeedSignal(split, "Input", [](sample_clock t) { return 0.1f + 0.001f * static_cast<float>(t % 100); });
-    AudioProbe& first = bench.Capture(split, 2);
-    AudioProbe& second = bench.Capture(split, 3);
+    engine->first = &bench.Capture(split, 2);
+    engine->second = &bench.Capture(split, 3);
     bench.Start();
     choice.SetAt(1000, 1);
-    bench.Run(3000);
-    const std::vector<float>& a = first.GetSamples();
-    const std::vector<float>& b = second.GetSamples();
+    engines.push_back(std::move(engine));
+  }
+  for (int turn = 0; turn < 30; ++turn) {
+    for (auto& engine : engines) engine->bench.Run(100);
+  }
+  for (const auto& engine : engines) {
+    const std::vector<float>& a = engine->first->GetSamples();
+    const std::vector<float>& b = engine->second->GetSamples();
+    ASSERT_EQ(a.size(), 3000u);
     EXPECT_FLOAT_EQ(a[999], 0.1f + 0.001f * 99);
     EXPECT_TRUE(std::all_of(a.begin() + 1000, a.end(), [](float v) { return v == 0.0f; }));
     EXPECT_EQ(b[999], 0.0f);
     for (int t = 1000; t < 3000; t += 37) EXPECT_FLOAT_EQ(b[static_cast<std::size_t>(t)], 0.1f + 0.001f * static_cast<float>(t % 100));
-    ASSERT_FALSE(first.GetStates().empty());
-    EXPECT_EQ(first.GetStates().back(), (AudioProbe::StateChange{1000, ST_STATIC}));
+    ASSERT_FALSE(engine->first->GetStates().empty());
+    EXPECT_EQ(engine->first->GetStates().back(), (AudioProbe::StateChange{1000, ST_STATIC}));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "document/container.h"
+#include "document/control.h"
 #include "document/cug.h"
 #include "document/plug.h"
 #include "platform/archive/archive.h"
@@ -45,9 +46,9 @@ void Project::Connect(CPlug2* from, CPlug2* to) {
 
 void Project::ConnectToOutside(CPlug2* inside) { Connect(inside, main_->GetIOModule()->GetPlug("Spare")); }
 
-std::vector<std::uint8_t> Project::Bytes() {
+std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embeddedFiles) {
   platform::archive::Archive ar = platform::archive::Archive::Storing();
-  document_.StoreDocument(ar);
+  document_.StoreDocument(ar, embeddedFiles);
   return ar.TakeBytes();
 }
 
@@ -64,6 +65,17 @@ std::unique_ptr<Project> MidiThroughProject() {
   CUG& filter = project->Add("MIDI Filter");
   project->ConnectToOutside(filter.GetPlug("MIDI In"));
   project->ConnectToOutside(filter.GetPlug("MIDI Out"));
+  return project;
+}
+
+std::unique_ptr<Project> SoundFontProject(const std::string& bankName) {
+  auto project = std::make_unique<Project>("SoundFont");
+  CUG& player = project->Add("Soundfont Player");
+  // Read when the plug-in loads the project, from the file it embeds.
+  dynamic_cast<CControl&>(player).SetValueText(bankName);
+  project->ConnectToOutside(player.GetPlug("MIDI In"));
+  project->ConnectToOutside(player.GetPlug("Left Out"));
+  project->ConnectToOutside(player.GetPlug("Right Out"));
   return project;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 class CContainer;
 class CPlug2;
 class CUG;
+class imbedded_file;
 
 namespace effect_test {
 
@@ -45,8 +47,9 @@ class Project {
   void Connect(CPlug2* from, CPlug2* to);
   // The main container's own plug made by a line between the inside plug and its IO module.
   void ConnectToOutside(CPlug2* inside);
-  // The archive bytes of the whole project, as the ".dat" file holds them.
-  std::vector<std::uint8_t> Bytes();
+  // The archive bytes of the whole project, as the ".dat" file holds them, with the files it
+  // embeds.
+  std::vector<std::uint8_t> Bytes(std::span<imbedded_file* const> embeddedFiles = {});
 
  private:
   FixtureApplication application_;
@@ -58,6 +61,8 @@ class Project {
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine Patch");
 // MIDI in, through a "MIDI Filter", and out again; no audio.
 std::unique_ptr<Project> MidiThroughProject();
+// MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.
+std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.

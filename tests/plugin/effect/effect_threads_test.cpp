@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
+
+#include "app/imbedded_file.h"
 
 #include "document/cug.h"
 #include "document/plug.h"
@@ -47,6 +52,37 @@ TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
   float* outputs[] = {samples.data()};
   for (int block = 0; block < 20; ++block) host.processReplacing(nullptr, outputs, kBlock);
   EXPECT_NEAR(samples.back(), 0.35f, 1e-4f) << "the last value from the host holds";
+}
+
+// Two instances of one library in one process, opened by the window thread, then each resumed
+// (its engine built) and played on an audio thread of its own: the module types' process-wide
+// state is shared between them.
+TEST(EffectThreadsTest, TwoSoundFontInstancesPlayAtOnce) {
+  std::ifstream in("/usr/share/sounds/sf2/TimGM6mb.sf2", std::ios::binary);
+  imbedded_file bank("TimGM6mb.sf2", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  ASSERT_FALSE(bank.GetData().empty()) << "scripts/setup installs the reference bank";
+  imbedded_file* files[] = {&bank};
+  PluginCopy plugin("TwoBanks", SoundFontProject("TimGM6mb")->Bytes(files));
+  EffectHost hosts[2];
+  double levels[2] = {0.0, 0.0};
+  for (EffectHost& host : hosts) host.Open(plugin.Path(), kBlock);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      EffectHost& host = hosts[i];
+      host.Resume();
+      host.SendMidi({Midi(0, 0x90, 60 + 7 * i, 100)});
+      std::vector<std::vector<float>> outputs(2, std::vector<float>(kBlock));
+      for (int block = 0; block < 200; ++block) {
+        host.Run(outputs);
+        for (float s : outputs[0]) levels[i] += static_cast<double>(s) * s;
+      }
+      host.Suspend();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_GT(levels[0], 1.0);
+  EXPECT_GT(levels[1], 1.0);
 }
 
 }  // namespace

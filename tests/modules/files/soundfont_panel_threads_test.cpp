@@ -1,0 +1,65 @@
+// The panel's window thread against the player's audio thread: banks loaded and replaced, maps
+// applied, menu choices, channel toggles and refreshes while sixteen voices play.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "modules/files/ctl_sample_play2.h"
+#include "modules/files/ug_sample_player2.h"
+#include "soundfont_panels.h"
+#include "support/bench_modules.h"
+
+namespace files_test {
+namespace {
+
+class SoundFontPanelThreadsTest : public SoundFontPanels {};
+
+Bytes TwoPresetBank(std::int16_t level) {
+  Sf2Bank bank;
+  bank.sample_data = std::vector<std::int16_t>(256, level);
+  bank.samples = {{.name = "S", .start = 0, .end = 256, .loop_start = 8, .loop_end = 240, .key = 60}};
+  bank.instruments = {{"I", {{{54, 1}, SampleId(0)}}}};
+  bank.presets = {{"A", 0, 0, {{Instrument(0)}}}, {"B", 1, 0, {{Instrument(0)}}}, {"K", 0, 128, {{Instrument(0)}}}};
+  return WriteSf2(bank);
+}
+
+TEST_F(SoundFontPanelThreadsTest, BanksAndMapsChangeWhileTheEnginePlays) {
+  document.data_files["a.sf2"] = TwoPresetBank(1000);
+  document.data_files["b.sf2"] = TwoPresetBank(-1000);
+  auto& panel = AddPanel<Ctl_SamplePlay2>("Soundfont Player");
+  panel.SetValueText("a");
+  SetPolyphony(*root, 16);
+  auto& player = BuildEngine<ug_sample_player2>(panel);
+  auto& feed = Add<engine_test::MidiFeed>();
+  Connect(feed, 0, player, ug_sample_player2::kMidiIn);
+  FinishBuild();
+  Start();
+
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int block = 0; !done.load(); ++block) {
+      const int note = 40 + block % 24;
+      feed.Send(master.GetEngineClock(), (block % 2 == 0 ? 0x90 : 0x80) | note << 8 | 100 << 16);
+      if (block % 7 == 0) feed.Send(master.GetEngineClock(), 0xC0 | (block / 7 % 2) << 8);
+      Run(kHostBlock);
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    std::string map;
+    for (int channel = 0; channel < 16; ++channel) map += round % 3 == 0 ? ",  0   1 1" : ",  0   0 1";
+    panel.SetValueText((round % 4 < 2 ? "a" : "b") + map + ",");
+    panel.OpenMenu(Ctl_Soundfont_base::kProgramMenu);
+    panel.OnMenuCommand(view_kind::kPanel, menu_command::kFirstProgram + round % 2);
+    panel.ToggleSelectedChannel();
+    panel.Refresh();
+    EXPECT_NE(panel.GetPlug("Patch")->GetEnumList(), "");
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_NE(panel.GetBank(), nullptr);
+}
+
+}  // namespace
+}  // namespace files_test
