@@ -8,6 +8,7 @@
 #include "app/doc_base.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/gui_lock.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/x11_backend.h"
 
 namespace {
@@ -70,12 +71,14 @@ bool ov_vst_editor::open(void* parent) {
     return false;
   }
   systemWindow = parent;
+  platform::ui::RegisterMessageScreen(*screen_);
   screen_->Pump();
   return true;
 }
 
 void ov_vst_editor::close() {
   const std::lock_guard lock(GuiLock());
+  if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);
   screen_.reset();
   systemWindow = nullptr;
 }

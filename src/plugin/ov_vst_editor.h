@@ -1,5 +1,6 @@
 // The effect's editor: a screen on the X11 backend as a child of the host's window, made at open
 // and gone at close. Until the panel view exists it shows a plain window in the window colour.
+// While open, the process's messages show as message boxes in it.
 #pragma once
 
 #include <functional>

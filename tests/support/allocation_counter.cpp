@@ -8,11 +8,15 @@
 namespace {
 
 std::atomic<bool> counting{false};
+std::atomic<bool> this_thread_only{false};
+thread_local bool counted_thread = false;
 std::atomic<long> allocations{0};
 std::atomic<std::size_t> largest_allowed{0};  // 0: any size
 
 void* Allocate(std::size_t size, std::size_t alignment) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting.load(std::memory_order_relaxed) && (!this_thread_only.load(std::memory_order_relaxed) || counted_thread)) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+  }
   const std::size_t limit = largest_allowed.load(std::memory_order_relaxed);
   if (limit != 0 && size > limit) return nullptr;
   if (size == 0) size = 1;
@@ -40,6 +44,15 @@ long CountAllocationsWhile(void (*run)(void*), void* context) {
   run(context);
   counting.store(false);
   return allocations.load();
+}
+
+long CountThreadAllocationsWhile(void (*run)(void*), void* context) {
+  counted_thread = true;
+  this_thread_only.store(true);
+  const long count = CountAllocationsWhile(run, context);
+  this_thread_only.store(false);
+  counted_thread = false;
+  return count;
 }
 
 void FailAllocationsAbove(std::size_t bytes) { largest_allowed.store(bytes); }

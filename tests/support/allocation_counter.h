@@ -11,6 +11,9 @@ namespace engine_test {
 // Allocations made while the function runs, on any thread.
 long CountAllocationsWhile(void (*run)(void*), void* context);
 
+// Allocations made by the calling thread only while the function runs.
+long CountThreadAllocationsWhile(void (*run)(void*), void* context);
+
 // From now on allocations of more than that many bytes fail (operator new throws, the nothrow
 // forms answer null); 0 lifts the limit.
 void FailAllocationsAbove(std::size_t bytes);
@@ -19,6 +22,12 @@ template <class Function>
 long CountAllocations(Function&& run) {
   using Callable = std::remove_reference_t<Function>;
   return CountAllocationsWhile([](void* f) { (*static_cast<Callable*>(f))(); }, &run);
+}
+
+template <class Function>
+long CountThreadAllocations(Function&& run) {
+  using Callable = std::remove_reference_t<Function>;
+  return CountThreadAllocationsWhile([](void* f) { (*static_cast<Callable*>(f))(); }, &run);
 }
 
 }  // namespace engine_test

@@ -41,6 +41,10 @@ void ShowMessage(std::string_view text, MessageIcon icon) {
     presenter = sink.presenter;
   }
   if (presenter && presenter->Present(message)) return;
+  WriteMessageLine(text);
+}
+
+void WriteMessageLine(std::string_view text) {
   const std::string line = "Orvanta: " + OneLine(text) + "\n";
   std::fputs(line.c_str(), stderr);
 }

@@ -31,6 +31,9 @@ class MessagePresenter {
 
 void ShowMessage(std::string_view text, MessageIcon icon = MessageIcon::none);
 
+// The message as the stderr line of a message no presenter took.
+void WriteMessageLine(std::string_view text);
+
 // Installs the presenter (nullptr removes it). A message being shown keeps the presenter it
 // started with alive until it returns.
 void SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter);

@@ -1,5 +1,6 @@
 #include "platform/ui/headless.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform::ui {
@@ -47,6 +48,45 @@ void HeadlessScreen::Type(const std::string& text) {
     Key(vk);
     if (upper) KeyUp(VK_SHIFT);
   }
+}
+
+namespace {
+
+MenuPopup* OpenMenuOn(const Screen& screen) {
+  MenuPopup* menu = TrackedMenu();
+  return menu != nullptr && &menu->GetScreen() == &screen ? menu : nullptr;
+}
+
+}  // namespace
+
+std::vector<MenuItem> HeadlessScreen::MenuItems() const {
+  const MenuPopup* menu = OpenMenuOn(*m_screen);
+  return menu != nullptr ? menu->Items() : std::vector<MenuItem>{};
+}
+
+bool HeadlessScreen::ChooseMenuItem(unsigned id) {
+  const MenuPopup* menu = OpenMenuOn(*m_screen);
+  if (menu == nullptr) return false;
+  const auto& items = menu->Items();
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&](const MenuItem& item) { return item.id == id && (item.flags & MF_SEPARATOR) == 0; });
+  return it != items.end() && ChooseMenuPosition(static_cast<std::size_t>(it - items.begin()));
+}
+
+bool HeadlessScreen::ChooseMenuPosition(std::size_t index) {
+  MenuPopup* menu = OpenMenuOn(*m_screen);
+  if (menu == nullptr || index >= menu->Items().size()) return false;
+  menu->Choose(index);
+  const bool chosen = menu->Closed();
+  m_screen->SweepPopups();
+  return chosen;
+}
+
+std::vector<const MessageBoxPopup*> HeadlessScreen::MessageBoxes() const { return MessageBoxesOn(*m_screen); }
+
+void HeadlessScreen::DismissMenu() {
+  if (MenuPopup* menu = OpenMenuOn(*m_screen); menu != nullptr) menu->Dismiss();
+  m_screen->SweepPopups();
 }
 
 }  // namespace platform::ui

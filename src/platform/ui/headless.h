@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 
 namespace platform::ui {
@@ -39,6 +41,15 @@ class HeadlessScreen {
   void KeyUp(unsigned vk) { m_screen->KeyEvent(vk, false, 0); }
   // Each byte typed as its key, with Shift for capitals.
   void Type(const std::string& text);
+
+  // The tracked menu: its items (empty when none is open), a choice by id or by position, or
+  // dismissal. A choice reaches the owner at the next pump.
+  std::vector<MenuItem> MenuItems() const;
+  bool ChooseMenuItem(unsigned id);
+  bool ChooseMenuPosition(std::size_t index);
+  void DismissMenu();
+  // The message boxes shown, bottom first; the top one takes the input.
+  std::vector<const MessageBoxPopup*> MessageBoxes() const;
 
  private:
   std::shared_ptr<std::uint32_t> m_now = std::make_shared<std::uint32_t>(0);

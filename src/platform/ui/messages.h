@@ -14,6 +14,21 @@ inline constexpr std::uint32_t WS_BORDER = 0x00800000;
 inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
+
+// Control styles.
+inline constexpr std::uint32_t ES_CENTER = 0x0001;
+inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
+inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
+inline constexpr std::uint32_t ES_READONLY = 0x0800;
+inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
+inline constexpr std::uint32_t TBS_AUTOTICKS = 0x0001;
+inline constexpr std::uint32_t TBS_VERT = 0x0002;
+inline constexpr std::uint32_t UDS_SETBUDDYINT = 0x0002;
+inline constexpr std::uint32_t UDS_ARROWKEYS = 0x0020;
+inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
+inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr std::uint32_t BS_OWNERDRAW = 0x000B;
 
 // Mouse-message key flags.
 inline constexpr unsigned MK_LBUTTON = 0x1;
@@ -49,6 +64,7 @@ inline constexpr unsigned VK_INSERT = 45;
 inline constexpr unsigned VK_DELETE = 46;
 inline constexpr unsigned VK_APPS = 0x5D;
 inline constexpr unsigned VK_F1 = 0x70;
+inline constexpr unsigned VK_F4 = 0x73;
 inline constexpr unsigned VK_F12 = 0x7B;
 inline constexpr unsigned kVirtualKeys = 256;
 
@@ -59,7 +75,42 @@ inline constexpr int SB_PAGEUP = 2;
 inline constexpr int SB_PAGEDOWN = 3;
 inline constexpr int SB_THUMBPOSITION = 4;
 inline constexpr int SB_THUMBTRACK = 5;
+inline constexpr int SB_TOP = 6;
+inline constexpr int SB_BOTTOM = 7;
 inline constexpr int SB_ENDSCROLL = 8;
+// The window's own bars.
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+// What a scroll-info record carries.
+inline constexpr unsigned SIF_RANGE = 0x1;
+inline constexpr unsigned SIF_PAGE = 0x2;
+inline constexpr unsigned SIF_POS = 0x4;
+inline constexpr unsigned SIF_TRACKPOS = 0x10;
+inline constexpr unsigned SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+// Notification codes of the controls, in the WM_COMMAND they send to their parent.
+inline constexpr int BN_CLICKED = 0;
+inline constexpr int EN_SETFOCUS = 0x0100;
+inline constexpr int EN_KILLFOCUS = 0x0200;
+inline constexpr int EN_CHANGE = 0x0300;
+inline constexpr int CBN_SELCHANGE = 1;
+inline constexpr int CBN_DROPDOWN = 7;
+// A combo box's answer when nothing is selected or an index is out of range.
+inline constexpr int CB_ERR = -1;
+
+// Popup menus.
+inline constexpr unsigned MF_STRING = 0x0000;
+inline constexpr unsigned MF_GRAYED = 0x0001;
+inline constexpr unsigned MF_CHECKED = 0x0008;
+inline constexpr unsigned MF_SEPARATOR = 0x0800;
+inline constexpr unsigned TPM_LEFTALIGN = 0x0000;
+inline constexpr unsigned TPM_RIGHTBUTTON = 0x0002;
+
+// Message boxes.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
 
 // System metrics.
 inline constexpr int SM_CXVSCROLL = 2;

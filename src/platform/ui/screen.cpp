@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/ui/message_box.h"
+
 namespace platform::ui {
 
 namespace {
@@ -64,6 +66,8 @@ void Screen::Forget(Window& window) {
   std::erase_if(m_timers, [&](const Timer& t) { return t.window == &window; });
   std::erase_if(m_posted, [&](const Posted& p) { return p.window == &window; });
   std::erase(m_pendingDestroys, &window);
+  if (m_barTracking.Target() == &window) m_barTracking.Cancel();
+  for (const auto& popup : m_popups) popup->OnWindowGone(window);
   for (Window* child : window.m_children) Forget(*child);
 }
 
@@ -157,7 +161,7 @@ void Screen::PaintWindow(Window& window) {
     const gfx::Region frame = VisibleWindow(window).Subtract(gfx::Region(window.BufferClientRect()));
     if (!frame.IsEmpty()) {
       PaintDc dc(m_buffer, Point{}, frame);
-      window.DrawFrame(dc, window.BufferWindowRect());
+      window.DrawNonClient(dc, window.BufferWindowRect());
       m_changed = m_changed.Union(frame);
     }
   }
@@ -210,6 +214,8 @@ void Screen::Scroll(Window& window, std::int32_t dx, std::int32_t dy) {
     }
   }
   m_changed = m_changed.Union(kept);
+  // What was copied from under a popup is no part of the window.
+  for (const auto& popup : m_popups) InvalidateArea(window, gfx::Region(popup->Area().Offset(dx, dy)).Intersect(kept));
   window.m_update = window.m_update.Offset(dx, dy);
   for (Window* child : window.m_children) child->m_rect = child->m_rect.Offset(dx, dy);
   InvalidateArea(window, visible.Subtract(kept));
@@ -244,8 +250,16 @@ unsigned Screen::MouseFlags() const {
 
 void Screen::MouseMove(Point screenPoint) {
   m_cursor = screenPoint;
-  Window* target = MouseTarget(ToBuffer(screenPoint));
-  if (target == nullptr) return;
+  const Point p = ToBuffer(screenPoint);
+  if (OfferToPopups([&](Popup& popup) { return popup.OnMouseMove(p); })) return;
+  if (m_barTracking.Active()) {
+    const Rect frame = m_barTracking.Target()->BufferWindowRect();
+    m_barTracking.Move({p.x - frame.left, p.y - frame.top});
+    return;
+  }
+  Window* target = MouseTarget(p);
+  // Over a frame or a bar the window hears nothing, unless it holds the capture.
+  if (target == nullptr || (target != m_capture && !target->BufferClientRect().Contains(p))) return;
   Point client = screenPoint;
   target->ScreenToClient(&client);
   Deliver(target, [&](Window& w) { w.OnMouseMove(MouseFlags(), client); });
@@ -253,8 +267,19 @@ void Screen::MouseMove(Point screenPoint) {
 
 void Screen::MouseButtonEvent(MouseButton button, bool down) {
   m_buttons[static_cast<int>(button)] = down;
-  Window* target = MouseTarget(ToBuffer(m_cursor));
+  const Point at = ToBuffer(m_cursor);
+  if (OfferToPopups([&](Popup& popup) { return popup.OnButton(button, down, at); })) return;
+  if (m_barTracking.Active()) {
+    if (button == MouseButton::left && !down) m_barTracking.Release();
+    return;
+  }
+  Window* target = MouseTarget(at);
   if (target == nullptr) return;
+  if (target != m_capture && !target->BufferClientRect().Contains(at)) {
+    const Rect frame = target->BufferWindowRect();
+    if (button == MouseButton::left && down) m_barTracking.Start(*target, {at.x - frame.left, at.y - frame.top}, Now());
+    return;
+  }
   Point p = m_cursor;
   target->ScreenToClient(&p);
   const unsigned flags = MouseFlags();
@@ -274,6 +299,7 @@ void Screen::MouseButtonEvent(MouseButton button, bool down) {
 }
 
 void Screen::MouseWheel(int notches) {
+  if (OfferToPopups([&](Popup& popup) { return popup.OnWheel(notches); })) return;
   Window* target = WindowAt(ToBuffer(m_cursor));
   const int delta = notches * WHEEL_DELTA;
   while (IsWindow(target)) {
@@ -306,6 +332,7 @@ void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
   if (vk == 0 || vk >= kVirtualKeys) return;
   const unsigned flags = down ? (m_keysDown[vk] ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
   m_keysDown[vk] = down;
+  if (OfferToPopups([&](Popup& popup) { return popup.OnKey(vk, down); })) return;
   Window* target = IsWindow(m_focus) ? m_focus : &m_root;
   if (down) {
     Deliver(target, [&](Window& w) { w.OnKeyDown(vk, 1, flags); });
@@ -362,12 +389,98 @@ void Screen::RunPosted() {
   for (const Posted& p : posted) Deliver(p.window, [&](Window& w) { w.OnCommand(p.id, p.code, nullptr); });
 }
 
+void Screen::MouseLeave() {
+  // Far outside every window and popup.
+  m_cursor = {m_origin.x - 0x10000, m_origin.y - 0x10000};
+}
+
+// ---- Popups
+
+template <typename Offer>
+bool Screen::OfferToPopups(Offer&& offer) {
+  bool taken = false;
+  for (std::size_t i = m_popups.size(); i-- > 0 && !taken;) {
+    Popup& popup = *m_popups[i];
+    if (!popup.m_closed) taken = offer(popup);
+  }
+  SweepPopups();
+  return taken;
+}
+
+Popup& Screen::ShowPopup(std::unique_ptr<Popup> popup) {
+  popup->m_screen = this;
+  popup->m_area = KeepInside(popup->m_area);
+  popup->m_dirty = true;
+  m_popups.push_back(std::move(popup));
+  return *m_popups.back();
+}
+
+Rect Screen::KeepInside(const Rect& rect) const {
+  const std::int32_t width = m_buffer->Width();
+  const std::int32_t height = m_buffer->Height();
+  const auto w = static_cast<std::int32_t>(std::clamp<std::int64_t>(rect.Width(), 0, width));
+  const auto h = static_cast<std::int32_t>(std::clamp<std::int64_t>(rect.Height(), 0, height));
+  const std::int32_t x = std::clamp(rect.left, 0, width - w);
+  const std::int32_t y = std::clamp(rect.top, 0, height - h);
+  return {x, y, x + w, y + h};
+}
+
+void Screen::MovePopup(Popup& popup, const Rect& area) {
+  const Rect inside = KeepInside(area);
+  if (inside == popup.m_area) return;
+  InvalidateArea(m_root, gfx::Region(popup.m_area).Subtract(gfx::Region(inside)));
+  popup.m_area = inside;
+  popup.m_dirty = true;
+}
+
+void Screen::ClosePopup(Popup& popup) {
+  if (popup.m_closed) return;
+  popup.m_closed = true;
+  InvalidateArea(m_root, gfx::Region(popup.m_area));
+}
+
+void Screen::SweepPopups() {
+  std::erase_if(m_popups, [](const auto& popup) { return popup->m_closed; });
+}
+
+void Screen::DrawPopups() {
+  for (const auto& popup : m_popups) {
+    if (popup->m_closed || popup->m_area.IsEmpty()) continue;
+    if (!popup->m_dirty && m_changed.Intersect(gfx::Region(popup->m_area)).IsEmpty()) continue;
+    popup->m_dirty = false;
+    PaintDc dc(m_buffer, {popup->m_area.left, popup->m_area.top}, gfx::Region(popup->m_area));
+    popup->Draw(dc);
+    m_changed = m_changed.Union(gfx::Region(popup->m_area));
+  }
+}
+
+void Popup::Close() {
+  if (m_screen != nullptr) m_screen->ClosePopup(*this);
+}
+
+void Popup::Redraw() { m_dirty = true; }
+
+void Popup::SetArea(const Rect& area) {
+  if (m_screen != nullptr) {
+    m_screen->MovePopup(*this, area);
+  } else {
+    m_area = area;
+  }
+}
+
 void Screen::Pump() {
   g_current = this;
   if (m_backend) m_backend->Poll(*this);
   RunPosted();
   RunTimers();
+  m_barTracking.Repeat(Now());
+  for (std::size_t i = 0; i < m_popups.size(); ++i) {
+    if (!m_popups[i]->m_closed) m_popups[i]->Tick(Now());
+  }
+  SweepPopups();
+  ShowQueuedMessages(*this);
   PaintAll();
+  DrawPopups();
   if (!m_changed.IsEmpty() && m_backend) m_backend->Present(*m_buffer, m_changed);
   m_changed = gfx::Region();
 }

@@ -10,6 +10,8 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/region.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -87,6 +89,20 @@ class Screen {
     Leave(*window);
   }
 
+  // ---- Popups, drawn above the root, top last
+  Popup& ShowPopup(std::unique_ptr<Popup> popup);
+  const std::vector<std::unique_ptr<Popup>>& Popups() const { return m_popups; }
+  // The rect moved (then cut) to lie inside the buffer.
+  Rect KeepInside(const Rect& rect) const;
+  void MovePopup(Popup& popup, const Rect& area);
+  void ClosePopup(Popup& popup);
+  // Drops the closed popups.
+  void SweepPopups();
+  // The window the mouse is over (buffer coordinates), ignoring capture and popups.
+  Window* WindowUnder(Point bufferPoint) { return WindowAt(bufferPoint); }
+  // The pointer left the screen's window.
+  void MouseLeave();
+
   // ---- For the windows
   void Invalidate(Window& window, const gfx::Region& clientArea, bool erase);
   // Every window of the tree under top takes its part of the area (buffer coordinates).
@@ -125,6 +141,10 @@ class Screen {
   void RunTimers();
   void RunPosted();
   void PaintTree(Window& window);
+  void DrawPopups();
+  // Offers the input to the popups, top first; true when one took it.
+  template <typename Offer>
+  bool OfferToPopups(Offer&& offer);
   Point ToBuffer(Point screenPoint) const { return {screenPoint.x - m_origin.x, screenPoint.y - m_origin.y}; }
 
   std::shared_ptr<gfx::Bitmap> m_buffer;
@@ -143,6 +163,8 @@ class Screen {
   int m_depth = 0;
   bool m_painting = false;
   gfx::Region m_changed;  // buffer coordinates, since the last present
+  std::vector<std::unique_ptr<Popup>> m_popups;
+  BarTracking m_barTracking;
 };
 
 // The screen whose handlers run now, or the last one pumped.

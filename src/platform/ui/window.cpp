@@ -105,9 +105,78 @@ Rect Window::BufferClientRect() const {
 
 void Window::GetClientRect(Rect* rect) const {
   const int border = BorderWidth();
-  const auto width = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Width() - 2 * border));
-  const auto height = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Height() - 2 * border));
+  const int vertical = ScrollBarShown(SB_VERT) ? kScrollBarSize : 0;
+  const int horizontal = ScrollBarShown(SB_HORZ) ? kScrollBarSize : 0;
+  const auto width = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Width() - 2 * border - vertical));
+  const auto height = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Height() - 2 * border - horizontal));
   *rect = {0, 0, width, height};
+}
+
+void Window::InvalidateWholeWindow() {
+  if (IsWindow(this)) m_screen->InvalidateArea(*this, gfx::Region(BufferWindowRect()));
+}
+
+void Window::EnableWindow(bool enable) {
+  if (enable == IsWindowEnabled()) return;
+  m_style = enable ? m_style & ~WS_DISABLED : m_style | WS_DISABLED;
+  // A disabled window's press ends: it loses the capture.
+  if (!enable && IsWindow(this) && m_screen->Capture() == this) m_screen->SetCapture(nullptr);
+  InvalidateRect(nullptr);
+}
+
+void Window::SetWindowText(std::string_view text) {
+  m_text.assign(text);
+  OnSetText();
+}
+
+int Window::GetWindowText(char* buffer, int size) const {
+  if (size <= 0) return 0;
+  const auto count = static_cast<int>(std::min<std::size_t>(m_text.size(), static_cast<std::size_t>(size - 1)));
+  std::copy_n(m_text.data(), count, buffer);
+  buffer[count] = '\0';
+  return count;
+}
+
+void Window::SetFont(std::shared_ptr<gfx::Font> font, bool redraw) {
+  m_font = std::move(font);
+  OnSetFont();
+  if (redraw) InvalidateRect(nullptr);
+}
+
+std::shared_ptr<gfx::Font> Window::GetFont() const { return m_font != nullptr ? m_font : DefaultGuiFont(); }
+
+const std::shared_ptr<gfx::Font>& DefaultGuiFont() {
+  static const std::shared_ptr<gfx::Font> font = gfx::Font::CreateFontIndirect({-11, 400, false, false, 0, "MS Sans Serif"});
+  return font;
+}
+
+void Window::NotifyParent(int code) {
+  if (!IsWindow(this)) return;
+  bool reflected = false;
+  m_screen->Deliver(this, [&](Window& w) { reflected = w.OnReflectedCommand(code); });
+  if (!reflected && IsWindow(this) && m_parent != nullptr) m_parent->SendCommand(m_id, code, this);
+}
+
+void Window::ScrollParent(bool vertical, int code, int position) {
+  if (!IsWindow(this)) return;
+  bool reflected = false;
+  m_screen->Deliver(this, [&](Window& w) { reflected = w.OnReflectedScroll(code, position); });
+  if (reflected || !IsWindow(this) || m_parent == nullptr) return;
+  m_screen->Deliver(m_parent, [&](Window& w) {
+    vertical ? w.OnVScroll(code, position, this) : w.OnHScroll(code, position, this);
+  });
+}
+
+void Window::DrawNonClient(gfx::Dc& dc, const Rect& windowRect) {
+  DrawFrame(dc, windowRect);
+  const Point origin{windowRect.left, windowRect.top};
+  DrawScrollBar(dc, SB_VERT, origin);
+  DrawScrollBar(dc, SB_HORZ, origin);
+  if (ScrollBarShown(SB_VERT) && ScrollBarShown(SB_HORZ)) {
+    const Rect v = ScrollBarRect(SB_VERT);
+    const Rect corner{v.left, v.bottom, v.right, v.bottom + kScrollBarSize};
+    dc.FillSolidRect(corner.Offset(origin.x, origin.y), gfx::GetSysColor(gfx::kColourButtonFace));
+  }
 }
 
 void Window::GetWindowRect(Rect* rect) const {

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/dc.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/region.h"
@@ -20,6 +23,42 @@ using gfx::Point;
 using gfx::Rect;
 
 class Screen;
+class ToolTip;
+class Window;
+
+// A window's own bar: range, page and position; mask says which fields a call reads or fills.
+struct ScrollInfo {
+  unsigned mask = SIF_ALL;
+  int min = 0;
+  int max = 0;
+  unsigned page = 0;
+  int pos = 0;
+  int trackPos = 0;
+};
+
+// What an owner-drawn control asks to be drawn: the DC's origin is the control's client origin.
+struct DrawItemInfo {
+  gfx::Dc& dc;
+  Window& item;
+  Rect rect;
+  bool pressed = false;
+  bool focused = false;
+  bool disabled = false;
+};
+
+// The tool under a point: the window its rect is in and the rect in that window's client
+// coordinates.
+struct ToolInfo {
+  Window* window = nullptr;
+  Rect rect;
+};
+
+// TTN_NEEDTEXT: the handler points text at what to show; the control copies it at once.
+struct ToolTipNeedText {
+  ToolTip* control = nullptr;
+  int tool = -1;
+  const char* text = nullptr;
+};
 
 // The background brush (none: the window erases nothing); the cursor is always the arrow.
 struct WindowClass {
@@ -53,6 +92,33 @@ class Window {
   bool IsWindowVisible() const;
   void ShowWindow(bool show);
   const std::vector<Window*>& Children() const { return m_children; }
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const { return (m_style & WS_DISABLED) == 0; }
+
+  void SetWindowText(std::string_view text);
+  // Copies at most size - 1 bytes and a terminating zero; answers the bytes copied.
+  int GetWindowText(char* buffer, int size) const;
+  const std::string& GetWindowText() const { return m_text; }
+  // WM_SETFONT: the window holds the font (a caller's deletion leaves it drawing) until another
+  // comes; none draws with the default GUI font.
+  void SetFont(std::shared_ptr<gfx::Font> font, bool redraw = true);
+  std::shared_ptr<gfx::Font> GetFont() const;
+
+  // ---- The window's own scroll bars (SB_HORZ, SB_VERT). A bar shows unless max <= min or
+  // page > max - min; a shown bar takes kScrollBarSize pixels of the client area. Positions are
+  // held to [min, GetScrollLimit].
+  int SetScrollInfo(int bar, const ScrollInfo& info, bool redraw = true);
+  bool GetScrollInfo(int bar, ScrollInfo* info) const;
+  void SetScrollRange(int bar, int min, int max, bool redraw = true);
+  void GetScrollRange(int bar, int* min, int* max) const;
+  // Answers the position before.
+  int SetScrollPos(int bar, int pos, bool redraw = true);
+  int GetScrollPos(int bar) const;
+  // max - max(page - 1, 0).
+  int GetScrollLimit(int bar) const;
+  bool ScrollBarShown(int bar) const;
+  // In window coordinates (0, 0 at the window's top left); empty when hidden.
+  Rect ScrollBarRect(int bar) const;
 
   // The client area: the window less its border (and its shown scroll bars).
   void GetClientRect(Rect* rect) const;
@@ -114,13 +180,31 @@ class Window {
   virtual void OnCommand(int /*id*/, int /*code*/, Window* /*from*/) {}
   virtual void OnNotify(int /*id*/, int /*code*/, Window* /*from*/) {}
   virtual void OnDestroy() {}
+  // The tool under a client point and its id, or -1 for none.
+  virtual int OnToolHitTest(Point /*point*/, ToolInfo* /*tool*/) const { return -1; }
+  // TTN_NEEDTEXT; false leaves the tip empty.
+  virtual bool OnToolTipNeedText(ToolTipNeedText& /*request*/) { return false; }
+  // An owner-drawn control of this window asks to be drawn.
+  virtual void OnDrawItem(int /*id*/, DrawItemInfo& /*item*/) {}
+  // A control's notice to its parent comes to the control first; true keeps it from the parent.
+  virtual bool OnReflectedCommand(int /*code*/) { return false; }
+  virtual bool OnReflectedScroll(int /*code*/, int /*position*/) { return false; }
 
  protected:
   // The bar's colour and nothing else: a control's frame.
   virtual void DrawFrame(gfx::Dc& dc, const Rect& windowRect);
+  // After the text changed: repaints.
+  virtual void OnSetText() { InvalidateRect(nullptr); }
+  // After a new font came, before the repaint.
+  virtual void OnSetFont() {}
+  // WM_COMMAND with the code to the parent, reflected first.
+  void NotifyParent(int code);
+  // WM_VSCROLL (or WM_HSCROLL) from this control to the parent, reflected first.
+  void ScrollParent(bool vertical, int code, int position);
 
  private:
   friend class Screen;
+  friend class BarTracking;
 
   void Link(Screen& screen, Window* parent, const WindowClass& windowClass, std::uint32_t style, const Rect& rect,
             int id);
@@ -134,6 +218,10 @@ class Window {
   Rect BufferWindowRect() const;
   Rect BufferClientRect() const;
   void Reposition(const Rect& rect, bool redraw, bool toTop);
+  void DrawNonClient(gfx::Dc& dc, const Rect& windowRect);
+  void DrawScrollBar(gfx::Dc& dc, int bar, Point windowOrigin);
+  // The whole window repaints, frame included (a bar came or went).
+  void InvalidateWholeWindow();
 
   Screen* m_screen = nullptr;
   Window* m_parent = nullptr;
@@ -149,6 +237,9 @@ class Window {
   gfx::Region m_update;
   bool m_erase = false;
   bool m_frameDirty = false;
+  std::string m_text;
+  std::shared_ptr<gfx::Font> m_font;
+  ScrollInfo m_bars[2];
 };
 
 bool IsWindow(const Window* window);
@@ -161,5 +252,8 @@ Window* GetFocus();
 short GetKeyState(unsigned vk);
 bool GetCursorPos(Point* point);
 void MapWindowPoints(const Window* from, const Window* to, Point* points, int count);
+
+// The font of controls and popups that were given none.
+const std::shared_ptr<gfx::Font>& DefaultGuiFont();
 
 }  // namespace platform::ui

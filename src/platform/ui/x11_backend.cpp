@@ -287,6 +287,15 @@ Point X11Backend::ScreenOrigin() const { return m->origin; }
 bool X11Backend::UsesSharedMemory() const { return m->usesShm; }
 bool X11Backend::Lost() const { return m->lost || m->windowGone; }
 
+namespace {
+
+// The server repeats a position (crossing, then motion): the windows hear each new one once.
+void MoveTo(Screen& screen, Point at) {
+  if (at != screen.CursorPos()) screen.MouseMove(at);
+}
+
+}  // namespace
+
 void X11Backend::Poll(Screen& screen) {
   if (Lost()) return;
   Display* display = m->display;
@@ -307,7 +316,7 @@ void X11Backend::Poll(Screen& screen) {
       case ButtonRelease: {
         const bool down = event.type == ButtonPress;
         const Point at = toScreen(event.xbutton.x, event.xbutton.y);
-        if (at != screen.CursorPos()) screen.MouseMove(at);
+        MoveTo(screen, at);
         if (down) XSetInputFocus(display, m->window, RevertToParent, CurrentTime);
         switch (event.xbutton.button) {
           case Button1: screen.MouseButtonEvent(MouseButton::left, down); break;
@@ -323,7 +332,7 @@ void X11Backend::Poll(Screen& screen) {
         // Only the latest position counts.
         while (XCheckTypedWindowEvent(display, m->window, MotionNotify, &event)) {
         }
-        screen.MouseMove(toScreen(event.xmotion.x, event.xmotion.y));
+        MoveTo(screen, toScreen(event.xmotion.x, event.xmotion.y));
         break;
       case KeyPress:
       case KeyRelease: {
@@ -334,6 +343,13 @@ void X11Backend::Poll(Screen& screen) {
         if (vk != 0) screen.KeyEvent(vk, event.type == KeyPress, event.type == KeyPress ? CharacterOf(text, length) : 0);
         break;
       }
+      case EnterNotify:
+        MoveTo(screen, toScreen(event.xcrossing.x, event.xcrossing.y));
+        break;
+      case LeaveNotify:
+        // A drag keeps its captor: the implicit grab goes on reporting the pointer.
+        if ((event.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) screen.MouseLeave();
+        break;
       case DestroyNotify:
         // The host destroyed its window first.
         if (event.xdestroywindow.window == m->window) m->windowGone = true;

@@ -44,6 +44,10 @@ class RecordingWindow : public platform::ui::Window {
   void OnCommand(int id, int code, Window*) override {
     log.push_back("command " + std::to_string(id) + " " + std::to_string(code));
   }
+  void OnVScroll(int code, int position, Window* bar) override {
+    log.push_back(std::string(bar != nullptr ? "control " : "") + "vscroll " + std::to_string(code) + " " +
+                  std::to_string(position));
+  }
 
  private:
   void Add(const std::string& what, unsigned flags, Point p) {

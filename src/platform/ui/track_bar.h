@@ -1,0 +1,48 @@
+#pragma once
+// The vertical track bar: minimum at the top, ticks every tick frequency, a thumb the mouse drags
+// and the keys move. It moves its own position and tells the parent with WM_VSCROLL: the line,
+// page, top and bottom codes, SB_THUMBTRACK while dragged, SB_THUMBPOSITION at the drop and
+// SB_ENDSCROLL after each.
+
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+class TrackBar : public Window {
+ public:
+  bool Create(std::uint32_t style, const Rect& rect, Window& parent, int id);
+
+  void SetRange(int min, int max, bool redraw = true);
+  int GetRangeMin() const { return m_min; }
+  int GetRangeMax() const { return m_max; }
+  void SetPos(int pos);
+  int GetPos() const { return m_pos; }
+  void SetTicFreq(int frequency);
+  void SetPageSize(int size) { m_page = size; }
+  // The thumb, in client coordinates.
+  Rect ThumbRect() const;
+
+  void OnPaint(PaintDc& dc) override;
+  void OnLButtonDown(unsigned flags, Point point) override;
+  void OnMouseMove(unsigned flags, Point point) override;
+  void OnLButtonUp(unsigned flags, Point point) override;
+  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
+
+ private:
+  // Top and bottom of the thumb's travel (its centre).
+  int TravelTop() const;
+  int TravelBottom() const;
+  int PositionAt(int y) const;
+  // Moves and tells the parent; SB_ENDSCROLL follows unless dragging.
+  void Step(int code, int pos);
+
+  int m_min = 0;
+  int m_max = 100;
+  int m_pos = 0;
+  int m_tick = 1;
+  int m_page = 20;
+  bool m_dragging = false;
+  int m_grab = 0;
+};
+
+}  // namespace platform::ui

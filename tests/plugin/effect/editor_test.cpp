@@ -1,0 +1,72 @@
+// The effect's editor on a headless backend: its screen has the document's size in the window
+// colour, it shows the process's messages while open, and a second open replaces the first.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/colour.h"
+#include "platform/os/messages.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/message_box.h"
+#include "plugin/effect/effect_fixture.h"
+#include "plugin/ov_vst_editor.h"
+
+namespace effect_test {
+namespace {
+
+class NoDisplay : public platform::ui::Backend {
+ public:
+  void Poll(platform::ui::Screen&) override {}
+  void Present(const platform::gfx::Bitmap&, const platform::gfx::Region&) override {}
+};
+
+struct HeadlessEditor : testing::Test {
+  FixtureApplication application;
+  COrvantaDocBase document{&application};
+  std::unique_ptr<ov_vst_editor> editor;
+  int opened = 0;
+
+  void SetUp() override {
+    application.document = &document;
+    document.SetEditorSize(300, 200);
+    ov_vst_editor::SetBackendMaker([this](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+      ++opened;
+      *origin = platform::ui::kHeadlessOrigin;
+      return std::make_unique<NoDisplay>();
+    });
+    editor = std::make_unique<ov_vst_editor>(nullptr, application);
+  }
+  void TearDown() override {
+    editor.reset();
+    ov_vst_editor::SetBackendMaker({});
+  }
+  std::size_t Boxes() const { return platform::ui::MessageBoxesOn(*editor->GetScreen()).size(); }
+};
+
+TEST_F(HeadlessEditor, ShowsTheWindowColourAndTheProcesssMessagesWhileOpen) {
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
+  const platform::gfx::Bitmap& buffer = *editor->GetScreen()->Buffer();
+  EXPECT_EQ((std::pair{buffer.Width(), buffer.Height()}), (std::pair{300, 200}));
+  EXPECT_EQ(buffer.Pixel(150, 100), platform::gfx::GetSysColor(platform::gfx::kColourWindow));
+
+  testing::internal::CaptureStderr();
+  platform::os::ShowMessage("Hello", platform::os::MessageIcon::information);
+  editor->idle();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Boxes(), 1u);
+
+  // A second open closes the first; the messages go to the new screen.
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
+  EXPECT_EQ(opened, 2);
+  platform::os::ShowMessage("Again");
+  editor->idle();
+  EXPECT_EQ(Boxes(), 1u);
+
+  editor->close();
+  editor->close();
+  editor->idle();
+  testing::internal::CaptureStderr();
+  platform::os::ShowMessage("Closed");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Orvanta: Closed\n");
+}
+
+}  // namespace
+}  // namespace effect_test
