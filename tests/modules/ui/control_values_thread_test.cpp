@@ -35,16 +35,19 @@ TEST(ControlValuesThreadTest, EditsReachTheEngineWhileItChangesPrograms) {
   auto& sliderEngine = dynamic_cast<ug_slider&>(*slider.GetEngineObject());
 
   std::atomic<bool> playing = true;
+  std::atomic<bool> started = false;
   std::atomic<int> torn = 0;
   std::thread audio([&] {
     for (int block = 0; playing.load(); ++block) {
       patch.master.ProcessBlock(64);
+      started.store(true);
       const int program = block % kPrograms;
       textEngine.HandleProgramChange(0, program);
       sliderEngine.HandleProgramChange(0, program);
       if (!IsWhole(textEngine.GetText())) ++torn;
     }
   });
+  while (!started.load()) std::this_thread::yield();
   for (int edit = 0; edit < 3000; ++edit) {
     const int program = edit % kPrograms;
     text.SetPatchValueText(program, TextFor(program, edit));
