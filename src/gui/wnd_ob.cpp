@@ -103,7 +103,11 @@ void CWndOb::SetRect(const Rect& rect) {
     }
   }
   GetWnd()->CalcWindowRect(&r);
-  GetWnd()->MoveWindow(r, true);
+  // As a position change without a new place or size would: nothing to redraw.
+  Rect now;
+  GetWnd()->GetWindowRect(&now);
+  if (platform::ui::Window* parent = GetWnd()->GetParent()) parent->ScreenToClient(&now);
+  if (now != r) GetWnd()->MoveWindow(r, true);
   if (HasFlag(visual_flags::kRepaintAfterSetRect)) GetWnd()->InvalidateRect(nullptr, true);
 }
 

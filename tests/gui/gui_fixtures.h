@@ -9,6 +9,7 @@
 
 #include "gui/paint_object.h"
 #include "gui/wnd_ob.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
 namespace gui_test {
@@ -62,7 +63,7 @@ class Leaf : public CPaintObject {
 class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
  public:
   void Open() override {
-    if (!platform::ui::IsWindow(this) && root != nullptr) Create({}, 0, GetRect(), *root, 1);
+    if (!platform::ui::IsWindow(this) && root != nullptr) Create({}, platform::ui::WS_CHILD | platform::ui::WS_VISIBLE, GetRect(), *root, 1);
     CWndOb::Open();
   }
   void OnPaint(platform::ui::PaintDc& dc) override { PaintWindow(dc); }
