@@ -180,5 +180,21 @@ TEST(WndObTest, TheRepaintFlagRepaintsTheWholeWindowAfterANewRect) {
   window.Close();
 }
 
+TEST(WndObTest, AnotherEditorsCaptureOrFocusCountsAsNone) {
+  Root first;
+  Root second;
+  Leaf& captured = first.Add<Leaf>({0, 0, 10, 10});
+  Leaf& focused = first.Add<Leaf>({0, 0, 10, 10});
+  CVisualOb::CaptureObject = &captured;
+  CVisualOb::FocusObject = &focused;
+  second.RelayMouseMove(0, 5, 5);
+  second.RelayKeyDown('A', 1, 0);
+  EXPECT_TRUE(captured.log.empty());
+  first.RelayMouseMove(0, 5, 6);
+  EXPECT_EQ(captured.log, std::vector<std::string>{"move 5,6"});
+  CVisualOb::CaptureObject = nullptr;
+  CVisualOb::FocusObject = nullptr;
+}
+
 }  // namespace
 }  // namespace gui_test
