@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "document/cug.h"
+#include "document/document_services.h"
 #include "gui_fixtures.h"
 #include "platform/os/messages.h"
 #include "platform/ui/headless.h"
@@ -147,6 +149,41 @@ TEST(VisualObTest, ALockedStructureObjectSaysSoOnAPress) {
       {"Orvanta is in 'Locked' Mode.  To make changes, first un-select menu 'Edit->Lock Layout'.",
        platform::os::MessageIcon::information}};
   EXPECT_EQ(platform::os::CapturedMessages(), expected);
+}
+
+TEST(VisualObTest, ResizeModeGrowsTheCapturedObjectFromTheAnchor) {
+  Group parent;
+  Leaf& leaf = parent.Add<Leaf>({0, 0, 10, 10});
+  CVisualOb::ResizeMode = true;
+  CVisualOb::DragAnchor = {10, 10};
+  leaf.HandleMouseMove(0, 14, 3);
+  EXPECT_EQ(leaf.GetRect(), (Rect{0, 0, 14, 3}));
+  EXPECT_EQ(CVisualOb::DragAnchor, (Point{14, 3}));
+  leaf.HandleMouseMove(0, 0, -50);  // never below 0
+  EXPECT_EQ(leaf.GetRect(), (Rect{0, 0, 0, 0}));
+  CVisualOb::ResizeMode = false;
+}
+
+TEST(VisualObTest, NoticesOfTheDocumentObject) {
+  CUG module;
+  module.SetViewRect(view_kind::kStructure, {0, 0, 5, 5});
+  struct Structure : Group {
+    int GetViewType() const override { return view_kind::kStructure; }
+  };
+  Structure parent;
+  auto* shown = new Leaf;
+  parent.AddChild(shown, false);
+  shown->SetDocOb(&module);
+  Leaf& other = parent.Add<Leaf>({0, 0, 1, 1});
+  parent.Open();
+  EXPECT_EQ(shown->GetRect(), (Rect{0, 0, 5, 5}));  // the document object's rect for the view kind
+  // 51: the open children showing the object come to the front.
+  parent.OnNotify(nullptr, notify_code::kObjectsArrived, static_cast<CDocOb*>(&module));
+  EXPECT_EQ(parent.children.front(), shown);
+  // 8 from the document object: the parent deletes the visual.
+  module.AddListener(shown);
+  module.Notify(notify_code::kGoingAway);
+  EXPECT_EQ(parent.children, std::list<CVisualOb*>{&other});
 }
 
 }  // namespace
