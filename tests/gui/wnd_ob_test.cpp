@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixtures.h"
+#include "skins/gamma.h"
+#include "skins/skin_bitmap.h"
+#include "support/golden.h"
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/headless.h"
@@ -194,6 +197,68 @@ TEST(WndObTest, AnotherEditorsCaptureOrFocusCountsAsNone) {
   EXPECT_EQ(captured.log, std::vector<std::string>{"move 5,6"});
   CVisualOb::CaptureObject = nullptr;
   CVisualOb::FocusObject = nullptr;
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+// Skin images drawn with the three blends by painted objects that straddle tile edges, over the
+// window background, painted by the window's paint message.
+class Blended : public CPaintObject {
+ public:
+  enum class Blend { plain, gamma, tinted };
+  Blended(const CSkinBitmap& image, Blend blend) : m_image(image), m_blend(blend) {}
+  void Draw(platform::gfx::Dc& dc) override {
+    const Rect r = GetClientArea();
+    switch (m_blend) {
+      case Blend::plain: m_image.Draw(dc, 0, 0, r.right, r.bottom, 0, 0); break;
+      case Blend::gamma: m_image.DrawGammaCorrect(dc, 0, 0, r.right, r.bottom, 0, 0); break;
+      case Blend::tinted: m_image.DrawTinted(dc, 0, 0, r.right, r.bottom, 0, 0, platform::gfx::Rgb(200, 40, 0)); break;
+    }
+  }
+
+ private:
+  const CSkinBitmap& m_image;
+  Blend m_blend;
+};
+
+class Background : public CPaintObject {
+ public:
+  void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
+};
+
+TEST(WndObPaintTest, BlendedImagesAcrossTileEdges) {
+  BuildGammaTable();
+  // Blue to yellow across, fading out to the right; a mask fading in downward.
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> mask;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 90; ++x) {
+      const auto t = static_cast<std::uint32_t>(x * 255 / 89);
+      pixels.push_back(t << 24 | (t << 16) | (t << 8) | (255 - t));
+      mask.push_back(static_cast<std::uint8_t>(y * 255 / 49));
+    }
+  }
+  CSkinBitmap colour;
+  colour.SetColourPixels(90, 50, pixels);
+  CSkinBitmap tint("tint", CSkinBitmap::kMaskMode);
+  tint.SetMaskBytes(90, 50, mask);
+  platform::ui::HeadlessScreen screen(260, 150);
+  TestWindow window;
+  window.root = &screen.Root();
+  window.SetRect({0, 0, 260, 150});
+  window.Add<Background>({0, 0, 260, 150});
+  window.Add<Blended>({90, 10, 180, 60}, tint, Blended::Blend::tinted);
+  window.Add<Blended>({150, 60, 240, 110}, colour, Blended::Blend::gamma);
+  window.Add<Blended>({10, 100, 100, 150}, colour, Blended::Blend::plain);
+  window.children.reverse();  // the background at the bottom
+  window.Open();
+  screen.Get().PaintAll();
+  EXPECT_TRUE(gfx_test::MatchesGolden(screen.Snapshot(), "skin_blends"));
+  window.Close();
 }
 
 }  // namespace
