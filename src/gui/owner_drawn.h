@@ -50,6 +50,7 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   void BuildContextMenu(ContextMenu& menu, int x, int y) override;
   // Code 28 repaints the whole window with erasing.
   void OnNotify(Notifier* from, int code, void* extra) override;
+  using platform::ui::Window::OnNotify;
 
   // ---- Window messages
   void OnPaint(platform::ui::PaintDc& dc) override;
