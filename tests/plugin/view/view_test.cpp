@@ -15,6 +15,7 @@
 #include "gui/gui_fixtures.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/headless.h"
+#include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
 
 namespace {
@@ -135,6 +136,44 @@ TEST(ViewBaseTest, AViewWithoutADocumentObjectGoesSilently) {
   auto view = std::make_unique<COrvantaViewVST>(fixture.application);
   EXPECT_EQ(view->GetDocOb(), nullptr);
   view.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that shows nothing: the editor's buffer is the picture.
+class NoDisplay : public platform::ui::Backend {
+ public:
+  void Poll(platform::ui::Screen&) override {}
+  void Present(const platform::gfx::Bitmap&, const platform::gfx::Region&) override {}
+};
+
+TEST(EditorViewTest, TheEditorShowsTheMainContainerThroughItsViewInTheWindowColour) {
+  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+    *origin = {0, 0};
+    return std::make_unique<NoDisplay>();
+  });
+  docbase_test::TestDocument fixture;
+  ASSERT_TRUE(fixture.document.OnNewDocument());
+  fixture.document.SetEditorSize(150, 90);
+  ov_vst_editor editor(nullptr, fixture.application);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.GetView().GetDocOb(), fixture.document.GetInnerContainer());
+    EXPECT_EQ(editor.GetView().GetRect(), (Rect{0, 0, 150, 90}));
+    editor.GetScreen()->PaintAll();
+    const platform::gfx::Bitmap& shot = *editor.GetScreen()->Buffer();
+    const std::uint32_t window = platform::gfx::PixelOf(platform::gfx::GetSysColor(platform::gfx::kColourWindow));
+    for (int y = 0; y < 90; ++y) {
+      for (int x = 0; x < 150; ++x) ASSERT_EQ(shot.Pixel(x, y), window) << x << "," << y;
+    }
+    editor.close();
+    EXPECT_FALSE(editor.IsOpen());
+    EXPECT_FALSE(platform::ui::IsWindow(&editor.GetView()));
+  }
+  ov_vst_editor::SetBackendMaker({});
 }
 
 }  // namespace
