@@ -164,6 +164,30 @@ TEST(VisualObTest, ResizeModeGrowsTheCapturedObjectFromTheAnchor) {
   CVisualOb::ResizeMode = false;
 }
 
+TEST(VisualObTest, ADragMovesTheSelectedMovableSiblingsAndKeepsTheAnchor) {
+  struct Structure : Group {
+    int GetViewType() const override { return view_kind::kStructure; }
+  };
+  Structure parent;
+  CUG modules[3];
+  std::vector<Leaf*> shown;
+  for (int i = 0; i < 3; ++i) {
+    modules[i].SetViewRect(view_kind::kStructure, {0, 0, 10, 10});
+    shown.push_back(new Leaf);
+    parent.AddChild(shown.back(), false);
+    shown.back()->SetDocOb(&modules[i]);
+    shown.back()->SetFlag(visual_flags::kMovable, i != 2);
+    modules[i].SetSelected(i != 1, false);
+  }
+  CVisualOb::DragAnchor = {5, 5};
+  shown[0]->HandleMouseMove(0, 8, 9);
+  EXPECT_EQ(shown[0]->GetRect(), (Rect{3, 4, 13, 14}));
+  EXPECT_EQ(shown[1]->GetRect(), (Rect{0, 0, 10, 10}));  // not selected
+  EXPECT_EQ(shown[2]->GetRect(), (Rect{0, 0, 10, 10}));  // not movable
+  EXPECT_EQ(CVisualOb::DragAnchor, (Point{5, 5}));
+  for (Leaf* leaf : shown) leaf->SetDocOb(nullptr);
+}
+
 TEST(VisualObTest, NoticesOfTheDocumentObject) {
   CUG module;
   module.SetViewRect(view_kind::kStructure, {0, 0, 5, 5});
