@@ -18,6 +18,7 @@
 #include "registry/library_folders.h"
 #include "registry/module_registry.h"
 #include "registry/program_strings.h"
+#include "skins/gamma.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ float COrvantaAppBase::GetSampleRate() const { return g_sample_rate.load(); }
 bool COrvantaAppBase::InitInstance() {
   GetProgramFolder();
   ModuleRegistry::Instance().InitFileTypes();
+  BuildGammaTable();
   return true;
 }
 

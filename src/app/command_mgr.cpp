@@ -3,6 +3,7 @@
 #include "app/app_base.h"
 #include "app/doc_base.h"
 #include "document/doc_ob.h"
+#include "gui/visual_ob.h"
 
 Checkpoint::Checkpoint(COrvantaDocBase& document, std::string description)
     : m_description(std::move(description)), m_document(document) {
@@ -33,6 +34,12 @@ void CommandMgr::TakeCheckpoint(const std::string& description) {
 void CommandMgr::ExecuteDocCommand(CDocOb& object, int viewType, int commandId, const std::string& description) {
   // The command may delete the object.
   object.OnMenuCommand(viewType, commandId);
+  if (!description.empty()) TakeCheckpoint(description);
+}
+
+void CommandMgr::ExecuteMenuCommand(CVisualOb& target, int commandId, int x, int y, const std::string& description) {
+  // The command may delete the target.
+  target.OnMenuCommand(commandId, x, y);
   if (!description.empty()) TakeCheckpoint(description);
 }
 

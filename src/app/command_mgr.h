@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDocOb;
+class CVisualOb;
 class COrvantaAppBase;
 class COrvantaDocBase;
 
@@ -44,6 +45,9 @@ class CommandMgr {
   void TakeCheckpoint(const std::string& description);
   // The object's command, then a checkpoint when the description is not empty.
   void ExecuteDocCommand(CDocOb& object, int viewType, int commandId, const std::string& description);
+  // A popup menu's command: the visual's OnMenuCommand at the point (its coordinates), then a
+  // checkpoint when the description is not empty.
+  void ExecuteMenuCommand(CVisualOb& target, int commandId, int x, int y, const std::string& description);
   // Restore the older (Undo) or newer (Redo) step, with the engine stopped around it when it
   // runs.
   void Undo();

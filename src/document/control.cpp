@@ -9,6 +9,7 @@
 #include "document/line.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/plug.h"
+#include "engine/ov_audio_master.h"
 #include "engine/ug_control.h"
 #include "platform/archive/archive.h"
 #include "platform/os/numbers.h"
@@ -32,18 +33,18 @@ void RequireValues(platform::archive::Archive& ar, std::uint32_t count, std::siz
 
 // Reads count values: those of programs inside the store are kept, the rest are passed over.
 template <class Value>
-void ReadInto(platform::archive::Archive& ar, std::uint32_t count, std::vector<Value>& store) {
+void ReadInto(platform::archive::Archive& ar, std::uint32_t count, ProgramNumbers<Value>& store) {
   RequireValues(ar, count, sizeof(Value));
   for (std::uint32_t i = 0; i < count; ++i) {
     const Value value = ar.Read<Value>();
-    if (i < store.size()) store[i] = value;
+    if (i < store.Size()) store.Store(static_cast<int>(i), value);
   }
 }
 
 template <class Value>
-Value At(const std::vector<Value>& store, int program) {
-  return program >= 0 && static_cast<std::size_t>(program) < store.size() ? store[static_cast<std::size_t>(program)]
-                                                                           : Value{};
+void WriteAll(platform::archive::Archive& ar, const ProgramNumbers<Value>& store) {
+  ar.Write(static_cast<std::uint32_t>(store.Size()));
+  for (int program = 0; program < static_cast<int>(store.Size()); ++program) ar.Write(store.Load(program));
 }
 
 }  // namespace
@@ -92,8 +93,7 @@ void CControl::ReadValues(platform::archive::Archive& ar) {
         std::string text = ar.ReadText();
         if (i < read.size()) read[i] = std::move(text);
       }
-      const std::lock_guard lock(m_textMutex);
-      m_textValues = std::move(read);
+      for (int program = 0; program < kPatchCount; ++program) StoreText(program, read[static_cast<std::size_t>(program)]);
       break;
     }
     case kDouble: ReadInto(ar, count, m_doubleValues); break;
@@ -104,19 +104,15 @@ void CControl::ReadValues(platform::archive::Archive& ar) {
 
 void CControl::WriteValues(platform::archive::Archive& ar) {
   switch (m_dataType) {
-    case kInteger:
-      ar.Write(static_cast<std::uint32_t>(m_intValues.size()));
-      for (const std::int32_t value : m_intValues) ar.Write(value);
+    case kInteger: WriteAll(ar, m_intValues); break;
+    case kText: {
+      const auto size = static_cast<std::uint32_t>(m_textValues.Size());
+      ar.Write(size);
+      ar.WriteCount(size);
+      for (int program = 0; program < static_cast<int>(size); ++program) ar.WriteText(m_textValues.Get(program));
       break;
-    case kText:
-      ar.Write(static_cast<std::uint32_t>(m_textValues.size()));
-      ar.WriteCount(static_cast<std::uint32_t>(m_textValues.size()));
-      for (const std::string& text : m_textValues) ar.WriteText(text);
-      break;
-    case kDouble:
-      ar.Write(static_cast<std::uint32_t>(m_doubleValues.size()));
-      for (const double value : m_doubleValues) ar.Write(value);
-      break;
+    }
+    case kDouble: WriteAll(ar, m_doubleValues); break;
     default:
       ar.Write(std::uint32_t{0});
       break;
@@ -126,6 +122,7 @@ void CControl::WriteValues(platform::archive::Archive& ar) {
 void CControl::OnLoaded() {
   CUG::OnLoaded();
   if (m_singleValueLoaded) CopyPatchToRange(0, 1, kPatchCount - 1);
+  PublishLiveProgram();
 }
 
 // ---- Document object and module
@@ -156,12 +153,14 @@ void CControl::OnAppearanceChanged() {
 
 std::unique_ptr<ug_base> CControl::CreateEngineObject() {
   std::unique_ptr<ug_base> object = CUG::CreateEngineObject();
+  PublishLiveProgram();
   PostUiNotify(ug_control::kReloadQuietly, 0);
   return object;
 }
 
 void CControl::OnPlugValueChanged(CPlug2* plug) {
   CUG::OnPlugValueChanged(plug);
+  PublishLiveProgram();  // "Ignore Program Change" decides it
   const std::string name = plug->GetName();
   if (name == "Appearance" || name == "Show Readout" || name == "Show Title On Panel") {
     OnAppearanceChanged();
@@ -196,6 +195,7 @@ void CControl::OnLineRemoved(CPlug2* plug) {
 }
 
 void CControl::OnProgramChange(int) {
+  PublishLiveProgram();
   if (GetPatchCount() > 1) OnValueChanged(false);
 }
 
@@ -221,21 +221,32 @@ void CControl::OnValueChanged(bool toEngine) {
 void CControl::UpdateDisplay() { OnValueChanged(false); }
 
 void CControl::SendValueToEngine() {
-  if (dynamic_cast<ug_control*>(GetEngineObject()) != nullptr) PostUiNotify(ug_control::kUserChangedValue, 0);
+  if (dynamic_cast<ug_control*>(GetEngineObject()) == nullptr) return;
+  PublishLiveProgram();
+  PostUiNotify(ug_control::kUserChangedValue, 0);
+}
+
+void CControl::PublishLiveProgram() { m_liveProgram.store(GetCurrentPatch(), std::memory_order_seq_cst); }
+
+const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {
+  const ug_base* engine = GetEngineObject();
+  const OvAudioMaster* master = engine != nullptr ? engine->GetAudioMaster() : nullptr;
+  return master != nullptr ? &master->GetBlocksBegun() : nullptr;
+}
+
+void CControl::StoreText(int program, const std::string& text) {
+  m_textValues.Set(program, text, EngineBlockCount());
 }
 
 void CControl::SetDatatype(int dataType) {
   m_dataType = dataType;
   switch (dataType) {
-    case kInteger: m_intValues.assign(kPatchCount, 0); break;
+    case kInteger: m_intValues.Make(); break;
     case kText:
-      {
-        const std::lock_guard lock(m_textMutex);
-        m_textValues.resize(kPatchCount);
-      }
+      m_textValues.Make(EngineBlockCount());
       SetAllPatchesValueText("");
       break;
-    case kDouble: m_doubleValues.assign(kPatchCount, 0.0); break;
+    case kDouble: m_doubleValues.Make(); break;
     default: break;
   }
 }
@@ -252,22 +263,23 @@ int CControl::GetCurrentPatch() const {
 
 int CControl::ResolveProgram(int program) const { return program < 0 ? GetCurrentPatch() : program; }
 
+int CControl::ResolveEngineProgram(int program) const {
+  if (program < 0) program = m_liveProgram.load(std::memory_order_seq_cst);
+  return InStores(program) ? program : 0;
+}
+
 void CControl::SetPatchIntValue(int program, int value) {
   program = ResolveProgram(program);
-  if (!InStores(program) || static_cast<std::size_t>(program) >= m_intValues.size()) return;
-  std::int32_t& stored = m_intValues[static_cast<std::size_t>(program)];
-  if (stored == value) return;
-  stored = value;
+  if (!m_intValues.Has(program) || m_intValues.Load(program) == value) return;
+  m_intValues.Store(program, value);
   if (program == GetCurrentPatch()) OnValueChanged(true);
   SetDocumentModified();
 }
 
 void CControl::SetPatchFloatValue(int program, double value) {
   program = ResolveProgram(program);
-  if (!InStores(program) || static_cast<std::size_t>(program) >= m_doubleValues.size()) return;
-  double& stored = m_doubleValues[static_cast<std::size_t>(program)];
-  if (stored == value) return;
-  stored = value;
+  if (!m_doubleValues.Has(program) || m_doubleValues.Load(program) == value) return;
+  m_doubleValues.Store(program, value);
   if (program == GetCurrentPatch()) OnValueChanged(true);
   SetDocumentModified();
 }
@@ -278,13 +290,8 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
   switch (m_dataType) {
     case kInteger: SetPatchIntValue(program, platform::os::ParseInt(text, 10)); break;
     case kText: {
-      if (static_cast<std::size_t>(program) >= m_textValues.size()) return;
-      std::string& stored = m_textValues[static_cast<std::size_t>(program)];
-      if (stored == text) return;
-      {
-        const std::lock_guard lock(m_textMutex);
-        stored = text;
-      }
+      if (!m_textValues.Has(program) || m_textValues.Get(program) == text) return;
+      StoreText(program, text);
       if (program == GetCurrentPatch()) OnValueChanged(true);
       SetDocumentModified();
       break;
@@ -295,20 +302,30 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
   }
 }
 
-int CControl::GetPatchIntValue(int program) const { return At(m_intValues, ResolveProgram(program)); }
+int CControl::GetPatchIntValue(int program) const { return m_intValues.Load(ResolveProgram(program)); }
 
-double CControl::GetPatchFloatValue(int program) const { return At(m_doubleValues, ResolveProgram(program)); }
+double CControl::GetPatchFloatValue(int program) const { return m_doubleValues.Load(ResolveProgram(program)); }
+
+std::int32_t CControl::LoadPatchIntValue(int program) const { return m_intValues.Load(ResolveEngineProgram(program)); }
+
+double CControl::LoadPatchFloatValue(int program) const {
+  return m_doubleValues.Load(ResolveEngineProgram(program));
+}
+
+void CControl::CopyPatchText(int program, std::string& out) const {
+  m_textValues.CopyTo(ResolveEngineProgram(program), out);
+}
 
 std::string CControl::GetPatchValueText(int program) const {
   program = ResolveProgram(program);
   if (!InStores(program)) program = 0;
   switch (m_dataType) {
-    case kInteger: return platform::os::FormatInt(At(m_intValues, program));
-    case kText: return At(m_textValues, program);
+    case kInteger: return platform::os::FormatInt(m_intValues.Load(program));
+    case kText: return m_textValues.Get(program);
     case kDouble:
     case kFloat: {
       // Shown as the float it becomes in the engine: 12.345 is 12.35 there.
-      const float value = static_cast<float>(At(m_doubleValues, program));
+      const float value = static_cast<float>(m_doubleValues.Load(program));
       const int decimals = value < 1.0f ? 3 : value < 100.0f ? 2 : 1;
       return platform::os::FormatFixed(value, decimals);
     }
@@ -316,43 +333,22 @@ std::string CControl::GetPatchValueText(int program) const {
   }
 }
 
-bool CControl::TryCopyPatchText(int program, std::string& out) const {
-  const std::unique_lock lock(m_textMutex, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
-  program = ResolveProgram(program);
-  if (!InStores(program)) program = 0;
-  const auto index = static_cast<std::size_t>(program);
-  if (index < m_textValues.size()) {
-    out.assign(m_textValues[index]);
-  } else {
-    out.clear();
-  }
-  return true;
-}
-
 std::size_t CControl::GetLongestPatchText() const {
-  const std::lock_guard lock(m_textMutex);
   std::size_t longest = 0;
-  for (const std::string& text : m_textValues) longest = std::max(longest, text.size());
+  for (int program = 0; program < static_cast<int>(m_textValues.Size()); ++program) {
+    longest = std::max(longest, m_textValues.Get(program).size());
+  }
   return longest;
 }
 
 void CControl::StorePatchValueText(int program, const std::string& text) {
-  const auto index = static_cast<std::size_t>(program);
   switch (m_dataType) {
-    case kInteger:
-      if (InStores(program) && index < m_intValues.size()) m_intValues[index] = platform::os::ParseInt(text, 10);
-      break;
+    case kInteger: m_intValues.Store(program, platform::os::ParseInt(text, 10)); break;
     case kText:
-      {
-        if (!InStores(program) || index >= m_textValues.size()) throw std::invalid_argument("program outside the texts");
-        const std::lock_guard lock(m_textMutex);
-        m_textValues[index] = text;
-      }
+      if (!m_textValues.Has(program)) throw std::invalid_argument("program outside the texts");
+      StoreText(program, text);
       break;
-    case kDouble:
-      if (InStores(program) && index < m_doubleValues.size()) m_doubleValues[index] = platform::os::ParseDouble(text);
-      break;
+    case kDouble: m_doubleValues.Store(program, platform::os::ParseDouble(text)); break;
     default: break;
   }
 }
@@ -368,20 +364,23 @@ void CControl::CopyPatchToRange(int source, int first, int last) {
   last = std::min(last, kPatchCount - 1);
   // False when the data type keeps no such store.
   const auto copy = [&](auto& store) {
-    if (store.size() != static_cast<std::size_t>(kPatchCount)) return false;
-    for (int program = first; program <= last; ++program) {
-      store[static_cast<std::size_t>(program)] = store[static_cast<std::size_t>(source)];
-    }
+    if (!store.IsMade()) return false;
+    const auto value = store.Load(source);
+    for (int program = first; program <= last; ++program) store.Store(program, value);
     return true;
   };
   bool copied = false;
   switch (m_dataType) {
     case kInteger: copied = copy(m_intValues); break;
-    case kText: {
-      const std::lock_guard lock(m_textMutex);
-      copied = copy(m_textValues);
+    case kText:
+      if (m_textValues.IsMade()) {
+        const std::string text = m_textValues.Get(source);
+        for (int program = first; program <= last; ++program) {
+          if (m_textValues.Get(program) != text) StoreText(program, text);
+        }
+        copied = true;
+      }
       break;
-    }
     case kDouble:
     case kFloat: copied = copy(m_doubleValues); break;
     default: break;

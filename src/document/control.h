@@ -12,20 +12,20 @@
 // indexes from archives, chunks and hosts are checked against it.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "document/cug.h"
 #include "document/generic_parameter.h"
 #include "document/per_program_values.h"
+#include "document/program_values.h"
 
 class CControl : public CUG, public generic_parameter, public PerProgramValues {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "CControl", schema 1
-  static constexpr int kPatchCount = 128;
+  static constexpr int kPatchCount = kProgramValueCount;
 
   // Data types of the value (the plug data types that controls use).
   static constexpr int kInteger = PT_ENUM;
@@ -89,10 +89,14 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void SetDatatype(int dataType);
   int GetPatchIntValue(int program) const;
   void SetPatchFloatValue(int program, double value);
-  // The engine's access to the texts (audio thread): the program's text (-1: the live one) into
-  // out, which allocates only when out is too small; false, changing nothing, while the texts are
-  // being written. Every write of a text holds the lock for that write only.
-  bool TryCopyPatchText(int program, std::string& out) const;
+  // ---- The engine's reads (audio thread): atomic loads only, no lock, no allocation beyond
+  // out's room. program -1 is the live program as the window thread last published it; a
+  // program outside the stores reads program 0.
+  std::int32_t LoadPatchIntValue(int program) const;
+  double LoadPatchFloatValue(int program) const;
+  void CopyPatchText(int program, std::string& out) const;
+  // Window thread: texts replaced while an engine may still read them (tests).
+  std::size_t GetRetiredTextCount() const { return m_textValues.RetiredCount(); }
   // Window thread: the length of the longest text.
   std::size_t GetLongestPatchText() const;
   // Converts and stores, telling nobody. Outside the stores: nothing for numbers,
@@ -140,6 +144,14 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
  private:
   // -1 becomes the live program; -1 again when the parent's current program is negative.
   int ResolveProgram(int program) const;
+  // The engine's program for -1.
+  int ResolveEngineProgram(int program) const;
+  // The live program, for the engine's reads of -1: set before every notice that makes the
+  // engine read it.
+  void PublishLiveProgram();
+  // The block count of the engine that may read the texts; null without one.
+  const std::atomic<std::uint64_t>* EngineBlockCount() const;
+  void StoreText(int program, const std::string& text);
   static bool InStores(int program) { return program >= 0 && program < kPatchCount; }
   void ReadValues(platform::archive::Archive& ar);
   void WriteValues(platform::archive::Archive& ar);
@@ -149,10 +161,10 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
 
   std::string m_hint;
   int m_dataType = kDouble;
-  std::vector<double> m_doubleValues;
-  std::vector<std::int32_t> m_intValues;
-  std::vector<std::string> m_textValues;
-  mutable std::mutex m_textMutex;  // the texts' writes against the engine's reads
+  ProgramNumbers<double> m_doubleValues;
+  ProgramNumbers<std::int32_t> m_intValues;
+  ProgramTexts m_textValues;
+  std::atomic<int> m_liveProgram{0};
   Rect m_panelRect{0, 0, 10, 10};
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;

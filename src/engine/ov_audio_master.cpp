@@ -46,6 +46,7 @@ void OvAudioMaster::Start(ug_base& root) {
 }
 
 void OvAudioMaster::ProcessBlock(int sample_count) {
+  blocks_begun_.fetch_add(1, std::memory_order_seq_cst);
   if (pending_.load(std::memory_order_acquire)) DeliverUiNotifications();
   host_block_start_ = engine_clock_;
   sample_clock next_grid_point = last_grid_point_ + static_cast<sample_clock>(sub_block_size_);

@@ -44,6 +44,9 @@ class OvAudioMaster : public EventProcessor {
 
   // Audio thread: one host block.
   void ProcessBlock(int sample_count);
+  // Counted as each block begins: a copy that the window thread replaced may be freed once a
+  // later block has begun, since readers hold what they read only within a block.
+  const std::atomic<std::uint64_t>& GetBlocksBegun() const { return blocks_begun_; }
 
   void InsertInRunList(EventProcessor& processor);
   void RemoveFromRunList(EventProcessor& processor);
@@ -107,6 +110,7 @@ class OvAudioMaster : public EventProcessor {
   std::atomic<bool> ring_has_data_{false};
   std::atomic<bool> host_parameters_changed_{false};
   std::atomic<bool> running_{false};
+  std::atomic<std::uint64_t> blocks_begun_{0};
   UiNotifyRing ring_;
 
   EventProcessor* run_head_ = nullptr;

@@ -87,6 +87,8 @@ OvVst::~OvVst() {
   ParamWatcher::SetParameter(nullptr);
   // The host parameters stop listening before the parameters they watch go with the document.
   while (!host_parameters_.empty()) host_parameters_.pop_back();
+  // The editor's view shows the main container: it goes first.
+  setEditor(nullptr);
   app_.DeleteDocument();
 }
 

@@ -6,10 +6,12 @@
 
 #include "app/app_base.h"
 #include "app/doc_base.h"
+#include "document/container.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/gui_lock.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/x11_backend.h"
+#include "plugin/ov_vst_view.h"
 
 namespace {
 
@@ -36,9 +38,25 @@ void ov_vst_editor::SetBackendMaker(BackendMaker maker) {
   Maker() = maker ? std::move(maker) : MakeX11Backend;
 }
 
-ov_vst_editor::ov_vst_editor(AudioEffect* effect, COrvantaAppBase& app) : AEffEditor(effect), app_(app) {}
+ov_vst_editor::ov_vst_editor(AudioEffect* effect, COrvantaAppBase& app)
+    : AEffEditor(effect), app_(app), view_(std::make_unique<COrvantaViewVST>(app)) {
+  AttachView();
+}
 
-ov_vst_editor::~ov_vst_editor() { close(); }
+ov_vst_editor::~ov_vst_editor() {
+  close();
+  const std::lock_guard lock(GuiLock());
+  view_.reset();
+}
+
+bool ov_vst_editor::IsOpen() const { return screen_ != nullptr && view_->IsOpen(); }
+
+void ov_vst_editor::AttachView() {
+  UpdateRect();
+  const COrvantaDocBase* document = app_.GetDocument();
+  view_->SetDocOb(document != nullptr ? document->GetInnerContainer() : nullptr);
+  view_->SetRect({0, 0, rect_.right, rect_.bottom});
+}
 
 void ov_vst_editor::UpdateRect() {
   const COrvantaDocBase* document = app_.GetDocument();
@@ -71,6 +89,10 @@ bool ov_vst_editor::open(void* parent) {
     return false;
   }
   systemWindow = parent;
+  AttachView();
+  view_->SetParentWindow(&screen_->Root());
+  if (CDocOb* shown = view_->GetDocOb()) shown->BuildWindow(view_.get());
+  view_->Open();
   platform::ui::RegisterMessageScreen(*screen_);
   screen_->Pump();
   return true;
@@ -79,6 +101,8 @@ bool ov_vst_editor::open(void* parent) {
 void ov_vst_editor::close() {
   const std::lock_guard lock(GuiLock());
   if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);
+  view_->Close();
+  view_->SetParentWindow(nullptr);
   screen_.reset();
   systemWindow = nullptr;
 }

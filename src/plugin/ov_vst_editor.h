@@ -1,5 +1,5 @@
 // The effect's editor: a screen on the X11 backend as a child of the host's window, made at open
-// and gone at close. Until the panel view exists it shows a plain window in the window colour.
+// and gone at close, with the root view that shows the main container inside it.
 // While open, the process's messages show as message boxes in it.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "platform/vst/aeff_editor.h"
 
 class COrvantaAppBase;
+class COrvantaViewVST;
 
 class ov_vst_editor : public AEffEditor {
  public:
@@ -30,16 +31,20 @@ class ov_vst_editor : public AEffEditor {
   // Pumps and paints, then runs the application's idle.
   void idle() override;
 
-  bool IsOpen() const { return screen_ != nullptr; }
+  bool IsOpen() const;
   platform::ui::Screen* GetScreen() const { return screen_.get(); }
+  COrvantaViewVST& GetView() const { return *view_; }
 
   // The X11 backend unless a test gives another.
   static void SetBackendMaker(BackendMaker maker);
 
  private:
   void UpdateRect();
+  // The view shows the main container, at (0, 0) in the editor's size.
+  void AttachView();
 
   COrvantaAppBase& app_;
   ERect rect_{};
   std::unique_ptr<platform::ui::Screen> screen_;
+  std::unique_ptr<COrvantaViewVST> view_;
 };

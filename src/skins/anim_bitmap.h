@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "document/geometry.h"
 #include "skins/skin_bitmap.h"
@@ -40,6 +41,19 @@ class CAnimBitmap : public CSkinBitmap {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   void Serialize(platform::archive::Archive& ar) override;
+
+  // What a frame description gives besides the image's own fields.
+  struct Description {
+    bool frameSizeSet = false;
+    int transparentX = -1;
+    int transparentY = -1;
+  };
+  // True on failure: the frame description beside the file (its path without the extension,
+  // then ".txt"), then the pixels. A frame size of 0 or less on either side, like none at all,
+  // makes the whole image one frame.
+  bool Load(std::string_view path);
+  // One line of a frame description.
+  void ApplyDescriptionLine(std::string_view line, Description& description);
 
   std::int32_t GetSegmentCount() const { return m_segmentCount; }
   std::int32_t GetOrientation() const { return m_orientation; }

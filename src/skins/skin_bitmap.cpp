@@ -14,6 +14,34 @@ const platform::archive::ClassRecord CSkinBitmap::kClassRecord =
 
 CSkinBitmap::CSkinBitmap(std::string name, std::int32_t mode) : m_mode(mode), m_name(std::move(name)) {}
 
+CSkinBitmap::~CSkinBitmap() = default;
+
+void CSkinBitmap::Clear() {
+  m_colour.clear();
+  m_mask.clear();
+  m_gdiBitmap.reset();
+}
+
+void CSkinBitmap::SetColourPixels(std::int32_t width, std::int32_t height, std::vector<std::uint32_t> pixels) {
+  Clear();
+  if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height != static_cast<std::int64_t>(pixels.size())) {
+    return;
+  }
+  m_width = width;
+  m_height = height;
+  m_colour = std::move(pixels);
+}
+
+void CSkinBitmap::SetMaskBytes(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> bytes) {
+  Clear();
+  if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height != static_cast<std::int64_t>(bytes.size())) {
+    return;
+  }
+  m_width = width;
+  m_height = height;
+  m_mask = std::move(bytes);
+}
+
 void CSkinBitmap::Serialize(Archive& ar) {
   if (ar.IsStoring()) throw ArchiveException(ArchiveException::Cause::generic, "skin images are only read");
   ar.Field(m_height);
@@ -21,8 +49,7 @@ void CSkinBitmap::Serialize(Archive& ar) {
   ar.Text(m_name);
   const int version = GetDocumentVersion();
   if (version >= kFirstVersionWithMode) ar.Field(m_mode);
-  m_colour.clear();
-  m_mask.clear();
+  Clear();
   if (version >= kFirstVersionWithPng) {
     ReadPngBytes(ar);
   } else {

@@ -7,11 +7,33 @@
 // failed to load has none and keeps the width and height it had, so it draws nothing.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/archive/class_record.h"
+#include "platform/gfx/colour.h"
+
+namespace platform::gfx {
+class Bitmap;
+class Dc;
+}  // namespace platform::gfx
+
+// The part of an image that a draw writes, and where: destination in the pixels of the DC's
+// bitmap (device coordinates), source in the image. Never empty, always inside both.
+struct SkinDrawArea {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t sourceX = 0;
+  std::int32_t sourceY = 0;
+
+  bool operator==(const SkinDrawArea&) const = default;
+};
 
 class CSkinBitmap : public platform::archive::CObject {
  public:
@@ -23,6 +45,9 @@ class CSkinBitmap : public platform::archive::CObject {
 
   CSkinBitmap() = default;
   CSkinBitmap(std::string name, std::int32_t mode);
+  ~CSkinBitmap() override;
+  CSkinBitmap(const CSkinBitmap&) = delete;
+  CSkinBitmap& operator=(const CSkinBitmap&) = delete;
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // Reading only: the system writes no images.
@@ -43,10 +68,42 @@ class CSkinBitmap : public platform::archive::CObject {
   std::span<const std::uint32_t> GetColourPixels() const { return m_colour; }
   std::span<const std::uint8_t> GetMaskBytes() const { return m_mask; }
 
+  // Pixels made in code: width x height words (or mask bytes), rows from the top; sizes that do
+  // not match leave the image without pixels.
+  void SetColourPixels(std::int32_t width, std::int32_t height, std::vector<std::uint32_t> pixels);
+  void SetMaskBytes(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> bytes);
+
+  // True on failure. A PNG file (by its extension) is read as the mode asks and counts as loaded
+  // even when it does not decode; any other file is read as a Windows bitmap, its transparency
+  // from the red channel of the "_mask.bmp" beside it, or else from the colour at the key point
+  // (transparentX -1 or a point outside the image: no key).
+  bool LoadFile(std::string_view path, int transparentX, int transparentY);
+
+  // The image part at (sourceX, sourceY), width x height, to the logical point (x, y) of the DC,
+  // within the DC's clip box, the DC's bitmap and the image; none when nothing is left.
+  std::optional<SkinDrawArea> ClipToDC(const platform::gfx::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, std::int32_t sourceX, std::int32_t sourceY) const;
+  // The blends, into the DC's bitmap (the paint tile): plain, in linear light, and a mask image
+  // as a tint of the colour (red in the low byte). Images without pixels, or of the other form,
+  // draw nothing.
+  void Draw(platform::gfx::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+            std::int32_t sourceX, std::int32_t sourceY) const;
+  void DrawGammaCorrect(platform::gfx::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                        std::int32_t sourceX, std::int32_t sourceY) const;
+  void DrawTinted(platform::gfx::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::int32_t sourceX, std::int32_t sourceY, platform::gfx::ColourRef tint) const;
+
+  // The image as a 32-bit bitmap with every pixel that is not opaque black; made once and kept
+  // with the image. Null without colour pixels.
+  std::shared_ptr<platform::gfx::Bitmap> GetGdiBitmap() const;
+
  private:
   void ReadPngBytes(platform::archive::Archive& ar);
   void ReadPixelWords(platform::archive::Archive& ar);
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+  void Clear();
+  bool LoadBmp(std::string_view path, int transparentX, int transparentY);
 
   std::int32_t m_height = 0;
   std::int32_t m_width = 0;
@@ -54,4 +111,5 @@ class CSkinBitmap : public platform::archive::CObject {
   std::string m_name;
   std::vector<std::uint32_t> m_colour;
   std::vector<std::uint8_t> m_mask;
+  mutable std::shared_ptr<platform::gfx::Bitmap> m_gdiBitmap;
 };

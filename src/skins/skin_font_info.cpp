@@ -4,6 +4,8 @@
 
 #include "document/document_version.h"
 #include "platform/archive/archive.h"
+#include "skins/font_cache.h"
+#include "skins/skin_manager.h"
 
 const platform::archive::ClassRecord SkinFontInfo::kClassRecord =
     platform::archive::ClassRecord::For<SkinFontInfo>("SkinFontInfo", 1);
@@ -24,3 +26,9 @@ void SkinFontInfo::Serialize(platform::archive::Archive& ar) {
     m_flags = 0;
   }
 }
+
+std::shared_ptr<platform::gfx::Font> SkinFontInfo::GetFont() const {
+  return SkinManager::Instance().GetFontCache(*this).GetFont();
+}
+
+platform::gfx::Size SkinFontInfo::GetCharSize() const { return SkinManager::Instance().GetFontCache(*this).GetCharSize(); }

@@ -3,9 +3,12 @@
 // that text of that category is drawn with.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/archive/class_record.h"
+#include "platform/gfx/font.h"
 
 namespace skin_font_flags {
 inline constexpr std::int32_t kCentred = 0x008;
@@ -38,6 +41,18 @@ class SkinFontInfo : public platform::archive::CObject {
   std::int32_t GetBackgroundColour() const { return m_background; }
   bool HasBackground() const { return m_background != kNoBackground; }
   std::int32_t GetFlags() const { return m_flags; }
+
+  // The font of this face and size from the process's font cache, and its average character
+  // size. Window thread.
+  std::shared_ptr<platform::gfx::Font> GetFont() const;
+  platform::gfx::Size GetCharSize() const;
+
+  // For the style-settings file; flags are only ever added.
+  void SetFace(std::string face) { m_face = std::move(face); }
+  void SetSize(std::int32_t size) { m_size = size; }
+  void SetColour(std::int32_t colour) { m_colour = colour; }
+  void SetBackgroundColour(std::int32_t colour) { m_background = colour; }
+  void AddFlags(std::int32_t flags) { m_flags |= flags; }
 
  private:
   std::string m_name;

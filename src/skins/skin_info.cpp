@@ -4,6 +4,13 @@
 #include <utility>
 
 #include "platform/archive/archive.h"
+#include "platform/gfx/font_catalogue.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+#include "skins/font_cache.h"
+#include "skins/skin_manager.h"
+#include "skins/style_settings.h"
+#include "skins/text_lines.h"
 
 using platform::archive::Archive;
 using platform::archive::ArchiveException;
@@ -11,7 +18,14 @@ using platform::archive::ArchiveException;
 const platform::archive::ClassRecord SkinInfo::kClassRecord = platform::archive::ClassRecord::For<SkinInfo>("SkinInfo", 1);
 
 SkinInfo::SkinInfo(SkinManager* manager, std::string name, int index)
-    : m_manager(manager), m_name(std::move(name)), m_index(index) {}
+    : m_manager(manager), m_name(std::move(name)), m_index(index) {
+  const std::string& folder = Manager().GetSkinsFolder();
+  std::optional<std::vector<std::string>> lines = ReadTextLines(folder + m_name + "\\global.txt");
+  if (!lines) lines = ReadTextLines(folder + "default\\global.txt");
+  if (lines) m_fonts = ReadStyleSettings(*lines, platform::gfx::EnumFontFamilies());
+}
+
+SkinManager& SkinInfo::Manager() const { return m_manager != nullptr ? *m_manager : SkinManager::Instance(); }
 
 void SkinInfo::Serialize(Archive& ar) {
   if (ar.IsStoring()) throw ArchiveException(ArchiveException::Cause::generic, "skins are only read");
@@ -42,4 +56,32 @@ const SkinFontInfo& SkinInfo::GetCategoryFont(int number) const {
       "normal", "heading 1", "heading 2", "heading 3", "user 1", "user 2", "user 3"};
   const bool listed = number >= 1 && number < static_cast<int>(kCategoryNames.size());
   return FindFont(kCategoryNames[listed ? static_cast<std::size_t>(number) : 0]);
+}
+
+std::shared_ptr<platform::gfx::Font> SkinInfo::GetFont(std::string_view name) const {
+  return Manager().GetFontCache(FindFont(name)).GetFont();
+}
+
+std::shared_ptr<CAnimBitmap> SkinInfo::GetImage(std::string_view name, std::int32_t mode) {
+  const std::string key(WithoutExtension(name));
+  for (const auto& image : m_images) {
+    if (image->GetName() == key) return image->HasPixels() ? image : nullptr;
+  }
+  auto image = std::make_shared<CAnimBitmap>(key, mode);
+  std::string skin = m_name;
+  while (true) {
+    const std::string folder = Manager().GetSkinsFolder() + (skin == "global" ? "" : skin + "\\");
+    std::string path = key.find(':') != std::string::npos ? std::string(name) : folder + std::string(name);
+    if (WithoutExtension(path).size() == path.size()) {
+      path += platform::os::LocateFile(path + ".png") ? ".png" : ".bmp";
+    }
+    if (!image->Load(path)) break;
+    if (skin == "default") {
+      platform::os::ShowMessage(std::string(kLoadErrorText) + path);
+      break;
+    }
+    skin = "default";
+  }
+  m_images.push_back(image);
+  return image->HasPixels() ? image : nullptr;
 }

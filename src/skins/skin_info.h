@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/archive/class_record.h"
+#include "platform/gfx/font.h"
 #include "skins/anim_bitmap.h"
 #include "skins/skin_font_info.h"
 
@@ -20,8 +21,11 @@ class SkinInfo : public platform::archive::CObject {
  public:
   static const platform::archive::ClassRecord kClassRecord;
 
-  // A skin as the document's list makes it: no name yet, index 0, no manager.
+  // Empty, for the archive to fill.
   SkinInfo() = default;
+  // Reads the style settings: the skins folder, the name and "\global.txt", else the folder and
+  // "default\global.txt" (a document skin is made before its name is read, so it looks for
+  // "\global.txt"). Their categories come before those the document brings.
   SkinInfo(SkinManager* manager, std::string name, int index);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
@@ -35,6 +39,8 @@ class SkinInfo : public platform::archive::CObject {
   const std::string& GetName() const { return m_name; }
   int GetIndex() const { return m_index; }
   SkinManager* GetManager() const { return m_manager; }
+  // The manager, or the process's when the skin has none.
+  SkinManager& Manager() const;
   void SetManager(SkinManager* manager) { m_manager = manager; }
 
   const std::vector<std::shared_ptr<CAnimBitmap>>& GetImages() const { return m_images; }
@@ -45,6 +51,15 @@ class SkinInfo : public platform::archive::CObject {
   const SkinFontInfo& FindFont(std::string_view name) const;
   // 1 to 3 "heading 1" to "heading 3", 4 to 6 "user 1" to "user 3", any other "normal".
   const SkinFontInfo& GetCategoryFont(int number) const;
+  // The cached font of the category.
+  std::shared_ptr<platform::gfx::Font> GetFont(std::string_view name) const;
+
+  // Window thread. The image named name (an extension is dropped for the key), from the skin's
+  // list, else loaded from this skin's folder, else from "default"'s; a load that fails there is
+  // reported once, and the image stays listed without pixels. Null without pixels. mode 1: a
+  // mask image.
+  static constexpr std::string_view kLoadErrorText = "Error Loading Image.  Check this file exists: ";
+  std::shared_ptr<CAnimBitmap> GetImage(std::string_view name, std::int32_t mode);
 
  private:
   SkinManager* m_manager = nullptr;

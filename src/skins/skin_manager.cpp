@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/archive/archive.h"
+#include "skins/font_cache.h"
 #include "skins/skin_info.h"
 
 using platform::archive::Archive;
@@ -96,4 +97,13 @@ SkinInfo* SkinManager::FindSkinLocked(const std::string& name) {
   }
   m_lastMissingSkinName = name;
   return fallback;
+}
+
+const FontCache& SkinManager::GetFontCache(const SkinFontInfo& category) {
+  for (const auto& font : m_fonts) {
+    if (font->GetFace() == category.GetFace() && font->GetSize() == category.GetSize()) return *font;
+  }
+  if (m_fonts.size() >= kMaxFonts) m_fonts.pop_back();
+  m_fonts.push_front(std::make_unique<FontCache>(category));
+  return *m_fonts.front();
 }

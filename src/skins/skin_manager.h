@@ -12,6 +12,7 @@
 // pointer handed out stays valid. The list is guarded by a mutex because instances in one
 // process may read their projects on different host threads at the same time.
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,8 @@ namespace platform::archive {
 class Archive;
 }
 
+class FontCache;
+class SkinFontInfo;
 class SkinInfo;
 
 class SkinManager final : public SkinCatalogue {
@@ -50,6 +53,15 @@ class SkinManager final : public SkinCatalogue {
   SkinInfo* GetSkin(const std::string& name) override;
 
   std::string GetLastMissingSkinName() const;
+  // Empty: skin files are looked up from the process's current folder.
+  const std::string& GetSkinsFolder() const { return m_skinsFolder; }
+
+  // Window thread. The cached font of the category's face and size (colours and flags are not
+  // part of the key: the first category of a pair decides its style); a miss with more than 10
+  // fonts cached drops the oldest first. A hit does not refresh an entry.
+  static constexpr std::size_t kMaxFonts = 11;
+  const FontCache& GetFontCache(const SkinFontInfo& category);
+  std::size_t GetFontCount() const { return m_fonts.size(); }
 
  private:
   SkinInfo* FindSkinLocked(const std::string& name);
@@ -57,4 +69,6 @@ class SkinManager final : public SkinCatalogue {
   mutable std::mutex m_mutex;
   std::vector<std::unique_ptr<SkinInfo>> m_skins;
   std::string m_lastMissingSkinName;
+  const std::string m_skinsFolder;
+  std::deque<std::unique_ptr<FontCache>> m_fonts;  // newest first
 };

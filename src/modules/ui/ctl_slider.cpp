@@ -40,12 +40,13 @@ void Ctl_Slider::OnPlugValueChanged(CPlug2* plug) {
   if (name == kLoValue || name == kHiValue) UpdateDisplay();
 }
 
-double Ctl_Slider::GetPatchFloatValue(int program) const {
-  const double value = CControl::GetPatchFloatValue(program);
-  if (!SnapsToEnds(GetAppearance())) return value;
-  const double lo = GetLoValue();
-  const double hi = GetHiValue();
+double Ctl_Slider::SnapToEnds(double value, double lo, double hi, int appearance) {
+  if (!SnapsToEnds(appearance)) return value;
   return std::fabs(value - lo) < std::fabs(value - hi) ? lo : hi;
+}
+
+double Ctl_Slider::GetPatchFloatValue(int program) const {
+  return SnapToEnds(CControl::GetPatchFloatValue(program), GetLoValue(), GetHiValue(), GetAppearance());
 }
 
 void Ctl_Slider::ApplyPlugRange(const std::array<double, 4>& range) {

@@ -45,6 +45,8 @@ class Ctl_Slider : public CControl {
   double GetHiValue() const;
   // 0 without the plug.
   int GetAppearance() const;
+  // The buttons take the nearer end of the range; other appearances the value itself.
+  static double SnapToEnds(double value, double lo, double hi, int appearance);
 
  private:
   double PlugNumber(const char* name, double missing) const;

@@ -1,6 +1,6 @@
 #include "modules/ui/ug_slider.h"
 
-#include "document/control.h"
+#include "modules/ui/ctl_slider.h"
 #include "engine/ov_audio_master.h"
 #include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"
@@ -51,7 +51,9 @@ void ug_slider::Open() {
 void ug_slider::LoadPatchValue(int program, bool ramp) {
   const auto* control = dynamic_cast<const CControl*>(GetDocument());
   if (control == nullptr) return;
-  value_.store(static_cast<float>(control->GetPatchFloatValue(program)) * 0.1f, std::memory_order_relaxed);
+  // The snap with this module's own copies of the plugs: the document's are the window thread's.
+  const double value = Ctl_Slider::SnapToEnds(control->LoadPatchFloatValue(program), lo_value_, hi_value_, appearance_);
+  value_.store(static_cast<float>(value) * 0.1f, std::memory_order_relaxed);
   if (HasFlag(ug_flags::kOpen)) StartRamp(ramp);
 }
 

@@ -30,10 +30,6 @@ void ug_text_entry::Open() {
 void ug_text_entry::LoadPatchValue(int program, bool) {
   const auto* control = dynamic_cast<const CControl*>(GetDocument());
   if (control == nullptr) return;
-  if (!control->TryCopyPatchText(program, text_)) {
-    retry_program_ = program;
-    ScheduleCall(GetSampleClock() + 1, &ug_text_entry::RetryLoad);
-    return;
-  }
+  control->CopyPatchText(program, text_);
   if (HasFlag(ug_flags::kOpen)) GetPlug(kTextOut).SetState(GetSampleClock(), ST_STATIC);
 }

@@ -1,6 +1,5 @@
 // The engine half of "Text Entry": puts its document's text of the program on "Text Out". The
-// text is copied on the audio thread into room made as the engine opens, and never while the
-// document is writing its texts (the copy then waits for the next sample).
+// text is copied on the audio thread into room made as the engine opens.
 #pragma once
 
 #include <memory>
@@ -23,9 +22,6 @@ class ug_text_entry : public ug_control {
   const std::string& GetText() const { return text_; }
 
  private:
-  void RetryLoad() { LoadPatchValue(retry_program_, false); }
-
   std::string text_;
-  int retry_program_ = -1;
   int unused_panel_setting_ = 0;  // "Show Title On Panel" is the panel's
 };

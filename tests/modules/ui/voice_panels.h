@@ -41,14 +41,20 @@ struct VoicePanels {
   // A panel module whose engine half the gate drives and the sink takes, per voice.
   template <class Panel>
   Panel& AddVoicePanel(const char* type, const char* input, const char* output) {
+    Panel& panel = AddPanel<Panel>(type);
+    ug_base& engine = *panel.GetEngineObject();
+    ug_base::Connect(source->GetPlug(0), *engine.GetPlugByName(input));
+    ug_base::Connect(*engine.GetPlugByName(output), sink->GetPlug(0));
+    return panel;
+  }
+  // A panel module with its engine half in the root, unconnected.
+  template <class Panel>
+  Panel& AddPanel(const char* type) {
     std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
     auto* panel = dynamic_cast<Panel*>(made.get());
     if (panel == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another document class");
     container->AddObject(std::move(made));
-    ug_base& engine = root->AddChild(panel->CreateEngineObject());
-    engine.ApplyDocumentValues();
-    ug_base::Connect(source->GetPlug(0), *engine.GetPlugByName(input));
-    ug_base::Connect(*engine.GetPlugByName(output), sink->GetPlug(0));
+    root->AddChild(panel->CreateEngineObject()).ApplyDocumentValues();
     return *panel;
   }
 

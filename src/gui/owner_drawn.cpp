@@ -1,0 +1,76 @@
+#include "gui/owner_drawn.h"
+
+#include "document/notifier.h"
+#include "platform/gfx/colour.h"
+#include "platform/gfx/gdi_objects.h"
+#include "platform/ui/messages.h"
+
+CMyOwnerDrawn& hasOwnerDrawn::CreateOwnerDrawnWindow(CVisualOb& parent) {
+  auto* window = new CMyOwnerDrawn(*this);
+  parent.AddTemporaryChild(window, false);
+  if (m_notifier != nullptr) m_notifier->AddListener(window);
+  return *window;
+}
+
+CMyOwnerDrawn::CMyOwnerDrawn(hasOwnerDrawn& owner) : m_owner(owner) {
+  SetFlag(kFlags, true);
+  const Point size = owner.GetPreferredSize();
+  SetRect({0, 0, size.x, size.y});
+}
+
+CMyOwnerDrawn::~CMyOwnerDrawn() {
+  if (Notifier* notifier = m_owner.GetNotifier()) notifier->RemoveListener(this);
+  if (platform::ui::IsWindow(this)) DestroyWindow();
+}
+
+void CMyOwnerDrawn::Open() {
+  CWndOb* owner = FindParentWndOb();
+  platform::ui::Window* parent = owner != nullptr ? owner->GetWnd() : nullptr;
+  if (parent != nullptr && platform::ui::IsWindow(parent) && !platform::ui::IsWindow(this)) {
+    static const platform::ui::WindowClass kClass{platform::gfx::CreateSolidBrush(platform::gfx::Rgb(0, 0, 0))};
+    Create(kClass, platform::ui::WS_CHILD | platform::ui::WS_VISIBLE | platform::ui::WS_CLIPSIBLINGS,
+           GetRectInWindow(), *parent, kControlId);
+  }
+  CVisualOb::Open();
+}
+
+void CMyOwnerDrawn::KeyDown(unsigned key, unsigned repeat, unsigned flags) {
+  m_owner.OnKeyDown(*this, key, repeat, flags);
+  CWndOb::KeyDown(key, repeat, flags);
+}
+
+void CMyOwnerDrawn::KeyUp(unsigned key, unsigned repeat, unsigned flags) {
+  m_owner.OnKeyUp(*this, key, repeat, flags);
+  CWndOb::KeyUp(key, repeat, flags);
+}
+
+void CMyOwnerDrawn::BuildContextMenu(ContextMenu& menu, int x, int y) {
+  m_owner.BuildContextMenu(*this, menu, x, y);
+  CWndOb::BuildContextMenu(menu, x, y);
+}
+
+void CMyOwnerDrawn::OnNotify(Notifier* from, int code, void* extra) {
+  if (code == notify_code::kProgramDisplay) {
+    if (platform::ui::IsWindow(this)) InvalidateRect(nullptr, true);
+    return;
+  }
+  CWndOb::OnNotify(from, code, extra);
+}
+
+void CMyOwnerDrawn::OnPaint(platform::ui::PaintDc& dc) { m_owner.OnPaint(*this, dc); }
+
+void CMyOwnerDrawn::OnLButtonDown(unsigned flags, Point point) {
+  m_owner.OnLButtonDown(*this, flags, point);
+  HandleMouseDown(flags, point.x, point.y);
+  CaptureMouse();
+}
+
+void CMyOwnerDrawn::OnLButtonUp(unsigned flags, Point point) {
+  if (!HoldsCapture()) return;
+  m_owner.OnLButtonUp(*this, flags, point);
+  RelayMouseUp(flags, point.x, point.y);
+}
+
+void CMyOwnerDrawn::OnMouseMove(unsigned flags, Point point) {
+  if (HoldsCapture()) m_owner.OnMouseMove(*this, flags, point);
+}

@@ -1,0 +1,39 @@
+// The editor's root view: a child window of the editor's screen showing the main container's
+// panel, the panel view kind (128), and no scroll decorator for a panel built in it. Until the
+// container builds a panel, the view shows a painted background in the window colour.
+#pragma once
+
+#include "app/view_base.h"
+#include "platform/ui/window.h"
+
+class COrvantaViewVST : public platform::ui::Window, public COrvantaViewBase {
+ public:
+  // The popup commands routed to the view.
+  static bool IsViewCommand(int id);
+
+  explicit COrvantaViewVST(COrvantaAppBase& application);
+  ~COrvantaViewVST() override;
+
+  // The window inside parent: child, visible, clipping siblings, the view's size. Without a
+  // content built by the document object the view takes the background as its content.
+  void SetParentWindow(platform::ui::Window* parent) { m_parentWindow = parent; }
+  void Open() override;
+  Point GetPreferredSize() override;
+  void SetRect(const Rect& rect) override;
+
+  // ---- Window messages
+  void OnPaint(platform::ui::PaintDc& dc) override { PaintWindow(dc); }
+  void OnLButtonDown(unsigned flags, Point point) override;
+  void OnLButtonUp(unsigned flags, Point point) override;
+  void OnMouseMove(unsigned flags, Point point) override;
+  void OnContextMenu(platform::ui::Window* window, Point screenPoint) override;
+  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyDown(vk, repeat, flags); }
+  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override;
+  void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
+  void OnCommand(int id, int code, platform::ui::Window* from) override;
+
+ private:
+  bool HoldsCapture() const { return platform::ui::GetCapture() == this; }
+
+  platform::ui::Window* m_parentWindow = nullptr;
+};

@@ -1,0 +1,73 @@
+// Small visuals for the framework's tests: a painted group that keeps a child list, a leaf that
+// records what reaches it, and a window object on a window of the headless screen.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/paint_object.h"
+#include "gui/wnd_ob.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+
+namespace gui_test {
+
+// Children in a list (head on top), owned and deleted with the group.
+template <class Base>
+class WithChildren : public Base {
+ public:
+  using Base::Base;
+  ~WithChildren() override { this->DeleteAllChildren(); }
+  std::unique_ptr<VisualObIterator> NewChildIterator() override { return std::make_unique<it_visual_ob_list>(children); }
+  template <class Child, class... Args>
+  Child& Add(Rect rect, Args&&... args) {
+    auto* child = new Child(std::forward<Args>(args)...);
+    child->SetRect(rect);
+    this->AddChild(child, false);
+    return *child;
+  }
+  std::list<CVisualOb*> children;
+};
+
+class Group : public WithChildren<CPaintObject> {
+ public:
+  int grid = 1;
+  int GetGridSize() const override { return grid; }
+  std::vector<Rect> invalidated;
+  void InvalidateArea(int left, int top, int right, int bottom) override {
+    invalidated.push_back({left, top, right, bottom});
+    CPaintObject::InvalidateArea(left, top, right, bottom);
+  }
+};
+
+// Wants the mouse and writes down what it gets.
+class Leaf : public CPaintObject {
+ public:
+  explicit Leaf(int layer = 100) : layer(layer) {}
+  bool WantsMouse() const override { return wants; }
+  int GetLayer() const override { return layer; }
+  void OnLButtonDblClk(unsigned, int x, int y) override { log.push_back("double " + std::to_string(x) + "," + std::to_string(y)); }
+  void OnMenuCommand(int id, int x, int y) override {
+    log.push_back("command " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void OnMouseMove(unsigned, int x, int y) override { log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+  std::string GetToolTipText() override { return "tip"; }
+  bool wants = true;
+  int layer;
+  std::vector<std::string> log;
+};
+
+// A window object on a child window of the screen's root, its rect the window's.
+class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
+ public:
+  void Open() override {
+    if (!platform::ui::IsWindow(this) && root != nullptr) Create({}, platform::ui::WS_CHILD | platform::ui::WS_VISIBLE, GetRect(), *root, 1);
+    CWndOb::Open();
+  }
+  void OnPaint(platform::ui::PaintDc& dc) override { PaintWindow(dc); }
+  platform::ui::Window* root = nullptr;
+};
+
+}  // namespace gui_test
