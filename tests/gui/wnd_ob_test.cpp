@@ -143,16 +143,16 @@ TEST(WndObTest, TooltipsOnlyForObjectsWithTheFlag) {
   Tips tips;
   ToolTipNeedText request{&tips};
   screen.Move(15, 15);
-  ASSERT_TRUE(window.OnToolTipNeedText(request));
+  ASSERT_TRUE(window.CWndOb::OnToolTipNeedText(request));
   EXPECT_STREQ(request.text, "");
   for (int i = 0; i < 2; ++i) {
     screen.Move(75, 15);
-    ASSERT_TRUE(window.OnToolTipNeedText(request));
+    ASSERT_TRUE(window.CWndOb::OnToolTipNeedText(request));
     EXPECT_STREQ(request.text, "tip");
   }
   EXPECT_EQ(tips.widths, std::vector<int>{128});  // once per tooltip control
   screen.Move(195, 95);
-  EXPECT_FALSE(window.OnToolTipNeedText(request));
+  EXPECT_FALSE(window.CWndOb::OnToolTipNeedText(request));
   window.RelayToolTipMessage(0x200, tips);
   EXPECT_EQ(tips.relayed, std::vector<Point>{(Point{185, 85})});
   window.Close();
