@@ -59,7 +59,8 @@ CVisualOb* parameter_sequencer::CreateEditor() {
   if (visuals == nullptr) return nullptr;
   if (kind_ == kCell) return visuals->CreateToggleButton(*this, "button");
   if (kind_ == kRowButton) {
-    return visuals->CreateTextButton(*this, CDrumSeq::kRows[static_cast<std::size_t>(std::clamp(type_, 0, CDrumSeq::kRowCount - 1))].short_name);
+    const std::size_t row = static_cast<std::size_t>(std::clamp(type_, 0, CDrumSeq::kRowCount - 1));
+    return visuals->CreateTextButton(*this, CDrumSeq::kRows[row].short_name);
   }
   switch (type_) {
     case kStepNum:
@@ -105,7 +106,9 @@ void parameter_sequencer::SetValueNormalised(float normalised) {
   } else if (type_ == kBpm) {
     sequencer_.SetTempo(normalised);
   } else if (type_ == kSlide) {
-    if (auto* steps = dynamic_cast<CStepSeq2*>(&sequencer_)) steps->SetCurrentStep(&StepSeqStep::slide, normalised > 0.5f ? 1 : 0);
+    if (auto* steps = dynamic_cast<CStepSeq2*>(&sequencer_)) {
+      steps->SetCurrentStep(&StepSeqStep::slide, normalised > 0.5f ? 1 : 0);
+    }
   }
   NotifyValueChanged();
 }

@@ -195,7 +195,8 @@ void CPattSeq::SendPatternToEngine() {
 void CPattSeq::ShowPatternCopyDialog() {
   DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
   if (visuals == nullptr) return;
-  visuals->RunPatternCopyDialog(GetCurrentPattern(), [this](int from, int first, int last) { CopyPattern(from, first, last); });
+  visuals->RunPatternCopyDialog(GetCurrentPattern(),
+                                [this](int from, int first, int last) { CopyPattern(from, first, last); });
 }
 
 ug_step_sequencer* CPattSeq::Engine() const { return dynamic_cast<ug_step_sequencer*>(GetEngineObject()); }
