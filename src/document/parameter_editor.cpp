@@ -39,7 +39,7 @@ CVisualOb* generic_parameter::CreateEditor() {
       return visuals->CreateListEditor(*this, ComboWidthInChars(list));
     }
     case PT_MIDI: return nullptr;
-    case PT_BOOL: return visuals->CreateToggleButton(*this);
+    case PT_BOOL: return visuals->CreateToggleButton(*this, "button_sm");
     case kHostedPluginValue: return visuals->CreateKnobEditor(*this);
     case PT_TEXT:
     case PT_DOUBLE:

@@ -3,9 +3,11 @@
 // widgets, which install one factory for the process; without one (no editor, tests) document
 // objects make no visuals. Every visual handed out is owned by the caller.
 
+#include <functional>
 #include <string>
 
 class CLine2;
+class CPattSeq;
 class CPlug2;
 class CUG;
 class CVisualOb;    // the visual base of the panel framework
@@ -60,8 +62,8 @@ class DocumentVisualFactory {
   virtual CVisualOb* CreateRangeEditor(generic_parameter& parameter) = 0;
   // A drop-down list of that width in characters.
   virtual CVisualOb* CreateListEditor(generic_parameter& parameter, int widthInChars) = 0;
-  // The "button_sm" image as a toggle.
-  virtual CVisualOb* CreateToggleButton(generic_parameter& parameter) = 0;
+  // The skin image as a toggle of the normalised value ("button_sm" for a boolean parameter).
+  virtual CVisualOb* CreateToggleButton(generic_parameter& parameter, const std::string& image) = 0;
   // The "knob_sm" image with a row showing the value, for a hosted plug-in's value.
   virtual CVisualOb* CreateKnobEditor(generic_parameter& parameter) = 0;
   // An edit box for the data type, with a browse button beside it for a file name.
@@ -70,6 +72,18 @@ class DocumentVisualFactory {
   virtual CVisualOb* CreateValueLabel(generic_parameter& parameter) = 0;
   // A list-entry widget whose "List" and "Style" controls attach to the two features.
   virtual CVisualOb* CreateListEntry(generic_feature& list, generic_feature& style) = 0;
+  // A push button with the text that sets the normalised value to 1.
+  virtual CVisualOb* CreateTextButton(generic_parameter& parameter, const std::string& text) = 0;
+  // The skin image showing the normalised value; the user cannot change it.
+  virtual CVisualOb* CreateIndicator(generic_parameter& parameter, const std::string& image) = 0;
+  // A drop-down list of the parameter's list whose open list shows that many lines.
+  virtual CVisualOb* CreateComboBox(generic_parameter& parameter, int lines) = 0;
+
+  // The panel of a pattern sequencer, laid out from the editors of its parameters.
+  virtual CVisualOb* CreateSequencerPanel(CPattSeq& sequencer, bool drums) = 0;
+  // Runs the pattern-copy dialog modally, opening on the source pattern; each press of its copy
+  // button calls copy (source, first target, last target) with the dialog's fields.
+  virtual void RunPatternCopyDialog(int source, const std::function<void(int, int, int)>& copy) = 0;
 };
 
 // Not owned; null removes it.

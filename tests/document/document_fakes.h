@@ -17,6 +17,7 @@
 #include "document/document_services.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
+#include "support/recording_visual_factory.h"
 #include "engine/ug_base.h"
 
 namespace document_test {
@@ -151,32 +152,7 @@ class RecordingListener : public Notifiable {
   std::vector<Notice> notices;
 };
 
-// Records what the document classes ask to be made; makes nothing.
-class RecordingVisualFactory : public DocumentVisualFactory {
- public:
-  RecordingVisualFactory() { SetDocumentVisualFactory(this); }
-  ~RecordingVisualFactory() override { SetDocumentVisualFactory(nullptr); }
-
-  CVisualOb* CreateModuleWindow(CUG&, int viewKind) override { return Record("module window " + std::to_string(viewKind)); }
-  CVisualOb* CreatePlugWindow(CPlug2& plug) override { return Record("plug " + plug.GetName()); }
-  CVisualOb* CreateControlFrame(CUG& container) override { return Record("control frame " + container.GetName()); }
-  CVisualOb* CreateLineWindow(CLine2&) override { return Record("line"); }
-  CVisualOb* CreateRangeEditor(generic_parameter&) override { return Record("range editor"); }
-  CVisualOb* CreateListEditor(generic_parameter&, int width) override { return Record("list editor " + std::to_string(width)); }
-  CVisualOb* CreateToggleButton(generic_parameter&) override { return Record("toggle button"); }
-  CVisualOb* CreateKnobEditor(generic_parameter&) override { return Record("knob editor"); }
-  CVisualOb* CreateEditBox(generic_parameter&, bool browse) override { return Record(browse ? "edit box with browse button" : "edit box"); }
-  CVisualOb* CreateValueLabel(generic_parameter&) override { return Record("value label"); }
-  CVisualOb* CreateListEntry(generic_feature&, generic_feature&) override { return Record("list entry"); }
-
-  std::vector<std::string> made;
-
- private:
-  CVisualOb* Record(std::string what) {
-    made.push_back(std::move(what));
-    return nullptr;
-  }
-};
+using engine_test::RecordingVisualFactory;
 
 // Engine modules of the test types. "Signal In" keeps its value in `in`.
 class ThreePlugModule : public ug_base {

@@ -129,7 +129,7 @@ TEST(GenericParameterTest, EditorByDataType) {
       {PT_ENUM, "RANGE 0,10", true, false, "range editor"},  // the editor ignores case
       {PT_ENUM, "Off,On", true, false, "list editor 3"},
       {PT_MIDI, "", true, false, ""},
-      {PT_BOOL, "", true, false, "toggle button"},
+      {PT_BOOL, "", true, false, "toggle button button_sm"},
       {kHostedPluginValue, "", true, false, "knob editor"},
       {PT_TEXT, "", true, true, "edit box with browse button"},
       {PT_DOUBLE, "", true, false, "edit box"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/midi/parameter_sequencer.h"
 #include "registry/module_class_binding.h"
 
 const platform::archive::ClassRecord CDrumSeq::kClassRecord =
@@ -44,6 +45,19 @@ CDrumSeq::CDrumSeq(Module_Info* type) : CPattSeq(type, true) {
   for (int pattern = 0; pattern < kPatternCount; ++pattern) {
     for (int step = 0; step < kMaxSteps; ++step) MaskAt(pattern, step).Set(DefaultMask(step));
   }
+  for (int step = 0; step < kCellCount; ++step) AddSequencerParameter(parameter_sequencer::kCell, step);
+  for (int row = 0; row < kRowCount; ++row) AddSequencerParameter(parameter_sequencer::kRowButton, row);
+}
+
+void CDrumSeq::RefreshEditors() {
+  NotifyValue(parameter_sequencer::kBar);
+  NotifyKind(parameter_sequencer::kCell);
+  NotifyKind(parameter_sequencer::kRowButton);
+}
+
+void CDrumSeq::OnPatternChanged(bool noneChanged) {
+  CPattSeq::OnPatternChanged(noneChanged);
+  SelectRow(selected_row_);
 }
 
 SharedInt& CDrumSeq::MaskAt(int pattern, int step) {

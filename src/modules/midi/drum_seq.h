@@ -18,6 +18,8 @@ class CDrumSeq : public CPattSeq {
   static const platform::archive::ClassRecord kClassRecord;  // "CDrumSeq", schema 1
   static constexpr int kRowCount = 17;
   static const std::array<DrumSeqRow, kRowCount> kRows;
+  // The panel edits the cells of the first 16 steps.
+  static constexpr int kCellCount = 16;
 
   explicit CDrumSeq(Module_Info* type = nullptr);
 
@@ -27,6 +29,8 @@ class CDrumSeq : public CPattSeq {
   void BuildPatternEvents(int pattern, MidiBar& bar) const override;
   void ClearPattern(bool refresh) override;
   void CopyPattern(int from, int first, int last) override;
+  // "Bar", the cells and the row selectors.
+  void RefreshEditors() override;
 
   static int GetDrumCount() { return kRowCount; }
   void SelectRow(int row);
@@ -37,7 +41,8 @@ class CDrumSeq : public CPattSeq {
   int GetMask(int pattern, int step) const;
 
  protected:
-  void OnPatternChanged(bool) override { SelectRow(selected_row_); }
+  // The selected row again, so that the cells show the new pattern.
+  void OnPatternChanged(bool noneChanged) override;
 
  private:
   SharedInt& MaskAt(int pattern, int step);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/document_services.h"
 #include "document/document_version.h"
+#include "document/visual_factory.h"
 #include "engine/ov_audio_master.h"
+#include "modules/midi/parameter_sequencer.h"
 #include "modules/midi/ug_step_sequencer.h"
 
 const platform::archive::ClassRecord CPattSeq::kClassRecord =
@@ -21,7 +24,48 @@ constexpr float kDefaultTempo = 120.0f;
 CPattSeq::CPattSeq(Module_Info* type, bool drums) : CControl(type), drums_(drums) {
   for (SharedInt& entry : chain_) entry.Set(-1);
   chain_[0].Set(1);
-  step_counts_.fill(16);
+  for (SharedInt& count : step_counts_) count.Set(16);
+  for (const int type : {parameter_sequencer::kBpm, parameter_sequencer::kStepCount, parameter_sequencer::kBar,
+                         parameter_sequencer::kPattern, parameter_sequencer::kMode, parameter_sequencer::kBeat}) {
+    AddSequencerParameter(parameter_sequencer::kValue, type);
+  }
+}
+
+CVisualOb* CPattSeq::CreateVisual(int viewKind) {
+  if (viewKind != view_kind::kPanel) return CControl::CreateVisual(viewKind);
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  return visuals != nullptr ? visuals->CreateSequencerPanel(*this, drums_) : nullptr;
+}
+
+void CPattSeq::BuildVisual(ModuleFrame& frame) {
+  if (frame.GetViewKind() != view_kind::kPanel) CControl::BuildVisual(frame);
+}
+
+void CPattSeq::AddSequencerParameter(int kind, int type) {
+  auto parameter = std::make_unique<parameter_sequencer>(*this, kind, type);
+  parameters_.push_back(parameter.get());
+  AddParameter(std::move(parameter));
+}
+
+parameter_sequencer* CPattSeq::FindValue(int type) const {
+  for (parameter_sequencer* parameter : parameters_) {
+    if (parameter->GetKind() == parameter_sequencer::kValue && parameter->GetType() == type) return parameter;
+  }
+  return nullptr;
+}
+
+void CPattSeq::NotifyValue(int type) const {
+  if (parameter_sequencer* parameter = FindValue(type)) parameter->NotifyValueChanged();
+}
+
+void CPattSeq::NotifyEditable(int type) const {
+  if (parameter_sequencer* parameter = FindValue(type)) parameter->NotifyEditableChanged();
+}
+
+void CPattSeq::NotifyKind(int kind) const {
+  for (parameter_sequencer* parameter : parameters_) {
+    if (parameter->GetKind() == kind) parameter->NotifyValueChanged();
+  }
 }
 
 void CPattSeq::Serialize(platform::archive::Archive& ar) {
@@ -71,6 +115,7 @@ void CPattSeq::Refresh() {
   const ug_step_sequencer* engine = Engine();
   if (engine == nullptr) return;
   beat_ = static_cast<float>(engine->GetBeat()) * 0.01f;
+  NotifyValue(parameter_sequencer::kBeat);
   if (IsSongMode()) SetBar(engine->GetBar());
 }
 
@@ -89,7 +134,15 @@ void CPattSeq::SetPattern(int pattern) {
   } else {
     SendPatternToEngine();
   }
+  NotifyValue(parameter_sequencer::kPattern);
+  if (GetStepCount(pattern) != GetStepCount(old)) NotifyValue(parameter_sequencer::kStepCount);
   OnPatternChanged(old == -1 || pattern == -1);
+}
+
+void CPattSeq::OnPatternChanged(bool noneChanged) {
+  if (!noneChanged) return;
+  NotifyEditable(parameter_sequencer::kStepCount);
+  NotifyValue(parameter_sequencer::kStepCount);
 }
 
 void CPattSeq::SetBar(int bar) {
@@ -106,20 +159,24 @@ void CPattSeq::SetTempo(float bpm) {
   SendPatternToEngine();
 }
 
-void CPattSeq::SetMode(bool song) { mode_.Set(song ? 1 : 0); }
+void CPattSeq::SetMode(bool song) {
+  mode_.Set(song ? 1 : 0);
+  NotifyEditable(parameter_sequencer::kBar);
+}
 
 int CPattSeq::GetStepCount(int pattern) const {
-  return IsPattern(pattern) ? step_counts_[static_cast<std::size_t>(pattern)] : 0;
+  return IsPattern(pattern) ? step_counts_[static_cast<std::size_t>(pattern)].Get() : 0;
 }
 
 void CPattSeq::SetStepCountOf(int pattern, int count) {
-  if (IsPattern(pattern)) step_counts_[static_cast<std::size_t>(pattern)] = std::clamp(count, 0, kMaxSteps);
+  if (IsPattern(pattern)) step_counts_[static_cast<std::size_t>(pattern)].Set(std::clamp(count, 0, kMaxSteps));
 }
 
 void CPattSeq::SetStepCount(int count) {
   const int pattern = GetCurrentPattern();
   if (pattern == -1) return;
   SetStepCountOf(pattern, std::clamp(count, 1, kMaxSteps));
+  NotifyValue(parameter_sequencer::kStepCount);
   SendPatternToEngine();
 }
 
@@ -133,6 +190,13 @@ void CPattSeq::SendPatternToEngine() {
   ug_step_sequencer* engine = Engine();
   if (engine == nullptr || engine->GetAudioMaster() == nullptr) return;
   engine->PatternChanged(GetTempo(), engine->GetAudioMaster()->GetSampleRate());
+}
+
+void CPattSeq::ShowPatternCopyDialog() {
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  if (visuals == nullptr) return;
+  visuals->RunPatternCopyDialog(GetCurrentPattern(),
+                                [this](int from, int first, int last) { CopyPattern(from, first, last); });
 }
 
 ug_step_sequencer* CPattSeq::Engine() const { return dynamic_cast<ug_step_sequencer*>(GetEngineObject()); }

@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "document/control.h"
 #include "modules/midi/midi_bar.h"
 
+class parameter_sequencer;
 class ug_step_sequencer;
 
 // An int that the window thread writes and the audio thread reads.
@@ -41,6 +43,9 @@ class CPattSeq : public CControl, public SequencerSource {
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // After the control's fields: tempo, mode, chain and (from version 25) the current pattern.
   void Serialize(platform::archive::Archive& ar) override;
+  // The panel view is the sequencer's own panel; other views as any module.
+  CVisualOb* CreateVisual(int viewKind) override;
+  void BuildVisual(ModuleFrame& frame) override;
   // In song mode the song starts again from its first bar; the pattern goes to the engine.
   std::unique_ptr<ug_base> CreateEngineObject() override;
   // The engine's beat, and in song mode its bar.
@@ -53,7 +58,7 @@ class CPattSeq : public CControl, public SequencerSource {
   // Nothing: only the sequencer types have patterns.
   void BuildPatternEvents(int, MidiBar&) const override {}
 
-  // Above 30 becomes 31; -1 is none. In song mode the bar's chain entry follows.
+  // Above 30 becomes 31, below -1 is -1 (none). In song mode the bar's chain entry follows.
   void SetPattern(int pattern);
   void SetBar(int bar);
   void SetTempo(float bpm);
@@ -71,11 +76,14 @@ class CPattSeq : public CControl, public SequencerSource {
   virtual void CopyPattern(int from, int first, int last);
   // The engine rebuilds its bar from the next bar on, at the current tempo.
   void SendPatternToEngine();
+  // The pattern-copy dialog, opening on the current pattern; each copy it asks for is made.
+  void ShowPatternCopyDialog();
 
  protected:
   static int HeldPattern(int pattern) { return pattern < -1 ? -1 : pattern > kPatternCount - 1 ? kPatternCount - 1 : pattern; }
   static bool IsPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount; }
-  virtual void OnPatternChanged(bool) {}
+  // Told after the current pattern changed; true when it became or stopped being none.
+  virtual void OnPatternChanged(bool noneChanged);
   // The source pattern's entry of a per-pattern array into the targets, held to 0 .. 31.
   template <class PerPattern>
   static void CopyAcross(PerPattern& patterns, int from, int first, int last) {
@@ -88,13 +96,24 @@ class CPattSeq : public CControl, public SequencerSource {
   void SetStepCountOf(int pattern, int count);
   ug_step_sequencer* Engine() const;
 
+  // The module owns it; the sequencer tells it of changes.
+  void AddSequencerParameter(int kind, int type);
+  // Tells the editors of the sequencer value of that type that it changed (its editability).
+  void NotifyValue(int type) const;
+  void NotifyEditable(int type) const;
+  // Tells the editors of every parameter of that kind that its value changed.
+  void NotifyKind(int kind) const;
+
  private:
+  parameter_sequencer* FindValue(int type) const;
+
   int bar_ = 0;
   SharedInt mode_ = 0;
   std::atomic<float> tempo_{120.0f};
   std::array<SharedInt, kChainLength> chain_;
-  std::array<int, kPatternCount> step_counts_;
+  std::array<SharedInt, kPatternCount> step_counts_;
   SharedInt current_pattern_ = 1;
   bool drums_;
   float beat_ = 0.0f;
+  std::vector<parameter_sequencer*> parameters_;
 };

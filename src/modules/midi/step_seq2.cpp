@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "document/document_version.h"
+#include "modules/midi/parameter_sequencer.h"
 #include "registry/module_class_binding.h"
 
 const platform::archive::ClassRecord CStepSeq2::kClassRecord =
@@ -23,6 +24,10 @@ int Message(int status, int d1, int d2) { return status | d1 << 8 | d2 << 16; }
 
 void Clear(StepSeqStep& step) { step = StepSeqStep{}; }
 
+// The values of one step, told together whenever the step or its pattern changes.
+constexpr int kStepValues[] = {parameter_sequencer::kNote, parameter_sequencer::kVelocity, parameter_sequencer::kModulation,
+                               parameter_sequencer::kSlide};
+
 // Events at absolute ticks, kept as deltas.
 class BarWriter {
  public:
@@ -39,7 +44,12 @@ class BarWriter {
 
 }  // namespace
 
-CStepSeq2::CStepSeq2(Module_Info* type) : CPattSeq(type, false) {}
+CStepSeq2::CStepSeq2(Module_Info* type) : CPattSeq(type, false) {
+  for (const int type : {parameter_sequencer::kStepNum, parameter_sequencer::kNote, parameter_sequencer::kVelocity,
+                         parameter_sequencer::kModulation, parameter_sequencer::kSlide}) {
+    AddSequencerParameter(parameter_sequencer::kValue, type);
+  }
+}
 
 StepSeqStep& CStepSeq2::StepAt(int pattern, int step) {
   return patterns_[static_cast<std::size_t>(std::clamp(pattern, 0, kPatternCount - 1))]
@@ -130,7 +140,33 @@ void CStepSeq2::BuildPatternEvents(int pattern, MidiBar& bar) const {
 
 void CStepSeq2::SetStepCount(int count) {
   current_step_ = std::clamp(current_step_, 0, std::clamp(count, 1, kMaxSteps) - 1);
+  NotifyValue(parameter_sequencer::kStepNum);
   CPattSeq::SetStepCount(count);
+}
+
+void CStepSeq2::RefreshEditors() {
+  NotifyValue(parameter_sequencer::kBar);
+  for (const int type : kStepValues) NotifyValue(type);
+}
+
+void CStepSeq2::OnPatternChanged(bool noneChanged) {
+  CPattSeq::OnPatternChanged(noneChanged);
+  SelectStep(0);
+  if (!noneChanged) return;
+  for (const int type : {parameter_sequencer::kStepNum, parameter_sequencer::kNote, parameter_sequencer::kVelocity,
+                         parameter_sequencer::kModulation, parameter_sequencer::kSlide, parameter_sequencer::kStepCount}) {
+    NotifyEditable(type);
+  }
+}
+
+const StepSeqStep* CStepSeq2::CurrentStep() const {
+  return IsPattern(GetCurrentPattern()) ? &StepAt(GetCurrentPattern(), current_step_) : nullptr;
+}
+
+void CStepSeq2::SetCurrentStep(SharedInt StepSeqStep::*field, int value) {
+  if (!IsPattern(GetCurrentPattern())) return;
+  (StepAt(GetCurrentPattern(), current_step_).*field).Set(value);
+  SendPatternToEngine();
 }
 
 void CStepSeq2::ClearPattern(bool refresh) {
@@ -149,6 +185,8 @@ void CStepSeq2::CopyPattern(int from, int first, int last) {
 void CStepSeq2::SelectStep(int step) {
   const int count = GetStepCount(GetCurrentPattern());
   current_step_ = GetCurrentPattern() == -1 ? std::max(step, 0) : std::clamp(step, 0, std::max(count - 1, 0));
+  for (const int type : kStepValues) NotifyValue(type);
+  NotifyValue(parameter_sequencer::kStepNum);
 }
 
 std::string CStepSeq2::NoteName(int note) {

@@ -27,9 +27,12 @@ class CStepSeq2 : public CPattSeq {
   // Delta-timed events on channel 0. A sliding step's note-off comes after the next note-on; a
   // step of the sliding step's own note ties to it (neither note-on nor note-off).
   void BuildPatternEvents(int pattern, MidiBar& bar) const override;
+  // The current step first held to the new count.
   void SetStepCount(int count) override;
   void ClearPattern(bool refresh) override;
   void CopyPattern(int from, int first, int last) override;
+  // "Bar" and the current step's values.
+  void RefreshEditors() override;
 
   // "***" for a rest, else the name and octave: 48 is "C4".
   static std::string NoteName(int note);
@@ -38,11 +41,17 @@ class CStepSeq2 : public CPattSeq {
 
   StepSeqStep& StepAt(int pattern, int step);
   const StepSeqStep& StepAt(int pattern, int step) const;
+  // Held to the current pattern's steps, and never below 0.
   void SelectStep(int step);
   int GetCurrentStep() const { return current_step_; }
+  // The current pattern's current step; null while no pattern is current.
+  const StepSeqStep* CurrentStep() const;
+  // Sets a value of the current step and sends the pattern; nothing while no pattern is current.
+  void SetCurrentStep(SharedInt StepSeqStep::*field, int value);
 
  protected:
-  void OnPatternChanged(bool) override { SelectStep(0); }
+  // The first step is selected.
+  void OnPatternChanged(bool noneChanged) override;
 
  private:
   std::array<std::array<StepSeqStep, kMaxSteps>, kPatternCount> patterns_;

@@ -1,5 +1,6 @@
 // Hostile bytes as the record of a sequencer or a "Patch Select", read at the document version the
-// first two bytes give; what was read builds every pattern and survives a store and a re-read.
+// first two bytes give; what was read builds every pattern, shows in every panel parameter, and
+// survives a store and a re-read.
 // A crash, a hang, a leak, or a bar past its reserved room is a finding.
 
 #include <cstddef>
@@ -37,6 +38,12 @@ void ReadAndPlay(std::span<const std::uint8_t> bytes) {
     for (int bar_index = -1; bar_index <= SequencerSource::kChainLength; ++bar_index) {
       const int entry = read.GetChainEntry(bar_index);
       if (entry < -1 || entry >= CPattSeq::kPatternCount) std::abort();
+    }
+    const auto parameters = read.NewParameterIterator();
+    for (parameters->First(); !parameters->IsDone(); parameters->Next()) {
+      generic_parameter* parameter = parameters->CurrentItem();
+      (void)parameter->GetValueText();
+      (void)parameter->GetValueNormalised();
     }
   }
   const DocumentVersionScope current(kCurrentDocumentVersion);

@@ -212,6 +212,19 @@ TEST(EffectProgramTest, PatchSelectOffersTheProgramsAndFollowsTheHostAndItsMidi)
   EXPECT_GT(host.Count(audioMasterUpdateDisplay), updatesBefore);
 }
 
+// The demo's presets are the host's programs; the second one's cutoff as the host reads it.
+TEST(EffectProgramTest, TheDemosSecondProgramSetsItsCutoff) {
+  EffectHost host;
+  host.Open(OV_DEMO_PLUGIN, kBlock);
+  ASSERT_EQ(host.effect()->numPrograms, 4);
+  EXPECT_EQ(host.Text(effGetProgramNameIndexed, 1, -1), "Soft Pad");
+  host.dispatch(effSetProgram, 0, 1);
+  EXPECT_EQ(host.dispatch(effGetProgram), 1);
+  EXPECT_EQ(host.Text(effGetParamName, 0), "Cutoff");
+  EXPECT_FLOAT_EQ(host.getParameter(0), 0.4375f);
+  EXPECT_EQ(host.Text(effGetParamDisplay, 0), "5.500");
+}
+
 class MidiEffectTest : public ::testing::Test {
  protected:
   void SetUp() override {

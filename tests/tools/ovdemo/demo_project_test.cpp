@@ -95,6 +95,18 @@ TEST_F(DemoProjectTest, ReadsBackAsASynthWithSliderParameters) {
   EXPECT_FALSE(main->GetPatchName(0).empty());
 }
 
+TEST_F(DemoProjectTest, EachProgramHoldsItsPreset) {
+  generic_parameter* cutoff = nullptr;
+  for (generic_parameter* parameter : main->CollectParameters()) {
+    if (parameter->GetName() == ovdemo::kCutoff) cutoff = parameter;
+  }
+  ASSERT_NE(cutoff, nullptr);
+  main->SetCurrentProgram(1);
+  EXPECT_EQ(main->GetPatchName(1), "Soft Pad");
+  EXPECT_EQ(cutoff->GetValueText(), "5.50");
+  EXPECT_FLOAT_EQ(cutoff->GetValueNormalised(), 0.4375f);
+}
+
 double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) {
   double sum = 0.0;
   for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];

@@ -1,0 +1,57 @@
+#pragma once
+// A visual factory for tests that records what the document classes ask to be made and makes
+// nothing. Its pattern-copy dialog presses "Copy ->" once for each entry of `copyPresses`.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/cug.h"
+#include "document/generic_parameter.h"
+#include "document/plug.h"
+#include "document/visual_factory.h"
+
+namespace engine_test {
+
+class RecordingVisualFactory : public DocumentVisualFactory {
+ public:
+  RecordingVisualFactory() { SetDocumentVisualFactory(this); }
+  ~RecordingVisualFactory() override { SetDocumentVisualFactory(nullptr); }
+
+  CVisualOb* CreateModuleWindow(CUG&, int viewKind) override { return Record("module window " + std::to_string(viewKind)); }
+  CVisualOb* CreatePlugWindow(CPlug2& plug) override { return Record("plug " + plug.GetName()); }
+  CVisualOb* CreateControlFrame(CUG& container) override { return Record("control frame " + container.GetName()); }
+  CVisualOb* CreateLineWindow(CLine2&) override { return Record("line"); }
+  CVisualOb* CreateRangeEditor(generic_parameter&) override { return Record("range editor"); }
+  CVisualOb* CreateListEditor(generic_parameter&, int width) override { return Record("list editor " + std::to_string(width)); }
+  CVisualOb* CreateToggleButton(generic_parameter&, const std::string& image) override {
+    return Record("toggle button " + image);
+  }
+  CVisualOb* CreateKnobEditor(generic_parameter&) override { return Record("knob editor"); }
+  CVisualOb* CreateEditBox(generic_parameter&, bool browse) override { return Record(browse ? "edit box with browse button" : "edit box"); }
+  CVisualOb* CreateValueLabel(generic_parameter&) override { return Record("value label"); }
+  CVisualOb* CreateListEntry(generic_feature&, generic_feature&) override { return Record("list entry"); }
+  CVisualOb* CreateTextButton(generic_parameter&, const std::string& text) override { return Record("text button " + text); }
+  CVisualOb* CreateIndicator(generic_parameter&, const std::string& image) override { return Record("indicator " + image); }
+  CVisualOb* CreateComboBox(generic_parameter&, int lines) override { return Record("combo box " + std::to_string(lines)); }
+  CVisualOb* CreateSequencerPanel(CPattSeq&, bool drums) override {
+    return Record(drums ? "drum sequencer panel" : "step sequencer panel");
+  }
+  void RunPatternCopyDialog(int source, const std::function<void(int, int, int)>& copy) override {
+    Record("pattern copy dialog from " + std::to_string(source));
+    for (const auto& [from, first, last] : copyPresses) copy(from, first, last);
+  }
+
+  std::vector<std::string> made;
+  std::vector<std::array<int, 3>> copyPresses;
+
+ private:
+  CVisualOb* Record(std::string what) {
+    made.push_back(std::move(what));
+    return nullptr;
+  }
+};
+
+}  // namespace engine_test
