@@ -21,6 +21,7 @@ class QuietApplication : public EngineApplication {
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   float GetSampleRate() const override { return 48000.0f; }
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
+  void CopyFullPath(std::string_view, std::string_view, std::span<char>) const override {}
 };
 
 // Adds a constant to its input every sample; with no input it sleeps after its first slice.

@@ -2,6 +2,7 @@
 // and a document module for engine modules whose plugs come from the document.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -31,6 +32,15 @@ class FakeApplication : public EngineApplication {
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) override {
     return opcode * 10;
   }
+  // The name and the extension in the folder below.
+  void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override {
+    if (buffer.empty()) return;
+    const std::string path = std::string(kFolder) + std::string(name) + '.' + std::string(extension);
+    const std::size_t length = std::min(path.size(), buffer.size() - 1);
+    std::copy_n(path.data(), length, buffer.data());
+    buffer[length] = '\0';
+  }
+  static constexpr const char* kFolder = "files\\";
 
   std::vector<std::string> messages;
   std::vector<Refreshable*> refreshes;
