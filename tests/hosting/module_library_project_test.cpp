@@ -17,6 +17,7 @@
 #include "engine/ov_audio_master.h"
 #include "engine/uplug.h"
 #include "hosting/cplugin.h"
+#include "hosting/gain_library.h"
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -37,7 +38,7 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 // Two gain modules whose "In" is 5 V, stored with the library embedded. The type they are made
 // with is not registered: the reading side can only find it through the embedded file.
 std::vector<std::uint8_t> GainProject() {
-  const std::string library = std::string(OVTEST_DIR) + "/gain.ovp";
+  const std::string library = hosting_test::Fixture("gain");
   Module_Info_Plugin type(library, "gain", "", 0x100, 0);
   app_test::TestApp app;
   COrvantaDocBase document(&app);

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "document/document_fakes.h"
 #include "engine/uplug.h"
 #include "hosting/cplugin.h"
+#include "hosting/gain_library.h"
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -21,27 +21,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& variant) { return std::string(OVTEST_DIR) + "/" + variant + ".ovp"; }
-
-// The fixture's own log, read through a second handle on the same loaded library.
-struct FixtureLog {
-  explicit FixtureLog(const std::string& variant)
-      : handle(dlopen(Fixture(variant).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-  ~FixtureLog() {
-    if (handle != nullptr) dlclose(handle);
-  }
-  int& Int(const char* name) const { return *static_cast<int*>(dlsym(handle, name)); }
-  int MainCalls() const { return Int("ovtest_main_calls"); }
-  std::vector<int> Opcodes() const {
-    const int* codes = static_cast<int*>(dlsym(handle, "ovtest_opcodes"));
-    return {codes, codes + Int("ovtest_opcode_count")};
-  }
-  std::vector<int> MidiInputs() const {
-    const int* inputs = static_cast<int*>(dlsym(handle, "ovtest_midi_inputs"));
-    return {inputs, inputs + Int("ovtest_midi_count")};
-  }
-  void* handle;
-};
+using hosting_test::Fixture;
+using hosting_test::FixtureLog;
+using hosting_test::FloatSource;
 
 std::vector<std::string> Messages() {
   std::vector<std::string> texts;
@@ -119,22 +101,6 @@ TEST_F(ModuleLibraryTest, VstPluginNamedAsModuleLibraryAddsNoType) {
   std::filesystem::copy_file(plugin, copy, std::filesystem::copy_options::overwrite_existing);
   ExpectRefused(copy, "");
 }
-
-// A float output whose value the test changes at a chosen time, between runs.
-class FloatSource : public ug_base {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<FloatSource>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(&value_, "Value", DR_OUT, PT_FLOAT, "2", "", 0, "");
-  }
-  void SetAt(sample_clock time, float value) {
-    value_ = value;
-    GetPlug(0).SetState(time, ST_STATIC);
-  }
-
- private:
-  float value_ = 2.0f;
-};
 
 // The gain library in the engine bench: a sine into "In", "Out" captured.
 class GainEngineTest : public ModuleLibraryTest {
