@@ -1,0 +1,44 @@
+#include "measure/fixed_blocks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace bench_fixed {
+namespace {
+
+constexpr std::string_view kFlag = "--fixed_blocks=";
+char kOnce[] = "--benchmark_min_time=0";
+
+int g_blocks_per_iteration = 1;
+bool g_fixed = false;
+
+}  // namespace
+
+std::vector<char*> TakeFixedBlocks(int argc, char** argv) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with(kFlag)) {
+      g_blocks_per_iteration = std::max(1, std::atoi(argv[i] + kFlag.size()));
+      g_fixed = true;
+      arguments.push_back(kOnce);
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  arguments.push_back(nullptr);  // argv's own end
+  return arguments;
+}
+
+int BlocksPerIteration() { return g_blocks_per_iteration; }
+
+void ReportMeasured(benchmark::State& state, double units_per_block) {
+  if (g_fixed) state.counters["measured"] = units_per_block * g_blocks_per_iteration;
+}
+
+void MeasuredBlocks(int count, void (*block)(void*), void* context) {
+  for (int i = 0; i < count; ++i) block(context);
+}
+
+}  // namespace bench_fixed
