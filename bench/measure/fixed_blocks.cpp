@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace bench_fixed {
 namespace {
@@ -15,8 +16,8 @@ bool g_fixed = false;
 
 }  // namespace
 
-std::vector<char*> TakeFixedBlocks(int argc, char** argv) {
-  std::vector<char*> arguments;
+bool Initialize(int argc, char** argv) {
+  static std::vector<char*> arguments;  // the library keeps pointing at them
   for (int i = 0; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument.starts_with(kFlag)) {
@@ -28,7 +29,9 @@ std::vector<char*> TakeFixedBlocks(int argc, char** argv) {
     }
   }
   arguments.push_back(nullptr);  // argv's own end
-  return arguments;
+  int count = static_cast<int>(arguments.size()) - 1;
+  benchmark::Initialize(&count, arguments.data());
+  return !benchmark::ReportUnrecognizedArguments(count, arguments.data());
 }
 
 int BlocksPerIteration() { return g_blocks_per_iteration; }

@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
-#include <vector>
 
 namespace bench_fixed {
 
-// The arguments for benchmark::Initialize: --fixed_blocks=N taken out (it sets the mode) and, in
-// that mode, a minimum time of 0 added, so that each benchmark stops after its first iteration.
-std::vector<char*> TakeFixedBlocks(int argc, char** argv);
+// benchmark::Initialize with --fixed_blocks=N taken out of the arguments (it sets the mode) and,
+// in that mode, a minimum time of 0 added, so that each benchmark stops after its first
+// iteration. False, after the benchmark library's message, when an argument is unknown.
+bool Initialize(int argc, char** argv);
 
 // The blocks each iteration runs: N in the fixed-block mode, else 1.
 int BlocksPerIteration();

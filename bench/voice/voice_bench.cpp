@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine_voice.h"
-#include "plain_voice.h"
 #include "measure/fixed_blocks.h"
+#include "plain_voice.h"
 
 namespace voice_bench {
 namespace {
@@ -135,10 +135,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::vector<char*> arguments = bench_fixed::TakeFixedBlocks(argc, argv);
-  int count = static_cast<int>(arguments.size()) - 1;
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  if (!bench_fixed::Initialize(argc, argv)) return 1;
   RatioReporter reporter(std::move(configs));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
