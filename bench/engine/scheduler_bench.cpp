@@ -24,6 +24,7 @@ class QuietApplication : public EngineApplication {
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
+  void CopyFullPath(std::string_view, std::string_view, std::span<char>) const override {}
 };
 
 // Adds a constant to its input every sample; with no input it sleeps after its first slice.

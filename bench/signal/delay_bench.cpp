@@ -5,6 +5,7 @@
 
 #include "modules/signal/ug_delay2.h"
 #include "oscillator_patch.h"
+#include "signal_bench.h"
 #include "support/engine_bench.h"
 
 namespace {
@@ -27,10 +28,8 @@ void DelayLine(benchmark::State& state, bool streaming_modulation, const char* i
   if (streaming_modulation) bench.FeedSignal(delay, "Modulation", &Triangle);
   signal_test::FixInputs(bench, delay, {{"Modulation", "5"}, {"Interpolate Output", interpolate}, {"Feedback", "3"}});
   bench.Run(static_cast<std::int64_t>(kRate));
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
-  const auto samples = static_cast<double>(state.iterations()) * kHostBlock;
-  state.counters["per_sample"] =
-      benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
+  CountPerSample(state, kHostBlock);
 }
 
 BENCHMARK_CAPTURE(DelayLine, fixed_modulation, false, "0");

@@ -35,11 +35,11 @@ std::vector<float> SinePeriod() {
 void Measure(benchmark::State& state, engine_test::EngineBench& bench) {
   std::vector<Refreshable*>& refreshes = bench.GetApplication().refreshes;
   bench.Run(static_cast<std::int64_t>(kRate));
-  for (auto _ : state) {
+  bench_fixed::MeasureBlocks(state, [&] {
     for (Refreshable* item : refreshes) item->ClearRefreshQueued();
     refreshes.clear();
     bench.ProcessHostBlock(kHostBlock);
-  }
+  });
   CountPerSample(state, kHostBlock);
 }
 

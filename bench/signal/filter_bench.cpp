@@ -25,7 +25,7 @@ void Filtering(benchmark::State& state, bool streaming_pitch) {
   if (streaming_pitch) bench.Connect(bench.Add<TableStream>(PitchSweepTable(kRate)), 0, filter, "Pitch");
   signal_test::FixInputs(bench, filter, {{"Boost/Cut", "0.6"}});
   bench.Run(4096);
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
+  bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
   CountPerSample(state, kHostBlock);
 }
 

@@ -18,7 +18,7 @@ void Saw(benchmark::State& state, bool streaming_pitch) {
   if (streaming_pitch) bench.Connect(bench.Add<TableStream>(PitchSweepTable(kRate)), 0, osc, "Pitch");
   signal_test::FixInputs(bench, osc, {{"Waveform", "1"}, {"Pitch", "5"}});
   bench.Run(static_cast<std::int64_t>(kRate));  // past the start and through the sweep's table changes once
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
+  bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
   CountPerSample(state, kHostBlock);
 }
 

@@ -35,7 +35,7 @@ void PhaseDistortionStreaming(benchmark::State& state) {
   bench.Connect(bench.Add<TableStream>(SineTable(0.7, 0.5, 0.4)), 0, osc, "Modulation Depth");
   signal_test::FixInputs(bench, osc, {{"Wave1", "1"}, {"Wave2", "5"}});
   bench.Run(static_cast<std::int64_t>(kRate));
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
+  bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
   CountPerSample(state, kHostBlock);
 }
 
@@ -52,7 +52,7 @@ void EightInputAndStreaming(benchmark::State& state) {
   auto& gate = bench.AddFromDocument<ug_logic_AND>("AND Gate", plugs);
   for (int i = 0; i < 8; ++i) bench.Connect(bench.Add<TableStream>(SineTable(50.0 + 13.0 * i, 0.25, 0.5)), 0, gate, 1 + i);
   bench.Run(static_cast<std::int64_t>(kRate));
-  for (auto _ : state) bench.ProcessHostBlock(kHostBlock);
+  bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
   CountPerSample(state, kHostBlock);
 }
 

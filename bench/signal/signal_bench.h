@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ug_base.h"
+#include "measure/fixed_blocks.h"
 
 class TableStream : public ug_base {
  public:
@@ -48,8 +49,9 @@ inline std::vector<float> PitchSweepTable(float sample_rate) {
   return sweep;
 }
 
-// Reports the time per sample of the iterations, each of that many samples.
-inline void CountPerSample(benchmark::State& state, int samples_per_iteration) {
-  const auto samples = static_cast<double>(state.iterations()) * samples_per_iteration;
+// Reports the time per sample of the iterations, each of that many samples per block.
+inline void CountPerSample(benchmark::State& state, int samples_per_block) {
+  const auto samples = static_cast<double>(state.iterations()) * bench_fixed::BlocksPerIteration() * samples_per_block;
   state.counters["per_sample"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_fixed::ReportMeasured(state, samples_per_block);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_voice.h"
+#include "measure/fixed_blocks.h"
 #include "plain_voice.h"
 
 namespace voice_bench {
@@ -31,9 +32,11 @@ struct Config {
 int WarmUpBlocks(int block) { return static_cast<int>(kWarmUpSeconds * kSampleRate / block) + 1; }
 
 void CountSamples(benchmark::State& state, const Config& config) {
-  const double sample_voices = static_cast<double>(state.iterations()) * config.block * config.voices;
+  const double sample_voices = static_cast<double>(state.iterations()) * bench_fixed::BlocksPerIteration() *
+                               config.block * config.voices;
   state.counters["per_sample_voice"] =
       benchmark::Counter(sample_voices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_fixed::ReportMeasured(state, static_cast<double>(config.block) * config.voices);
 }
 
 void RunEngine(benchmark::State& state, Config config) {
@@ -48,7 +51,7 @@ void RunEngine(benchmark::State& state, Config config) {
     state.SkipWithError("the voices did not fall asleep");
     return;
   }
-  for (auto _ : state) patch.ProcessHostBlock();
+  bench_fixed::MeasureBlocks(state, [&] { patch.ProcessHostBlock(); });
   CountSamples(state, config);
 }
 
@@ -56,7 +59,7 @@ void RunPlain(benchmark::State& state, Config config) {
   PlainVoicePatch patch(config.voices, config.block);
   patch.HoldNotes();
   for (int i = 0; i < WarmUpBlocks(config.block); ++i) patch.Process();
-  for (auto _ : state) patch.Process();
+  bench_fixed::MeasureBlocks(state, [&] { patch.Process(); });
   benchmark::DoNotOptimize(patch.Peak());
   CountSamples(state, config);
 }
@@ -132,8 +135,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench_fixed::Initialize(argc, argv)) return 1;
   RatioReporter reporter(std::move(configs));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

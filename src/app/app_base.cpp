@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "app/imbedded_file.h"
@@ -191,11 +192,38 @@ std::string COrvantaAppBase::GetModuleFolder() const { return ModuleRegistry::In
 
 std::string COrvantaAppBase::GetLibraryPath() const { return OwnLibraryPath(); }
 
+namespace {
+
+// A full path as the parts it is joined from: folder, name, then "." and the extension.
+using FullPathParts = std::array<std::string_view, 4>;
+
+FullPathParts SplitFullPath(std::string_view name, std::string_view extension) {
+  FullPathParts parts{{{}, name, {}, {}}};
+  if (!HasFileExtension(name)) {
+    parts[2] = ".";
+    parts[3] = extension;
+  }
+  if (!platform::os::IsAbsolutePath(name)) parts[0] = ModuleRegistry::Instance().GetDefaultFolder(extension);
+  return parts;
+}
+
+}  // namespace
+
 std::string COrvantaAppBase::MakeFullPath(const std::string& name, const std::string& extension) const {
-  std::string path = name;
-  if (GetFileExtension(path).empty()) path += '.' + extension;
-  if (!platform::os::IsAbsolutePath(path)) path = ModuleRegistry::Instance().GetDefaultFolder(extension) + path;
+  std::string path;
+  for (std::string_view part : SplitFullPath(name, extension)) path += part;
   return path;
+}
+
+void COrvantaAppBase::CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const {
+  if (buffer.empty()) return;
+  std::size_t length = 0;
+  for (std::string_view part : SplitFullPath(name, extension)) {
+    const std::size_t taken = std::min(part.size(), buffer.size() - 1 - length);
+    std::copy_n(part.data(), taken, buffer.data() + length);
+    length += taken;
+  }
+  buffer[length] = '\0';
 }
 
 std::unique_ptr<DataFile> COrvantaAppBase::OpenDataFile(std::string_view name, std::string_view extension) const {

@@ -93,6 +93,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   float GetSampleRate() const override;
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
+  // MakeFullPath into the buffer.
+  void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override;
 
   // The shared table of that name (case-sensitive), a ULookup_Integer when integer_kind else a
   // ULookup; asked at another sample rate it is answered unfilled and takes the new rate.

@@ -84,6 +84,11 @@ std::string GetFileExtension(std::string_view path) {
   return extension;
 }
 
+bool HasFileExtension(std::string_view path) {
+  const std::size_t dot = ExtensionDot(path);
+  return dot != std::string_view::npos && dot + 1 < path.size();
+}
+
 std::string GetFileName(std::string_view path) {
   const std::size_t backslash = path.rfind('\\');
   return std::string(backslash == std::string_view::npos ? path : path.substr(backslash + 1));

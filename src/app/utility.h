@@ -38,6 +38,8 @@ void CopyToCharBuffer(std::string_view text, char* buffer, int size);
 std::string RemoveFileExtension(std::string_view path);
 // The extension in lower case, or empty.
 std::string GetFileExtension(std::string_view path);
+// Whether GetFileExtension would answer a non-empty extension; allocates nothing.
+bool HasFileExtension(std::string_view path);
 // The part after the last '\' (only the backslash counts).
 std::string GetFileName(std::string_view path);
 // The folder, one '\', and the name without one leading '\'.

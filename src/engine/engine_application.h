@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ class EngineApplication {
   // Calls the real host's callback with the effect's own record (hosted plug-ins use it).
   virtual std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                  void* ptr, float opt) = 0;
+  // Any thread, allocating nothing: the application's full path of a file of that file type (its
+  // MakeFullPath: the extension added when the name has none, the type's default folder in front
+  // unless the name is absolute), cut to fit the buffer with its terminating zero. An empty
+  // buffer gets nothing.
+  virtual void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const = 0;
   // The application's shared lookup tables: they outlive every engine it builds, and each
   // application (each plug-in instance) has its own.
   LookupTableRegistry& GetLookupTables() { return lookup_tables_; }

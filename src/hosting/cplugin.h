@@ -16,6 +16,7 @@ class CPlugin : public CUG {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   void Serialize(platform::archive::Archive& ar) override;
+  void AddFeaturePlugs() override { MakeFeaturePlugs(); }
   void NotifyTree(int) override {}
   void ShowHelp() override;
   bool OnIdle() override { return false; }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "engine/connector.h"
+#include "engine/engine_application.h"
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
 #include "engine/uplug.h"
@@ -250,26 +252,11 @@ std::unique_ptr<ug_base> ug_plugin::Clone() {
 
 std::intptr_t ug_plugin::CopyFileName(std::int32_t index, std::intptr_t size, void* buffer) {
   StringConversion* text = FindText(index);
-  if (text == nullptr || size <= 0 || buffer == nullptr) return 0;
-  // Built in place: the library may ask from the audio thread.
-  const std::string_view name = text->text;
-  const std::size_t base = name.find_last_of("\\/");
-  const bool has_extension = name.find('.', base == std::string_view::npos ? 0 : base) != std::string_view::npos;
-  const std::string_view extension = has_extension ? std::string_view() : std::string_view(text->extension);
-  auto* out = static_cast<char*>(buffer);
-  const std::size_t room = static_cast<std::size_t>(size) - 1;
-  std::size_t length = 0;
-  auto append = [&](std::string_view part) {
-    const std::size_t taken = std::min(part.size(), room - length);
-    std::memcpy(out + length, part.data(), taken);
-    length += taken;
-  };
-  append(name);
-  if (!extension.empty()) {
-    append(".");
-    append(extension);
-  }
-  out[length] = '\0';
+  const OvAudioMaster* master = GetAudioMaster();
+  if (text == nullptr || size <= 0 || buffer == nullptr || master == nullptr) return 0;
+  // Written in place by the application: the library may ask from the audio thread.
+  master->GetApplication().CopyFullPath(text->text, text->extension,
+                                        std::span(static_cast<char*>(buffer), static_cast<std::size_t>(size)));
   return 0;
 }
 

@@ -24,7 +24,7 @@ ModuleRegistry& ModuleRegistry::Instance() {
   return registry;
 }
 
-ModuleRegistry::ModuleRegistry() {
+ModuleRegistry::ModuleRegistry() : program_folder_(ProgramFolder()), module_folder_(ModuleFolder()) {
   for (const module_catalogue::Row& row : module_catalogue::kLegacyRows) {
     RegisterModule(std::make_unique<Module_Info>(row));
   }
@@ -147,10 +147,10 @@ const FileType& ModuleRegistry::GetFileType(std::string_view extension) const {
   return file_types_[0];
 }
 
-std::string ModuleRegistry::GetDefaultFolder(std::string_view extension) const {
+const std::string& ModuleRegistry::GetDefaultFolder(std::string_view extension) const {
   const bool module_file = platform::os::EqualsIgnoringCase(extension, "dll") ||
                            platform::os::EqualsIgnoringCase(extension, "ovp");
-  return module_file ? ModuleFolder() : ProgramFolder();
+  return module_file ? module_folder_ : program_folder_;
 }
 
 void ModuleRegistry::AddModuleFile(std::string_view folder, std::string_view file_name,

@@ -70,8 +70,9 @@ class ModuleRegistry {
   void InitFileTypes();
   // The first entry with that extension ignoring case; entry 0 when none has it.
   const FileType& GetFileType(std::string_view extension) const;
-  // The module folder for "dll" and "ovp" (any case), the program folder for the rest.
-  std::string GetDefaultFolder(std::string_view extension) const;
+  // The module folder for "dll" and "ovp" (any case), the program folder for the rest. Both are
+  // worked out once, with the registry, so that the audio thread may ask too.
+  const std::string& GetDefaultFolder(std::string_view extension) const;
 
   // Registers one file placed in the module folder: module files ("ov1", "dll") join the list,
   // a module library ("ovp") adds its type. The full path is the library's own.
@@ -83,6 +84,8 @@ class ModuleRegistry {
   Module_Info* Find(std::string_view key) const;
   void TakeDeclarations(Module_Info& record);
 
+  std::string program_folder_;
+  std::string module_folder_;
   std::vector<std::string> module_files_;
   std::array<FileType, kFileTypeCount> file_types_;
   std::map<std::string, std::unique_ptr<Module_Info>, std::less<>> types_by_name_;

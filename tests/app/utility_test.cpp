@@ -129,6 +129,7 @@ TEST(UtilityTest, FileNameHelpers) {
   for (const auto& c : cases) {
     EXPECT_EQ(RemoveFileExtension(c.path), c.withoutExtension) << c.path;
     EXPECT_EQ(GetFileExtension(c.path), c.extension) << c.path;
+    EXPECT_EQ(HasFileExtension(c.path), *c.extension != '\0') << c.path;
   }
 
   EXPECT_EQ(GetFileName("x\\y\\lib.dll"), "lib.dll");

@@ -1,8 +1,8 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -11,6 +11,7 @@
 #include "document/document_fakes.h"
 #include "engine/uplug.h"
 #include "hosting/cplugin.h"
+#include "hosting/gain_library.h"
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -20,27 +21,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& variant) { return std::string(OVTEST_DIR) + "/" + variant + ".ovp"; }
-
-// The fixture's own log, read through a second handle on the same loaded library.
-struct FixtureLog {
-  explicit FixtureLog(const std::string& variant)
-      : handle(dlopen(Fixture(variant).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-  ~FixtureLog() {
-    if (handle != nullptr) dlclose(handle);
-  }
-  int& Int(const char* name) const { return *static_cast<int*>(dlsym(handle, name)); }
-  int MainCalls() const { return Int("ovtest_main_calls"); }
-  std::vector<int> Opcodes() const {
-    const int* codes = static_cast<int*>(dlsym(handle, "ovtest_opcodes"));
-    return {codes, codes + Int("ovtest_opcode_count")};
-  }
-  std::vector<int> MidiInputs() const {
-    const int* inputs = static_cast<int*>(dlsym(handle, "ovtest_midi_inputs"));
-    return {inputs, inputs + Int("ovtest_midi_count")};
-  }
-  void* handle;
-};
+using hosting_test::Fixture;
+using hosting_test::FixtureLog;
+using hosting_test::FloatSource;
 
 std::vector<std::string> Messages() {
   std::vector<std::string> texts;
@@ -82,53 +65,42 @@ TEST_F(ModuleLibraryTest, WithoutIdNameAndIdComeFromTheirRequestsAndHelpIsTheId)
   EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), OVP_DESCRIPTION_READ), 1);
 }
 
-TEST_F(ModuleLibraryTest, RefusedLibrariesAddNoType) {
-  const std::string text_file = ::testing::TempDir() + "x.ovp";
-  std::ofstream(text_file) << std::string(100, 'x');
-  struct Case {
-    std::string path;
-    std::string message;  // empty: none
-  } cases[] = {
-      {text_file, "Can't load OV Plugin(" + text_file + ": invalid ELF header). (" + text_file + ")."},
-      {Fixture("no_main"),
-       "Can't load OV Plugin. (dosn't export 'main()' function). (" + Fixture("no_main") + ")."},
-      {Fixture("null_record"), ""},
-      {Fixture("bad_magic"), ""},
-      {Fixture("null_dispatcher"), ""},
-      {Fixture("endless_pins"), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    platform::os::ClearCapturedMessages();
-    Module_Info_Plugin type(c.path, "x", "", 0x100, 0);
-    EXPECT_EQ(type.GetUniqueName(), "");
-    EXPECT_TRUE(type.GetPlugDeclarations().empty());
-    EXPECT_EQ(type.CreateEngineObject(), nullptr);
-    const std::vector<std::string> messages = Messages();
-    if (c.message.empty()) {
-      EXPECT_TRUE(messages.empty());
-    } else {
-      ASSERT_FALSE(messages.empty());
-      EXPECT_EQ(messages.front(), c.message);
-    }
+// A library that adds no type, with the message it shows first (none when empty).
+void ExpectRefused(const std::string& path, const std::string& message) {
+  SCOPED_TRACE(path);
+  platform::os::ClearCapturedMessages();
+  Module_Info_Plugin type(path, "x", "", 0x100, 0);
+  EXPECT_EQ(type.GetUniqueName(), "");
+  EXPECT_TRUE(type.GetPlugDeclarations().empty());
+  EXPECT_EQ(type.CreateEngineObject(), nullptr);
+  const std::vector<std::string> messages = Messages();
+  if (message.empty()) {
+    EXPECT_TRUE(messages.empty());
+  } else {
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), message);
   }
 }
 
-// A float output whose value the test changes at a chosen time, between runs.
-class FloatSource : public ug_base {
- public:
-  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<FloatSource>(); }
-  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
-    declarations.emplace_back(&value_, "Value", DR_OUT, PT_FLOAT, "2", "", 0, "");
+TEST_F(ModuleLibraryTest, RefusedLibrariesAddNoType) {
+  const std::string text_file = ::testing::TempDir() + "x.ovp";
+  std::ofstream(text_file) << std::string(100, 'x');
+  ExpectRefused(text_file, "Can't load OV Plugin(" + text_file + ": invalid ELF header). (" + text_file + ").");
+  ExpectRefused(Fixture("no_main"),
+                "Can't load OV Plugin. (dosn't export 'main()' function). (" + Fixture("no_main") + ").");
+  for (const char* variant : {"null_record", "bad_magic", "null_dispatcher", "endless_pins"}) {
+    ExpectRefused(Fixture(variant), "");
   }
-  void SetAt(sample_clock time, float value) {
-    value_ = value;
-    GetPlug(0).SetState(time, ST_STATIC);
-  }
+}
 
- private:
-  float value_ = 2.0f;
-};
+// A VST 2 plug-in exports a "main" too; its record has another magic.
+TEST_F(ModuleLibraryTest, VstPluginNamedAsModuleLibraryAddsNoType) {
+  const std::filesystem::path plugin = "/usr/lib/vst/MaFreeverb-vst.so";  // Debian's dpf-plugins-vst
+  if (!std::filesystem::exists(plugin)) GTEST_SKIP() << plugin << " is missing (scripts/setup installs it)";
+  const std::string copy = ::testing::TempDir() + "fv.ovp";
+  std::filesystem::copy_file(plugin, copy, std::filesystem::copy_options::overwrite_existing);
+  ExpectRefused(copy, "");
+}
 
 // The gain library in the engine bench: a sine into "In", "Out" captured.
 class GainEngineTest : public ModuleLibraryTest {
@@ -219,7 +191,7 @@ TEST_F(GainEngineTest, HostCallbackAnswersAndRefusesBadIndexes) {
   char small[10];
   std::memset(small, '#', sizeof small);
   EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, sizeof small, small), 0);
-  EXPECT_EQ(std::string(small), std::string(9, 'a'));
+  EXPECT_EQ(std::string(small), std::string(engine_test::FakeApplication::kFolder) + "aaa");
 
   char untouched[4] = {'#', '#', '#', '#'};
   for (std::int32_t opcode : {OVP_HOST_SET_STATE, OVP_HOST_IS_CONNECTED, OVP_HOST_SET_TEXT,
@@ -235,10 +207,39 @@ TEST_F(GainEngineTest, HostCallbackAnswersAndRefusesBadIndexes) {
   EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, 0, small), 0);
   EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, 10, nullptr), 0);
 
+  // The application completes the pin's text with the pin's list as the file type.
+  call(OVP_HOST_SET_TEXT, 3, reinterpret_cast<std::intptr_t>("take"));
+  char path[64];
+  EXPECT_EQ(call(OVP_HOST_FILE_NAME, 3, sizeof path, path), 0);
+  EXPECT_EQ(std::string(path), std::string(engine_test::FakeApplication::kFolder) + "take.wav");
+
   // A host pointer naming no listed object answers nothing.
   plugin_description stranger = *record;
   stranger.host = &stranger;
   EXPECT_EQ(ModuleHostCallback(&stranger, OVP_HOST_PLUG_COUNT, 0, 0, nullptr, 0.0f), 0);
+}
+
+TEST_F(GainEngineTest, TimeInfoAndHostRequestsPassThroughTheEngine) {
+  ug_plugin& gain = AddGain();
+  bench.FeedConstant(gain, "In", 0.5f);
+  bench.Run(64);
+  plugin_description* record = gain.GetRecord();
+  engine_test::FakeApplication& application = bench.GetApplication();
+  constexpr std::intptr_t kTempoValid = 0x400;
+  EXPECT_EQ(ModuleHostCallback(record, OVP_HOST_TIME_INFO, 0, kTempoValid, nullptr, 0.0f), 0)
+      << "the host gives none";
+  application.has_time_info = true;
+  application.time_info.tempo = 96.0;
+  const auto* info = reinterpret_cast<const HostTimeInfo*>(
+      ModuleHostCallback(record, OVP_HOST_TIME_INFO, 0, kTempoValid, nullptr, 0.0f));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->tempo, 96.0);
+  EXPECT_EQ(application.asked_filter & kTempoValid, kTempoValid) << "the library's filter reaches the host";
+
+  ovp_host_request request{};
+  request.opcode = 7;
+  EXPECT_EQ(ModuleHostCallback(record, OVP_HOST_CALL_HOST, 0, 0, &request, 0.0f), 70);
+  EXPECT_EQ(ModuleHostCallback(record, OVP_HOST_CALL_HOST, 0, 0, nullptr, 0.0f), 0);
 }
 
 TEST_F(GainEngineTest, EveryEngineObjectCallsMainOnce) {

@@ -2,6 +2,7 @@
 // and a document module for engine modules whose plugs come from the document.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ class FakeApplication : public EngineApplication {
     return has_extension ? name : name + '.' + extension;
   }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
+  // The name and the extension in the folder below.
+  void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override {
+    if (buffer.empty()) return;
+    const std::string path = std::string(kFolder) + std::string(name) + '.' + std::string(extension);
+    const std::size_t length = std::min(path.size(), buffer.size() - 1);
+    std::copy_n(path.data(), length, buffer.data());
+    buffer[length] = '\0';
+  }
+  static constexpr const char* kFolder = "files\\";
 
   std::vector<std::string> messages;
   std::vector<Refreshable*> refreshes;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,18 @@ TEST(MakeFullPath, AddsTheExtensionAndTheFileTypesFolder) {
       {"C:\\Samples\\Drums.wav", "wav", "C:\\Samples\\Drums.wav"},
       {"/home/me/Drums", "wav", "/home/me/Drums.wav"},
   };
-  for (const Case& c : cases) EXPECT_EQ(app.MakeFullPath(c.name, c.extension), c.path) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(app.MakeFullPath(c.name, c.extension), c.path) << c.name;
+    // The form the audio thread asks for, written into its buffer.
+    char buffer[512];
+    app.CopyFullPath(c.name, c.extension, buffer);
+    EXPECT_EQ(std::string(buffer), c.path) << c.name;
+  }
+  char cut[5] = {'#', '#', '#', '#', '#'};
+  app.CopyFullPath("/home/me/Drums", "wav", std::span(cut).first(0));
+  EXPECT_EQ(cut[0], '#') << "an empty buffer gets nothing";
+  app.CopyFullPath("/home/me/Drums", "wav", cut);
+  EXPECT_EQ(std::string(cut), "/hom");
 }
 
 }  // namespace
