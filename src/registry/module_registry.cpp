@@ -1,5 +1,6 @@
 #include "registry/module_registry.h"
 
+#include <mutex>
 #include <utility>
 
 #include "engine/ug_base.h"
@@ -121,6 +122,11 @@ int ModuleRegistry::BindDocumentClass(std::string_view document_class, DocumentF
 }
 
 void ModuleRegistry::InitFileTypes() {
+  // Every instance's application asks, maybe on different host threads at once: fill it once.
+  std::call_once(file_types_filled_, [this] { FillFileTypes(); });
+}
+
+void ModuleRegistry::FillFileTypes() {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, kFileTypeCount>
       kTable{{{"*", "default"},
               {"wav", "Wave Files"},

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,8 @@ class ModuleRegistry {
   int BindDocumentClass(std::string_view document_class, DocumentFactory factory);
   void SetModuleLibraryFactory(ModuleLibraryFactory factory) { module_library_factory_ = factory; }
 
-  // Fills the file-type table; the application calls it once before asking for file types.
+  // Fills the file-type table the first time; every application calls it before asking for
+  // file types.
   void InitFileTypes();
   // The first entry with that extension ignoring case; entry 0 when none has it.
   const FileType& GetFileType(std::string_view extension) const;
@@ -83,11 +85,13 @@ class ModuleRegistry {
  private:
   Module_Info* Find(std::string_view key) const;
   void TakeDeclarations(Module_Info& record);
+  void FillFileTypes();
 
   std::string program_folder_;
   std::string module_folder_;
   std::vector<std::string> module_files_;
   std::array<FileType, kFileTypeCount> file_types_;
+  std::once_flag file_types_filled_;
   std::map<std::string, std::unique_ptr<Module_Info>, std::less<>> types_by_name_;
   DocumentFactory plain_module_factory_ = nullptr;
   ModuleLibraryFactory module_library_factory_ = nullptr;
