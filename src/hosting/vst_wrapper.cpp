@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "app/utility.h"
@@ -94,6 +95,43 @@ std::intptr_t VST_Wrapper::Call(std::int32_t opcode, std::int32_t index, std::in
     return dispatch(opcode, index, value, ptr, opt);
   } catch (...) {
     return 0;
+  }
+}
+
+void VST_Wrapper::RunReplacing(float** inputs, float** outputs, int frames) noexcept {
+  try {
+    processReplacing(inputs, outputs, frames);
+  } catch (...) {
+  }
+}
+
+void VST_Wrapper::RunAccumulating(float** inputs, float** outputs, int frames) noexcept {
+  try {
+    process(inputs, outputs, frames);
+  } catch (...) {
+  }
+}
+
+void VST_Wrapper::SendEvents(VstEvents* events) noexcept {
+  try {
+    dispatch(effProcessEvents, 0, 0, events);
+  } catch (...) {
+  }
+}
+
+void VST_Wrapper::SetParameterValue(int index, float value) noexcept {
+  if (!std::isfinite(value)) return;
+  try {
+    setParameter(index, value);
+  } catch (...) {
+  }
+}
+
+float VST_Wrapper::GetParameterValue(int index) noexcept {
+  try {
+    return getParameter(index);
+  } catch (...) {
+    return 0.0f;
   }
 }
 

@@ -90,6 +90,14 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                      void* ptr = nullptr, float opt = 0.0f);
 
+  // Calls for any thread, the audio thread's processing among them; exceptions end here.
+  void RunReplacing(float** inputs, float** outputs, int frames) noexcept;
+  void RunAccumulating(float** inputs, float** outputs, int frames) noexcept;
+  void SendEvents(VstEvents* events) noexcept;
+  // A value that is not finite is not sent.
+  void SetParameterValue(int index, float value) noexcept;
+  float GetParameterValue(int index) noexcept;
+
   // The marks set since the last call, cleared.
   unsigned TakeMarks() { return marks_.exchange(0); }
   bool HasMarks() const { return marks_.load(std::memory_order_relaxed) != 0; }
