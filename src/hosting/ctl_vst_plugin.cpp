@@ -389,8 +389,6 @@ void Ctl_VST_Plugin::PostAutomationChanged() {
   if (GetEngineObject() != nullptr) PostUiNotify(8, 0);
 }
 
-ug_vst_plugin* Ctl_VST_Plugin::GetVstEngineObject() const { return dynamic_cast<ug_vst_plugin*>(GetEngineObject()); }
-
 // ---- Programs
 
 void Ctl_VST_Plugin::OnProgramsLoaded() {
@@ -543,23 +541,6 @@ void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& path) {
 }
 
 // ---- Requests of the plug-in
-
-void Ctl_VST_Plugin::ProcessEventsFromPlugin(const VstEvents* events) {
-  if (ug_vst_plugin* engine = GetVstEngineObject()) engine->ReceiveMidiFromPlugin(events);
-}
-
-std::intptr_t Ctl_VST_Plugin::SetTime(VstTimeInfo* time) {
-  ug_base* engine = GetEngineObject();
-  if (engine == nullptr || engine->GetAudioMaster() == nullptr) return 0;
-  return engine->GetAudioMaster()->CallHost(audioMasterSetTime, 0, 0, time, 0.0f);
-}
-
-const VstTimeInfo* Ctl_VST_Plugin::GetTime(int filter) {
-  ug_base* engine = GetEngineObject();
-  if (engine == nullptr || engine->GetAudioMaster() == nullptr) return nullptr;
-  // The engine's record has the time-info layout.
-  return reinterpret_cast<const VstTimeInfo*>(engine->GetAudioMaster()->GetTimeInfo(filter));
-}
 
 int Ctl_VST_Plugin::GetSampleRate() {
   const OvAudioMaster* master = GetEngineMaster();

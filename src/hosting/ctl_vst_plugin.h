@@ -15,8 +15,6 @@
 #include "hosting/vst_host_app.h"
 #include "hosting/vst_wrapper.h"
 
-class ug_vst_plugin;
-
 class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
  public:
   static const platform::archive::ClassRecord kClassRecord;
@@ -61,9 +59,6 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // VST_HostApp
   void RequestIdle() override { CDocOb::RequestIdle(); }
   void CancelIdle() override { CDocOb::CancelIdle(); }
-  void ProcessEventsFromPlugin(const VstEvents* events) override;
-  std::intptr_t SetTime(VstTimeInfo* time) override;
-  const VstTimeInfo* GetTime(int filter) override;
   int GetSampleRate() override;
   int GetBlockSize() override { return 96; }
   int OpenFileSelector(bool open, std::string& extension, std::string& path) override;
@@ -101,7 +96,6 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void ReadStoredState(platform::archive::Archive& ar);
   void StoreState(platform::archive::Archive& ar);
   void TakeMarks();
-  ug_vst_plugin* GetVstEngineObject() const;
   // The plug-in's program count as stored state counts it: 1 when it reports none.
   int StoredProgramCount() const { return std::max(1, wrapper_.GetNumPrograms()); }
 

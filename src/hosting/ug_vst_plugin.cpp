@@ -281,6 +281,15 @@ void ug_vst_plugin::ReceiveMidiFromPlugin(const VstEvents* events) {
   if (written) GetPlug(kMidiOut).ResumeDestinations();
 }
 
+std::intptr_t ug_vst_plugin::SetTime(VstTimeInfo* time) {
+  return GetAudioMaster()->CallHost(audioMasterSetTime, 0, 0, time, 0.0f);
+}
+
+const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
+  // The engine's record has the time-info layout.
+  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfo(filter));
+}
+
 // ---- Processing
 
 void ug_vst_plugin::RunBlock(int sample_count) {
@@ -296,7 +305,7 @@ void ug_vst_plugin::ClearSpareInputs(int frames) {
 
 void ug_vst_plugin::CallPlugin(int frames, bool replacing) {
   call_frames_ = frames;
-  VST_Wrapper::AudioCall scope(*wrapper_);
+  VST_Wrapper::AudioCall scope(*wrapper_, *this);
   if (outgoing_.GetCount() > 0) wrapper_->SendEvents(outgoing_.GetEvents());
   if (replacing) {
     wrapper_->RunReplacing(input_pointers_.data(), output_pointers_.data(), frames);

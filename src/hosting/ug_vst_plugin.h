@@ -14,12 +14,13 @@
 
 #include "engine/midi_buffers.h"
 #include "engine/ug_base.h"
+#include "hosting/vst_host_app.h"
 #include "platform/vst/vst_events_buffer.h"
 
 class VST_Wrapper;
 class parameter_vst;
 
-class ug_vst_plugin : public ug_base {
+class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
  public:
   static constexpr int kAlignedFrames = 32;
   // Each parameter is filed under at most this many controllers (a parameter number: its
@@ -45,6 +46,10 @@ class ug_vst_plugin : public ug_base {
   void SetHost(VST_Wrapper* wrapper, std::vector<parameter_vst*> parameters);
   // Audio thread, from inside this module's call into the plug-in.
   void ReceiveMidiFromPlugin(const VstEvents* events);
+  void ProcessEventsFromPlugin(const VstEvents* events) override { ReceiveMidiFromPlugin(events); }
+  // Passed to the outer host.
+  std::intptr_t SetTime(VstTimeInfo* time) override;
+  const VstTimeInfo* GetTime(int filter) override;
 
  private:
   struct ListEntry {

@@ -1,5 +1,6 @@
-// The owner of a hosted VST 2 plug-in: what the plug-in's requests to its host reach. The
-// "VST Plugin" module implements it; its wrapper calls it.
+// What a hosted VST 2 plug-in's requests to its host reach. The owner (the "VST Plugin" module)
+// answers on the window thread; the requests made from inside a processing call on the audio
+// thread reach the engine object that made the call.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,6 @@ class VST_HostApp {
  public:
   virtual void RequestIdle() = 0;
   virtual void CancelIdle() = 0;
-  // Audio thread, inside this owner's processing call.
-  virtual void ProcessEventsFromPlugin(const VstEvents* events) = 0;
-  virtual std::intptr_t SetTime(VstTimeInfo* time) = 0;
-  // Audio thread, inside this owner's processing call; null when there is no time.
-  virtual const VstTimeInfo* GetTime(int filter) = 0;
   virtual int GetSampleRate() = 0;
   virtual int GetBlockSize() = 0;
   // 1 when a file was chosen; path then holds it.
@@ -27,4 +23,16 @@ class VST_HostApp {
 
  protected:
   ~VST_HostApp() = default;
+};
+
+class VST_ProcessingHost {
+ public:
+  // MIDI events sent by the plug-in.
+  virtual void ProcessEventsFromPlugin(const VstEvents* events) = 0;
+  virtual std::intptr_t SetTime(VstTimeInfo* time) = 0;
+  // Null when there is no time.
+  virtual const VstTimeInfo* GetTime(int filter) = 0;
+
+ protected:
+  ~VST_ProcessingHost() = default;
 };

@@ -15,6 +15,7 @@ namespace {
 // The wrapper whose window-thread call, or whose owner's processing call, this thread is in.
 thread_local const VST_Wrapper* t_window_call = nullptr;
 thread_local const VST_Wrapper* t_audio_call = nullptr;
+thread_local VST_ProcessingHost* t_processing_host = nullptr;
 
 // The routing list is made while the library loads, before any plug-in can call back.
 [[maybe_unused]] const VST_Wrapper_List& kRoutingList = VST_Wrapper_List::instance();
@@ -58,11 +59,16 @@ std::string LoadMessage(const ov::vst::LoadError& error) {
 
 }  // namespace
 
-VST_Wrapper::AudioCall::AudioCall(const VST_Wrapper& wrapper) : previous_(t_audio_call) {
+VST_Wrapper::AudioCall::AudioCall(const VST_Wrapper& wrapper, VST_ProcessingHost& host)
+    : previous_wrapper_(t_audio_call), previous_host_(t_processing_host) {
   t_audio_call = &wrapper;
+  t_processing_host = &host;
 }
 
-VST_Wrapper::AudioCall::~AudioCall() { t_audio_call = previous_; }
+VST_Wrapper::AudioCall::~AudioCall() {
+  t_audio_call = previous_wrapper_;
+  t_processing_host = previous_host_;
+}
 
 VST_Wrapper::VST_Wrapper(VST_HostApp* owner) : owner_(owner) {}
 
@@ -313,12 +319,12 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
     case audioMasterWantMidi:
       return 1;
     case audioMasterGetTime:
-      return in_audio_call ? reinterpret_cast<std::intptr_t>(owner_->GetTime(static_cast<int>(value))) : 0;
+      return in_audio_call ? reinterpret_cast<std::intptr_t>(t_processing_host->GetTime(static_cast<int>(value))) : 0;
     case audioMasterProcessEvents:
-      if (in_audio_call) owner_->ProcessEventsFromPlugin(static_cast<const VstEvents*>(ptr));
+      if (in_audio_call) t_processing_host->ProcessEventsFromPlugin(static_cast<const VstEvents*>(ptr));
       return 0;
     case audioMasterSetTime:
-      if (in_audio_call) owner_->SetTime(static_cast<VstTimeInfo*>(ptr));
+      if (in_audio_call) t_processing_host->SetTime(static_cast<VstTimeInfo*>(ptr));
       return 1;
     case audioMasterGetParameterQuantization:
       return 1;

@@ -19,6 +19,7 @@
 #include "platform/vst/hosted_effect.h"
 
 class VST_HostApp;
+class VST_ProcessingHost;
 
 // The process-wide routing list of loaded wrappers.
 using VST_Wrapper_List = ov::vst::HostRegistry;
@@ -102,17 +103,18 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   unsigned TakeMarks() { return marks_.exchange(0); }
   bool HasMarks() const { return marks_.load(std::memory_order_relaxed) != 0; }
 
-  // Marks the owner's processing call on this thread, so that the plug-in's MIDI and time
-  // requests from inside it are answered.
+  // Marks a processing call on this thread: the plug-in's MIDI and time requests from inside it
+  // go to the host given, and no others are answered.
   class AudioCall {
    public:
-    explicit AudioCall(const VST_Wrapper& wrapper);
+    AudioCall(const VST_Wrapper& wrapper, VST_ProcessingHost& host);
     ~AudioCall();
     AudioCall(const AudioCall&) = delete;
     AudioCall& operator=(const AudioCall&) = delete;
 
    private:
-    const VST_Wrapper* previous_;
+    const VST_Wrapper* previous_wrapper_;
+    VST_ProcessingHost* previous_host_;
   };
 
  protected:

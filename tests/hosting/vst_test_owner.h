@@ -8,7 +8,7 @@
 
 namespace vst_test {
 
-class RecordingOwner : public VST_HostApp {
+class RecordingOwner : public VST_HostApp, public VST_ProcessingHost {
  public:
   void RequestIdle() override { ++idleRequests; }
   void CancelIdle() override { ++idleCancels; }

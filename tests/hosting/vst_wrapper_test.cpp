@@ -161,7 +161,7 @@ TEST_F(VstWrapperTest, HostCallbackAnswersByTheTable) {
   EXPECT_EQ(call(audioMasterProcessEvents), 0);
   EXPECT_EQ(owner.eventLists, 0);
   {
-    VST_Wrapper::AudioCall scope(wrapper);
+    VST_Wrapper::AudioCall scope(wrapper, owner);
     EXPECT_EQ(call(audioMasterGetTime), reinterpret_cast<std::intptr_t>(&owner.time));
     call(audioMasterProcessEvents);
     EXPECT_EQ(owner.eventLists, 1);
