@@ -39,7 +39,7 @@ void parameter_vst::ApplyMidiValue() {
 
 std::string parameter_vst_xtra::GetValueText() const {
   if (GetIndex() == kProgram) return std::to_string(Module()->GetCurrentProgram());
-  return Module()->CUG_with_patches::GetProgramName();
+  return Module()->GetProgramName();
 }
 
 void parameter_vst_xtra::SetValueText(const std::string& text) {

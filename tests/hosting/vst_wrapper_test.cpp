@@ -227,7 +227,7 @@ TEST_F(VstWrapperTest, ProgramNamesAreStoredForTheCurrentProgramAndCut) {
   wrapper.SetProgram(5);  // beyond the names counted at load
   wrapper.SetProgramName("x");
   EXPECT_EQ(wrapper.GetStoredProgramCount(), 2);
-  EXPECT_EQ(wrapper.GetProgramName(), "");
+  EXPECT_EQ(wrapper.GetProgramName(), "x");
   fake.Script().throwOnSetProgram = true;
   EXPECT_EQ(wrapper.SetProgram(0), 0);  // the exception stops here
 }

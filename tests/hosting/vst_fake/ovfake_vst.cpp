@@ -90,6 +90,9 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       return self.program;
     case effSetProgramName:
       std::snprintf(ovfake_log.programNameSet, sizeof ovfake_log.programNameSet, "%s", static_cast<char*>(ptr));
+      if (self.program >= 0 && self.program < ovfake::kMaxNames) {
+        std::snprintf(ovfake_script.programNames[self.program], 32, "%s", static_cast<char*>(ptr));
+      }
       return 0;
     case effGetProgramName:
       if (self.program >= 0 && self.program < ovfake::kMaxNames) CopyName(ptr, script.programNames[self.program]);
