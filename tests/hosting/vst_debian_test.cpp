@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "hosting/vst_module_folder.h"
+#include "ovhost/wav_file.h"
 #include "hosting/vst_rig.h"
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
@@ -144,6 +146,36 @@ TEST(VstDebianPlugins, KarsPlaysANoteOnItsChannelOnly) {
       EXPECT_EQ(rms, 0.0);
     }
     engine.Close();
+  }
+}
+
+TEST(VstDebianPlugins, ReverbInTheEngineEqualsTheCommandLineHostPerSample) {
+  constexpr int kFrames = 4410;
+  std::vector<float> input(kFrames);
+  for (int t = 0; t < kFrames; ++t) input[static_cast<std::size_t>(t)] = 0.5f * static_cast<float>(std::sin(0.0627 * t));
+  const std::string in_path = ::testing::TempDir() + "reverb_in.wav";
+  const std::string out_path = ::testing::TempDir() + "reverb_out.wav";
+  {
+    ovhost::WavWriter writer(in_path, 1, 44100);
+    const float* channels[1] = {input.data()};
+    writer.write(channels, input.size());
+    writer.close();
+  }
+  const std::string command = std::string(OVHOST) + " render /usr/lib/vst/MaFreeverb-vst.so -o " + out_path +
+                              " --input " + in_path + " --block 128 > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const ovhost::WavData reference = ovhost::readWavFile(out_path);
+  ASSERT_EQ(reference.frames(), static_cast<std::size_t>(kFrames));
+
+  std::unique_ptr<Ctl_VST_Plugin> module = vst_test::LoadedVstModule("/usr/lib/vst/MaFreeverb-vst.so");
+  engine_test::EngineBench bench({.sample_rate = 44100.0f, .host_block_size = 128});
+  ug_vst_plugin& engine = vst_test::AddEngineObject(bench, *module);
+  bench.FeedBuffer(engine, vst_test::PlugIndex(*module, "Signal in"), input);
+  engine_test::AudioProbe& out = bench.Capture(engine, vst_test::PlugIndex(*module, "Signal Out"));
+  bench.Run(kFrames);
+  engine.Close();
+  for (std::size_t t = 0; t < static_cast<std::size_t>(kFrames); ++t) {
+    ASSERT_EQ(out.GetSamples()[t], reference.sample(t, 0)) << t;
   }
 }
 
