@@ -414,8 +414,8 @@ TEST(VstParameterFileTest, ShortAndOverlongRecordsAreReadWithinTheFile) {
   vst_parameter_file::AppendBankHeader(file, 7, 1, 3);
   vst_parameter_file::AppendProgram(file, 7, 1, std::string(40, 'n'), {0.5f, 0.25f, 1.0f, 0.75f});
   vst_parameter_file::AppendProgram(file, 7, 1, "second", {0.125f, 0.5f});
-  file.resize(file.size() - 4);  // the second record ends inside its values
-  const auto parsed = vst_parameter_file::Parse(file, false, 3, 3);
+  // The second record ends inside its values.
+  const auto parsed = vst_parameter_file::Parse(std::span(file.data(), file.size() - 4), false, 3, 3);
   EXPECT_EQ(parsed.bankFxId, 7);
   ASSERT_EQ(parsed.programs.size(), 2u);
   EXPECT_EQ(parsed.programs[0].name, std::string(28, 'n'));

@@ -46,7 +46,7 @@ void SendEvents(Instance& self, VstEvent** pointers, std::int32_t count) {
     VstEvent* events[ovfake::kMaxEvents];
   } record{};
   record.numEvents = count;
-  for (int i = 0; i < ovfake::kMaxEvents && pointers != nullptr; ++i) record.events[i] = pointers[i];
+  for (int i = 0; i < count && i < ovfake::kMaxEvents && pointers != nullptr; ++i) record.events[i] = pointers[i];
   self.host(&self.effect, audioMasterProcessEvents, 0, 0, &record, 0.0f);
 }
 
@@ -214,7 +214,9 @@ AEffect* Entry(audioMasterCallback host) {
     case ovfake::kThrow: throw std::runtime_error("no effect");
     default: break;
   }
-  auto* self = new Instance;
+  // A record the host refuses is never closed: that one is not the fake's to leak.
+  static Instance refused;
+  auto* self = script.entryMode == ovfake::kBadMagic ? &refused : new Instance;
   self->host = host;
   AEffect& effect = self->effect;
   effect.magic = script.entryMode == ovfake::kBadMagic ? 0x56737451 : kEffectMagic;
