@@ -1,5 +1,6 @@
 #include "hosting/ctl_vst_plugin.h"
 
+#include <atomic>
 #include <ctime>
 #include <fstream>
 
@@ -32,6 +33,8 @@ using platform::archive::ArchiveException;
 constexpr const char* kNotCompatible = "This file not compatible\n";
 constexpr const char* kCannotOpen = "Couldn't open file.\n";
 constexpr int kAutoDuplicating = 0x40;
+
+std::atomic<Ctl_VST_Plugin::PanelHook> g_panelHook{nullptr};
 
 // The plug-in's parameters, absent entries skipped.
 class it_parameter_vst final : public GenericIterator<generic_parameter> {
@@ -335,6 +338,16 @@ void Ctl_VST_Plugin::OnMenuCommand(int viewKind, int commandId) {
   } else {
     CUG_with_patches::OnMenuCommand(viewKind, commandId);
   }
+}
+
+void Ctl_VST_Plugin::SetPanelHook(PanelHook hook) { g_panelHook.store(hook); }
+
+void Ctl_VST_Plugin::BuildWindow(CVisualOb* host) {
+  if (wrapper_.IsEditorOpen()) {
+    platform::os::ShowMessage("Can't open VST Panel twice");
+    return;
+  }
+  if (PanelHook hook = g_panelHook.load()) hook(*this, host);
 }
 
 bool Ctl_VST_Plugin::OnIdle() {

@@ -20,6 +20,11 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   static const platform::archive::ClassRecord kClassRecord;
   static constexpr int kOpenPanelCommand = 34922;
 
+  // Builds the plug-in's panel in the host visual; the GUI installs it. Without one there is no
+  // panel.
+  using PanelHook = void (*)(Ctl_VST_Plugin& module, CVisualOb* host);
+  static void SetPanelHook(PanelHook hook);
+
   explicit Ctl_VST_Plugin(Module_Info* type = nullptr);
   ~Ctl_VST_Plugin() override;
 
@@ -29,6 +34,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void NotifyTree(int) override {}
   void OnLoaded() override;
   void OnMenuCommand(int viewKind, int commandId) override;
+  // Refused while the plug-in's own editor is open.
+  void BuildWindow(CVisualOb* host) override;
   bool OnIdle() override;
   std::unique_ptr<ug_base> CreateEngineObject() override;
   bool IsDisabled() const override;

@@ -120,6 +120,20 @@ TEST_F(VstModuleTest, AMissingLibraryLeavesTheModuleDisabledAndShowingLoadError)
   EXPECT_FALSE(module->IsDisabled());
 }
 
+TEST_F(VstModuleTest, PanelIsAskedOfTheHookAndRefusedWhileTheEditorIsOpen) {
+  static int built = 0;
+  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+  module->BuildWindow(nullptr);  // no hook: no panel, no message
+  Ctl_VST_Plugin::SetPanelHook([](Ctl_VST_Plugin&, CVisualOb*) { ++built; });
+  module->BuildWindow(nullptr);
+  EXPECT_EQ(built, 1);
+  module->GetWrapper().OpenEditor(nullptr);
+  module->BuildWindow(nullptr);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't open VST Panel twice"});
+  Ctl_VST_Plugin::SetPanelHook(nullptr);
+}
+
 TEST_F(VstModuleTest, ProgramParametersNeverMoveThePluginsParameters) {
   fake.Script().numPrograms = 3;
   std::strcpy(fake.Script().programNames[2], "");
