@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,7 @@ struct StateFixture {
   bool chunked;
   int programs;  // stored: the fake has 2
   int current;
+  bool nan = false;  // the first stored value is not a number
 };
 
 Bytes StoredState(const StateFixture& f) {
@@ -238,7 +240,7 @@ Bytes StoredState(const StateFixture& f) {
     if (f.chunked && f.version < 39) {
       bytes.I32(3).Chars("abc");
     } else if (!f.chunked) {
-      bytes.F32(0.5f).F32(0.25f).F32(0.125f);
+      bytes.F32(f.nan && i == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f).F32(0.25f).F32(0.125f);
     }
   }
   if (f.version > 41) bytes.I32(2).I32(7 << 16).I32(static_cast<std::int32_t>(0xFFFF0000u));
@@ -269,6 +271,7 @@ TEST_F(VstModuleTest, EachStoredFormReadsToItsLastByte) {
       {{64, false, 3, 1}, 0, 0, 2, false, 7},
       {{64, true, 2, 1}, 0, 0, 2, false, 7},
       {{64, false, 2, 5}, 0, 6, 2, false, 7},  // current program out of range: not sent
+      {{64, false, 2, 1, true}, 0, 5, 2, false, 7},  // a value that is not a number: not sent
   };
   for (const Case& c : cases) {
     const StateFixture& f = c.fixture;

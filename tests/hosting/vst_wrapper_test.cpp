@@ -68,6 +68,7 @@ TEST(VstWrapperLoadTest, EachRefusedLibraryGivesOneMessageAndLeavesNothingLoaded
 }
 
 TEST_F(VstWrapperTest, LoadOpensAndReadsTheProgramNamesThenRestoresTheProgram) {
+  fake.Script().nullVendorRequest = true;  // answered without writing
   ASSERT_EQ(wrapper.Load(fake.Path()), 0);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(fake.Log().hostVersion, 2200);
@@ -230,6 +231,19 @@ TEST_F(VstWrapperTest, ProgramNamesAreStoredForTheCurrentProgramAndCut) {
   EXPECT_EQ(wrapper.GetProgramName(), "x");
   fake.Script().throwOnSetProgram = true;
   EXPECT_EQ(wrapper.SetProgram(0), 0);  // the exception stops here
+}
+
+TEST_F(VstWrapperTest, NegativeCountsAreZero) {
+  fake.Script().numInputs = -1;
+  fake.Script().numOutputs = -7;
+  fake.Script().numPrograms = -2;
+  fake.Script().numParams = -5;
+  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
+  EXPECT_EQ(wrapper.GetNumInputs(), 0);
+  EXPECT_EQ(wrapper.GetNumOutputs(), 0);
+  EXPECT_EQ(wrapper.GetNumPrograms(), 0);
+  EXPECT_EQ(wrapper.GetParameterCount(), 0);
+  EXPECT_EQ(wrapper.GetStoredProgramCount(), 0);
 }
 
 TEST(VstWrapperUnloadedTest, AnswersNothingWithoutAPlugin) {
