@@ -305,6 +305,32 @@ TEST_F(VstModuleTest, EachStoredFormReadsToItsLastByte) {
   }
 }
 
+TEST_F(VstModuleTest, CompatibilityFixesFollowTheEffectAndItsOutput) {
+  struct Case {
+    const char* name;
+    bool touches_outputs;
+    const char* replacing_fix;
+    const char* alignment_fix;
+  } cases[] = {
+      {"Fake Effect", true, "0", "0"},
+      {"Fake Effect", false, "1", "0"},
+      {"Pro-52 Rev", true, "0", "1"},
+      {"Model-E2", true, "0", "0"},
+      {"Model-E", true, "0", "1"},
+      {"MetroGnome", true, "0", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::strcpy(fake.Script().effectName, c.name);
+    fake.Script().touchOutputs = c.touches_outputs;
+    std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+    module->ApplyCompatibilityFixes();
+    EXPECT_EQ(module->GetName(), c.name);
+    EXPECT_EQ(module->GetPlug("ProcessReplacing Fix")->GetValue(), c.replacing_fix);
+    EXPECT_EQ(module->GetPlug("Data Alignment Fix")->GetValue(), c.alignment_fix);
+  }
+}
+
 TEST_F(VstModuleTest, AModuleWhoseLibraryIsMissingStoresItsFileNameAgain) {
   const Bytes bytes = Bytes().ShortText("D:\\absent.dll").I32(0).I32(3).I32(1).I32(0).ShortText("P0").F32(
       0.5f).F32(0.5f).F32(0.5f).I32(0);
