@@ -399,7 +399,7 @@ std::string Ctl_VST_Plugin::GetProgramBoxText() const {
 }
 
 void Ctl_VST_Plugin::PostAutomationChanged() {
-  if (GetEngineObject() != nullptr) PostUiNotify(8, 0);
+  if (GetEngineObject() != nullptr) PostUiNotify(ug_vst_plugin::kRebuildControllerLists, 0);
 }
 
 // ---- Programs

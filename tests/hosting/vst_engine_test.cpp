@@ -194,6 +194,22 @@ TEST_F(VstEngineTest, MidiAutomationSetsParametersInsteadOfPassingControllersOn)
   EXPECT_FALSE(parameters[0]->TakeChanged());
 }
 
+TEST_F(VstEngineTest, ABindingMadeWhileRunningTakesEffectWithTheRebuildNotice) {
+  Load();
+  Set("MIDI Automation", "1");
+  ug_vst_plugin& engine = Build(64);
+  bench->Capture(engine, Out());
+  engine_test::MidiFeed& feed = bench->FeedMidi(engine, "MIDI In");
+  bench->Start();
+  module->GetVstParameters()[0]->SetMidiController(7);
+  engine.HandleUiNotify(ug_vst_plugin::kRebuildControllerLists, 0);  // as the audio thread gets it
+  feed.Send(3, 0x4007B0);
+  fake.ClearLog();
+  bench->Run(64);
+  EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).size(), 1u);
+  EXPECT_EQ(fake.Log().receivedCount, 0);
+}
+
 TEST_F(VstEngineTest, NrpnNumberMustMatchForDataEntry) {
   struct Case {
     int nrpn;
