@@ -2,18 +2,11 @@
 
 #include <atomic>
 #include <ctime>
-#include <fstream>
 
 #include "app/utility.h"
-#include "document/container.h"
-#include "document/document_version.h"
-#include "document/parameter_iterators.h"
 #include "document/plug.h"
-#include "document/program_file.h"
 #include "engine/ov_audio_master.h"
 #include "hosting/ug_vst_plugin.h"
-#include "hosting/vst_parameter_file.h"
-#include "platform/archive/archive.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
@@ -27,11 +20,6 @@ OV_DOCUMENT_CLASS(Ctl_VST_Plugin);
 
 namespace {
 
-using platform::archive::Archive;
-using platform::archive::ArchiveException;
-
-constexpr const char* kNotCompatible = "This file not compatible\n";
-constexpr const char* kCannotOpen = "Couldn't open file.\n";
 constexpr int kAutoDuplicating = 0x40;
 
 std::atomic<Ctl_VST_Plugin::PanelHook> g_panelHook{nullptr};
@@ -58,27 +46,6 @@ class it_parameter_vst final : public GenericIterator<generic_parameter> {
   const std::vector<std::unique_ptr<parameter_vst>>& m_list;
   std::size_t m_at = 0;
 };
-
-std::int32_t ReadInt(Archive& ar) { return ar.Read<std::int32_t>(); }
-
-// A stored count or size that the remaining bytes must hold, each item at least itemBytes long.
-std::size_t CheckedCount(Archive& ar, std::int32_t count, std::size_t itemBytes) {
-  if (count < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative count");
-  ar.Require(static_cast<std::size_t>(count) * itemBytes);
-  return static_cast<std::size_t>(count);
-}
-
-std::vector<std::uint8_t> ReadBlock(Archive& ar) {
-  const std::size_t size = CheckedCount(ar, ReadInt(ar), 1);
-  std::vector<std::uint8_t> bytes(size);
-  if (size > 0) ar.ReadBytes(bytes.data(), size);
-  return bytes;
-}
-
-std::string FileNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -121,7 +88,7 @@ bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
 
 void Ctl_VST_Plugin::ReloadByFileName(const std::string& fileName) {
   for (const std::string& path : ModuleRegistry::Instance().GetModuleFiles()) {
-    if (platform::os::EqualsIgnoringCase(FileNameOf(path), fileName)) {
+    if (platform::os::EqualsIgnoringCase(::GetFileName(path), fileName)) {
       SetPluginFile(path);
       return;
     }
@@ -228,108 +195,6 @@ bool Ctl_VST_Plugin::TestProcessReplacing() {
   return marked[0] > 100.0f;
 }
 
-// ---- Reading and storing
-
-void Ctl_VST_Plugin::Serialize(Archive& ar) {
-  if (ar.IsStoring()) {
-    StoreState(ar);
-  } else {
-    ReadStoredState(ar);
-  }
-}
-
-void Ctl_VST_Plugin::ReadStoredState(Archive& ar) {
-  const int version = GetDocumentVersion();
-  if (version > 49) CUG::Serialize(ar);
-  std::string name = ar.ReadText();
-  if (version > 54) {
-    ReadInt(ar);  // the unique id when the document was written
-  } else {
-    name = FileNameOf(name);
-  }
-  ReloadByFileName(name);
-  file_name_ = name;  // kept when the library is missing, so that storing loses nothing
-  const bool chunked = ReadInt(ar) != 0;
-  const std::int32_t stored_parameters = ReadInt(ar);
-  const std::int32_t stored_programs = ReadInt(ar);
-  const std::int32_t current = ReadInt(ar);
-  const bool present = wrapper_.IsLoaded();
-  const int programs = StoredProgramCount();
-  const bool fits = present && stored_programs == programs && chunked == ProgramsAreChunks() &&
-                    stored_parameters == wrapper_.GetParameterCount();
-  if (version > 38 && chunked) {
-    const std::vector<std::uint8_t> chunk = ReadBlock(ar);
-    if (fits) wrapper_.SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-  }
-  // Each program holds at least its name's length byte.
-  const std::size_t program_count = CheckedCount(ar, stored_programs, 1);
-  for (std::size_t i = 0; i < program_count; ++i) {
-    const std::string program_name = ar.ReadText();
-    // Programs the plug-in does not have are read past.
-    const bool known = present && static_cast<int>(i) < programs;
-    if (known) {
-      wrapper_.SetProgram(static_cast<int>(i));
-      wrapper_.SetProgramName(program_name);
-    }
-    if (chunked && version < 39) {
-      const std::vector<std::uint8_t> chunk = ReadBlock(ar);
-      if (known && fits) wrapper_.SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-    } else if (!chunked) {
-      const std::size_t count = CheckedCount(ar, stored_parameters, 4);
-      for (std::size_t p = 0; p < count; ++p) {
-        const float value = ar.Read<float>();
-        if (known && fits) wrapper_.SetParameterValue(static_cast<int>(p), value);
-      }
-    }
-  }
-  if (version > 41) {
-    const std::size_t count = CheckedCount(ar, ReadInt(ar), 4);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::int32_t word = ReadInt(ar);
-      if (version <= 63 || i >= parameters_.size() || parameters_[i] == nullptr) continue;
-      parameters_[i]->SetMidiController(word >> 16);
-      parameters_[i]->SetMidiNrpn(word & 0xFFFF);
-    }
-  }
-  if (version < 43) ApplyCompatibilityFixes();
-  if (present && current >= 0 && current < programs) wrapper_.SetProgram(current);
-}
-
-void Ctl_VST_Plugin::StoreState(Archive& ar) {
-  CUG::Serialize(ar);
-  ar.WriteText(file_name_);
-  ar.Write<std::int32_t>(GetUniqueId());
-  const bool present = wrapper_.IsLoaded();
-  const bool chunked = present && ProgramsAreChunks();
-  const int parameters = wrapper_.GetParameterCount();
-  const int programs = present ? StoredProgramCount() : 0;
-  const int current = present ? wrapper_.GetProgram() : 0;
-  ar.Write<std::int32_t>(chunked ? 1 : 0);
-  ar.Write<std::int32_t>(parameters);
-  ar.Write<std::int32_t>(programs);
-  ar.Write<std::int32_t>(current);
-  if (chunked) {
-    void* chunk = nullptr;
-    const int size = wrapper_.GetChunk(&chunk, false);
-    ar.Write<std::int32_t>(size);
-    if (size > 0) ar.WriteBytes(chunk, static_cast<std::size_t>(size));
-  }
-  for (int i = 0; i < programs; ++i) {
-    ar.WriteText(wrapper_.GetStoredProgramName(i));
-    if (chunked) continue;
-    wrapper_.SetProgram(i);
-    for (int p = 0; p < parameters; ++p) ar.Write<float>(wrapper_.GetParameterValue(p));
-  }
-  if (present) wrapper_.SetProgram(current);
-  ar.Write<std::int32_t>(static_cast<std::int32_t>(parameters_.size()));
-  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
-    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
-    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
-    ar.Write<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
-                                                     (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
-  }
-}
-
 // ---- The module
 
 void Ctl_VST_Plugin::OnMenuCommand(int viewKind, int commandId) {
@@ -402,157 +267,6 @@ void Ctl_VST_Plugin::PostAutomationChanged() {
   if (GetEngineObject() != nullptr) PostUiNotify(ug_vst_plugin::kRebuildControllerLists, 0);
 }
 
-// ---- Programs
-
-void Ctl_VST_Plugin::OnProgramsLoaded() {
-  NotifyProgramChanged();
-  for (auto it = parameters_.rbegin(); it != parameters_.rend(); ++it) {
-    if (*it != nullptr) (*it)->NotifyValueChanged();
-  }
-}
-
-bool Ctl_VST_Plugin::ProgramsAreChunks() const { return (wrapper_.GetFlags() & effFlagsProgramChunks) != 0; }
-
-void Ctl_VST_Plugin::OpenPanel() {
-  if (wrapper_.IsLoaded()) CUG_with_patches::OpenPanel();
-}
-
-void Ctl_VST_Plugin::SetProgramName(const std::string& name) {
-  wrapper_.SetProgramName(name);
-  NotifyProgramChanged();
-}
-
-std::string Ctl_VST_Plugin::GetProgramName() const {
-  return wrapper_.GetProgramName();
-}
-
-int Ctl_VST_Plugin::GetChunk(const void** data, bool isPreset) {
-  void* chunk = nullptr;
-  const int size = wrapper_.GetChunk(&chunk, isPreset);
-  *data = chunk;
-  return size;
-}
-
-int Ctl_VST_Plugin::SetChunk(const void* data, int size, bool isPreset) {
-  return static_cast<int>(wrapper_.SetChunk(data, size, isPreset));
-}
-
-void Ctl_VST_Plugin::SetEditorActive(bool active) {
-  if (active) {
-    wrapper_.SetEditorTop();
-  } else {
-    wrapper_.SetEditorSleep();
-  }
-}
-
-void Ctl_VST_Plugin::SelectProgram(int program) {
-  wrapper_.SetProgram(program);
-  SetDocumentModified();
-  NotifyProgramChanged();
-  OnProgramsLoaded();
-}
-
-void Ctl_VST_Plugin::CopyPatchToRange(int first, int last) {
-  const std::string source_name = wrapper_.GetStoredProgramName(wrapper_.GetProgram());
-  int k = 1;
-  for (int i = first; i <= last; ++i) {
-    const std::string text = "(Copy " + std::to_string(k++) + ") " + source_name;
-    const int saved = wrapper_.GetProgram();
-    const bool copied = wrapper_.GetVstVersion() > 1 && wrapper_.CopyProgram(i) != 0;
-    if (!copied) {
-      // The program goes through its file form in memory: no file to share or leave behind.
-      if (ProgramsAreChunks()) {
-        const void* chunk = nullptr;
-        const int size = GetChunk(&chunk, true);
-        if (size <= 0 || chunk == nullptr) continue;  // nothing saved: nothing copied
-        const std::vector<std::uint8_t> file = MakeChunkFile(true, chunk, size);
-        wrapper_.SetProgram(i);
-        const program_file::ChunkFile parsed = program_file::Parse(file, true);
-        if (parsed.chunk) SetChunk(parsed.chunk->data(), static_cast<int>(parsed.chunk->size()), true);
-      } else {
-        const std::vector<std::uint8_t> file = MakeParameterFile(true);
-        wrapper_.SetProgram(i);
-        ReadParameterFile(true, file);
-      }
-      OnProgramsLoaded();
-    }
-    wrapper_.SetProgram(i);
-    wrapper_.SetProgramName(text);
-    SelectProgram(saved);
-  }
-}
-
-// ---- Program files in parameter form
-
-std::vector<std::uint8_t> Ctl_VST_Plugin::MakeParameterFile(bool program) {
-  std::vector<std::uint8_t> file;
-  const int noted = wrapper_.GetProgram();
-  const int first = program ? noted : 0;
-  const int end = program ? noted + 1 : wrapper_.GetNumPrograms();
-  if (!program) vst_parameter_file::AppendBankHeader(file, GetUniqueId(), GetVersion(), wrapper_.GetNumPrograms());
-  const int count = wrapper_.GetParameterCount();
-  std::vector<float> values(static_cast<std::size_t>(count));
-  for (int p = first; p < end; ++p) {
-    wrapper_.SetProgram(p);
-    const std::string name = wrapper_.GetProgramName();
-    for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = wrapper_.GetParameterValue(i);
-    vst_parameter_file::AppendProgram(file, GetUniqueId(), GetVersion(), name, values);
-  }
-  wrapper_.SetProgram(noted);
-  return file;
-}
-
-void Ctl_VST_Plugin::ReadParameterFile(bool program, std::span<const std::uint8_t> bytes) {
-  const int programs = wrapper_.GetNumPrograms();
-  const vst_parameter_file::ParsedFile parsed =
-      vst_parameter_file::Parse(bytes, program, wrapper_.GetParameterCount(), programs);
-  if (!program && parsed.bankFxId != GetUniqueId()) {
-    platform::os::ShowMessage(kNotCompatible);
-    return;
-  }
-  const int noted = wrapper_.GetProgram();
-  const int first = program ? noted : 0;
-  const int end = program ? noted + 1 : programs;
-  for (int p = first; p < end; ++p) {
-    wrapper_.SetProgram(p);
-    const std::size_t record_index = static_cast<std::size_t>(p - first);
-    if (record_index >= parsed.programs.size()) break;  // the file ended
-    const vst_parameter_file::ProgramRecord& record = parsed.programs[record_index];
-    if (record.fxId != GetUniqueId()) {
-      platform::os::ShowMessage(kNotCompatible);
-      return;
-    }
-    wrapper_.SetProgramName(record.name);
-    for (std::size_t i = 0; i < record.values.size(); ++i) wrapper_.SetParameterValue(static_cast<int>(i), record.values[i]);
-  }
-  wrapper_.SetProgram(noted);
-}
-
-void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", false, path);
-  if (file.empty()) return;
-  const std::vector<std::uint8_t> bytes = MakeParameterFile(program);
-  std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    platform::os::ShowMessage(kCannotOpen);
-    return;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", true, path);
-  if (file.empty()) return;
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = platform::os::ReadFileBytes(platform::os::ToNativePath(file), program_file::kMaxFileBytes);
-  } catch (const platform::os::FileException&) {
-    platform::os::ShowMessage(kCannotOpen);
-    return;
-  }
-  ReadParameterFile(program, bytes);
-}
-
 // ---- Requests of the plug-in
 
 int Ctl_VST_Plugin::GetSampleRate() {
@@ -576,3 +290,4 @@ void Ctl_VST_Plugin::UpdateDisplay() {
   NotifyProgramChanged();
   OnProgramsLoaded();
 }
+
