@@ -100,7 +100,26 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
  private:
   // The audio plugs after the plug-in's inputs and outputs, "MIDI Out" hidden unless it sends MIDI.
   void ShapeAfterPlugin();
+  // The plug-in's state as the newest form stores it.
+  struct StoredState {
+    struct Program {
+      std::string name;
+      std::vector<std::uint8_t> chunk;  // forms that keep one chunk per program
+      std::vector<float> values;        // programs that are not chunks
+    };
+    std::int32_t uniqueId = 0;
+    bool chunked = false;
+    std::int32_t parameters = 0;
+    std::int32_t current = 0;
+    std::vector<std::uint8_t> chunk;
+    std::vector<Program> programs;
+    std::vector<std::int32_t> controllers;  // controller << 16 | NRPN, one per parameter entry
+  };
+
   void ReadStoredState(platform::archive::Archive& ar);
+  // To the plug-in when it is there; values and chunks only when the state fits it.
+  void ApplyStoredState(const StoredState& state, bool chunkPerProgram);
+  StoredState CurrentState();
   void StoreState(platform::archive::Archive& ar);
   void TakeMarks();
   // The plug-in's program count as stored state counts it: 1 when it reports none.
@@ -113,6 +132,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   std::string file_name_;
   std::string full_path_;
   std::vector<std::unique_ptr<parameter_vst>> parameters_;
+  // What was read for a plug-in that is missing.
+  std::unique_ptr<StoredState> kept_state_;
 };
 
 // The document's file-update pass: every hosted-plug-in module checks its library.

@@ -39,91 +39,116 @@ void Ctl_VST_Plugin::ReadStoredState(Archive& ar) {
   const int version = GetDocumentVersion();
   if (version > 49) CUG::Serialize(ar);
   std::string name = ar.ReadText();
+  StoredState state;
   if (version > 54) {
-    ReadInt(ar);  // the unique id when the document was written
+    state.uniqueId = ReadInt(ar);  // the plug-in's when the document was written; not used
   } else {
     name = ::GetFileName(name);
   }
   ReloadByFileName(name);
-  file_name_ = name;  // kept when the library is missing, so that storing loses nothing
-  const bool chunked = ReadInt(ar) != 0;
-  const std::int32_t stored_parameters = ReadInt(ar);
+  file_name_ = name;
+  state.chunked = ReadInt(ar) != 0;
+  state.parameters = ReadInt(ar);
   const std::int32_t stored_programs = ReadInt(ar);
-  const std::int32_t current = ReadInt(ar);
-  const bool present = wrapper_.IsLoaded();
-  const int programs = StoredProgramCount();
-  const bool fits = present && stored_programs == programs && chunked == ProgramsAreChunks() &&
-                    stored_parameters == wrapper_.GetParameterCount();
-  if (version > 38 && chunked) {
-    const std::vector<std::uint8_t> chunk = ReadBlock(ar);
-    if (fits) wrapper_.SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-  }
+  state.current = ReadInt(ar);
+  if (version > 38 && state.chunked) state.chunk = ReadBlock(ar);
   // Each program holds at least its name's length byte.
-  const std::size_t program_count = CheckedCount(ar, stored_programs, 1);
-  for (std::size_t i = 0; i < program_count; ++i) {
-    const std::string program_name = ar.ReadText();
-    // Programs the plug-in does not have are read past.
-    const bool known = present && static_cast<int>(i) < programs;
-    if (known) {
-      wrapper_.SetProgram(static_cast<int>(i));
-      wrapper_.SetProgramName(program_name);
-    }
-    if (chunked && version < 39) {
-      const std::vector<std::uint8_t> chunk = ReadBlock(ar);
-      if (known && fits) wrapper_.SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-    } else if (!chunked) {
-      const std::size_t count = CheckedCount(ar, stored_parameters, 4);
-      for (std::size_t p = 0; p < count; ++p) {
-        const float value = ar.Read<float>();
-        if (known && fits) wrapper_.SetParameterValue(static_cast<int>(p), value);
-      }
+  state.programs.resize(CheckedCount(ar, stored_programs, 1));
+  for (StoredState::Program& program : state.programs) {
+    program.name = ar.ReadText();
+    if (state.chunked && version < 39) {
+      program.chunk = ReadBlock(ar);
+    } else if (!state.chunked) {
+      program.values.resize(CheckedCount(ar, state.parameters, 4));
+      for (float& value : program.values) value = ar.Read<float>();
     }
   }
   if (version > 41) {
-    const std::size_t count = CheckedCount(ar, ReadInt(ar), 4);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::int32_t word = ReadInt(ar);
-      if (version <= 63 || i >= parameters_.size() || parameters_[i] == nullptr) continue;
-      parameters_[i]->SetMidiController(word >> 16);
-      parameters_[i]->SetMidiNrpn(word & 0xFFFF);
-    }
+    state.controllers.resize(CheckedCount(ar, ReadInt(ar), 4));
+    for (std::int32_t& word : state.controllers) word = ReadInt(ar);
+    if (version <= 63) state.controllers.clear();  // not yet controller bindings
   }
+  ApplyStoredState(state, version < 39);
   if (version < 43) ApplyCompatibilityFixes();
-  if (present && current >= 0 && current < programs) wrapper_.SetProgram(current);
+  const int programs = StoredProgramCount();
+  if (wrapper_.IsLoaded() && state.current >= 0 && state.current < programs) wrapper_.SetProgram(state.current);
+  // Without its library the module keeps what it read, to store it again.
+  if (!wrapper_.IsLoaded()) kept_state_ = std::make_unique<StoredState>(std::move(state));
+}
+
+void Ctl_VST_Plugin::ApplyStoredState(const StoredState& state, bool chunkPerProgram) {
+  const bool present = wrapper_.IsLoaded();
+  const int programs = StoredProgramCount();
+  const bool fits = present && static_cast<int>(state.programs.size()) == programs &&
+                    state.chunked == ProgramsAreChunks() && state.parameters == wrapper_.GetParameterCount();
+  if (fits && state.chunked && !chunkPerProgram) {
+    wrapper_.SetChunk(state.chunk.data(), static_cast<int>(state.chunk.size()), false);
+  }
+  for (std::size_t i = 0; i < state.programs.size(); ++i) {
+    // Programs the plug-in does not have are passed over.
+    if (!present || static_cast<int>(i) >= programs) break;
+    const StoredState::Program& program = state.programs[i];
+    wrapper_.SetProgram(static_cast<int>(i));
+    wrapper_.SetProgramName(program.name);
+    if (!fits) continue;
+    if (state.chunked && chunkPerProgram) wrapper_.SetChunk(program.chunk.data(), static_cast<int>(program.chunk.size()), false);
+    for (std::size_t p = 0; p < program.values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), program.values[p]);
+  }
+  for (std::size_t i = 0; i < state.controllers.size() && i < parameters_.size(); ++i) {
+    if (parameters_[i] == nullptr) continue;
+    parameters_[i]->SetMidiController(state.controllers[i] >> 16);
+    parameters_[i]->SetMidiNrpn(state.controllers[i] & 0xFFFF);
+  }
+}
+
+Ctl_VST_Plugin::StoredState Ctl_VST_Plugin::CurrentState() {
+  StoredState state;
+  state.uniqueId = GetUniqueId();
+  state.chunked = ProgramsAreChunks();
+  state.parameters = wrapper_.GetParameterCount();
+  state.current = wrapper_.GetProgram();
+  if (state.chunked) {
+    void* chunk = nullptr;
+    const int size = wrapper_.GetChunk(&chunk, false);
+    if (size > 0) state.chunk.assign(static_cast<std::uint8_t*>(chunk), static_cast<std::uint8_t*>(chunk) + size);
+  }
+  state.programs.resize(static_cast<std::size_t>(StoredProgramCount()));
+  for (std::size_t i = 0; i < state.programs.size(); ++i) {
+    StoredState::Program& program = state.programs[i];
+    program.name = wrapper_.GetStoredProgramName(static_cast<int>(i));
+    if (state.chunked) continue;
+    wrapper_.SetProgram(static_cast<int>(i));
+    program.values.resize(static_cast<std::size_t>(state.parameters));
+    for (std::size_t p = 0; p < program.values.size(); ++p) program.values[p] = wrapper_.GetParameterValue(static_cast<int>(p));
+  }
+  wrapper_.SetProgram(state.current);
+  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
+    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
+    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
+    state.controllers.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
+                                                          (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
+  }
+  return state;
 }
 
 void Ctl_VST_Plugin::StoreState(Archive& ar) {
   CUG::Serialize(ar);
   ar.WriteText(file_name_);
-  ar.Write<std::int32_t>(GetUniqueId());
-  const bool present = wrapper_.IsLoaded();
-  const bool chunked = present && ProgramsAreChunks();
-  const int parameters = wrapper_.GetParameterCount();
-  const int programs = present ? StoredProgramCount() : 0;
-  const int current = present ? wrapper_.GetProgram() : 0;
-  ar.Write<std::int32_t>(chunked ? 1 : 0);
-  ar.Write<std::int32_t>(parameters);
-  ar.Write<std::int32_t>(programs);
-  ar.Write<std::int32_t>(current);
-  if (chunked) {
-    void* chunk = nullptr;
-    const int size = wrapper_.GetChunk(&chunk, false);
-    ar.Write<std::int32_t>(size);
-    if (size > 0) ar.WriteBytes(chunk, static_cast<std::size_t>(size));
+  const StoredState state = wrapper_.IsLoaded() ? CurrentState() : kept_state_ != nullptr ? *kept_state_ : StoredState{};
+  ar.Write<std::int32_t>(state.uniqueId);
+  ar.Write<std::int32_t>(state.chunked ? 1 : 0);
+  ar.Write<std::int32_t>(state.parameters);
+  ar.Write<std::int32_t>(static_cast<std::int32_t>(state.programs.size()));
+  ar.Write<std::int32_t>(state.current);
+  if (state.chunked) {
+    ar.Write<std::int32_t>(static_cast<std::int32_t>(state.chunk.size()));
+    if (!state.chunk.empty()) ar.WriteBytes(state.chunk.data(), state.chunk.size());
   }
-  for (int i = 0; i < programs; ++i) {
-    ar.WriteText(wrapper_.GetStoredProgramName(i));
-    if (chunked) continue;
-    wrapper_.SetProgram(i);
-    for (int p = 0; p < parameters; ++p) ar.Write<float>(wrapper_.GetParameterValue(p));
+  for (const StoredState::Program& program : state.programs) {
+    ar.WriteText(program.name);
+    if (state.chunked) continue;
+    for (float value : program.values) ar.Write<float>(value);
   }
-  if (present) wrapper_.SetProgram(current);
-  ar.Write<std::int32_t>(static_cast<std::int32_t>(parameters_.size()));
-  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
-    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
-    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
-    ar.Write<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
-                                                     (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
-  }
+  ar.Write<std::int32_t>(static_cast<std::int32_t>(state.controllers.size()));
+  for (std::int32_t word : state.controllers) ar.Write<std::int32_t>(word);
 }
-

@@ -219,6 +219,7 @@ struct StateFixture {
   int programs;  // stored: the fake has 2
   int current;
   bool nan = false;  // the first stored value is not a number
+  const char* name = "fake.dll";
 };
 
 Bytes StoredState(const StateFixture& f) {
@@ -229,9 +230,9 @@ Bytes StoredState(const StateFixture& f) {
     bytes.U16(0).ShortText("").U16(0).I32(0).I32(0).I32(20).I32(20);
   }
   if (f.version > 54) {
-    bytes.ShortText("fake.dll").I32(0x4F76466B);
+    bytes.ShortText(f.name).I32(0x4F76466B);
   } else {
-    bytes.ShortText("C:\\Plugins\\fake.dll");
+    bytes.ShortText(std::string("C:\\Plugins\\") + f.name);
   }
   bytes.I32(f.chunked ? 1 : 0).I32(3).I32(f.programs).I32(f.current);
   if (f.version > 38 && f.chunked) bytes.I32(4).Chars("CHNK");
@@ -331,21 +332,30 @@ TEST_F(VstModuleTest, CompatibilityFixesFollowTheEffectAndItsOutput) {
   }
 }
 
-TEST_F(VstModuleTest, AModuleWhoseLibraryIsMissingStoresItsFileNameAgain) {
-  const Bytes bytes = Bytes().ShortText("D:\\absent.dll").I32(0).I32(3).I32(1).I32(0).ShortText("P0").F32(
-      0.5f).F32(0.5f).F32(0.5f).I32(0);
+TEST_F(VstModuleTest, AModuleWhoseLibraryIsMissingStoresWhatItReadAgain) {
+  StateFixture later{64, false, 2, 1};
+  later.name = "later.dll";
+  const Bytes bytes = StoredState(later);
   std::unique_ptr<Ctl_VST_Plugin> missing = vst_test::NewVstModule();
   {
-    const DocumentVersionScope scope(49);
+    const DocumentVersionScope scope(later.version);
     Archive ar = Archive::Loading(bytes.Data());
     missing->Serialize(ar);
     EXPECT_EQ(ar.Remaining(), 0u);
   }
   EXPECT_TRUE(missing->IsDisabled());
   EXPECT_TRUE(Messages().empty());
-  std::unique_ptr<Ctl_VST_Plugin> again = Read(Store(*missing));
+  const std::vector<std::uint8_t> stored = Store(*missing);
+  // Once the library is there, the state stored again reaches it.
+  vst_test::PlaceInModuleFolder(fake.Path(), "later.dll");
+  fake.ClearLog();
+  std::unique_ptr<Ctl_VST_Plugin> again = Read(stored);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->GetFileName(), "absent.dll");
+  EXPECT_EQ(again->GetFileName(), "later.dll");
+  ASSERT_TRUE(again->GetWrapper().IsLoaded());
+  EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).size(), 6u);
+  EXPECT_EQ(again->GetVstParameters()[0]->GetMidiController(), 7);
+  EXPECT_EQ(again->GetCurrentProgram(), 1);
 }
 
 TEST_F(VstModuleTest, EveryCutStoredFormFailsCleanly) {
