@@ -4,8 +4,8 @@
 // The plug-in may call its host from any thread. A request that must reach the owner on the
 // window thread (automation, display, idle) is passed on at once only when it comes from inside
 // a call this wrapper makes there; from any other thread it sets a mark that the owner takes at
-// its next refresh (TakeMarks). MIDI and time requests are answered only inside the owner's
-// processing call (AudioCall) on the audio thread.
+// its next refresh (TakeMarks). MIDI and time requests are answered only inside a processing call
+// on the audio thread (AudioCall), by the engine object making it.
 #pragma once
 
 #include <atomic>
