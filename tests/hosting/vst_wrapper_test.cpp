@@ -35,7 +35,7 @@ TEST(VstWrapperLoadTest, EachRefusedLibraryGivesOneMessageAndLeavesNothingLoaded
   const std::string pe_file = ::testing::TempDir() + "Windows.dll";
   std::ofstream(pe_file, std::ios::binary) << "MZ" << std::string(200, '\0');
   const std::string missing = FakePath("needs_missing");
-  const std::string no_entry = FakePath("no_entry");
+  const std::string no_entry = OV_FIXTURE_NO_ENTRY;
   struct Case {
     std::string path;
     int entry_mode;

@@ -238,13 +238,8 @@ AEffect* Entry(audioMasterCallback host) {
 
 }  // namespace
 
-#ifndef OVFAKE_NO_ENTRY
 extern "C" OVFAKE_EXPORT AEffect* ovfakeMain(audioMasterCallback host) __asm__("main");
 extern "C" AEffect* ovfakeMain(audioMasterCallback host) { return Entry(host); }
-#else
-// Under a name no host looks for.
-extern "C" OVFAKE_EXPORT AEffect* ovfake_entry(audioMasterCallback host) { return Entry(host); }
-#endif
 #ifdef OVFAKE_NEEDS_MISSING
 extern "C" int ovmissing_value();
 extern "C" OVFAKE_EXPORT int ovfake_uses_missing() { return ovmissing_value(); }
