@@ -135,6 +135,21 @@ TEST_F(VstModuleTest, PanelIsAskedOfTheHookAndRefusedWhileTheEditorIsOpen) {
   Ctl_VST_Plugin::SetPanelHook(nullptr);
 }
 
+TEST_F(VstModuleTest, ALibraryThatFailsDisablesItsModuleAlone) {
+  const std::string pe_file = ::testing::TempDir() + "Windows.dll";
+  std::ofstream(pe_file, std::ios::binary) << "MZ" << std::string(200, '\0');
+  const std::string link = vst_test::PlaceInModuleFolder(pe_file, "Windows.dll");
+  std::unique_ptr<Ctl_VST_Plugin> other = Loaded();
+  std::unique_ptr<Ctl_VST_Plugin> module = vst_test::NewVstModule();
+  module->SetPluginFile("\\Windows.dll");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't load VST Plugin(" + link + ": invalid ELF header). (" + link + ")."});
+  EXPECT_TRUE(module->IsDisabled());
+  EXPECT_TRUE(module->GetVstParameters().empty());
+  EXPECT_FALSE(other->IsDisabled());
+  EXPECT_EQ(VST_Wrapper_List::instance().find(other->GetWrapper().effect()).get(), &other->GetWrapper());
+  EXPECT_EQ(other->GetProgramBoxText(), "Init");
+}
+
 TEST_F(VstModuleTest, ProgramParametersNeverMoveThePluginsParameters) {
   fake.Script().numPrograms = 3;
   std::strcpy(fake.Script().programNames[2], "");
