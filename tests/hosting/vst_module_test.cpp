@@ -150,6 +150,22 @@ TEST_F(VstModuleTest, ALibraryThatFailsDisablesItsModuleAlone) {
   EXPECT_EQ(other->GetProgramBoxText(), "Init");
 }
 
+TEST_F(VstModuleTest, PanelCommandOpensThePanelOnlyWithAPlugin) {
+  document_test::FakeDocument document;
+  document_test::FakeContainer parent;
+  parent.SetDocument(&document);
+  Ctl_VST_Plugin* loaded = Loaded().release();
+  parent.Adopt(loaded);
+  Ctl_VST_Plugin* missing = vst_test::NewVstModule().release();
+  parent.Adopt(missing);
+  missing->OnMenuCommand(view_kind::kStructure, Ctl_VST_Plugin::kOpenPanelCommand);
+  EXPECT_TRUE(document.windows.empty());
+  loaded->OnMenuCommand(view_kind::kStructure, Ctl_VST_Plugin::kOpenPanelCommand);
+  ASSERT_EQ(document.windows.size(), 1u);
+  EXPECT_EQ(document.windows[0].object, loaded);
+  EXPECT_EQ(document.windows[0].viewKind, view_kind::kPanel);
+}
+
 TEST_F(VstModuleTest, ProgramParametersNeverMoveThePluginsParameters) {
   fake.Script().numPrograms = 3;
   std::strcpy(fake.Script().programNames[2], "");
