@@ -65,9 +65,11 @@ class CUG_with_patches : public CUG {
   // The block that GetChunk hands out stays here until the next one.
   std::vector<std::uint8_t>& ChunkBuffer() { return m_chunkBuffer; }
 
- private:
+ protected:
   // The file the user chose or the path made full; empty when the dialog was cancelled.
   std::string ChooseProgramFile(const std::string& extension, bool forReading, const std::string& path);
+
+ private:
 
   std::vector<std::uint8_t> m_chunkBuffer;
 };

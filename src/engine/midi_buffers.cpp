@@ -49,6 +49,17 @@ midi_event midi_input::Read() {
   return event;
 }
 
+int midi_input::GetPendingCount() const {
+  if (IsEmpty()) return 0;
+  const int capacity = source_->GetCapacity();
+  return (source_->write_ - Position() + capacity) % capacity;
+}
+
+midi_event midi_input::PeekAhead(int n) const {
+  if (n < 0 || n >= GetPendingCount()) return {};
+  return source_->entries_[static_cast<std::size_t>((Position() + n) % source_->GetCapacity())];
+}
+
 midi_output& NullMidiOutput() {
   static midi_output ring(0);
   return ring;

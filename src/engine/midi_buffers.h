@@ -51,6 +51,10 @@ class midi_input {
   bool IsEmpty() const;
   midi_event Peek() const;  // an all-zero event when empty
   midi_event Read();        // an all-zero event when empty
+  // Looking ahead without reading: the entries not read yet, and the one n places after the next
+  // (an all-zero event for n outside 0 .. GetPendingCount() - 1).
+  int GetPendingCount() const;
+  midi_event PeekAhead(int n) const;
 
  private:
   int Position() const;

@@ -182,7 +182,7 @@ void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, Vs
   engine.ProcessBlock(sampleFrames);
   host_events_ = nullptr;
   if (output == nullptr || output->GetMidiInput().IsEmpty()) return;
-  outgoing_.TakeFromEngine(output->GetMidiInput(), engine.GetHostBlockStart(), sampleFrames);
+  TakeFromEngine(outgoing_, output->GetMidiInput(), engine.GetHostBlockStart(), sampleFrames);
   if (outgoing_.GetCount() > 0) sendVstEventsToHost(outgoing_.GetEvents());
 }
 

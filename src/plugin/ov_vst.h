@@ -112,7 +112,7 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   COrvantaAppVST app_;
   CContainer* main_ = nullptr;
   std::vector<std::unique_ptr<param_info>> host_parameters_;
-  OutgoingMidiList outgoing_;
+  VstEventsBuffer outgoing_;
 
   // Audio thread only (processEvents and the processing call).
   VstEvents* host_events_ = nullptr;

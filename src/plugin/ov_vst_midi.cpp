@@ -1,18 +1,12 @@
 #include "plugin/ov_vst_midi.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <new>
 
 #include "engine/midi_buffers.h"
 
 namespace {
 
 int Byte(char value) { return static_cast<unsigned char>(value); }
-
-constexpr std::size_t kHeaderWords = offsetof(VstEvents, events) / sizeof(std::uintptr_t);
-static_assert(offsetof(VstEvents, events) % sizeof(std::uintptr_t) == 0);
 
 }  // namespace
 
@@ -41,37 +35,12 @@ VstMidiEvent ToHostMidiEvent(int message, int delta_frames) {
   return event;
 }
 
-OutgoingMidiList::OutgoingMidiList() { Grow(); }
-
-void OutgoingMidiList::Grow() {
-  const std::size_t capacity = events_.size() + kGrowthStep;
-  events_.resize(capacity);
-  record_ = std::make_unique<std::uintptr_t[]>(kHeaderWords + capacity);
-  new (record_.get()) VstEvents{};
-}
-
-void OutgoingMidiList::Append(const VstMidiEvent& event) {
-  if (static_cast<std::size_t>(count_) == events_.size()) Grow();
-  events_[static_cast<std::size_t>(count_++)] = event;
-}
-
-VstEvents* OutgoingMidiList::GetEvents() {
-  auto* record = std::launder(reinterpret_cast<VstEvents*>(record_.get()));
-  record->numEvents = count_;
-  record->reserved = 0;
-  VstEvent** pointers = record->events;
-  for (int i = 0; i < count_; ++i) {
-    pointers[i] = reinterpret_cast<VstEvent*>(&events_[static_cast<std::size_t>(i)]);
-  }
-  return record;
-}
-
-void OutgoingMidiList::TakeFromEngine(midi_input& buffer, sample_clock block_start, int n) {
-  Clear();
+void TakeFromEngine(VstEventsBuffer& list, midi_input& buffer, sample_clock block_start, int n) {
+  list.Clear();
   while (!buffer.IsEmpty()) {
     const auto offset = static_cast<std::int64_t>(buffer.Peek().time - block_start);
     if (offset >= n) break;
     const midi_event entry = buffer.Read();
-    Append(ToHostMidiEvent(entry.message, offset < 0 ? 0 : static_cast<int>(offset)));
+    list.Add(ToHostMidiEvent(entry.message, offset < 0 ? 0 : static_cast<int>(offset)));
   }
 }

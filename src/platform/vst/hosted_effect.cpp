@@ -41,8 +41,12 @@ void HostedEffect::load(const std::string& path) {
 
 void HostedEffect::unload() noexcept {
   if (AEffect* effect = effect_.load()) {
-    if (effect->dispatcher != nullptr) {
-      effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    try {
+      if (effect->dispatcher != nullptr) {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+      }
+    } catch (...) {
+      // The library is freed all the same.
     }
     HostRegistry::instance().remove(*slot_);
     slot_.reset();
@@ -91,12 +95,12 @@ float HostedEffect::getParameter(VstInt32 index) {
 
 VstIntPtr HostedEffect::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                      VstIntPtr value, void* ptr, float opt) {
-  HostedEffect* host = HostRegistry::instance().find(effect);
-  if (host == nullptr) {
+  const HostRegistry::Lease host = HostRegistry::instance().find(effect);
+  if (host.get() == nullptr) {
     return 0;
   }
   try {
-    return host->handleHostCallback(opcode, index, value, ptr, opt);
+    return host.get()->handleHostCallback(opcode, index, value, ptr, opt);
   } catch (...) {
     return 0;
   }

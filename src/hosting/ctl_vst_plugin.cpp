@@ -1,0 +1,293 @@
+#include "hosting/ctl_vst_plugin.h"
+
+#include <atomic>
+#include <ctime>
+
+#include "app/utility.h"
+#include "document/plug.h"
+#include "engine/ov_audio_master.h"
+#include "hosting/ug_vst_plugin.h"
+#include "platform/os/files.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+#include "registry/module_class_binding.h"
+#include "registry/module_registry.h"
+
+const platform::archive::ClassRecord Ctl_VST_Plugin::kClassRecord =
+    platform::archive::ClassRecord::For<Ctl_VST_Plugin>("Ctl_VST_Plugin", 1);
+
+OV_DOCUMENT_CLASS(Ctl_VST_Plugin);
+
+namespace {
+
+constexpr int kAutoDuplicating = 0x40;
+
+std::atomic<Ctl_VST_Plugin::PanelHook> g_panelHook{nullptr};
+
+// The plug-in's parameters, absent entries skipped.
+class it_parameter_vst final : public GenericIterator<generic_parameter> {
+ public:
+  explicit it_parameter_vst(const std::vector<std::unique_ptr<parameter_vst>>& list) : m_list(list) {}
+  void First() override {
+    m_at = 0;
+    Skip();
+  }
+  void Next() override {
+    ++m_at;
+    Skip();
+  }
+  bool IsDone() const override { return m_at >= m_list.size(); }
+  generic_parameter* CurrentItem() override { return m_list[m_at].get(); }
+
+ private:
+  void Skip() {
+    while (m_at < m_list.size() && m_list[m_at] == nullptr) ++m_at;
+  }
+  const std::vector<std::unique_ptr<parameter_vst>>& m_list;
+  std::size_t m_at = 0;
+};
+
+}  // namespace
+
+Ctl_VST_Plugin::Ctl_VST_Plugin(Module_Info* type) : CUG_with_patches(type), wrapper_(this) {}
+
+Ctl_VST_Plugin::~Ctl_VST_Plugin() {
+  CancelIdle();
+  wrapper_.Unload();
+  parameters_.clear();
+}
+
+// ---- Loading the library
+
+void Ctl_VST_Plugin::SetPluginFile(const std::string& path) {
+  const std::size_t backslash = path.find('\\');
+  const std::string name = backslash == std::string::npos ? path : path.substr(backslash + 1);
+  full_path_ = ModuleRegistry::Instance().GetDefaultFolder("dll") + name;
+  CancelIdle();
+  wrapper_.Unload();
+  file_name_ = ::GetFileName(path);
+  if (!path.empty()) LoadPlugin(full_path_);
+}
+
+bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
+  const std::string native = platform::os::ToNativePath(fullPath);
+  if (const std::int64_t time = platform::os::FileWriteTime(native); time != 0) library_write_time_ = time;
+  if (wrapper_.Load(native) != 0) return false;
+  parameters_.clear();
+  const int count = wrapper_.GetParameterCount();
+  parameters_.resize(static_cast<std::size_t>(count) + 2);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = wrapper_.GetParameterName(i);
+    if (name == "invalid index" || (name.empty() && i > 32)) continue;
+    parameters_[static_cast<std::size_t>(i)] = std::make_unique<parameter_vst>(this, i);
+  }
+  parameters_[static_cast<std::size_t>(count)] = std::make_unique<parameter_vst_xtra>(this, parameter_vst_xtra::kProgramName);
+  parameters_[static_cast<std::size_t>(count) + 1] = std::make_unique<parameter_vst_xtra>(this, parameter_vst_xtra::kProgram);
+  return true;
+}
+
+void Ctl_VST_Plugin::ReloadByFileName(const std::string& fileName) {
+  for (const std::string& path : ModuleRegistry::Instance().GetModuleFiles()) {
+    if (platform::os::EqualsIgnoringCase(::GetFileName(path), fileName)) {
+      SetPluginFile(path);
+      return;
+    }
+  }
+}
+
+void Ctl_VST_Plugin::OnFileUpdate() {
+  if (!wrapper_.IsLoaded()) return;
+  const std::int64_t time = platform::os::FileWriteTime(platform::os::ToNativePath(full_path_));
+  if (time == library_write_time_) return;
+  const std::time_t seconds = static_cast<std::time_t>(time / 1000000000);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) != nullptr) {
+    file_change_minute_ = local.tm_min;
+    file_change_hour_ = local.tm_hour;
+  } else {
+    file_change_minute_ = file_change_hour_ = -1;
+  }
+  ApplicationServices* application = GetApplication();
+  const bool running = application != nullptr && application->IsEngineRunning();
+  if (running) application->StopSound();
+  CancelIdle();
+  wrapper_.Unload();
+  const std::string name = file_name_;
+  ReloadByFileName(name);
+  ShapeAfterPlugin();
+  if (running) application->RestartEngine();
+}
+
+void vi_OnFileUpdate::Visit(CDocOb& object) {
+  if (auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object)) module->OnFileUpdate();
+}
+
+void Ctl_VST_Plugin::OnLoaded() {
+  CUG_with_patches::OnLoaded();
+  ShapeAfterPlugin();
+}
+
+void Ctl_VST_Plugin::ShapeAfterPlugin() {
+  if (!wrapper_.IsLoaded()) return;
+  SetAudioPlugCount(DR_IN, wrapper_.GetNumInputs());
+  SetAudioPlugCount(DR_OUT, wrapper_.GetNumOutputs());
+  if (CPlug2* midi_out = GetPlug("MIDI Out")) midi_out->SetHidden(!wrapper_.CanDo("sendVstMidiEvent"));
+}
+
+void Ctl_VST_Plugin::SetAudioPlugCount(int direction, int count) {
+  const Module_Info* type = GetModuleType();
+  if (type == nullptr) return;
+  const std::vector<InterfaceObject>& declarations = type->GetPlugDeclarations();
+  int index = -1;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    if (declarations[i].GetDirection() == direction && (declarations[i].GetFlags() & kAutoDuplicating) != 0) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  if (index < 0) return;
+  int found = 0;
+  std::vector<CPlug2*> surplus;
+  for (const std::unique_ptr<CPlug2>& plug : GetPlugs()) {
+    if (plug->GetPlugIndex() != index) continue;
+    if (found < count) {
+      ++found;
+    } else {
+      surplus.push_back(plug.get());
+    }
+  }
+  for (CPlug2* plug : surplus) RemovePlug(plug);
+  for (; found < count; ++found) AddPlug(CreatePlug(index, declarations[static_cast<std::size_t>(index)]));
+}
+
+void Ctl_VST_Plugin::ApplyCompatibilityFixes() {
+  if (!wrapper_.IsLoaded()) return;
+  ShapeAfterPlugin();
+  const std::string name = wrapper_.GetEffectName();
+  SetName(name);
+  if (wrapper_.CanReplacing() && TestProcessReplacing()) {
+    if (CPlug2* plug = GetPlug("ProcessReplacing Fix")) plug->SetValue("1");
+  }
+  const bool needs_alignment = name == "Model-E" || name.compare(0, 6, "Pro-52") == 0 ||
+                               name == "Native Instruments B4" || name == "Mono One" ||
+                               name == "SampleTank" || name == "MetroGnome";
+  if (needs_alignment) {
+    if (CPlug2* plug = GetPlug("Data Alignment Fix")) plug->SetValue("1");
+  }
+}
+
+bool Ctl_VST_Plugin::TestProcessReplacing() {
+  const int inputs = wrapper_.GetNumInputs();
+  const int outputs = wrapper_.GetNumOutputs();
+  if (outputs < 1) return false;
+  constexpr float kUntouched = 124000000.0f;
+  std::vector<float> zeros(8, 0.0f);
+  std::vector<float> marked(8, kUntouched);
+  std::vector<float*> input_pointers(static_cast<std::size_t>(inputs), zeros.data());
+  std::vector<float*> output_pointers(static_cast<std::size_t>(outputs), marked.data());
+  wrapper_.SetSampleRate(44100.0f);
+  wrapper_.SetBlockSize(8);
+  wrapper_.Resume();
+  wrapper_.SetSampleRate(44100.0f);
+  wrapper_.SetBlockSize(8);
+  wrapper_.RunReplacing(input_pointers.data(), output_pointers.data(), 8);
+  wrapper_.Suspend();
+  return marked[0] > 100.0f;
+}
+
+// ---- The module
+
+void Ctl_VST_Plugin::OnMenuCommand(int viewKind, int commandId) {
+  if (commandId == kOpenPanelCommand) {
+    OpenPanel();
+  } else {
+    CUG_with_patches::OnMenuCommand(viewKind, commandId);
+  }
+}
+
+void Ctl_VST_Plugin::SetPanelHook(PanelHook hook) { g_panelHook.store(hook); }
+
+void Ctl_VST_Plugin::BuildWindow(CVisualOb* host) {
+  if (wrapper_.IsEditorOpen()) {
+    platform::os::ShowMessage("Can't open VST Panel twice");
+    return;
+  }
+  if (PanelHook hook = g_panelHook.load()) hook(*this, host);
+}
+
+bool Ctl_VST_Plugin::OnIdle() {
+  wrapper_.Idle();
+  TakeMarks();
+  return true;
+}
+
+std::unique_ptr<ug_base> Ctl_VST_Plugin::CreateEngineObject() {
+  std::unique_ptr<ug_base> object = CUG_with_patches::CreateEngineObject();
+  if (auto* engine = dynamic_cast<ug_vst_plugin*>(object.get())) {
+    std::vector<parameter_vst*> parameters;
+    for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
+      if (parameter != nullptr) parameters.push_back(parameter.get());
+    }
+    engine->SetHost(&wrapper_, std::move(parameters));
+  }
+  return object;
+}
+
+bool Ctl_VST_Plugin::IsDisabled() const { return !wrapper_.IsLoaded() || CUG_with_patches::IsDisabled(); }
+
+std::unique_ptr<GenericIterator<generic_parameter>> Ctl_VST_Plugin::NewParameterIterator() {
+  return std::make_unique<DualIterator<generic_parameter>>(std::make_unique<it_parameter_vst>(parameters_),
+                                                           CUG_with_patches::NewParameterIterator());
+}
+
+void Ctl_VST_Plugin::Refresh() {
+  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
+    if (parameter != nullptr && parameter->TakeChanged()) parameter->NotifyValueChanged();
+  }
+  TakeMarks();
+}
+
+void Ctl_VST_Plugin::TakeMarks() {
+  const unsigned marks = wrapper_.TakeMarks();
+  if ((marks & VST_Wrapper::kAutomated) != 0) {
+    // Which parameter moved is not kept: listeners read the plug-in's current values.
+    for (auto it = parameters_.rbegin(); it != parameters_.rend(); ++it) {
+      if (*it != nullptr) (*it)->NotifyValueChanged();
+    }
+  }
+  if ((marks & VST_Wrapper::kDisplayChanged) != 0) UpdateDisplay();
+  if ((marks & VST_Wrapper::kIdleRequested) != 0) RequestIdle();
+}
+
+std::string Ctl_VST_Plugin::GetProgramBoxText() const {
+  return wrapper_.IsLoaded() ? GetProgramName() : "LOAD ERROR";
+}
+
+void Ctl_VST_Plugin::PostAutomationChanged() {
+  if (GetEngineObject() != nullptr) PostUiNotify(ug_vst_plugin::kRebuildControllerLists, 0);
+}
+
+// ---- Requests of the plug-in
+
+int Ctl_VST_Plugin::GetSampleRate() {
+  const OvAudioMaster* master = GetEngineMaster();
+  return master != nullptr ? static_cast<int>(master->GetSampleRate()) : 44100;
+}
+
+int Ctl_VST_Plugin::OpenFileSelector(bool open, std::string& extension, std::string& path) {
+  ApplicationServices* application = GetApplication();
+  if (application == nullptr || !application->ChooseFile(open, extension, path)) return 0;
+  path = application->MakeFullPath(path, extension);
+  return 1;
+}
+
+void Ctl_VST_Plugin::Automate(int index, float) {
+  if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return;
+  if (parameters_[static_cast<std::size_t>(index)] != nullptr) parameters_[static_cast<std::size_t>(index)]->NotifyValueChanged();
+}
+
+void Ctl_VST_Plugin::UpdateDisplay() {
+  NotifyProgramChanged();
+  OnProgramsLoaded();
+}
+

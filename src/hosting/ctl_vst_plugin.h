@@ -1,0 +1,143 @@
+#pragma once
+// "VST Plugin": the document module that puts one outside VST 2 plug-in into the patch. It loads
+// the library found in the module folder under the stored file name, shapes its audio plugs after
+// the plug-in, keeps the plug-in's parameters, reads and stores its state, forwards program
+// handling to it, answers its requests to the host and gives its engine object the wrapper.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/cug_with_patches.h"
+#include "hosting/parameter_vst.h"
+#include "hosting/vst_host_app.h"
+#include "hosting/vst_wrapper.h"
+
+class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+  static constexpr int kOpenPanelCommand = 34922;
+
+  // Builds the plug-in's panel in the host visual; the GUI installs it. Without one there is no
+  // panel.
+  using PanelHook = void (*)(Ctl_VST_Plugin& module, CVisualOb* host);
+  static void SetPanelHook(PanelHook hook);
+
+  explicit Ctl_VST_Plugin(Module_Info* type = nullptr);
+  ~Ctl_VST_Plugin() override;
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // Reads every stored form; stores the newest.
+  void Serialize(platform::archive::Archive& ar) override;
+  void NotifyTree(int) override {}
+  void OnLoaded() override;
+  void OnMenuCommand(int viewKind, int commandId) override;
+  // Refused while the plug-in's own editor is open.
+  void BuildWindow(CVisualOb* host) override;
+  bool OnIdle() override;
+  std::unique_ptr<ug_base> CreateEngineObject() override;
+  bool IsDisabled() const override;
+  void OnProgramChange(int) override {}
+  std::unique_ptr<GenericIterator<generic_parameter>> NewParameterIterator() override;
+  void Refresh() override;
+
+  // CUG_with_patches
+  void OnProgramsLoaded() override;
+  bool ProgramsAreChunks() const override;
+  void OpenPanel() override;
+  void CopyPatchToRange(int first, int last) override;
+  void SaveParameterFile(bool program, const std::string& path) override;
+  void LoadParameterFile(bool program, const std::string& path) override;
+  std::int32_t GetUniqueId() const override { return wrapper_.GetUniqueId(); }
+  std::int32_t GetVersion() const override { return wrapper_.GetVersion(); }
+  void SetProgramName(const std::string& name) override;
+  std::string GetProgramName() const override;
+  int GetProgramCount() const override { return wrapper_.GetNumPrograms(); }
+  int GetChunk(const void** data, bool isPreset) override;
+  int SetChunk(const void* data, int size, bool isPreset) override;
+
+  void SetEditorActive(bool active);
+  void SelectProgram(int program);
+  int GetCurrentProgram() const { return wrapper_.GetProgram(); }
+  std::string GetProgramName(int program) const { return wrapper_.GetStoredProgramName(program); }
+
+  // VST_HostApp
+  void RequestIdle() override { CDocOb::RequestIdle(); }
+  void CancelIdle() override { CDocOb::CancelIdle(); }
+  int GetSampleRate() override;
+  int GetBlockSize() override { return 96; }
+  int OpenFileSelector(bool open, std::string& extension, std::string& path) override;
+  void Automate(int index, float value) override;
+  void UpdateDisplay() override;
+
+  // Choosing and loading the library.
+  void SetPluginFile(const std::string& path);
+  bool LoadPlugin(const std::string& fullPath);
+  void ReloadByFileName(const std::string& fileName);
+  // Reloads the library when its file changed since it was loaded.
+  void OnFileUpdate();
+  void ApplyCompatibilityFixes();
+  bool TestProcessReplacing();
+  void SetAudioPlugCount(int direction, int count);
+  void PostAutomationChanged();
+
+  VST_Wrapper& GetWrapper() const { return wrapper_; }
+  const std::string& GetFileName() const { return file_name_; }
+  const std::string& GetFullPath() const { return full_path_; }
+  // The parameters: the plug-in's, then "Program Name" and "Program"; absent ones are null.
+  const std::vector<std::unique_ptr<parameter_vst>>& GetVstParameters() const { return parameters_; }
+  int GetFileChangeHour() const { return file_change_hour_; }
+  int GetFileChangeMinute() const { return file_change_minute_; }
+  // What the program box shows: "LOAD ERROR" without a plug-in.
+  std::string GetProgramBoxText() const;
+
+  // Program records in parameter form, in memory: the current program or the whole bank.
+  std::vector<std::uint8_t> MakeParameterFile(bool program);
+  void ReadParameterFile(bool program, std::span<const std::uint8_t> bytes);
+
+ private:
+  // The audio plugs after the plug-in's inputs and outputs, "MIDI Out" hidden unless it sends MIDI.
+  void ShapeAfterPlugin();
+  // The plug-in's state as the newest form stores it.
+  struct StoredState {
+    struct Program {
+      std::string name;
+      std::vector<std::uint8_t> chunk;  // forms that keep one chunk per program
+      std::vector<float> values;        // programs that are not chunks
+    };
+    std::int32_t uniqueId = 0;
+    bool chunked = false;
+    std::int32_t parameters = 0;
+    std::int32_t current = 0;
+    std::vector<std::uint8_t> chunk;
+    std::vector<Program> programs;
+    std::vector<std::int32_t> controllers;  // controller << 16 | NRPN, one per parameter entry
+  };
+
+  void ReadStoredState(platform::archive::Archive& ar);
+  // To the plug-in when it is there; values and chunks only when the state fits it.
+  void ApplyStoredState(const StoredState& state, bool chunkPerProgram);
+  StoredState CurrentState();
+  void StoreState(platform::archive::Archive& ar);
+  void TakeMarks();
+  // The plug-in's program count as stored state counts it: 1 when it reports none.
+  int StoredProgramCount() const { return std::max(1, wrapper_.GetNumPrograms()); }
+
+  int file_change_minute_ = -1;
+  int file_change_hour_ = -1;
+  std::int64_t library_write_time_ = 0;
+  mutable VST_Wrapper wrapper_;
+  std::string file_name_;
+  std::string full_path_;
+  std::vector<std::unique_ptr<parameter_vst>> parameters_;
+  // What was read for a plug-in that is missing.
+  std::unique_ptr<StoredState> kept_state_;
+};
+
+// The document's file-update pass: every hosted-plug-in module checks its library.
+class vi_OnFileUpdate : public NodeVisitor {
+ public:
+  void Visit(CDocOb& object) override;
+};

@@ -1,0 +1,167 @@
+// The plug-in's programs: selection, names, chunks, copies, and the program and bank files in
+// parameter form.
+#include <fstream>
+
+#include "document/program_file.h"
+#include "hosting/ctl_vst_plugin.h"
+#include "hosting/vst_parameter_file.h"
+#include "platform/os/files.h"
+#include "platform/os/messages.h"
+#include "platform/os/paths.h"
+
+namespace {
+
+constexpr const char* kNotCompatible = "This file not compatible\n";
+constexpr const char* kCannotOpen = "Couldn't open file.\n";
+
+}  // namespace
+
+void Ctl_VST_Plugin::OnProgramsLoaded() {
+  NotifyProgramChanged();
+  for (auto it = parameters_.rbegin(); it != parameters_.rend(); ++it) {
+    if (*it != nullptr) (*it)->NotifyValueChanged();
+  }
+}
+
+bool Ctl_VST_Plugin::ProgramsAreChunks() const { return (wrapper_.GetFlags() & effFlagsProgramChunks) != 0; }
+
+void Ctl_VST_Plugin::OpenPanel() {
+  if (wrapper_.IsLoaded()) CUG_with_patches::OpenPanel();
+}
+
+void Ctl_VST_Plugin::SetProgramName(const std::string& name) {
+  wrapper_.SetProgramName(name);
+  NotifyProgramChanged();
+}
+
+std::string Ctl_VST_Plugin::GetProgramName() const {
+  return wrapper_.GetProgramName();
+}
+
+int Ctl_VST_Plugin::GetChunk(const void** data, bool isPreset) {
+  void* chunk = nullptr;
+  const int size = wrapper_.GetChunk(&chunk, isPreset);
+  *data = chunk;
+  return size;
+}
+
+int Ctl_VST_Plugin::SetChunk(const void* data, int size, bool isPreset) {
+  return static_cast<int>(wrapper_.SetChunk(data, size, isPreset));
+}
+
+void Ctl_VST_Plugin::SetEditorActive(bool active) {
+  if (active) {
+    wrapper_.SetEditorTop();
+  } else {
+    wrapper_.SetEditorSleep();
+  }
+}
+
+void Ctl_VST_Plugin::SelectProgram(int program) {
+  wrapper_.SetProgram(program);
+  SetDocumentModified();
+  NotifyProgramChanged();
+  OnProgramsLoaded();
+}
+
+void Ctl_VST_Plugin::CopyPatchToRange(int first, int last) {
+  const std::string source_name = wrapper_.GetStoredProgramName(wrapper_.GetProgram());
+  int k = 1;
+  for (int i = first; i <= last; ++i) {
+    const std::string text = "(Copy " + std::to_string(k++) + ") " + source_name;
+    const int saved = wrapper_.GetProgram();
+    const bool copied = wrapper_.GetVstVersion() > 1 && wrapper_.CopyProgram(i) != 0;
+    if (!copied) {
+      // The program goes through its file form in memory: no file to share or leave behind.
+      if (ProgramsAreChunks()) {
+        const void* chunk = nullptr;
+        const int size = GetChunk(&chunk, true);
+        if (size <= 0 || chunk == nullptr) continue;  // nothing saved: nothing copied
+        const std::vector<std::uint8_t> file = MakeChunkFile(true, chunk, size);
+        wrapper_.SetProgram(i);
+        const program_file::ChunkFile parsed = program_file::Parse(file, true);
+        if (parsed.chunk) SetChunk(parsed.chunk->data(), static_cast<int>(parsed.chunk->size()), true);
+      } else {
+        const std::vector<std::uint8_t> file = MakeParameterFile(true);
+        wrapper_.SetProgram(i);
+        ReadParameterFile(true, file);
+      }
+      OnProgramsLoaded();
+    }
+    wrapper_.SetProgram(i);
+    wrapper_.SetProgramName(text);
+    SelectProgram(saved);
+  }
+}
+
+// ---- Program files in parameter form
+
+std::vector<std::uint8_t> Ctl_VST_Plugin::MakeParameterFile(bool program) {
+  std::vector<std::uint8_t> file;
+  const int noted = wrapper_.GetProgram();
+  const int first = program ? noted : 0;
+  const int end = program ? noted + 1 : wrapper_.GetNumPrograms();
+  if (!program) vst_parameter_file::AppendBankHeader(file, GetUniqueId(), GetVersion(), wrapper_.GetNumPrograms());
+  const int count = wrapper_.GetParameterCount();
+  std::vector<float> values(static_cast<std::size_t>(count));
+  for (int p = first; p < end; ++p) {
+    wrapper_.SetProgram(p);
+    const std::string name = wrapper_.GetProgramName();
+    for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = wrapper_.GetParameterValue(i);
+    vst_parameter_file::AppendProgram(file, GetUniqueId(), GetVersion(), name, values);
+  }
+  wrapper_.SetProgram(noted);
+  return file;
+}
+
+void Ctl_VST_Plugin::ReadParameterFile(bool program, std::span<const std::uint8_t> bytes) {
+  const int programs = wrapper_.GetNumPrograms();
+  const vst_parameter_file::ParsedFile parsed =
+      vst_parameter_file::Parse(bytes, program, wrapper_.GetParameterCount(), programs);
+  if (!program && parsed.bankFxId != GetUniqueId()) {
+    platform::os::ShowMessage(kNotCompatible);
+    return;
+  }
+  const int noted = wrapper_.GetProgram();
+  const int first = program ? noted : 0;
+  const int end = program ? noted + 1 : programs;
+  for (int p = first; p < end; ++p) {
+    wrapper_.SetProgram(p);
+    const std::size_t record_index = static_cast<std::size_t>(p - first);
+    if (record_index >= parsed.programs.size()) break;  // the file ended
+    const vst_parameter_file::ProgramRecord& record = parsed.programs[record_index];
+    if (record.fxId != GetUniqueId()) {
+      platform::os::ShowMessage(kNotCompatible);
+      return;
+    }
+    wrapper_.SetProgramName(record.name);
+    for (std::size_t i = 0; i < record.values.size(); ++i) wrapper_.SetParameterValue(static_cast<int>(i), record.values[i]);
+  }
+  wrapper_.SetProgram(noted);
+}
+
+void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& path) {
+  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", false, path);
+  if (file.empty()) return;
+  const std::vector<std::uint8_t> bytes = MakeParameterFile(program);
+  std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    platform::os::ShowMessage(kCannotOpen);
+    return;
+  }
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& path) {
+  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", true, path);
+  if (file.empty()) return;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = platform::os::ReadFileBytes(platform::os::ToNativePath(file), program_file::kMaxFileBytes);
+  } catch (const platform::os::FileException&) {
+    platform::os::ShowMessage(kCannotOpen);
+    return;
+  }
+  ReadParameterFile(program, bytes);
+}
+

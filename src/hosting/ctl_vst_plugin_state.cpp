@@ -1,0 +1,154 @@
+// Reading the module's stored forms, and storing the newest.
+#include "app/utility.h"
+#include "document/document_version.h"
+#include "hosting/ctl_vst_plugin.h"
+#include "platform/archive/archive.h"
+
+namespace {
+
+using platform::archive::Archive;
+using platform::archive::ArchiveException;
+
+std::int32_t ReadInt(Archive& ar) { return ar.Read<std::int32_t>(); }
+
+// A stored count or size that the remaining bytes must hold, each item at least itemBytes long.
+std::size_t CheckedCount(Archive& ar, std::int32_t count, std::size_t itemBytes) {
+  if (count < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative count");
+  ar.Require(static_cast<std::size_t>(count) * itemBytes);
+  return static_cast<std::size_t>(count);
+}
+
+std::vector<std::uint8_t> ReadBlock(Archive& ar) {
+  const std::size_t size = CheckedCount(ar, ReadInt(ar), 1);
+  std::vector<std::uint8_t> bytes(size);
+  if (size > 0) ar.ReadBytes(bytes.data(), size);
+  return bytes;
+}
+
+}  // namespace
+
+void Ctl_VST_Plugin::Serialize(Archive& ar) {
+  if (ar.IsStoring()) {
+    StoreState(ar);
+  } else {
+    ReadStoredState(ar);
+  }
+}
+
+void Ctl_VST_Plugin::ReadStoredState(Archive& ar) {
+  const int version = GetDocumentVersion();
+  if (version > 49) CUG::Serialize(ar);
+  std::string name = ar.ReadText();
+  StoredState state;
+  if (version > 54) {
+    state.uniqueId = ReadInt(ar);  // the plug-in's when the document was written; not used
+  } else {
+    name = ::GetFileName(name);
+  }
+  ReloadByFileName(name);
+  file_name_ = name;
+  state.chunked = ReadInt(ar) != 0;
+  state.parameters = ReadInt(ar);
+  const std::int32_t stored_programs = ReadInt(ar);
+  state.current = ReadInt(ar);
+  if (version > 38 && state.chunked) state.chunk = ReadBlock(ar);
+  // Each program holds at least its name's length byte.
+  state.programs.resize(CheckedCount(ar, stored_programs, 1));
+  for (StoredState::Program& program : state.programs) {
+    program.name = ar.ReadText();
+    if (state.chunked && version < 39) {
+      program.chunk = ReadBlock(ar);
+    } else if (!state.chunked) {
+      program.values.resize(CheckedCount(ar, state.parameters, 4));
+      for (float& value : program.values) value = ar.Read<float>();
+    }
+  }
+  if (version > 41) {
+    state.controllers.resize(CheckedCount(ar, ReadInt(ar), 4));
+    for (std::int32_t& word : state.controllers) word = ReadInt(ar);
+    if (version <= 63) state.controllers.clear();  // not yet controller bindings
+  }
+  ApplyStoredState(state, version < 39);
+  if (version < 43) ApplyCompatibilityFixes();
+  const int programs = StoredProgramCount();
+  if (wrapper_.IsLoaded() && state.current >= 0 && state.current < programs) wrapper_.SetProgram(state.current);
+  // Without its library the module keeps what it read, to store it again.
+  if (!wrapper_.IsLoaded()) kept_state_ = std::make_unique<StoredState>(std::move(state));
+}
+
+void Ctl_VST_Plugin::ApplyStoredState(const StoredState& state, bool chunkPerProgram) {
+  const bool present = wrapper_.IsLoaded();
+  const int programs = StoredProgramCount();
+  const bool fits = present && static_cast<int>(state.programs.size()) == programs &&
+                    state.chunked == ProgramsAreChunks() && state.parameters == wrapper_.GetParameterCount();
+  if (fits && state.chunked && !chunkPerProgram) {
+    wrapper_.SetChunk(state.chunk.data(), static_cast<int>(state.chunk.size()), false);
+  }
+  for (std::size_t i = 0; i < state.programs.size(); ++i) {
+    // Programs the plug-in does not have are passed over.
+    if (!present || static_cast<int>(i) >= programs) break;
+    const StoredState::Program& program = state.programs[i];
+    wrapper_.SetProgram(static_cast<int>(i));
+    wrapper_.SetProgramName(program.name);
+    if (!fits) continue;
+    if (state.chunked && chunkPerProgram) wrapper_.SetChunk(program.chunk.data(), static_cast<int>(program.chunk.size()), false);
+    for (std::size_t p = 0; p < program.values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), program.values[p]);
+  }
+  for (std::size_t i = 0; i < state.controllers.size() && i < parameters_.size(); ++i) {
+    if (parameters_[i] == nullptr) continue;
+    parameters_[i]->SetMidiController(state.controllers[i] >> 16);
+    parameters_[i]->SetMidiNrpn(state.controllers[i] & 0xFFFF);
+  }
+}
+
+Ctl_VST_Plugin::StoredState Ctl_VST_Plugin::CurrentState() {
+  StoredState state;
+  state.uniqueId = GetUniqueId();
+  state.chunked = ProgramsAreChunks();
+  state.parameters = wrapper_.GetParameterCount();
+  state.current = wrapper_.GetProgram();
+  if (state.chunked) {
+    void* chunk = nullptr;
+    const int size = wrapper_.GetChunk(&chunk, false);
+    if (size > 0) state.chunk.assign(static_cast<std::uint8_t*>(chunk), static_cast<std::uint8_t*>(chunk) + size);
+  }
+  state.programs.resize(static_cast<std::size_t>(StoredProgramCount()));
+  for (std::size_t i = 0; i < state.programs.size(); ++i) {
+    StoredState::Program& program = state.programs[i];
+    program.name = wrapper_.GetStoredProgramName(static_cast<int>(i));
+    if (state.chunked) continue;
+    wrapper_.SetProgram(static_cast<int>(i));
+    program.values.resize(static_cast<std::size_t>(state.parameters));
+    for (std::size_t p = 0; p < program.values.size(); ++p) program.values[p] = wrapper_.GetParameterValue(static_cast<int>(p));
+  }
+  wrapper_.SetProgram(state.current);
+  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
+    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
+    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
+    state.controllers.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
+                                                          (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
+  }
+  return state;
+}
+
+void Ctl_VST_Plugin::StoreState(Archive& ar) {
+  CUG::Serialize(ar);
+  ar.WriteText(file_name_);
+  const StoredState state = wrapper_.IsLoaded() ? CurrentState() : kept_state_ != nullptr ? *kept_state_ : StoredState{};
+  ar.Write<std::int32_t>(state.uniqueId);
+  ar.Write<std::int32_t>(state.chunked ? 1 : 0);
+  ar.Write<std::int32_t>(state.parameters);
+  ar.Write<std::int32_t>(static_cast<std::int32_t>(state.programs.size()));
+  ar.Write<std::int32_t>(state.current);
+  if (state.chunked) {
+    ar.Write<std::int32_t>(static_cast<std::int32_t>(state.chunk.size()));
+    if (!state.chunk.empty()) ar.WriteBytes(state.chunk.data(), state.chunk.size());
+  }
+  for (const StoredState::Program& program : state.programs) {
+    ar.WriteText(program.name);
+    if (state.chunked) continue;
+    for (float value : program.values) ar.Write<float>(value);
+  }
+  ar.Write<std::int32_t>(static_cast<std::int32_t>(state.controllers.size()));
+  for (std::int32_t word : state.controllers) ar.Write<std::int32_t>(word);
+}

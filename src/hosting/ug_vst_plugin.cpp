@@ -1,0 +1,392 @@
+#include "hosting/ug_vst_plugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/connector.h"
+#include "engine/ov_audio_master.h"
+#include "engine/uplug.h"
+#include "hosting/parameter_vst.h"
+#include "hosting/vst_wrapper.h"
+#include "modules/midi/midi_shared.h"
+#include "registry/module_class_binding.h"
+
+OV_ENGINE_CLASS(ug_vst_plugin);
+
+namespace {
+
+enum Plug { kMidiIn, kChannel, kMidiOut };
+
+constexpr int kDataEntry = 6;
+constexpr int kDataEntryFine = 38;
+constexpr int kNrpnFine = 98;
+constexpr int kNrpn = 99;
+constexpr int kRpnFine = 100;
+constexpr int kRpn = 101;
+
+VstMidiEvent PluginEvent(int status, int data1, int data2, int delta) {
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = 24;
+  event.deltaFrames = delta;
+  event.midiData[0] = static_cast<char>(status);
+  event.midiData[1] = static_cast<char>(data1);
+  event.midiData[2] = static_cast<char>(data2);
+  return event;
+}
+
+int Byte(char value) { return static_cast<unsigned char>(value); }
+
+}  // namespace
+
+ug_vst_plugin::~ug_vst_plugin() = default;
+
+void ug_vst_plugin::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
+  declarations.emplace_back(&midi_in_, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "MIDI Input Plug");
+  declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1",
+                            "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 3, "MIDI Channel");
+  declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "MIDI Output Plug");
+  declarations.emplace_back(nullptr, "Signal in", DR_IN, PT_AUDIO, "0", "", 0x41, "");
+  declarations.emplace_back(nullptr, "Signal Out", DR_OUT, PT_AUDIO, "", "", 0x40, "");
+  declarations.emplace_back(&replacing_fix_, "ProcessReplacing Fix", DR_PARAMETER, PT_BOOL, "0", "", 0,
+                            "Some Plugins malfunction in 'ProcessReplacing' mode. This works around the 'bug'");
+  declarations.emplace_back(&alignment_fix_, "Data Alignment Fix", DR_PARAMETER, PT_BOOL, "0", "", 0,
+                            "Some Plugins expect audio aligned in memory. This fixes the problem (with some performance overhead)");
+  declarations.emplace_back(&midi_automation_, "MIDI Automation", DR_PARAMETER, PT_BOOL, "0", "", 0,
+                            "Enables Automation of incoming MIDI to plugin's paramters");
+}
+
+void ug_vst_plugin::SetHost(VST_Wrapper* wrapper, std::vector<parameter_vst*> parameters) {
+  wrapper_ = wrapper;
+  parameters_ = std::move(parameters);
+}
+
+bool ug_vst_plugin::HasPlugin() const { return wrapper_ != nullptr && wrapper_->IsLoaded(); }
+
+void ug_vst_plugin::Open() {
+  ug_base::Open();
+  input_blocks_.clear();
+  output_blocks_.clear();
+  for (int i = 0; i < GetPlugCount(); ++i) {
+    const UPlug& plug = GetPlug(i);
+    if (plug.GetDatatype() != PT_AUDIO) continue;
+    (plug.GetDirection() == DR_OUT ? output_blocks_ : input_blocks_).push_back(plug.GetSamplePtr());
+  }
+  const int inputs = HasPlugin() ? wrapper_->GetNumInputs() : 0;
+  const int outputs = HasPlugin() ? wrapper_->GetNumOutputs() : 0;
+  input_pointers_.assign(static_cast<std::size_t>(inputs), nullptr);
+  output_pointers_.assign(static_cast<std::size_t>(outputs), nullptr);
+  aligned_inputs_.assign(static_cast<std::size_t>(inputs), {});
+  aligned_outputs_.assign(static_cast<std::size_t>(outputs), {});
+  const auto spare = static_cast<std::size_t>(std::max(GetAudioMaster()->GetSubBlockSize(), 2 * kAlignedFrames));
+  spare_input_.assign(spare, 0.0f);
+  spare_output_.assign(spare, 0.0f);
+  replacing_fix_index_ = GetPlugCount() - 3;
+  alignment_fix_index_ = GetPlugCount() - 2;
+  input_fill_ = 0;
+  output_read_ = kAlignedFrames;
+  entries_.clear();
+  entries_.reserve(kListsPerParameter * parameters_.size());
+  Start();
+  BuildControllerLists();
+}
+
+void ug_vst_plugin::Start() {
+  if (HasPlugin()) {
+    const float rate = GetAudioMaster()->GetSampleRate();
+    // The aligned routines call with 32 frames, whatever the sub-block.
+    const int block = std::max(GetAudioMaster()->GetSubBlockSize(), kAlignedFrames);
+    wrapper_->SetSampleRate(rate);
+    wrapper_->SetBlockSize(block);
+    wrapper_->Resume();
+    wrapper_->SetSampleRate(rate);
+    wrapper_->SetBlockSize(block);
+  }
+  for (int i = GetPlugCount() - 1; i >= 0; --i) {
+    UPlug& plug = GetPlug(i);
+    if (plug.GetDirection() == DR_OUT && plug.GetDatatype() == PT_AUDIO) plug.SetState(GetSampleClock(), ST_RUN);
+  }
+  ChooseProcessRoutine();
+}
+
+void ug_vst_plugin::Close() {
+  if (HasPlugin()) wrapper_->Suspend();
+  ug_base::Close();
+}
+
+void ug_vst_plugin::ChooseProcessRoutine() {
+  if (!HasPlugin()) {
+    SetProcessRoutine(&ug_vst_plugin::ProcessSilence);
+    return;
+  }
+  const bool replacing = wrapper_->CanReplacing() && !replacing_fix_;
+  if (!alignment_fix_) {
+    if (replacing) {
+      SetProcessRoutine(&ug_vst_plugin::ProcessDirectReplacing);
+    } else {
+      SetProcessRoutine(&ug_vst_plugin::ProcessDirectAccumulating);
+    }
+    return;
+  }
+  if (replacing) {
+    SetProcessRoutine(&ug_vst_plugin::ProcessAlignedReplacing);
+  } else {
+    SetProcessRoutine(&ug_vst_plugin::ProcessAlignedAccumulating);
+  }
+  for (std::size_t i = 0; i < aligned_inputs_.size(); ++i) input_pointers_[i] = aligned_inputs_[i].data();
+  for (std::size_t k = 0; k < aligned_outputs_.size(); ++k) {
+    output_pointers_[k] = aligned_outputs_[k].data() + kAlignedFrames;
+    std::fill_n(output_pointers_[k], kAlignedFrames, 0.0f);
+  }
+}
+
+void ug_vst_plugin::HandlePlugState(sample_clock, connector& from, state_type) {
+  const int index = IndexOfPlug(from.GetDestination());
+  if (index == replacing_fix_index_ || index == alignment_fix_index_) ChooseProcessRoutine();
+}
+
+void ug_vst_plugin::HandleUiNotify(int code, int value) {
+  if (code == kRebuildControllerLists) {
+    BuildControllerLists();
+  } else {
+    ug_base::HandleUiNotify(code, value);
+  }
+}
+
+// ---- MIDI automation
+
+void ug_vst_plugin::File(int controller, parameter_vst* parameter) {
+  // Room for every entry was made at Open: the audio thread never grows the list.
+  if (entries_.size() == entries_.capacity()) return;
+  const int entry = static_cast<int>(entries_.size());
+  entries_.push_back({parameter, -1});
+  const auto list = static_cast<std::size_t>(controller);
+  if (last_[list] >= 0) {
+    entries_[static_cast<std::size_t>(last_[list])].next = entry;
+  } else {
+    first_[list] = entry;
+  }
+  last_[list] = entry;
+}
+
+void ug_vst_plugin::BuildControllerLists() {
+  first_.fill(-1);
+  last_.fill(-1);
+  entries_.clear();
+  for (auto it = parameters_.rbegin(); it != parameters_.rend(); ++it) {
+    parameter_vst* parameter = *it;
+    const int controller = parameter->GetMidiController();
+    if (controller < 0 || controller >= static_cast<int>(first_.size())) continue;
+    File(controller, parameter);
+    if (controller < 32) File(controller + 32, parameter);
+    if (controller == kNrpn || controller == kRpn) {
+      // While a parameter number is in use, both numbers' selectors and data entry are bound.
+      for (int bound : {kNrpnFine, kNrpn, kRpnFine, kRpn, kDataEntry, kDataEntryFine}) {
+        if (bound != controller) File(bound, parameter);
+      }
+    }
+  }
+}
+
+void ug_vst_plugin::ScanAutomation(int sample_count) {
+  // Looked at without reading, so that SendMidiToPlugin reads the same events; only this block's,
+  // so that none is queued twice.
+  const sample_clock end = GetSampleClock() + static_cast<sample_clock>(sample_count);
+  const int pending = midi_in_.GetPendingCount();
+  for (int n = 0; n < pending; ++n) {
+    const midi_event event = midi_in_.PeekAhead(n);
+    if (event.time >= end) break;
+    const int status = MidiStatus(event.message);
+    const bool system = status >= 0xF0;
+    if (channel_ != -1 && !system && (status & 0x0F) != channel_) continue;
+    const bool control_change = channel_ == -1 ? status == 0xB0 : (status & 0xF0) == 0xB0;
+    const int controller = MidiData1(event.message);
+    if (!control_change || !IsBound(controller)) continue;
+    const sample_clock time = event.time + (alignment_fix_ ? kAlignedFrames : 0);
+    AddEvent(GetAudioMaster()->NewEvent(time, UET_CONTROLLER, controller, MidiData2(event.message) & 0x7F), true);
+  }
+}
+
+void ug_vst_plugin::HandleEvent(ug_event& event) {
+  if (event.type != UET_CONTROLLER) {
+    ug_base::HandleEvent(event);
+    return;
+  }
+  const int controller = event.param1;
+  const int value = event.param2;
+  switch (controller) {
+    case kNrpn: SetControllerMsb(nrpn_, value); rpn_ = -1; return;
+    case kNrpnFine: SetControllerLsb(nrpn_, value); rpn_ = -1; return;
+    case kRpn: SetControllerMsb(rpn_, value); nrpn_ = -1; return;
+    case kRpnFine: SetControllerLsb(rpn_, value); nrpn_ = -1; return;
+    default: break;
+  }
+  if (controller < 0 || controller >= static_cast<int>(first_.size())) return;
+  for (int entry = first_[static_cast<std::size_t>(controller)]; entry >= 0;
+       entry = entries_[static_cast<std::size_t>(entry)].next) {
+    parameter_vst& parameter = *entries_[static_cast<std::size_t>(entry)].parameter;
+    int bound = parameter.GetMidiController();
+    if ((bound == kNrpn && parameter.GetMidiNrpn() == nrpn_) || (bound == kRpn && parameter.GetMidiNrpn() == rpn_)) {
+      bound = kDataEntry;
+    }
+    const int fine = bound < 32 ? bound + 32 : -1;
+    if (controller == bound) {
+      SetControllerMsb(parameter.MidiValue(), value);
+    } else if (controller == fine) {
+      SetControllerLsb(parameter.MidiValue(), value);
+    } else {
+      continue;
+    }
+    parameter.ApplyMidiValue();
+    RequestGuiUpdate();
+  }
+}
+
+// ---- MIDI to and from the plug-in
+
+void ug_vst_plugin::SendMidiToPlugin(sample_clock window_start, int length) {
+  outgoing_.Clear();
+  while (!midi_in_.IsEmpty()) {
+    const auto offset = static_cast<std::int64_t>(midi_in_.Peek().time - window_start);
+    if (offset >= length) break;
+    const midi_event event = midi_in_.Read();
+    int status = MidiStatus(event.message);
+    if (status >= 0xF0 || status < 0x80) continue;
+    if (channel_ != -1) {
+      if ((status & 0x0F) != channel_) continue;
+      status &= 0xF0;
+    }
+    const int data1 = MidiData1(event.message);
+    const int kind = status & 0xF0;
+    const int data2 = kind == 0xC0 || kind == 0xD0 ? 0xFF : MidiData2(event.message);
+    if (midi_automation_ && status == 0xB0 && IsBound(data1)) continue;
+    outgoing_.Add(PluginEvent(status, data1, data2, offset >= 0 ? static_cast<int>(offset) : 0));
+  }
+}
+
+void ug_vst_plugin::ReceiveMidiFromPlugin(const VstEvents* events) {
+  if (events == nullptr) return;
+  const int count = std::clamp(events->numEvents, 0, kMaxEventsFromPlugin);
+  bool written = false;
+  for (int i = 0; i < count; ++i) {
+    const VstEvent* event = vstEventAt(*events, i);
+    if (event == nullptr || event->type != kVstMidiType) continue;
+    const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
+    // Kept inside the stretch the plug-in was called for.
+    const int delta = std::clamp(midi.deltaFrames, 0, std::max(call_frames_ - 1, 0));
+    const int message = Byte(midi.midiData[0]) | Byte(midi.midiData[1]) << 8 | Byte(midi.midiData[2]) << 16;
+    midi_out_.Write({call_start_ + delta, 0, message});
+    written = true;
+  }
+  if (written) GetPlug(kMidiOut).ResumeDestinations();
+}
+
+std::intptr_t ug_vst_plugin::SetTime(VstTimeInfo* time) {
+  return GetAudioMaster()->CallHost(audioMasterSetTime, 0, 0, time, 0.0f);
+}
+
+const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
+  // The engine's record has the time-info layout.
+  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfo(filter));
+}
+
+// ---- Processing
+
+void ug_vst_plugin::RunBlock(int sample_count) {
+  if (midi_automation_) ScanAutomation(sample_count);
+  ug_base::RunBlock(sample_count);
+  // Requests the plug-in made from other threads wait for the window thread's refresh.
+  if (HasPlugin() && wrapper_->HasMarks()) RequestGuiUpdate();
+}
+
+void ug_vst_plugin::ClearSpareInputs(int frames) {
+  if (input_pointers_.size() > input_blocks_.size()) std::fill_n(spare_input_.begin(), frames, 0.0f);
+}
+
+void ug_vst_plugin::CallPlugin(int frames, bool replacing) {
+  call_frames_ = frames;
+  VST_Wrapper::AudioCall scope(*wrapper_, *this);
+  if (outgoing_.GetCount() > 0) wrapper_->SendEvents(outgoing_.GetEvents());
+  if (replacing) {
+    wrapper_->RunReplacing(input_pointers_.data(), output_pointers_.data(), frames);
+  } else {
+    wrapper_->RunAccumulating(input_pointers_.data(), output_pointers_.data(), frames);
+  }
+}
+
+void ug_vst_plugin::PointAt(int start) {
+  for (std::size_t i = 0; i < input_pointers_.size(); ++i) {
+    input_pointers_[i] = i < input_blocks_.size() ? input_blocks_[i] + start : spare_input_.data();
+  }
+  for (std::size_t k = 0; k < output_pointers_.size(); ++k) {
+    output_pointers_[k] = k < output_blocks_.size() ? output_blocks_[k] + start : spare_output_.data();
+  }
+}
+
+void ug_vst_plugin::ZeroOutputs(int start, int count) {
+  for (float* block : output_blocks_) std::fill_n(block + start, count, 0.0f);
+}
+
+void ug_vst_plugin::ProcessSilence(int start, int count) { ZeroOutputs(start, count); }
+
+void ug_vst_plugin::ProcessDirectReplacing(int start, int count) {
+  SendMidiToPlugin(GetSampleClock(), count);
+  PointAt(start);
+  ClearSpareInputs(count);
+  call_start_ = GetSampleClock();
+  CallPlugin(count, true);
+}
+
+void ug_vst_plugin::ProcessDirectAccumulating(int start, int count) {
+  SendMidiToPlugin(GetSampleClock(), count);
+  PointAt(start);
+  ClearSpareInputs(count);
+  ZeroOutputs(start, count);
+  std::fill_n(spare_output_.begin(), count, 0.0f);
+  call_start_ = GetSampleClock();
+  CallPlugin(count, false);
+}
+
+void ug_vst_plugin::ProcessAlignedReplacing(int start, int count) { ProcessAligned(start, count, true); }
+
+void ug_vst_plugin::ProcessAlignedAccumulating(int start, int count) { ProcessAligned(start, count, false); }
+
+void ug_vst_plugin::ProcessAligned(int start, int count, bool replacing) {
+  sample_clock window = GetSampleClock() - input_fill_;
+  const std::size_t inputs = std::min(aligned_inputs_.size(), input_blocks_.size());
+  const std::size_t outputs = std::min(aligned_outputs_.size(), output_blocks_.size());
+  int consumed = 0;
+  int produced = 0;
+  while (consumed < count) {
+    const int n = std::min(kAlignedFrames - input_fill_, count - consumed);
+    for (std::size_t i = 0; i < inputs; ++i) {
+      std::copy_n(input_blocks_[i] + start + consumed, n, aligned_inputs_[i].data() + input_fill_);
+    }
+    input_fill_ += n;
+    int limit = kAlignedFrames;
+    if (input_fill_ == kAlignedFrames) {
+      SendMidiToPlugin(window, kAlignedFrames);
+      for (std::size_t i = inputs; i < aligned_inputs_.size(); ++i) aligned_inputs_[i].fill(0.0f);
+      if (!replacing) {
+        for (float* out : output_pointers_) std::fill_n(out, kAlignedFrames, 0.0f);
+      }
+      call_start_ = window;
+      CallPlugin(kAlignedFrames, replacing);
+      input_fill_ -= kAlignedFrames;
+      window += kAlignedFrames;
+      limit = 2 * kAlignedFrames;
+    }
+    consumed += n;
+    const int m = std::min(count - produced, limit - output_read_);
+    const int r = limit - output_read_ - m;
+    for (std::size_t k = 0; k < aligned_outputs_.size(); ++k) {
+      float* buffer = aligned_outputs_[k].data();
+      if (k < outputs) std::copy_n(buffer + output_read_, m, output_blocks_[k] + start + produced);
+      std::copy(buffer + output_read_ + m, buffer + output_read_ + m + r, buffer + kAlignedFrames - r);
+    }
+    output_read_ = kAlignedFrames - r;
+    produced += m;
+  }
+  // Frames before the first processed one (only just after a start) are silence.
+  for (std::size_t k = 0; k < outputs; ++k) std::fill_n(output_blocks_[k] + start + produced, count - produced, 0.0f);
+}

@@ -1,0 +1,137 @@
+// One hosted VST 2 plug-in library: loading with its messages, the program names read at load,
+// the calls the module makes into the plug-in, and the answers to the plug-in's requests.
+//
+// The plug-in may call its host from any thread. A request that must reach the owner on the
+// window thread (automation, display, idle) is passed on at once only when it comes from inside
+// a call this wrapper makes there; from any other thread it sets a mark that the owner takes at
+// its next refresh (TakeMarks). MIDI and time requests are answered only inside a processing call
+// on the audio thread (AudioCall), by the engine object making it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/geometry.h"
+#include "platform/vst/host_registry.h"
+#include "platform/vst/hosted_effect.h"
+
+class VST_HostApp;
+class VST_ProcessingHost;
+
+// The process-wide routing list of loaded wrappers.
+using VST_Wrapper_List = ov::vst::HostRegistry;
+
+class VST_Wrapper : public ov::vst::HostedEffect {
+ public:
+  // Marks left by requests from other threads.
+  enum Mark : unsigned {
+    kAutomated = 1,
+    kDisplayChanged = 2,
+    kIdleRequested = 4,
+  };
+  // Longest text taken from a plug-in buffer for each kind of request, its terminator excluded.
+  static constexpr std::size_t kParameterTextLength = 39;
+  static constexpr std::size_t kParameterNameLength = 20;
+  static constexpr std::size_t kProgramNameLength = 49;
+  static constexpr std::size_t kEffectNameLength = 99;
+  // Program and parameter counts a plug-in may report; larger ones count as this many.
+  static constexpr int kMaxCount = 1 << 16;
+  static constexpr int kMaxChannels = 256;
+
+  explicit VST_Wrapper(VST_HostApp* owner);
+  ~VST_Wrapper() override;
+
+  // 0 when loaded; 1 after showing the reason. Does not unload what was loaded before.
+  int Load(const std::string& path);
+  // Closes an open editor first. The path and the stored program names stay.
+  void Unload();
+  bool IsLoaded() const { return isLoaded(); }
+  const std::string& GetPath() const { return path(); }
+
+  void SetSampleRate(float rate);
+  void SetBlockSize(int size);
+  void Resume();
+  std::intptr_t Suspend();
+  int GetNumInputs() const;
+  int GetNumOutputs() const;
+  int GetNumPrograms() const;
+  int GetFlags() const;
+  bool CanReplacing() const;
+  std::int32_t GetUniqueId() const;
+  std::int32_t GetVersion() const;
+  std::intptr_t SetProgram(int program);
+  int GetProgram();
+  std::string GetProgramName();
+  void SetProgramName(const std::string& name);
+  std::string GetStoredProgramName(int program) const;
+  int GetStoredProgramCount() const { return static_cast<int>(program_names_.size()); }
+  int GetVstVersion();
+  std::string GetEffectName();
+  int GetParameterCount();
+  std::string GetParameterName(int index);
+  std::string GetParameterDisplay(int index);
+  std::string GetParameterLabel(int index);
+  bool CanBeAutomated(int index);
+  bool CanDo(std::string_view text);
+  std::intptr_t SetChunk(const void* data, int size, bool isPreset);
+  // The plug-in's chunk; 0 and null without one.
+  int GetChunk(void** data, bool isPreset);
+  std::intptr_t CopyProgram(int destination);
+  Rect GetEditorRect();
+  void OpenEditor(void* window);
+  void CloseEditor();
+  void SetEditorTop();
+  void SetEditorSleep();
+  bool IsEditorOpen() const { return editor_open_; }
+  bool Idle();
+  // Window-thread call of any opcode, answered 0 without a plug-in; exceptions end here.
+  std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                     void* ptr = nullptr, float opt = 0.0f);
+
+  // Calls for any thread, the audio thread's processing among them; exceptions end here.
+  void RunReplacing(float** inputs, float** outputs, int frames) noexcept;
+  void RunAccumulating(float** inputs, float** outputs, int frames) noexcept;
+  void SendEvents(VstEvents* events) noexcept;
+  // A value that is not finite is not sent.
+  void SetParameterValue(int index, float value) noexcept;
+  float GetParameterValue(int index) noexcept;
+
+  // The marks set since the last call, cleared.
+  unsigned TakeMarks() { return marks_.exchange(0); }
+  bool HasMarks() const { return marks_.load(std::memory_order_relaxed) != 0; }
+
+  // Marks a processing call on this thread: the plug-in's MIDI and time requests from inside it
+  // go to the host given, and no others are answered.
+  class AudioCall {
+   public:
+    AudioCall(const VST_Wrapper& wrapper, VST_ProcessingHost& host);
+    ~AudioCall();
+    AudioCall(const AudioCall&) = delete;
+    AudioCall& operator=(const AudioCall&) = delete;
+
+   private:
+    const VST_Wrapper* previous_wrapper_;
+    VST_ProcessingHost* previous_host_;
+  };
+
+ protected:
+  std::intptr_t handleHostCallback(std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                   void* ptr, float opt) override;
+
+ private:
+  void ReadProgramNames();
+  // The text the plug-in writes into a zeroed buffer for the request, at most maxLength bytes.
+  std::string ReadText(std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                       std::size_t maxLength);
+  bool OnWindowCall() const;
+  void SetMark(Mark mark);
+
+  std::vector<std::string> program_names_;
+  VST_HostApp* const owner_;
+  std::atomic<bool> needs_idle_{false};
+  bool editor_open_ = false;
+  std::atomic<unsigned> marks_{0};
+};

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "hosting/vst_fake/fake_plugin.h"
+#include "hosting/vst_rig.h"
+
+namespace {
+
+using vst_test::FakePlugin;
+
+std::vector<float> Ramp(int length) {
+  std::vector<float> ramp(static_cast<std::size_t>(length));
+  std::iota(ramp.begin(), ramp.end(), 1.0f);
+  return ramp;
+}
+
+class VstEngineTest : public ::testing::Test {
+ protected:
+  // The module from the fake as scripted so far.
+  void Load() { module = vst_test::LoadedVstModule(fake.Path()); }
+  ug_vst_plugin& Build(int host_block = 128) {
+    bench = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{44100.0f, host_block});
+    return vst_test::AddEngineObject(*bench, *module);
+  }
+  // A value of the module's plug, before the engine object is built.
+  void Set(const char* plug, const std::string& value) { module->GetPlug(plug)->SetValue(value); }
+  int In(int n = 0) const { return vst_test::PlugIndex(*module, "Signal in", n); }
+  int Out(int n = 0) const { return vst_test::PlugIndex(*module, "Signal Out", n); }
+
+  FakePlugin fake;
+  std::unique_ptr<Ctl_VST_Plugin> module;
+  std::unique_ptr<engine_test::EngineBench> bench;
+};
+
+TEST_F(VstEngineTest, StartAnnouncesRateAndBlockTwiceAroundResumeAndStopSuspends) {
+  Load();
+  ug_vst_plugin& engine = Build(16);  // sub-block 16: the plug-in is told 32
+  bench->FeedConstant(engine, In(), 0.5f);
+  bench->Capture(engine, Out());
+  fake.ClearLog();
+  bench->Start();
+  EXPECT_EQ(fake.Opcodes(), (std::vector<int>{effSetSampleRate, effSetBlockSize, effMainsChanged,
+                                              effSetSampleRate, effSetBlockSize}));
+  for (const ovfake::Call& call : fake.CallsOf(effSetBlockSize)) EXPECT_EQ(call.value, 32);
+  EXPECT_EQ(fake.CallsOf(effSetSampleRate).front().opt, 44100.0f);
+  EXPECT_EQ(fake.CallsOf(effMainsChanged).front().value, 1);
+  fake.ClearLog();
+  engine.Close();
+  EXPECT_EQ(fake.Opcodes(), std::vector<int>{effMainsChanged});
+  EXPECT_EQ(fake.CallsOf(effMainsChanged).front().value, 0);
+}
+
+TEST_F(VstEngineTest, DirectRoutinesDriveTheEntryTheFlagsAndTheFixChoose) {
+  struct Case {
+    int flags;
+    const char* fix;
+    int entry;
+  } cases[] = {
+      {effFlagsCanReplacing, "0", ovfake::kProcessReplacing},
+      {effFlagsCanReplacing, "1", ovfake::kProcess},
+      {0, "0", ovfake::kProcess},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " fix " << c.fix);
+    fake.Script().flags = c.flags;
+    Load();
+    Set("ProcessReplacing Fix", c.fix);
+    ug_vst_plugin& engine = Build();
+    bench->FeedBuffer(engine, In(), Ramp(300));
+    engine_test::AudioProbe& first = bench->Capture(engine, Out(0));
+    engine_test::AudioProbe& second = bench->Capture(engine, Out(1));
+    fake.ClearLog();
+    bench->Run(300);
+    const int other = c.entry == ovfake::kProcess ? ovfake::kProcessReplacing : ovfake::kProcess;
+    EXPECT_FALSE(fake.CallsOf(c.entry).empty());
+    EXPECT_TRUE(fake.CallsOf(other).empty());
+    ASSERT_EQ(first.GetSamples().size(), 300u);
+    for (std::size_t t = 0; t < 300; ++t) {
+      // Input plus the output's number; accumulating starts from zeroed outputs.
+      ASSERT_EQ(first.GetSamples()[t], static_cast<float>(t + 1)) << t;
+      ASSERT_EQ(second.GetSamples()[t], static_cast<float>(t + 2)) << t;
+    }
+  }
+}
+
+TEST_F(VstEngineTest, AlignedCallsTakeThirtyTwoFramesAndFillWithZerosBeforeTheFirst) {
+  Load();
+  Set("Data Alignment Fix", "1");
+  ug_vst_plugin& engine = Build(441);
+  ASSERT_EQ(bench->GetSubBlockSize(), 63);
+  bench->FeedBuffer(engine, In(), Ramp(882));
+  engine_test::AudioProbe& out = bench->Capture(engine, Out());
+  fake.ClearLog();
+  bench->Run(882);
+  for (const ovfake::Call& call : fake.CallsOf(ovfake::kProcessReplacing)) ASSERT_EQ(call.value, 32);
+  const std::vector<float>& samples = out.GetSamples();
+  ASSERT_EQ(samples.size(), 882u);
+  for (std::size_t t = 0; t < 32; ++t) EXPECT_EQ(samples[t], static_cast<float>(t + 1)) << t;
+  for (std::size_t t = 32; t < 63; ++t) EXPECT_EQ(samples[t], 0.0f) << t;
+  for (std::size_t t = 63; t < 882; ++t) ASSERT_EQ(samples[t], static_cast<float>(t + 1 - 31)) << t;
+}
+
+TEST_F(VstEngineTest, AlignedAccumulatingZeroesBeforeEachCall) {
+  fake.Script().flags = 0;
+  Load();
+  Set("Data Alignment Fix", "1");
+  ug_vst_plugin& engine = Build(64);
+  bench->FeedConstant(engine, In(), 0.25f);
+  engine_test::AudioProbe& out = bench->Capture(engine, Out(1));
+  bench->Run(256);
+  EXPECT_FALSE(fake.CallsOf(ovfake::kProcess).empty());
+  for (std::size_t t = 32; t < 256; ++t) ASSERT_EQ(out.GetSamples()[t], 1.25f) << t;
+}
+
+struct Sent {
+  int frame;
+  int message;
+};
+
+// What the fake received for MIDI sent to "MIDI In" with the channel and routine chosen.
+std::vector<ovfake::ReceivedEvent> Deliver(FakePlugin& fake, ug_vst_plugin& engine, engine_test::EngineBench& bench,
+                                           std::vector<Sent> sent) {
+  engine_test::MidiFeed& feed = bench.FeedMidi(engine, "MIDI In");
+  bench.Start();
+  for (const Sent& s : sent) feed.Send(static_cast<sample_clock>(s.frame), s.message);
+  fake.ClearLog();
+  bench.Run(128);
+  return {fake.Log().received, fake.Log().received + fake.Log().receivedCount};
+}
+
+std::string Text(const std::vector<ovfake::ReceivedEvent>& events) {
+  std::string text;
+  char item[32];
+  for (const ovfake::ReceivedEvent& e : events) {
+    std::snprintf(item, sizeof item, "%02X %02X %02X %02X @%d;", e.data[0], e.data[1], e.data[2], e.data[3], e.deltaFrames);
+    text += item;
+  }
+  return text;
+}
+
+TEST_F(VstEngineTest, MidiReachesThePluginOnItsChannelAsChannelOne) {
+  struct Case {
+    const char* channel;
+    const char* alignment;
+    std::vector<Sent> sent;
+    std::string received;
+  } cases[] = {
+      {"9", "0", {{5, 0x7F2499}, {6, 0x30D9}, {7, 0xFE}, {8, 0x3C40B8}},
+       "90 24 7F 00 @5;D0 30 FF 00 @6;"},
+      {"3", "0", {{2, 0x643C93}, {3, 0x643C94}, {4, 0xF8}}, "90 3C 64 00 @2;"},
+      {"-1", "0", {{2, 0x07C5}}, "C5 07 FF 00 @2;"},
+      // Aligned: the offset inside the 32-frame block the event falls in.
+      {"-1", "1", {{40, 0x643C90}}, "90 3C 64 00 @8;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    Load();
+    Set("Channel", c.channel);
+    Set("Data Alignment Fix", c.alignment);
+    ug_vst_plugin& engine = Build(64);
+    bench->Capture(engine, Out());
+    EXPECT_EQ(Text(Deliver(fake, engine, *bench, c.sent)), c.received);
+  }
+}
+
+TEST_F(VstEngineTest, MidiAutomationSetsParametersInsteadOfPassingControllersOn) {
+  Load();
+  const auto& parameters = module->GetVstParameters();
+  parameters[0]->SetMidiController(7);
+  parameters[1]->SetMidiController(101);
+  parameters[1]->SetMidiNrpn(2);
+  Set("MIDI Automation", "1");
+  ug_vst_plugin& engine = Build(64);
+  bench->Capture(engine, Out());
+  const std::vector<ovfake::ReceivedEvent> received = Deliver(fake, engine, *bench,
+      {{1, 0x6407B0}, {2, 0x4027B0}, {3, 0x0508B0}, {4, 0x0065B0}, {5, 0x0264B0}, {6, 0x6406B0},
+       {7, 0x0163B0}, {8, 0x1006B0}, {9, 0x6407B1}});
+  // The bound controllers and selectors stay here; CC 8 and channel 2 pass, each at its offset in
+  // the stretch after the controller event before it.
+  EXPECT_EQ(Text(received), "B0 08 05 00 @1;B1 07 64 00 @1;");
+  std::vector<std::pair<int, float>> set;
+  for (const ovfake::Call& call : fake.CallsOf(ovfake::kSetParameter)) set.emplace_back(call.index, call.opt);
+  ASSERT_EQ(set.size(), 3u);
+  EXPECT_EQ(set[0].first, 0);
+  EXPECT_NEAR(set[0].second, 0.787402f, 1e-6f);
+  EXPECT_NEAR(set[1].second, 0.791339f, 1e-6f);
+  EXPECT_EQ(set[2].first, 1);
+  EXPECT_NEAR(set[2].second, 0.787402f, 1e-6f);
+  EXPECT_TRUE(parameters[0]->TakeChanged());
+  EXPECT_FALSE(parameters[0]->TakeChanged());
+}
+
+TEST_F(VstEngineTest, ABindingMadeWhileRunningTakesEffectWithTheRebuildNotice) {
+  Load();
+  Set("MIDI Automation", "1");
+  ug_vst_plugin& engine = Build(64);
+  bench->Capture(engine, Out());
+  engine_test::MidiFeed& feed = bench->FeedMidi(engine, "MIDI In");
+  bench->Start();
+  module->GetVstParameters()[0]->SetMidiController(7);
+  engine.HandleUiNotify(ug_vst_plugin::kRebuildControllerLists, 0);  // as the audio thread gets it
+  feed.Send(3, 0x4007B0);
+  fake.ClearLog();
+  bench->Run(64);
+  EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).size(), 1u);
+  EXPECT_EQ(fake.Log().receivedCount, 0);
+}
+
+TEST_F(VstEngineTest, NrpnNumberMustMatchForDataEntry) {
+  struct Case {
+    int nrpn;
+    std::size_t sets;
+  } cases[] = {{130, 1}, {131, 0}};
+  for (const Case& c : cases) {
+    Load();
+    module->GetVstParameters()[2]->SetMidiController(99);
+    module->GetVstParameters()[2]->SetMidiNrpn(c.nrpn);
+    Set("MIDI Automation", "1");
+    ug_vst_plugin& engine = Build(64);
+    bench->Capture(engine, Out());
+    const auto received = Deliver(fake, engine, *bench, {{1, 0x0163B0}, {2, 0x0262B0}, {3, 0x4006B0}, {4, 0x0126B0}});
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).size(), c.sets * 2) << c.nrpn;  // coarse, then fine
+  }
+}
+
+TEST_F(VstEngineTest, PluginMidiReachesMidiOutInsideItsStretch) {
+  fake.Script().echoMidi = true;
+  fake.Script().eventCountSent = -1;  // a record with a negative count as well: nothing
+  Load();
+  ug_vst_plugin& engine = Build(64);
+  bench->Capture(engine, Out());
+  engine_test::MidiProbe& out = bench->CaptureMidi(engine, "MIDI Out");
+  Deliver(fake, engine, *bench, {{70, 0x7F3090}});
+  ASSERT_EQ(out.GetEvents().size(), 1u);
+  EXPECT_EQ(out.GetEvents()[0].time, 70u);
+  EXPECT_EQ(out.GetEvents()[0].message, 0x7F3090);
+}
+
+TEST_F(VstEngineTest, ChannelsBeyondTheModulesPlugsReadZerosAndWriteNowhere) {
+  Load();  // 1 in, 2 out
+  fake.Script().numInputs = 3;
+  fake.Script().numOutputs = 4;
+  module->LoadPlugin(fake.Path());  // the plugs stay as they were
+  ug_vst_plugin& engine = Build(64);
+  bench->FeedConstant(engine, In(), 0.5f);
+  engine_test::AudioProbe& out = bench->Capture(engine, Out(1));
+  bench->Run(128);
+  EXPECT_EQ(out.GetSamples().back(), 1.5f);
+}
+
+TEST_F(VstEngineTest, ACopyWithoutWrapperIsSilent) {
+  Load();
+  bench = std::make_unique<engine_test::EngineBench>();
+  ug_vst_plugin& engine = vst_test::AddEngineObject(*bench, *module, false);
+  bench->FeedConstant(engine, In(), 0.5f);
+  engine_test::AudioProbe& out = bench->Capture(engine, Out());
+  fake.ClearLog();
+  bench->Run(256);
+  EXPECT_TRUE(fake.Opcodes().empty());
+  for (float sample : out.GetSamples()) ASSERT_EQ(sample, 0.0f);
+}
+
+TEST_F(VstEngineTest, TimeIsAnsweredOnlyInsideTheModulesCall) {
+  fake.Script().askTimeInProcess = true;
+  Load();
+  ug_vst_plugin& engine = Build(64);
+  bench->Capture(engine, Out());
+  bench->Run(128);
+  EXPECT_EQ(fake.Log().timeAnswers, 0);  // the bench's host gives no time: asked, answered null
+  EXPECT_EQ(ov::vst::HostedEffect::hostCallback(module->GetWrapper().effect(), audioMasterGetTime, 0, 0, nullptr, 0.0f), 0);
+}
+
+}  // namespace

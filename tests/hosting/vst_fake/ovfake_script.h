@@ -1,0 +1,75 @@
+// The script and log of the fake VST 2 plug-in that the hosting tests load. A test opens the
+// fake's library itself (the loader then hands the wrapper the same image), writes the script
+// before the wrapper calls the entry point and reads the log afterwards.
+#pragma once
+
+#include <cstdint>
+
+namespace ovfake {
+
+inline constexpr int kMaxNames = 64;
+inline constexpr int kMaxLog = 8192;
+inline constexpr int kMaxEvents = 256;
+inline constexpr int kMaxChunk = 4096;
+
+enum EntryMode : int { kGood = 0, kNullEffect, kThrow, kBadMagic };
+
+// What one dispatcher call, setParameter or process call was.
+struct Call {
+  std::int32_t opcode;  // the dispatcher opcode, or one of the pseudo opcodes below
+  std::int32_t index;
+  std::intptr_t value;
+  float opt;
+};
+inline constexpr std::int32_t kSetParameter = 1000;  // index, opt = value
+inline constexpr std::int32_t kProcess = 1001;       // value = frames
+inline constexpr std::int32_t kProcessReplacing = 1002;
+
+struct ReceivedEvent {
+  std::int32_t deltaFrames;
+  unsigned char data[4];
+};
+
+struct Script {
+  int entryMode;
+  int numInputs, numOutputs, numParams, numPrograms, flags, uniqueId, version, vstVersion;
+  char effectName[100];
+  char parameterNames[kMaxNames][64];  // an empty first byte gives "Param <i>"; 0xFF: empty
+  char programNames[kMaxNames][32];
+  bool indexedNames;          // answers effGetProgramNameIndexed with 1
+  bool touchOutputs;          // processReplacing writes input + index (else leaves outputs alone)
+  bool nullVendorRequest;     // asks for the vendor text with a null pointer at effOpen
+  bool noEditorRect;
+  bool throwOnSetProgram;
+  int automateAtOpen;         // Automate calls made from inside effOpen
+  int eventCountSent;         // numEvents of the record sent from processReplacing (-1 ok)
+  bool echoMidi;              // sends every received event back, from inside processing
+  bool midiFromOwnThread;     // at effMainsChanged 1 a thread of its own sends MIDI and automates
+  bool askTimeInProcess;
+  bool copyProgramAnswers;    // effCopyProgram answers 1
+  int chunkSize;              // effGetChunk's size, the chunk bytes below
+  unsigned char chunk[kMaxChunk];
+  float parameters[kMaxNames];
+};
+
+struct Log {
+  int callCount;
+  Call calls[kMaxLog];
+  int receivedCount;
+  ReceivedEvent received[kMaxEvents];
+  int setChunkSize;
+  int setChunkIndex;
+  unsigned char setChunk[kMaxChunk];
+  int timeAnswers;            // non-null answers to audioMasterGetTime
+  char vendor[64];
+  std::intptr_t hostVersion;
+  int currentProgram;
+  char programNameSet[64];    // the last effSetProgramName text
+};
+
+}  // namespace ovfake
+
+extern "C" {
+extern ovfake::Script ovfake_script;
+extern ovfake::Log ovfake_log;
+}

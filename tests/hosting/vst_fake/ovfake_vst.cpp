@@ -1,0 +1,246 @@
+// A VST 2 plug-in whose shape and behaviour the test scripts (ovfake_script.h): it logs every
+// call, calls its host back where the script says and copies its input to its outputs.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "hosting/vst_fake/ovfake_script.h"
+#include "platform/vst/aeffect.h"
+
+#define OVFAKE_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+OVFAKE_EXPORT ovfake::Script ovfake_script;
+OVFAKE_EXPORT ovfake::Log ovfake_log;
+}
+
+namespace {
+
+struct Instance {
+  AEffect effect{};
+  audioMasterCallback host = nullptr;
+  int program = 0;
+  std::thread own;
+  VstMidiEvent echo[ovfake::kMaxEvents]{};
+  int echoCount = 0;
+  ERect rect{0, 0, 300, 400};
+};
+
+Instance* Of(AEffect* effect) { return static_cast<Instance*>(effect->object); }
+
+void Record(std::int32_t opcode, std::int32_t index, std::intptr_t value, float opt) {
+  ovfake::Log& log = ovfake_log;
+  if (log.callCount < ovfake::kMaxLog) log.calls[log.callCount++] = {opcode, index, value, opt};
+}
+
+void CopyName(void* ptr, const char* text) {
+  if (ptr != nullptr) std::strcpy(static_cast<char*>(ptr), text);
+}
+
+void SendEvents(Instance& self, VstEvent** pointers, std::int32_t count) {
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[ovfake::kMaxEvents];
+  } record{};
+  record.numEvents = count;
+  for (int i = 0; i < count && i < ovfake::kMaxEvents && pointers != nullptr; ++i) record.events[i] = pointers[i];
+  self.host(&self.effect, audioMasterProcessEvents, 0, 0, &record, 0.0f);
+}
+
+void OwnThread(Instance* self) {
+  VstMidiEvent note{};
+  note.type = kVstMidiType;
+  note.byteSize = sizeof note;
+  note.midiData[0] = static_cast<char>(0x90);
+  note.midiData[1] = 60;
+  note.midiData[2] = 100;
+  VstEvent* pointers[1] = {reinterpret_cast<VstEvent*>(&note)};
+  for (int i = 0; i < 50; ++i) {
+    SendEvents(*self, pointers, 1);
+    self->host(&self->effect, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+    self->host(&self->effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+    self->host(&self->effect, audioMasterGetTime, 0, 0, nullptr, 0.0f);
+  }
+}
+
+VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                     float opt) {
+  Instance& self = *Of(effect);
+  const ovfake::Script& script = ovfake_script;
+  Record(opcode, index, value, opt);
+  switch (opcode) {
+    case effOpen:
+      if (script.nullVendorRequest) self.host(effect, audioMasterGetVendorString, 0, 0, nullptr, 0.0f);
+      self.host(effect, audioMasterGetVendorString, 0, 0, ovfake_log.vendor, 0.0f);
+      for (int i = 0; i < script.automateAtOpen; ++i) self.host(effect, audioMasterAutomate, 0, 0, nullptr, 0.25f);
+      return 0;
+    case effClose:
+      if (self.own.joinable()) self.own.join();
+      delete &self;
+      return 0;
+    case effSetProgram:
+      if (script.throwOnSetProgram) throw std::runtime_error("refused");
+      self.program = static_cast<int>(value);
+      ovfake_log.currentProgram = self.program;
+      return 0;
+    case effGetProgram:
+      return self.program;
+    case effSetProgramName:
+      std::snprintf(ovfake_log.programNameSet, sizeof ovfake_log.programNameSet, "%s", static_cast<char*>(ptr));
+      if (self.program >= 0 && self.program < ovfake::kMaxNames) {
+        std::snprintf(ovfake_script.programNames[self.program], 32, "%s", static_cast<char*>(ptr));
+      }
+      return 0;
+    case effGetProgramName:
+      if (self.program >= 0 && self.program < ovfake::kMaxNames) CopyName(ptr, script.programNames[self.program]);
+      return 0;
+    case effGetProgramNameIndexed:
+      if (!script.indexedNames || index < 0 || index >= ovfake::kMaxNames) return 0;
+      CopyName(ptr, script.programNames[index]);
+      return 1;
+    case effGetParamName: {
+      if (ptr == nullptr) return 0;
+      const char* name = index >= 0 && index < ovfake::kMaxNames ? script.parameterNames[index] : "";
+      if (static_cast<unsigned char>(name[0]) == 0xFF) return 0;
+      if (name[0] != '\0') {
+        std::memcpy(ptr, name, std::strlen(name));  // unterminated when it fills the buffer
+      } else {
+        std::snprintf(static_cast<char*>(ptr), 40, "Param %d", index);
+      }
+      return 0;
+    }
+    case effGetParamDisplay:
+      if (ptr != nullptr && index >= 0 && index < ovfake::kMaxNames) {
+        std::snprintf(static_cast<char*>(ptr), 40, "%f", static_cast<double>(script.parameters[index]));
+      }
+      return 0;
+    case effGetParamLabel:
+      CopyName(ptr, "units");
+      return 0;
+    case effGetVstVersion:
+      return script.vstVersion;
+    case effGetEffectName:
+      CopyName(ptr, script.effectName);
+      return 1;
+    case effCanDo:
+      return ptr != nullptr && std::strcmp(static_cast<char*>(ptr), "sendVstMidiEvent") == 0 ? 1 : 0;
+    case effCanBeAutomated:
+      return index == 0 ? 1 : 0;
+    case effEditGetRect:
+      if (ptr != nullptr) *static_cast<ERect**>(ptr) = script.noEditorRect ? nullptr : &self.rect;
+      return script.noEditorRect ? 0 : 1;
+    case effGetChunk:
+      if (ptr == nullptr || script.chunkSize <= 0) return 0;
+      *static_cast<void**>(ptr) = const_cast<unsigned char*>(script.chunk);
+      return script.chunkSize;
+    case effSetChunk:
+      ovfake_log.setChunkSize = static_cast<int>(value);
+      ovfake_log.setChunkIndex = index;
+      if (value > 0 && value <= ovfake::kMaxChunk && ptr != nullptr) std::memcpy(ovfake_log.setChunk, ptr, static_cast<std::size_t>(value));
+      return 0;
+    case effProcessEvents: {
+      const auto* events = static_cast<VstEvents*>(ptr);
+      for (int i = 0; events != nullptr && i < events->numEvents; ++i) {
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(vstEventAt(*events, i));
+        if (ovfake_log.receivedCount < ovfake::kMaxEvents) {
+          ovfake::ReceivedEvent& out = ovfake_log.received[ovfake_log.receivedCount++];
+          out.deltaFrames = midi->deltaFrames;
+          std::memcpy(out.data, midi->midiData, 4);
+        }
+        if (script.echoMidi && self.echoCount < ovfake::kMaxEvents) self.echo[self.echoCount++] = *midi;
+      }
+      return 1;
+    }
+    case effMainsChanged:
+      if (value == 1 && script.midiFromOwnThread && !self.own.joinable()) self.own = std::thread(OwnThread, &self);
+      if (value == 0 && self.own.joinable()) self.own.join();
+      return 0;
+    case effCopyProgram:
+      return script.copyProgramAnswers ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void SetParameter(AEffect*, VstInt32 index, float value) {
+  Record(ovfake::kSetParameter, index, 0, value);
+  if (index >= 0 && index < ovfake::kMaxNames) ovfake_script.parameters[index] = value;
+}
+
+float GetParameter(AEffect*, VstInt32 index) {
+  return index >= 0 && index < ovfake::kMaxNames ? ovfake_script.parameters[index] : 0.0f;
+}
+
+void AfterProcessing(Instance& self) {
+  const ovfake::Script& script = ovfake_script;
+  if (script.askTimeInProcess && self.host(&self.effect, audioMasterGetTime, 0, 0, nullptr, 0.0f) != 0) {
+    ++ovfake_log.timeAnswers;
+  }
+  if (script.eventCountSent != 0) SendEvents(self, nullptr, script.eventCountSent);
+  if (self.echoCount > 0) {
+    VstEvent* pointers[ovfake::kMaxEvents];
+    for (int i = 0; i < self.echoCount; ++i) pointers[i] = reinterpret_cast<VstEvent*>(&self.echo[i]);
+    SendEvents(self, pointers, self.echoCount);
+    self.echoCount = 0;
+  }
+}
+
+// Output k is input 0 (or 0 without inputs) plus k: replacing writes it, accumulating adds it.
+void Run(AEffect* effect, float** inputs, float** outputs, VstInt32 frames, bool replacing) {
+  Instance& self = *Of(effect);
+  Record(replacing ? ovfake::kProcessReplacing : ovfake::kProcess, 0, frames, 0.0f);
+  if (!replacing || ovfake_script.touchOutputs) {
+    for (int k = 0; k < effect->numOutputs; ++k) {
+      for (VstInt32 t = 0; t < frames; ++t) {
+        const float in = effect->numInputs > 0 ? inputs[0][t] : 0.0f;
+        outputs[k][t] = (replacing ? 0.0f : outputs[k][t]) + in + static_cast<float>(k);
+      }
+    }
+  }
+  AfterProcessing(self);
+}
+
+void Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, false); }
+void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, true); }
+
+AEffect* Entry(audioMasterCallback host) {
+  const ovfake::Script& script = ovfake_script;
+  ovfake_log.hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
+  switch (script.entryMode) {
+    case ovfake::kNullEffect: return nullptr;
+    case ovfake::kThrow: throw std::runtime_error("no effect");
+    default: break;
+  }
+  // A record the host refuses is never closed: that one is not the fake's to leak.
+  static Instance refused;
+  auto* self = script.entryMode == ovfake::kBadMagic ? &refused : new Instance;
+  self->host = host;
+  AEffect& effect = self->effect;
+  effect.magic = script.entryMode == ovfake::kBadMagic ? 0x56737451 : kEffectMagic;
+  effect.dispatcher = &Dispatcher;
+  effect.process = &Process;
+  effect.setParameter = &SetParameter;
+  effect.getParameter = &GetParameter;
+  effect.processReplacing = &ProcessReplacing;
+  effect.numPrograms = script.numPrograms;
+  effect.numParams = script.numParams;
+  effect.numInputs = script.numInputs;
+  effect.numOutputs = script.numOutputs;
+  effect.flags = script.flags;
+  effect.uniqueID = script.uniqueId;
+  effect.version = script.version;
+  effect.object = self;
+  return &effect;
+}
+
+}  // namespace
+
+extern "C" OVFAKE_EXPORT AEffect* ovfakeMain(audioMasterCallback host) __asm__("main");
+extern "C" AEffect* ovfakeMain(audioMasterCallback host) { return Entry(host); }
+#ifdef OVFAKE_NEEDS_MISSING
+extern "C" int ovmissing_value();
+extern "C" OVFAKE_EXPORT int ovfake_uses_missing() { return ovmissing_value(); }
+#endif
