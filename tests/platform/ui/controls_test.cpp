@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "platform/ui/button.h"
@@ -312,6 +313,45 @@ TEST(UiTrackBar, AHeldPressOnTheTrackPagesUntilTheThumbReachesThePointer) {
     p.screen.Pump();
     p.screen.Release();
     EXPECT_EQ(p.parent.log.size(), 1u) << c.from;
+  }
+}
+
+TEST(UiControls, AHeldControlClosedByItsParentAtARepeatStopsThere) {
+  // The parent closes the control at its second scroll message, the first repeat.
+  struct Closer : RecordingWindow {
+    Window* control = nullptr;
+    int scrolls = 0;
+    void OnVScroll(int code, int position, Window* bar) override {
+      RecordingWindow::OnVScroll(code, position, bar);
+      if (++scrolls == 2) control->DestroyWindow();
+    }
+  };
+  struct Case {
+    Window* control;
+    std::function<void(Window&)> create;
+    Point press;
+  };
+  UpDown spin;
+  TrackBar track;
+  const Case cases[] = {
+      {&spin, [&](Window& parent) { spin.Create(WS_VISIBLE, {10, 10, 22, 30}, parent, 1023); }, {15, 12}},
+      {&track, [&](Window& parent) { track.Create(WS_VISIBLE | TBS_VERT, {10, 10, 40, 120}, parent, 33); }, {15, 100}},
+  };
+  for (const auto& [control, create, press] : cases) {
+    Panel p;
+    Closer closer;
+    closer.Create({}, WS_VISIBLE, {0, 0, 240, 200}, p.parent, 2);
+    closer.control = control;
+    create(closer);
+    p.screen.Move(press.x, press.y);  // the up arrow; the track below the thumb
+    p.screen.Press();
+    for (int step = 0; step < 4; ++step) {
+      p.screen.Step(400);
+      p.screen.Pump();
+    }
+    p.screen.Release();
+    EXPECT_FALSE(IsWindow(control));
+    EXPECT_EQ(closer.scrolls, 2);
   }
 }
 
