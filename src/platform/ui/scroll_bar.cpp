@@ -12,8 +12,6 @@ namespace {
 
 constexpr gfx::ColourRef kTrackColour = gfx::Rgb(200, 200, 200);
 constexpr int kMinThumb = 8;
-constexpr std::uint32_t kFirstRepeat = 400;
-constexpr std::uint32_t kNextRepeat = 50;
 
 int Limit(const ScrollInfo& info) {
   return static_cast<int>(std::int64_t{info.max} - std::max<std::int64_t>(std::int64_t{info.page} - 1, 0));
@@ -26,6 +24,13 @@ bool Shown(const ScrollInfo& info) {
 }
 
 int Along(const BarLayout& layout, Point p) { return layout.vertical ? p.y : p.x; }
+
+bool StrayedSideways(const BarLayout& layout, Point p) {
+  const int across = layout.vertical ? p.x : p.y;
+  const int first = layout.vertical ? layout.rect.left : layout.rect.top;
+  const int last = layout.vertical ? layout.rect.right : layout.rect.bottom;
+  return across < first - kThumbSnapDistance || across >= last + kThumbSnapDistance;
+}
 
 int PartCode(BarPart part) {
   switch (part) {
@@ -198,10 +203,11 @@ bool BarTracking::Start(Window& window, Point p, std::uint32_t now) {
     m_pointer = p;
     if (part == BarPart::thumb) {
       m_grab = Along(layout, p) - layout.thumbStart;
-      m_trackPos = window.GetScrollPos(bar);
+      m_startPos = window.GetScrollPos(bar);
+      m_trackPos = m_startPos;
       window.m_bars[bar].trackPos = m_trackPos;
     } else {
-      m_nextRepeat = now + kFirstRepeat;
+      m_repeat.Start(now);
       Send(PartCode(part), 0);
     }
     return true;
@@ -228,7 +234,14 @@ void BarTracking::Move(Point p) {
   m_pointer = p;
   if (m_part != BarPart::thumb) return;
   const BarLayout layout = LayoutBar(*m_window, m_bar);
-  const int pos = ThumbPosition(*m_window, m_bar, layout, Along(layout, p) - m_grab);
+  if (StrayedSideways(layout, p)) {
+    Track(m_startPos);
+  } else {
+    Track(ThumbPosition(*m_window, m_bar, layout, Along(layout, p) - m_grab));
+  }
+}
+
+void BarTracking::Track(int pos) {
   if (pos == m_trackPos) return;
   m_trackPos = pos;
   m_window->m_bars[m_bar].trackPos = pos;
@@ -236,10 +249,8 @@ void BarTracking::Move(Point p) {
 }
 
 void BarTracking::Repeat(std::uint32_t now) {
-  if (m_window == nullptr || m_part == BarPart::thumb || static_cast<std::int32_t>(now - m_nextRepeat) < 0) return;
-  if (!StillOverPart()) return;
-  m_nextRepeat = now + kNextRepeat;
-  Send(PartCode(m_part), 0);
+  if (m_window == nullptr || m_part == BarPart::thumb) return;
+  if (StillOverPart() && m_repeat.Due(now)) Send(PartCode(m_part), 0);
 }
 
 void BarTracking::Release() {

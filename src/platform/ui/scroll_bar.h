@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gfx/dc.h"
+#include "platform/ui/held_repeat.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -29,8 +30,12 @@ BarPart HitBar(const BarLayout& layout, Point windowPoint);
 int ThumbPosition(const Window& window, int bar, const BarLayout& layout, int thumbStart);
 void DrawBar(gfx::Dc& dc, const Window& window, const BarLayout& layout, Point windowOrigin);
 
-// A press on a bar until its release: the first code at once, held arrows and track again after
-// 400 ms and then every 50 ms, the thumb following the pointer.
+// How far the pointer may stray sideways from a bar while dragging its thumb: farther, the thumb
+// goes back to where the drag began until the pointer comes nearer again.
+constexpr int kThumbSnapDistance = 4 * kScrollBarSize;
+
+// A press on a bar until its release: the first code at once, held arrows and track again as a
+// held repeat, the thumb following the pointer.
 class BarTracking {
  public:
   // Starts when the point (window coordinates) is on a part of a shown bar.
@@ -46,13 +51,15 @@ class BarTracking {
  private:
   void Send(int code, int position);
   bool StillOverPart() const;
+  void Track(int position);
 
   Window* m_window = nullptr;
   int m_bar = SB_VERT;
   BarPart m_part = BarPart::none;
   Point m_pointer;
-  std::uint32_t m_nextRepeat = 0;
+  HeldRepeat m_repeat;
   int m_grab = 0;  // pointer minus thumb start at the press
+  int m_startPos = 0;
   int m_trackPos = 0;
 };
 

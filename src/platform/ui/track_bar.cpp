@@ -1,6 +1,7 @@
 #include "platform/ui/track_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
@@ -59,41 +60,69 @@ int TrackBar::PositionAt(int y) const {
   return static_cast<int>(m_min + (at * span + travel / 2) / travel);
 }
 
-void TrackBar::Step(int code, int pos) {
+bool TrackBar::Tell(int code, int pos) {
   SetPos(pos);
   ScrollParent(true, code, m_pos);
-  if (!m_dragging && IsWindow(this)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+  return IsWindow(this);
+}
+
+void TrackBar::Step(int code, int pos) {
+  if (Tell(code, pos)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+}
+
+bool TrackBar::Page() {
+  return m_paging < 0 ? Tell(SB_PAGEUP, m_pos - m_page) : Tell(SB_PAGEDOWN, m_pos + m_page);
 }
 
 void TrackBar::OnLButtonDown(unsigned /*flags*/, Point p) {
   SetFocus();
-  if (!IsWindow(this) || !IsWindowEnabled()) return;
+  if (!IsWindow(this) || !IsWindowEnabled() || m_dragging || m_paging != 0) return;
   const Rect thumb = ThumbRect();
+  SetCapture();
   if (thumb.Contains(p)) {
     m_dragging = true;
     m_grab = p.y - (thumb.top + kThumbHeight / 2);
-    SetCapture();
     return;
   }
-  if (p.y < thumb.top) {
-    Step(SB_PAGEUP, m_pos - m_page);
-  } else {
-    Step(SB_PAGEDOWN, m_pos + m_page);
-  }
+  m_paging = p.y < thumb.top ? -1 : 1;
+  m_pointer = p;
+  // The parent may have taken the press away.
+  if (Page() && m_paging != 0) m_press.Begin(*this);
 }
 
 void TrackBar::OnMouseMove(unsigned /*flags*/, Point p) {
+  m_pointer = p;
   if (!m_dragging) return;
   const int pos = PositionAt(p.y - m_grab);
-  if (pos != m_pos) Step(SB_THUMBTRACK, pos);
+  if (pos != m_pos) Tell(SB_THUMBTRACK, pos);
+}
+
+void TrackBar::OnTimer(unsigned id) {
+  if (!m_press.OnTimer(*this, id)) return;
+  // Until the thumb reaches the pointer, and only while the pointer is on the control.
+  Rect client;
+  GetClientRect(&client);
+  const Rect thumb = ThumbRect();
+  const bool beyond = m_paging < 0 ? m_pointer.y < thumb.top : m_pointer.y >= thumb.bottom;
+  if (beyond && client.Contains(m_pointer)) Page();
 }
 
 void TrackBar::OnLButtonUp(unsigned /*flags*/, Point /*p*/) {
-  if (!m_dragging) return;
-  m_dragging = false;
-  ReleaseCapture();
-  ScrollParent(true, SB_THUMBPOSITION, m_pos);
+  if (!m_dragging && m_paging == 0) return;
+  const bool dropped = std::exchange(m_dragging, false);
+  m_paging = 0;
+  m_press.End(*this);
+  if (GetCapture() == this) ReleaseCapture();
+  if (dropped && !Tell(SB_THUMBPOSITION, m_pos)) return;
   if (IsWindow(this)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+}
+
+// A press taken away (another window captures, the control is disabled or goes) ends without
+// a release.
+void TrackBar::OnCaptureChanged(Window* /*next*/) {
+  m_dragging = false;
+  m_paging = 0;
+  m_press.End(*this);
 }
 
 void TrackBar::OnKeyDown(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/) {

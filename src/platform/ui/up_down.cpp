@@ -47,28 +47,68 @@ void UpDown::SetPos(int pos) {
   if (BuddyInt()) m_buddy->SetWindowText(std::to_string(m_pos));
 }
 
-void UpDown::Step(int direction) {
-  if (!IsWindowEnabled()) return;
+bool UpDown::StepOnly(int direction) {
+  if (!IsWindowEnabled()) return false;
   // Up counts towards the maximum.
   const int toward = m_max >= m_min ? direction : -direction;
   const std::int64_t pos = std::int64_t{Held(GetPos())} + toward;
   SetPos(static_cast<int>(std::clamp<std::int64_t>(pos, std::min(m_min, m_max), std::max(m_min, m_max))));
   ScrollParent(true, SB_THUMBPOSITION, m_pos);
-  if (IsWindow(this)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+  return IsWindow(this);
+}
+
+void UpDown::Step(int direction) {
+  if (StepOnly(direction)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+}
+
+int UpDown::ArrowAt(Point p) const {
+  Rect client;
+  GetClientRect(&client);
+  if (!client.Contains(p)) return 0;
+  return p.y < client.Height() / 2 ? 1 : -1;
+}
+
+void UpDown::SetPressedLook(bool pressed) {
+  if (pressed == m_pressedLook) return;
+  m_pressedLook = pressed;
+  InvalidateRect(nullptr);
+}
+
+void UpDown::EndPress() {
+  m_pressed = 0;
+  m_press.End(*this);
+  SetPressedLook(false);
 }
 
 void UpDown::OnLButtonDown(unsigned /*flags*/, Point p) {
-  if (!IsWindowEnabled()) return;
-  Rect client;
-  GetClientRect(&client);
-  m_pressed = p.y < client.Height() / 2 ? 1 : -1;
-  InvalidateRect(nullptr);
-  Step(m_pressed);
+  if (!IsWindowEnabled() || m_pressed != 0) return;
+  m_pressed = ArrowAt(p);
+  if (m_pressed == 0) return;
+  SetCapture();
+  SetPressedLook(true);
+  // The parent may have taken the press away.
+  if (StepOnly(m_pressed) && m_pressed != 0) m_press.Begin(*this);
+}
+
+void UpDown::OnMouseMove(unsigned /*flags*/, Point p) {
+  if (m_pressed != 0) SetPressedLook(ArrowAt(p) == m_pressed);
+}
+
+void UpDown::OnTimer(unsigned id) {
+  if (m_press.OnTimer(*this, id) && m_pressedLook) StepOnly(m_pressed);
 }
 
 void UpDown::OnLButtonUp(unsigned /*flags*/, Point /*p*/) {
-  m_pressed = 0;
-  InvalidateRect(nullptr);
+  if (m_pressed == 0) return;
+  EndPress();
+  if (GetCapture() == this) ReleaseCapture();
+  if (IsWindow(this)) ScrollParent(true, SB_ENDSCROLL, m_pos);
+}
+
+// A press taken away (another window captures, the control is disabled or goes) ends without
+// a release.
+void UpDown::OnCaptureChanged(Window* /*next*/) {
+  if (m_pressed != 0) EndPress();
 }
 
 void UpDown::OnKeyDown(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/) {
@@ -84,8 +124,8 @@ void UpDown::OnPaint(PaintDc& dc) {
   const Rect up{0, 0, client.right, middle};
   const Rect down{0, middle, client.right, client.bottom};
   const gfx::ColourRef glyph = gfx::GetSysColor(IsWindowEnabled() ? gfx::kColourButtonText : gfx::kColourGreyText);
-  DrawButtonFace(dc, up, m_pressed > 0);
-  DrawButtonFace(dc, down, m_pressed < 0);
+  DrawButtonFace(dc, up, m_pressedLook && m_pressed > 0);
+  DrawButtonFace(dc, down, m_pressedLook && m_pressed < 0);
   DrawArrowGlyph(dc, up, Arrow::up, glyph);
   DrawArrowGlyph(dc, down, Arrow::down, glyph);
 }

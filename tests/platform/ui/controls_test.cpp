@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -26,7 +28,21 @@ struct Panel {
                   screen.Root(), 1);
   }
   std::size_t Count(const std::string& entry) const { return std::count(parent.log.begin(), parent.log.end(), entry); }
+  Log Scrolls() const {
+    Log scrolls;
+    std::copy_if(parent.log.begin(), parent.log.end(), std::back_inserter(scrolls),
+                 [](const std::string& entry) { return entry.starts_with("control vscroll"); });
+    return scrolls;
+  }
 };
+
+// A held press: each step moves the pointer, advances the clock and pumps.
+struct HeldStep {
+  std::uint32_t ms;
+  Point pointer;
+};
+
+std::string Scroll(int code, int pos) { return "control vscroll " + std::to_string(code) + " " + std::to_string(pos); }
 
 const std::string kChange = "command 5 " + std::to_string(EN_CHANGE);
 
@@ -169,6 +185,47 @@ TEST(UiUpDown, StepsTheBuddysNumberWithinTheRange) {
   EXPECT_EQ(buddy.GetWindowText(), "2");
 }
 
+TEST(UiUpDown, AHeldArrowStepsAgainWhileThePointerStaysOnIt) {
+  Panel p;
+  Edit buddy;
+  UpDown spin;
+  buddy.Create(WS_VISIBLE | WS_BORDER, {10, 10, 50, 30}, p.parent, 5);
+  spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, {50, 10, 62, 30}, p.parent, 1023);
+  spin.SetBuddy(&buddy);
+  spin.SetRange(1, 128);
+  buddy.SetWindowText("5");
+  p.parent.log.clear();
+  p.screen.Move(55, 12);
+  p.screen.Press();
+  EXPECT_EQ(buddy.GetWindowText(), "6");
+  // The up arrow is y 10..20: again at 400 and 450 ms; on the down arrow or off the control nothing.
+  const std::pair<HeldStep, const char*> steps[] = {
+      {{399, {55, 12}}, "6"}, {{1, {55, 12}}, "7"}, {{49, {55, 12}}, "7"}, {{1, {55, 12}}, "8"},
+      {{50, {55, 25}}, "8"},  {{50, {70, 12}}, "8"}, {{50, {55, 12}}, "9"},
+  };
+  for (const auto& [step, text] : steps) {
+    p.screen.Move(step.pointer.x, step.pointer.y);
+    p.screen.Step(step.ms);
+    p.screen.Pump();
+    EXPECT_EQ(buddy.GetWindowText(), text) << "at " << p.screen.Now();
+  }
+  p.screen.Release();
+  p.screen.Step(500);
+  p.screen.Pump();
+  EXPECT_EQ(p.Scrolls(), (Log{Scroll(SB_THUMBPOSITION, 6), Scroll(SB_THUMBPOSITION, 7), Scroll(SB_THUMBPOSITION, 8),
+                               Scroll(SB_THUMBPOSITION, 9), Scroll(SB_ENDSCROLL, 9)}));
+
+  // Disabled while held: the press ends there, without a release.
+  p.parent.log.clear();
+  p.screen.Move(55, 25);
+  p.screen.Press();
+  spin.EnableWindow(false);
+  p.screen.Step(1000);
+  p.screen.Pump();
+  p.screen.Release();
+  EXPECT_EQ(p.Scrolls(), (Log{Scroll(SB_THUMBPOSITION, 8)}));
+}
+
 TEST(UiUpDown, ABuddyEditAndItsUpDownForgetEachOtherWhenEitherGoes) {
   Panel p;
   auto spin = std::make_unique<UpDown>();
@@ -211,6 +268,91 @@ TEST(UiTrackBar, KeysPagesAndTheDraggedThumbMoveItAndTellTheParent) {
   p.screen.Release();
   EXPECT_EQ(track.GetPos(), 0);
   EXPECT_EQ(p.parent.log, (Log{"control vscroll 5 0", "control vscroll 4 0", "control vscroll 8 0"}));
+}
+
+TEST(UiTrackBar, AHeldPressOnTheTrackPagesUntilTheThumbReachesThePointer) {
+  struct Case {
+    int from;
+    int y;  // of the pointer, client
+    int code;
+    std::vector<int> positions;
+  };
+  // Travel y 8..102 for 0..100, the thumb 10 high about its centre.
+  for (const Case& c : {Case{100, 50, SB_PAGEUP, {80, 60, 40}}, Case{0, 60, SB_PAGEDOWN, {20, 40, 60}}}) {
+    Panel p;
+    TrackBar track;
+    track.Create(WS_VISIBLE | TBS_VERT | TBS_AUTOTICKS, {10, 10, 40, 120}, p.parent, 33);
+    track.SetRange(0, 100);
+    track.SetPos(c.from);
+    p.parent.log.clear();
+    const Point on{20, 10 + c.y};
+    p.screen.Move(on.x, on.y);
+    p.screen.Press();
+    // Again at 400 ms; off the control (x 60) nothing; back on it the next; then the thumb is there.
+    const std::pair<HeldStep, std::size_t> steps[] = {{{399, on}, 0}, {{1, on}, 1},  {{50, {60, on.y}}, 1},
+                                                      {{50, on}, 2},  {{50, on}, 2}, {{50, on}, 2}};
+    for (const auto& [step, reached] : steps) {
+      p.screen.Move(step.pointer.x, step.pointer.y);
+      p.screen.Step(step.ms);
+      p.screen.Pump();
+      EXPECT_EQ(track.GetPos(), c.positions[reached]) << c.from << " at " << p.screen.Now();
+    }
+    p.screen.Release();
+    Log expected;
+    for (const int pos : c.positions) expected.push_back(Scroll(c.code, pos));
+    expected.push_back(Scroll(SB_ENDSCROLL, c.positions.back()));
+    EXPECT_EQ(p.parent.log, expected) << c.from;
+    EXPECT_EQ(track.GetPos(), c.positions.back());
+
+    // Disabled while held on the other side: the press ends there, without a release.
+    p.parent.log.clear();
+    p.screen.Move(on.x, c.code == SB_PAGEUP ? 110 : 20);
+    p.screen.Press();
+    track.EnableWindow(false);
+    p.screen.Step(1000);
+    p.screen.Pump();
+    p.screen.Release();
+    EXPECT_EQ(p.parent.log.size(), 1u) << c.from;
+  }
+}
+
+TEST(UiControls, AHeldControlClosedByItsParentAtARepeatStopsThere) {
+  // The parent closes the control at its second scroll message, the first repeat.
+  struct Closer : RecordingWindow {
+    Window* control = nullptr;
+    int scrolls = 0;
+    void OnVScroll(int code, int position, Window* bar) override {
+      RecordingWindow::OnVScroll(code, position, bar);
+      if (++scrolls == 2) control->DestroyWindow();
+    }
+  };
+  struct Case {
+    Window* control;
+    std::function<void(Window&)> create;
+    Point press;
+  };
+  UpDown spin;
+  TrackBar track;
+  const Case cases[] = {
+      {&spin, [&](Window& parent) { spin.Create(WS_VISIBLE, {10, 10, 22, 30}, parent, 1023); }, {15, 12}},
+      {&track, [&](Window& parent) { track.Create(WS_VISIBLE | TBS_VERT, {10, 10, 40, 120}, parent, 33); }, {15, 100}},
+  };
+  for (const auto& [control, create, press] : cases) {
+    Panel p;
+    Closer closer;
+    closer.Create({}, WS_VISIBLE, {0, 0, 240, 200}, p.parent, 2);
+    closer.control = control;
+    create(closer);
+    p.screen.Move(press.x, press.y);  // the up arrow; the track below the thumb
+    p.screen.Press();
+    for (int step = 0; step < 4; ++step) {
+      p.screen.Step(400);
+      p.screen.Pump();
+    }
+    p.screen.Release();
+    EXPECT_FALSE(IsWindow(control));
+    EXPECT_EQ(closer.scrolls, 2);
+  }
 }
 
 TEST(UiButton, ClicksOnlyWhenReleasedOnItAndOwnerDrawnAsksItsParent) {

@@ -101,6 +101,49 @@ TEST(UiScrollBar, ADraggedThumbTracksThePointerAndEndsWithItsPosition) {
   EXPECT_EQ(t.w.GetScrollPos(SB_VERT), 0);
 }
 
+TEST(UiScrollBar, AThumbDraggedFarSidewaysGoesBackUntilThePointerComesNear) {
+  struct Move {
+    int x, y;
+    Log sent;
+  };
+  // The bar is x 83..100; the drag counts up to four bar widths beside it on either side.
+  const Move moves[] = {
+      {90, 80, {"vscroll 5 300"}}, {167, 80, {}},  {168, 80, {"vscroll 5 0"}}, {168, 120, {}},
+      {167, 120, {"vscroll 5 541"}}, {14, 120, {"vscroll 5 0"}}, {15, 80, {"vscroll 5 300"}}, {14, 80, {"vscroll 5 0"}},
+  };
+  ScrolledWindow t;
+  t.screen.Move(90, 30);
+  t.screen.Press();
+  for (const Move& m : moves) {
+    t.w.log.clear();
+    t.screen.Move(m.x, m.y);
+    EXPECT_EQ(t.w.log, m.sent) << m.x << "," << m.y;
+  }
+  t.w.log.clear();
+  t.screen.Release();
+  EXPECT_EQ(t.w.log, (Log{"vscroll 4 0", "vscroll 8 0"})) << "released far away: the position of the start";
+
+  struct Across : RecordingWindow {
+    void OnHScroll(int code, int position, Window* /*bar*/) override {
+      log.push_back("hscroll " + std::to_string(code) + " " + std::to_string(position));
+    }
+  };
+  // A bottom bar (y 83..100) measures sideways along y.
+  HeadlessScreen screen(200, 200);
+  Across h;
+  h.Create({}, WS_VISIBLE | WS_HSCROLL, {0, 0, 200, 100}, screen.Root(), 2);
+  h.SetScrollInfo(SB_HORZ, Range(0, 1000, 250));
+  screen.Pump();
+  ASSERT_EQ(h.ScrollBarRect(SB_HORZ).top, 83);
+  screen.Move(30, 90);
+  screen.Press();
+  for (const Point p : {Point{30, 150}, Point{80, 150}, Point{80, 168}, Point{80, 15}, Point{80, 14}}) {
+    screen.Move(p.x, p.y);
+  }
+  screen.Release();
+  EXPECT_EQ(h.log, (Log{"hscroll 5 300", "hscroll 5 0", "hscroll 5 300", "hscroll 5 0", "hscroll 4 0", "hscroll 8 0"}));
+}
+
 TEST(UiScrollBar, BothBarsDrawAsTheGolden) {
   HeadlessScreen screen(120, 90, Solid(platform::gfx::Rgb(255, 255, 255)));
   RecordingWindow w;
