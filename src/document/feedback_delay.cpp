@@ -11,34 +11,17 @@ const platform::archive::ClassRecord CFeedbackDelay::kClassRecord =
 
 OV_DOCUMENT_CLASS(CFeedbackDelay);
 
-std::unique_ptr<ug_base> CFeedbackDelay::CreateEngineObject() {
-  m_companion = nullptr;
-  m_unadoptedCompanion.reset();
-  std::unique_ptr<ug_base> main = CUG::CreateEngineObject();
-  auto* pair = dynamic_cast<ModulePair*>(main.get());
-  if (pair == nullptr) return main;
-  m_unadoptedCompanion = pair->CreateCompanion();
-  ug_base& companion = *m_unadoptedCompanion;
-  companion.SetupFromDocument(*this);
-  pair->LinkCompanion(companion);
+std::unique_ptr<ug_base> CFeedbackDelay::MakeCompanion(ug_base& main) {
+  auto* pair = dynamic_cast<ModulePair*>(&main);
+  if (pair == nullptr) return nullptr;
+  std::unique_ptr<ug_base> companion = pair->CreateCompanion();
+  companion->SetupFromDocument(*this);
+  pair->LinkCompanion(*companion);
   for (const char* name : {"Audio Out", "Delay Time Out"}) {
-    UPlug* from = main->GetPlugByName(name);
-    UPlug* to = companion.GetPlugByName(name);
+    UPlug* from = main.GetPlugByName(name);
+    UPlug* to = companion->GetPlugByName(name);
     if (from == nullptr || to == nullptr) throw std::logic_error("the feedback delay pair lacks a plug");
     from->SetRedirectTarget(to);
   }
-  m_companion = &companion;
-  return main;
-}
-
-void CFeedbackDelay::AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) {
-  CUG::AddToEngine(container, programChangeTarget);
-  if (GetEngineObject() == nullptr || m_unadoptedCompanion == nullptr) return;
-  container.AdoptChild(std::move(m_unadoptedCompanion)).SetProgramChangeTarget(programChangeTarget);
-}
-
-void CFeedbackDelay::ClearEngineObject() {
-  CUG::ClearEngineObject();
-  m_companion = nullptr;
-  m_unadoptedCompanion.reset();
+  return companion;
 }

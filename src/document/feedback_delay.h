@@ -6,27 +6,17 @@
 
 #include <memory>
 
-#include "document/cug.h"
+#include "document/cug_with_companion.h"
 
-class CFeedbackDelay : public CUG {
+class CFeedbackDelay : public CUGWithCompanion {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "CFeedbackDelay", schema 1
 
-  explicit CFeedbackDelay(Module_Info* type = nullptr) : CUG(type) {}
+  explicit CFeedbackDelay(Module_Info* type = nullptr) : CUGWithCompanion(type) {}
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
-  // CUG's; then the companion, set up from this module and linked to the main object. Null for a
-  // disabled module, which builds neither.
-  std::unique_ptr<ug_base> CreateEngineObject() override;
-  // CUG's; the container adopts the companion too, which takes the same program-change target.
-  void AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) override;
-  void ClearEngineObject() override;
 
-  // The companion of the last build; not owned (the engine container that adopted it is).
-  ug_base* GetCompanion() const { return m_companion; }
-
- private:
-  ug_base* m_companion = nullptr;
-  // Made by CreateEngineObject, until AddToEngine hands it to the container.
-  std::unique_ptr<ug_base> m_unadoptedCompanion;
+ protected:
+  // The delay's output half, its "Audio Out" and "Delay Time Out" taken over from the main object.
+  std::unique_ptr<ug_base> MakeCompanion(ug_base& main) override;
 };

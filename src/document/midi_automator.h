@@ -6,28 +6,20 @@
 
 #include <memory>
 
-#include "document/cug.h"
+#include "document/cug_with_companion.h"
 
-class CMidiAutomator : public CUG {
+class CMidiAutomator : public CUGWithCompanion {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "CMidiAutomator", schema 1
 
-  explicit CMidiAutomator(Module_Info* type = nullptr) : CUG(type) {}
+  explicit CMidiAutomator(Module_Info* type = nullptr) : CUGWithCompanion(type) {}
   ~CMidiAutomator() override;
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
 
-  // The automator, with its companion made, set up from this module, linked and taking its
-  // "MIDI Out"; null when disabled.
-  std::unique_ptr<ug_base> CreateEngineObject() override;
-  // The container adopts the companion too, and the target registers the pair.
-  void AddToEngine(EngineBuildContainer& container, EngineContainer* programChangeTarget) override;
-  void ClearEngineObject() override;
-
-  // The companion of the last engine build (owned by the engine once adopted), or null.
-  ug_base* GetCompanion() const { return m_companion; }
-
- private:
-  std::unique_ptr<ug_base> m_madeCompanion;  // until the container adopts it
-  ug_base* m_companion = nullptr;
+ protected:
+  // The output companion, linked and taking the automator's "MIDI Out".
+  std::unique_ptr<ug_base> MakeCompanion(ug_base& automator) override;
+  // The target registers the pair.
+  void OnCompanionAdopted(ug_base& companion, EngineContainer* programChangeTarget) override;
 };

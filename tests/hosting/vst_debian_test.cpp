@@ -19,18 +19,13 @@
 namespace {
 
 using platform::archive::Archive;
+using vst_test::CountPlugs;
 
 std::unique_ptr<Ctl_VST_Plugin> Placed(const std::string& library, const std::string& name) {
   vst_test::PlaceInModuleFolder(library, name);
   std::unique_ptr<Ctl_VST_Plugin> module = vst_test::NewVstModule();
   module->SetPluginFile("\\" + name);
   return module;
-}
-
-int CountPlugs(const Ctl_VST_Plugin& module, const std::string& name) {
-  int count = 0;
-  for (const auto& plug : module.GetPlugs()) count += plug->GetName() == name ? 1 : 0;
-  return count;
 }
 
 std::vector<std::uint8_t> Store(Ctl_VST_Plugin& module) {

@@ -23,6 +23,7 @@ using archive_test::Bytes;
 using platform::archive::Archive;
 using platform::archive::ArchiveException;
 using vst_test::FakePlugin;
+using vst_test::CountPlugs;
 
 std::vector<std::string> Messages() {
   std::vector<std::string> texts;
@@ -37,12 +38,6 @@ std::vector<std::string> ParameterNames(Ctl_VST_Plugin& module) {
     if (dynamic_cast<parameter_vst*>(it->CurrentItem()) != nullptr) names.push_back(it->CurrentItem()->GetName());
   }
   return names;
-}
-
-int CountPlugs(const Ctl_VST_Plugin& module, const std::string& name) {
-  int count = 0;
-  for (const auto& plug : module.GetPlugs()) count += plug->GetName() == name ? 1 : 0;
-  return count;
 }
 
 // The module stored as the clipboard and undo store it.

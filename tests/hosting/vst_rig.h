@@ -19,6 +19,13 @@ inline std::unique_ptr<Ctl_VST_Plugin> NewVstModule() {
       dynamic_cast<Ctl_VST_Plugin*>(ModuleRegistry::Instance().CreateDocumentObject("VST Plugin")));
 }
 
+// How many of the module's plugs have that name.
+inline int CountPlugs(const Ctl_VST_Plugin& module, const std::string& name) {
+  int count = 0;
+  for (const auto& plug : module.GetPlugs()) count += plug->GetName() == name ? 1 : 0;
+  return count;
+}
+
 // The module loaded from the path and shaped after its plug-in.
 inline std::unique_ptr<Ctl_VST_Plugin> LoadedVstModule(const std::string& path) {
   std::unique_ptr<Ctl_VST_Plugin> module = NewVstModule();
