@@ -64,7 +64,6 @@ class ViewTest : public ::testing::Test {
     view.SetParentWindow(&screen.Root());
     view.SetRect({0, 0, 200, 100});
   }
-  void TearDown() override { screen.DismissMenu(); }
 
   docbase_test::TestDocument fixture;
   platform::ui::HeadlessScreen screen{200, 100};
