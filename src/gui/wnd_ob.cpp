@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "gui/context_menu.h"
 #include "platform/gfx/bitmap.h"

@@ -5,7 +5,6 @@
 // goes through one shared 128 x 128 bottom-up bitmap, tile by tile.
 
 #include <cstdint>
-#include <string>
 
 #include "gui/visual_ob.h"
 #include "platform/gfx/geometry.h"
