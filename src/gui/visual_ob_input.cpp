@@ -109,7 +109,8 @@ void CVisualOb::ShowProgramMenu(int x, int y, generic_parameter& parameter) {
   for (items.First(); !items.IsDone(); items.Next()) names.push_back(items.CurrentItem()->text);
   for (int i = 0; i <= parameter.GetMaximum(); ++i) {
     const std::string name = i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string();
-    menu.AppendItem(kFirstProgramMenuItem + i, std::to_string(i + 1) + ":" + name);
+    const auto id = static_cast<unsigned>(kFirstProgramMenuItem + i);
+    menu.AppendMenu(platform::ui::MF_STRING, id, std::to_string(i + 1) + ":" + name);
   }
   MenuTarget = this;
   menu.Track({x, y}, GetOwnerWindow());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "gui/context_menu.h"
 #include "platform/gfx/bitmap.h"
@@ -15,8 +16,6 @@ struct PaintResources {
   int live = 0;
   std::shared_ptr<platform::gfx::Bitmap> bitmap;
   std::uint32_t* bits = nullptr;
-  std::string tipText;
-  ToolTipControl* widthSetFor = nullptr;
 };
 
 PaintResources& Resources() {
@@ -48,7 +47,6 @@ CWndOb::~CWndOb() {
 int CWndOb::GetLiveCount() { return Resources().live; }
 platform::gfx::Bitmap* CWndOb::GetPaintBitmap() { return Resources().bitmap.get(); }
 std::uint32_t* CWndOb::GetPaintBits() { return Resources().bits; }
-const std::string& CWndOb::GetProcessToolTipText() { return Resources().tipText; }
 
 platform::ui::Window* CWndOb::GetWnd() { return dynamic_cast<platform::ui::Window*>(this); }
 
@@ -166,12 +164,11 @@ void CWndOb::ShowContextMenu(Point screenPoint, Point clientPoint) {
   menu.Track(screenPoint, GetOwnerWindow());
 }
 
-CVisualOb* CWndOb::ToolHitTest(Point point, ToolInfo& tool) {
+CVisualOb* CWndOb::ToolHitTest(Point point, platform::ui::ToolInfo& tool) {
   CVisualOb* object = FindObjectAt(point);
   if (object == nullptr || !object->HasFlag(visual_flags::kHasToolTip)) return nullptr;
   const Point local = MapPointTo(*object, point);
   if (!object->GetClientArea().Contains(local)) return nullptr;
-  tool.flags |= ToolInfo::kNotAButton | ToolInfo::kSetItem;
   if (auto* window = dynamic_cast<CWndOb*>(object); window != nullptr && window->HasWindow()) {
     tool.window = window->GetWnd();
     window->GetWnd()->GetClientRect(&tool.rect);
@@ -181,38 +178,37 @@ CVisualOb* CWndOb::ToolHitTest(Point point, ToolInfo& tool) {
     const Rect r = object->GetRect();
     tool.rect = r.MovedTo(at.x, at.y);
   }
-  tool.id = -2;
-  tool.text = ToolInfo::kTextByCallback;
   return object;
 }
 
-bool CWndOb::OnToolTipNeedText(ToolTipNeedText& request) {
+bool CWndOb::OnToolTipNeedText(platform::ui::ToolTipNeedText& request) {
   if (!HasWindow()) return false;
   Point cursor;
   platform::ui::GetCursorPos(&cursor);
   GetWnd()->ScreenToClient(&cursor);
   if (!GetClientArea().Contains(cursor)) return false;
-  PaintResources& resources = Resources();
+  std::string& text = platform::ui::ToolTipText();
   CVisualOb* object = FindObjectAt(cursor);
   if (object == nullptr || !object->HasFlag(visual_flags::kHasToolTip)) {
-    resources.tipText.clear();
+    text.clear();
   } else {
-    if (request.control != nullptr && resources.widthSetFor != request.control) {
-      request.control->SetMaxTipWidth(128);
-      resources.widthSetFor = request.control;
+    // Asked of the control itself, not remembered by address: a control made where a gone one
+    // lived still gets its width.
+    if (request.control != nullptr && request.control->GetMaxTipWidth() != kToolTipMaxWidth) {
+      request.control->SetMaxTipWidth(kToolTipMaxWidth);
     }
-    resources.tipText = object->GetToolTipText();
+    text = object->GetToolTipText();
   }
-  request.text = resources.tipText.c_str();
+  request.text = text.c_str();
   return true;
 }
 
-void CWndOb::RelayToolTipMessage(unsigned message, ToolTipControl& control) {
+void CWndOb::RelayToolTipMessage(platform::ui::ToolTip::Relay message, platform::ui::ToolTip& control) {
   if (!HasWindow()) return;
   Point cursor;
   platform::ui::GetCursorPos(&cursor);
   GetWnd()->ScreenToClient(&cursor);
-  control.RelayEvent(*GetWnd(), message, cursor);
+  control.RelayEvent(message, cursor);
 }
 
 void CWndOb::SetWindowsFocusToOwner() {

@@ -5,47 +5,22 @@
 // goes through one shared 128 x 128 bottom-up bitmap, tile by tile.
 
 #include <cstdint>
-#include <string>
 
 #include "gui/visual_ob.h"
 #include "platform/gfx/geometry.h"
+#include "platform/ui/tooltip.h"
 
 namespace platform::gfx {
 class Bitmap;
 class Palette;
 }  // namespace platform::gfx
-namespace platform::ui {
-class PaintDc;
-}
 
 inline constexpr int kPaintTileSide = 128;
 
-// The tool record of a tooltip hit test.
-struct ToolInfo {
-  static constexpr unsigned kNotAButton = 0x1;  // the class library's own flag
-  static constexpr unsigned kSetItem = 0x2;
-  static constexpr int kTextByCallback = -1;
-  unsigned flags = 0;
-  platform::ui::Window* window = nullptr;
-  Rect rect;
-  int id = 0;
-  int text = 0;
-};
-
-// A tooltip control of the window layer as the window objects use it.
-class ToolTipControl {
- public:
-  virtual ~ToolTipControl() = default;
-  virtual void SetMaxTipWidth(int pixels) = 0;
-  // The message, with the window and the cursor in its client coordinates, for the tip's timing.
-  virtual void RelayEvent(platform::ui::Window& window, unsigned message, Point cursor) = 0;
-};
-
-// The tooltip's request for text.
-struct ToolTipNeedText {
-  ToolTipControl* control = nullptr;
-  const char* text = nullptr;  // answered: the process-wide tip text, or empty
-};
+// The tool id of every visual's tooltip; its text comes from the need-text request.
+inline constexpr int kVisualToolId = -2;
+// The widest tooltip line, in pixels.
+inline constexpr int kToolTipMaxWidth = 128;
 
 class CWndOb : public CVisualOb {
  public:
@@ -78,11 +53,14 @@ class CWndOb : public CVisualOb {
   void RelayMouseUp(unsigned flags, int x, int y);
   void RelayKeyDown(unsigned key, unsigned repeat, unsigned flags);
   void ShowContextMenu(Point screenPoint, Point clientPoint);
-  // The object under the point with flag kHasToolTip, its tool filled; null for none.
-  CVisualOb* ToolHitTest(Point point, ToolInfo& tool);
-  // False (not handled) outside the client rectangle.
-  bool OnToolTipNeedText(ToolTipNeedText& request);
-  void RelayToolTipMessage(unsigned message, ToolTipControl& control);
+  // The object under the point with flag kHasToolTip, its tool filled (its own window and client
+  // rect, or this window and its rect here); null for none.
+  CVisualOb* ToolHitTest(Point point, platform::ui::ToolInfo& tool);
+  // False (not handled) outside the client rectangle. The text goes into the process-wide tooltip
+  // text; a control gets the maximum width at its first request.
+  bool OnToolTipNeedText(platform::ui::ToolTipNeedText& request);
+  // The message with the cursor in client coordinates, for the tip's timing.
+  void RelayToolTipMessage(platform::ui::ToolTip::Relay message, platform::ui::ToolTip& control);
   void SetWindowsFocusToOwner();
   void PaintWindow(platform::gfx::Dc& paintDc);
 
@@ -90,7 +68,6 @@ class CWndOb : public CVisualOb {
   static int GetLiveCount();
   static platform::gfx::Bitmap* GetPaintBitmap();
   static std::uint32_t* GetPaintBits();
-  static const std::string& GetProcessToolTipText();
 };
 
 // The system window colour written straight into every pixel of the DC's clip box.

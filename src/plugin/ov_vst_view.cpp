@@ -30,6 +30,7 @@ void COrvantaViewVST::Open() {
   if (m_parentWindow == nullptr || IsWindow(this)) return;
   const Rect r = GetRect();
   Create({}, platform::ui::WS_CHILD | platform::ui::WS_VISIBLE | platform::ui::WS_CLIPSIBLINGS, r, *m_parentWindow, 0);
+  m_toolTip.Create(*this);
   if (GetContent() == nullptr) AddTemporaryChild(new WindowBackground, false);
   GetContent()->SetRect(r.MovedTo(0, 0));
   CWndOb::Open();
@@ -45,6 +46,7 @@ void COrvantaViewVST::SetRect(const Rect& rect) {
 }
 
 void COrvantaViewVST::OnLButtonDown(unsigned flags, Point point) {
+  RelayToTip(platform::ui::ToolTip::Relay::buttonDown);
   if (CVisualOb* target = FindObjectAt(point)) {
     const Point at = MapPointTo(*target, point);
     target->MouseDown(flags, at.x, at.y);
@@ -52,12 +54,23 @@ void COrvantaViewVST::OnLButtonDown(unsigned flags, Point point) {
 }
 
 void COrvantaViewVST::OnLButtonUp(unsigned flags, Point point) {
+  RelayToTip(platform::ui::ToolTip::Relay::buttonUp);
   if (HoldsCapture()) RelayMouseUp(flags, point.x, point.y);
 }
 
 void COrvantaViewVST::OnMouseMove(unsigned flags, Point point) {
+  RelayToTip(platform::ui::ToolTip::Relay::move);
   if (HoldsCapture()) RelayMouseMove(flags, point.x, point.y);
 }
+
+void COrvantaViewVST::OnRButtonDown(unsigned, Point) { RelayToTip(platform::ui::ToolTip::Relay::buttonDown); }
+
+void COrvantaViewVST::OnRButtonUp(unsigned flags, Point point) {
+  RelayToTip(platform::ui::ToolTip::Relay::buttonUp);
+  platform::ui::Window::OnRButtonUp(flags, point);
+}
+
+void COrvantaViewVST::OnMButtonDown(unsigned, Point) { RelayToTip(platform::ui::ToolTip::Relay::buttonDown); }
 
 void COrvantaViewVST::OnContextMenu(platform::ui::Window*, Point screenPoint) {
   if (InMyTree(CaptureObject) != nullptr) return;
@@ -79,4 +92,10 @@ void COrvantaViewVST::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
 
 void COrvantaViewVST::OnCommand(int id, int, platform::ui::Window*) {
   if (IsViewCommand(id)) OnCommandRange(id);
+}
+
+int COrvantaViewVST::OnToolHitTest(Point point, platform::ui::ToolInfo* tool) const {
+  // The class library's hit test is const; the visual walk is not.
+  auto& self = const_cast<COrvantaViewVST&>(*this);
+  return self.ToolHitTest(point, *tool) != nullptr ? kVisualToolId : -1;
 }

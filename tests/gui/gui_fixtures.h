@@ -67,6 +67,7 @@ class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
     CWndOb::Open();
   }
   void OnPaint(platform::ui::PaintDc& dc) override { PaintWindow(dc); }
+  bool OnToolTipNeedText(platform::ui::ToolTipNeedText& request) override { return CWndOb::OnToolTipNeedText(request); }
   platform::ui::Window* root = nullptr;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "gui_fixtures.h"
 #include "skins/gamma.h"
 #include "skins/skin_bitmap.h"
@@ -114,47 +116,38 @@ TEST(WndObTest, WindowObjectsShareOnePaintBitmapFreedWithTheLast) {
   }
 }
 
-class Tips : public ToolTipControl {
- public:
-  void SetMaxTipWidth(int pixels) override { widths.push_back(pixels); }
-  void RelayEvent(platform::ui::Window&, unsigned, Point cursor) override { relayed.push_back(cursor); }
-  std::vector<int> widths;
-  std::vector<Point> relayed;
-};
-
 TEST(WndObTest, TooltipsOnlyForObjectsWithTheFlag) {
   platform::ui::HeadlessScreen screen(200, 100);
   TestWindow window;
   window.root = &screen.Root();
   window.SetRect({10, 10, 190, 90});
-  Leaf& plain = window.Add<Leaf>({0, 0, 50, 50});
+  window.Add<Leaf>({0, 0, 50, 50});
   Leaf& tipped = window.Add<Leaf>({60, 0, 110, 50});
   tipped.SetFlag(visual_flags::kHasToolTip, true);
   window.Open();
-  ToolInfo tool;
+  platform::ui::ToolInfo tool;
   EXPECT_EQ(window.ToolHitTest({5, 5}, tool), nullptr);
   EXPECT_EQ(window.ToolHitTest({65, 5}, tool), &tipped);
-  EXPECT_EQ(tool.id, -2);
-  EXPECT_EQ(tool.text, ToolInfo::kTextByCallback);
   EXPECT_EQ(tool.window, &window);
   EXPECT_EQ(tool.rect, (Rect{60, 0, 110, 50}));
-  (void)plain;
 
-  Tips tips;
-  ToolTipNeedText request{&tips};
-  screen.Move(15, 15);
-  ASSERT_TRUE(window.CWndOb::OnToolTipNeedText(request));
-  EXPECT_STREQ(request.text, "");
-  for (int i = 0; i < 2; ++i) {
+  // A control made where a gone one lived gets the width as well.
+  std::optional<platform::ui::ToolTip> tips;
+  for (int control = 0; control < 2; ++control) {
+    tips.emplace();
+    platform::ui::ToolTipNeedText request{&*tips};
+    screen.Move(15, 15);
+    ASSERT_TRUE(window.OnToolTipNeedText(request));
+    EXPECT_STREQ(request.text, "");
     screen.Move(75, 15);
-    ASSERT_TRUE(window.CWndOb::OnToolTipNeedText(request));
+    ASSERT_TRUE(window.OnToolTipNeedText(request));
     EXPECT_STREQ(request.text, "tip");
+    EXPECT_EQ(request.text, platform::ui::ToolTipText().c_str());
+    EXPECT_EQ(tips->GetMaxTipWidth(), kToolTipMaxWidth);
+    screen.Move(195, 95);
+    EXPECT_FALSE(window.OnToolTipNeedText(request));
+    tips.reset();
   }
-  EXPECT_EQ(tips.widths, std::vector<int>{128});  // once per tooltip control
-  screen.Move(195, 95);
-  EXPECT_FALSE(window.CWndOb::OnToolTipNeedText(request));
-  window.RelayToolTipMessage(0x200, tips);
-  EXPECT_EQ(tips.relayed, std::vector<Point>{(Point{185, 85})});
   window.Close();
 }
 

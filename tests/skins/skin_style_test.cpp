@@ -9,6 +9,8 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font_catalogue.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/headless.h"
 #include "skins/font_cache.h"
 #include "skins/skin_files.h"
 #include "skins/skin_info.h"
@@ -97,14 +99,35 @@ TEST_F(SkinStyleTest, TheFontCacheKeepsElevenFacesAndSizesAndAHitDoesNotRefresh)
   EXPECT_NE(manager.GetFontCache(category(11)).GetFont(), nullptr);
 }
 
-TEST_F(SkinStyleTest, AFontKeepsDrawingAfterTheCacheDroppedIt) {
-  Dc dc;
-  dc.SelectObject(platform::gfx::Bitmap::Create(64, 32));
-  dc.SelectObject(manager.GetFontCache(SkinFontInfo("c", "DejaVu Sans", 12, 0)).GetFont());
-  for (int size = 13; size < 25; ++size) manager.GetFontCache(SkinFontInfo("c", "DejaVu Sans", size, 0));
+TEST_F(SkinStyleTest, AnEditKeepsDrawingWithItsFontAfterTheCacheDroppedIt) {
+  const auto category = [](int size) { return SkinFontInfo("c", "DejaVu Sans", size, 0); };
+  struct EditOnScreen {
+    explicit EditOnScreen(std::shared_ptr<platform::gfx::Font> font) {
+      edit.Create(platform::ui::WS_VISIBLE, {0, 0, 90, 24}, screen.Root(), 1);
+      edit.SetWindowText("still drawn");
+      edit.SetFont(std::move(font));
+      screen.Pump();
+    }
+    platform::ui::HeadlessScreen screen{90, 24};
+    platform::ui::Edit edit;
+  };
+  EditOnScreen cached(manager.GetFontCache(category(12)).GetFont());
+  for (int size = 13; size < 24; ++size) manager.GetFontCache(category(size));
   EXPECT_EQ(manager.GetFontCount(), 11u);
-  EXPECT_TRUE(dc.TextOut(0, 0, "still drawn"));
-  EXPECT_EQ(dc.GetFont()->GetLogFont().height, -12);
+  EXPECT_EQ(cached.edit.GetFont()->GetLogFont().height, -12);
+  cached.edit.InvalidateRect(nullptr);
+  cached.screen.Pump();
+  // The same text with a 12-pixel font of its own.
+  const EditOnScreen reference(platform::gfx::Font::CreateFontIndirect(LogFontFor(category(12))));
+  const platform::gfx::Bitmap& shot = cached.screen.Snapshot();
+  bool drawn = false;
+  for (int y = 0; y < shot.Height(); ++y) {
+    for (int x = 0; x < shot.Width(); ++x) {
+      ASSERT_EQ(shot.Pixel(x, y), reference.screen.Snapshot().Pixel(x, y)) << x << "," << y;
+      drawn = drawn || shot.Pixel(x, y) != shot.Pixel(shot.Width() - 2, 2);
+    }
+  }
+  EXPECT_TRUE(drawn) << "the text shows";
 }
 
 TEST_F(SkinStyleTest, GenericFamiliesAndFlagsMakeTheFont) {

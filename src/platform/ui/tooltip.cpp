@@ -69,6 +69,9 @@ ToolTip::~ToolTip() {
 bool ToolTip::Create(Window& owner) {
   if (m_owner != nullptr || !IsWindow(&owner)) return false;
   m_owner = &owner;
+  // Made again after its owner went, it starts over: the pointer may rest on the last tool.
+  m_tool = -1;
+  m_waiting = false;
   auto popup = std::make_unique<TipPopup>(*this);
   m_popup = popup.get();
   owner.GetScreen()->ShowPopup(std::move(popup));
@@ -98,7 +101,7 @@ void ToolTip::RelayEvent(Relay message, Point clientPoint) {
   Hide();
   m_tool = tool;
   m_toolRect = info.rect;
-  m_waiting = tool >= 0;
+  m_waiting = tool != -1;
   m_since = m_owner->GetScreen()->Now();
 }
 

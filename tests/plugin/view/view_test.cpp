@@ -1,5 +1,6 @@
 // The editor's root view: its interim background, context-menu and program-menu commands through
-// the undo manager to the menu target, and no menu while a visual holds the capture.
+// the window layer's menu and the undo manager to the menu target, no menu while a visual holds
+// the capture, and the visuals' tips.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "gui/gui_fixtures.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/tooltip.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
 
@@ -22,6 +25,7 @@ namespace {
 
 using gui_test::Group;
 using gui_test::Leaf;
+using platform::ui::MenuItem;
 using platform::ui::MouseButton;
 
 // A list parameter "Init,Bass,Lead" and nothing else.
@@ -41,6 +45,17 @@ struct ListParameter : generic_parameter {
   bool IsFileName() const override { return false; }
 };
 
+// A module with programs: its program list selects the program.
+struct ProgramModule : CUG {
+  ProgramModule() {
+    AddParameter(parameter_cug_xtra2::List("Program", [this](int p) { program = p; }, [this] { return program; }, "x"));
+  }
+  int program = 0;
+};
+
+// The program box: a painted object showing the module.
+struct ProgramBox : CPaintObject {};
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,25 +63,11 @@ class ViewTest : public ::testing::Test {
     screen.Pump();
     view.SetParentWindow(&screen.Root());
     view.SetRect({0, 0, 200, 100});
-    ContextMenu::SetTracker([this](const ContextMenu& menu, Point, platform::ui::Window* owner) {
-      ++menus;
-      EXPECT_EQ(owner, &view);
-      shown = menu.GetItems();
-      for (const ContextMenu::Item& item : shown) {
-        if (item.text == choose) return item.id;
-      }
-      return chosen;
-    });
   }
-  void TearDown() override { ContextMenu::SetTracker({}); }
 
   docbase_test::TestDocument fixture;
   platform::ui::HeadlessScreen screen{200, 100};
   COrvantaViewVST view{fixture.application};
-  int menus = 0;
-  int chosen = 0;
-  std::string choose;
-  std::vector<ContextMenu::Item> shown;
 };
 
 TEST_F(ViewTest, WithNothingBuiltTheViewShowsTheWindowColour) {
@@ -84,50 +85,94 @@ TEST_F(ViewTest, WithNothingBuiltTheViewShowsTheWindowColour) {
 }
 
 TEST_F(ViewTest, AContextMenuCommandReachesTheTargetAtItsOwnPoint) {
+  struct MenuLeaf : Leaf {
+    void BuildContextMenu(ContextMenu& menu, int, int) override {
+      menu.AppendMenu(platform::ui::MF_STRING, 34915, "Tweak");
+      menu.AppendMenu(platform::ui::MF_STRING, 34925, "Not the view's");
+    }
+  };
   auto* content = new Group;
   view.AddChild(content, false);
-  Leaf& leaf = content->Add<Leaf>({20, 10, 60, 40});
+  MenuLeaf& leaf = content->Add<MenuLeaf>({20, 10, 60, 40});
   view.Open();
-  chosen = 34915;
   screen.Click(30, 20, MouseButton::right);
+  const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Owner(), &view);
+  EXPECT_EQ((Point{menu->Area().left, menu->Area().top}), (Point{30, 20}));
+  EXPECT_EQ(CVisualOb::MenuTarget, &leaf) << "kept until the command comes";
+  ASSERT_TRUE(screen.ChooseMenuItem(34915));
+  EXPECT_TRUE(leaf.log.empty()) << "the command comes at the next pump";
+  screen.Pump();
   EXPECT_EQ(leaf.log, std::vector<std::string>{"command 34915 at 10,10"});
   EXPECT_EQ(CVisualOb::MenuTarget, nullptr);
 
   CVisualOb::CaptureObject = &leaf;
   screen.Click(30, 20, MouseButton::right);
-  EXPECT_EQ(menus, 1);  // none while an object holds the capture
+  EXPECT_EQ(platform::ui::TrackedMenu(), nullptr) << "none while an object holds the capture";
   CVisualOb::CaptureObject = nullptr;
-  chosen = 34925;  // not a command of the view
   screen.Click(30, 20, MouseButton::right);
+  ASSERT_TRUE(screen.ChooseMenuItem(34925));
+  screen.Pump();
   EXPECT_EQ(leaf.log.size(), 1u);
   view.Close();
 }
 
 TEST_F(ViewTest, TheProgramMenuSelectsTheChosenProgram) {
-  // A module with programs.
-  struct ProgramModule : CUG {
-    ProgramModule() {
-      AddParameter(parameter_cug_xtra2::List("Program", [this](int p) { program = p; }, [this] { return program; }, "x"));
-    }
-    int program = 0;
-  };
   ProgramModule module;
   auto* content = new Group;
   view.AddChild(content, false);
-  struct Box : CPaintObject {};
-  auto& box = content->Add<Box>({50, 50, 60, 60});
+  auto& box = content->Add<ProgramBox>({50, 50, 60, 60});
   box.SetDocOb(&module);
   view.Open();
   ListParameter programs;
-  choose = "2:Bass";
-  box.ShowProgramMenu(1000, 700, programs);
-  EXPECT_EQ(shown.size(), 3u);
-  ASSERT_GE(shown.size(), 3u);
-  EXPECT_EQ(shown[0].text, "1:Init");
-  EXPECT_EQ(shown[1].text, "2:Bass");
-  EXPECT_EQ(shown[2].text, "3:Lead");
-  EXPECT_EQ(shown[2].id, 34929);
+  box.ShowProgramMenu(platform::ui::kHeadlessOrigin.x + 55, platform::ui::kHeadlessOrigin.y + 5, programs);
+  using platform::ui::MF_STRING;
+  EXPECT_EQ(screen.MenuItems(),
+            (std::vector<MenuItem>{{MF_STRING, 34927, "1:Init"}, {MF_STRING, 34928, "2:Bass"}, {MF_STRING, 34929, "3:Lead"}}));
+  ASSERT_TRUE(screen.ChooseMenuItem(34928));
+  screen.Pump();
   EXPECT_EQ(module.program, 1);
+  view.Close();
+}
+
+TEST_F(ViewTest, ATipShowsTheTextOfTheVisualUnderThePointer) {
+  auto* content = new Group;
+  view.AddChild(content, false);
+  Leaf& tipped = content->Add<Leaf>({20, 10, 60, 40});
+  tipped.SetFlag(visual_flags::kHasToolTip, true);
+  content->Add<Leaf>({100, 10, 140, 40});
+  view.Open();
+  platform::ui::ToolInfo tool;
+  EXPECT_EQ(view.OnToolHitTest({30, 20}, &tool), kVisualToolId);
+  EXPECT_EQ(tool.window, &view);
+  EXPECT_EQ(tool.rect, (Rect{20, 10, 60, 40}));
+  EXPECT_EQ(view.OnToolHitTest({110, 20}, &tool), -1);
+
+  const platform::ui::ToolTip& tip = view.GetToolTip();
+  const auto hover = [&](int x, int y) {
+    screen.Move(x, y);
+    screen.Step(platform::ui::kToolTipDelay);
+    screen.Pump();
+  };
+  hover(30, 20);
+  ASSERT_TRUE(tip.Shown());
+  EXPECT_EQ(tip.ShownText(), "tip");
+  EXPECT_EQ(tip.GetMaxTipWidth(), kToolTipMaxWidth);
+  screen.Press();
+  screen.Pump();
+  EXPECT_FALSE(tip.Shown()) << "a press reaches the tip first";
+  screen.Release();
+  hover(110, 20);
+  EXPECT_FALSE(tip.Shown()) << "no tip without the flag";
+  hover(30, 20);
+  EXPECT_TRUE(tip.Shown());
+
+  // Closed and opened again with the pointer resting on the same visual.
+  view.Close();
+  view.Open();
+  hover(30, 20);
+  EXPECT_TRUE(tip.Shown());
   view.Close();
 }
 
@@ -173,6 +218,38 @@ TEST(EditorViewTest, TheEditorShowsTheMainContainerThroughItsViewInTheWindowColo
     EXPECT_FALSE(editor.IsOpen());
     EXPECT_FALSE(platform::ui::IsWindow(&editor.GetView()));
   }
+  ov_vst_editor::SetBackendMaker({});
+}
+
+TEST(EditorViewTest, AProgramChosenWithTheMouseInTheEditorsMenuReachesTheModule) {
+  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+    *origin = {0, 0};
+    return std::make_unique<NoDisplay>();
+  });
+  docbase_test::TestDocument fixture;
+  ASSERT_TRUE(fixture.document.OnNewDocument());
+  fixture.document.SetEditorSize(150, 90);
+  ProgramModule module;
+  ov_vst_editor editor(nullptr, fixture.application);
+  auto* content = new Group;
+  editor.GetView().AddChild(content, false);
+  auto& box = content->Add<ProgramBox>({10, 10, 30, 20});
+  box.SetDocOb(&module);
+  ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
+  ListParameter programs;
+  box.ShowProgramMenu(20, 20, programs);
+  const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 3u);
+  const Rect bass = menu->ItemRect(1);
+  platform::ui::Screen& screen = *editor.GetScreen();
+  screen.MouseMove({bass.left + 4, bass.top + 2});
+  screen.MouseButtonEvent(MouseButton::left, true);
+  screen.MouseButtonEvent(MouseButton::left, false);
+  EXPECT_EQ(module.program, 0);
+  editor.idle();
+  EXPECT_EQ(module.program, 1);
+  editor.close();
   ov_vst_editor::SetBackendMaker({});
 }
 
