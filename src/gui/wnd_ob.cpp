@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "gui/context_menu.h"
 #include "platform/gfx/bitmap.h"
@@ -11,7 +12,10 @@
 
 namespace {
 
+// Shared by the window objects of every instance, whose window threads may differ: each use holds
+// the lock.
 struct PaintResources {
+  std::recursive_mutex mutex;
   int live = 0;
   std::shared_ptr<platform::gfx::Bitmap> bitmap;
   std::uint32_t* bits = nullptr;
@@ -31,6 +35,7 @@ std::int32_t TileStart(std::int32_t v) { return v & ~3; }
 
 CWndOb::CWndOb(CDocOb* docOb) : CVisualOb(docOb) {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (resources.live++ != 0) return;
   resources.bitmap = platform::gfx::Bitmap::Create(kPaintTileSide, kPaintTileSide);
   resources.bits = resources.bitmap != nullptr ? resources.bitmap->Bits() : nullptr;
@@ -39,6 +44,7 @@ CWndOb::CWndOb(CDocOb* docOb) : CVisualOb(docOb) {
 
 CWndOb::~CWndOb() {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (--resources.live != 0) return;
   resources.bitmap.reset();
   resources.bits = nullptr;
@@ -193,6 +199,7 @@ bool CWndOb::OnToolTipNeedText(ToolTipNeedText& request) {
   GetWnd()->ScreenToClient(&cursor);
   if (!GetClientArea().Contains(cursor)) return false;
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   CVisualOb* object = FindObjectAt(cursor);
   if (object == nullptr || !object->HasFlag(visual_flags::kHasToolTip)) {
     resources.tipText.clear();
@@ -223,6 +230,7 @@ void CWndOb::SetWindowsFocusToOwner() {
 
 void CWndOb::PaintWindow(platform::gfx::Dc& paintDc) {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (resources.bitmap == nullptr) return;
   platform::gfx::Palette* previousPalette = nullptr;
   const bool palette = paintDc.GetDeviceCaps(platform::gfx::kBitsPixel) < 16;
