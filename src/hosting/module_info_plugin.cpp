@@ -42,10 +42,12 @@ std::unique_ptr<Module_Info> MakeModuleLibraryType(const std::string& full_path,
 
 // Instances build their engines on threads of their own, and each instance that reads a project
 // makes a type of its own for the library it carries: loading a library and calling its "main"
-// (which need not be re-entrant) hold one lock for the process.
+// (which need not be re-entrant) hold one lock for the process, and so does freeing it, which
+// may unload it under another type's next load.
 std::mutex& LibraryMutex() {
-  static std::mutex mutex;
-  return mutex;
+  // Never destroyed: the registry frees its types after this unit's statics are gone.
+  static auto* const mutex = new std::mutex;
+  return *mutex;
 }
 
 [[maybe_unused]] const bool kFactoryInstalled = [] {
@@ -116,6 +118,7 @@ bool Module_Info_Plugin::LoadLibrary() {
 }
 
 void Module_Info_Plugin::FreeLibrary() {
+  const std::lock_guard lock(LibraryMutex());
   if (void* handle = handle_.exchange(nullptr); handle != nullptr) dlclose(handle);
 }
 
@@ -148,9 +151,6 @@ bool Module_Info_Plugin::Attach(ug_plugin& object) {
 
 void Module_Info_Plugin::Reload() {
   if (Plugin_Wrapper_List2::Instance().HoldsType(this)) return;
-  {
-    const std::lock_guard lock(LibraryMutex());
-    FreeLibrary();
-  }
+  FreeLibrary();
   ReadDescription();
 }
