@@ -3,8 +3,8 @@
 // is the registry key; its name is the type's display name and its help text the second name.
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
