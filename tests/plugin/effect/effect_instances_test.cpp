@@ -2,7 +2,6 @@
 // moment, as hosts do when a session opens: each reads its project, plays notes, gives and takes
 // its chunk, changes programs and closes, while the others are still being made or still play.
 // What the instances share is the library's process-wide state.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,10 +106,7 @@ TEST_P(EffectInstancesTest, MadePlayedAndClosedOnThreadsOfTheirOwnAtOnce) {
   std::unique_ptr<PluginCopy> copy;
   if (GetParam().project != nullptr) copy = std::make_unique<PluginCopy>(GetParam().name, GetParam().project());
   const std::string path = copy != nullptr ? copy->Path() : std::string(OV_DEMO_PLUGIN);
-  // As a host holds the library while its session runs: the last instance to close does not
-  // unload it under an instance being made.
-  const std::unique_ptr<void, int (*)(void*)> held(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), dlclose);
-  ASSERT_NE(held, nullptr) << dlerror();
+  const HeldLibrary held(path);
 
   // Two waves: the second wave's instances are made once the first wave's play.
   constexpr int kWaves = 2;

@@ -62,6 +62,7 @@ TEST(EffectThreadsTest, TwoSoundFontInstancesPlayAtOnce) {
   ASSERT_FALSE(bank.GetData().empty()) << "scripts/setup installs the reference bank";
   imbedded_file* files[] = {&bank};
   PluginCopy plugin("TwoBanks", SoundFontProject("TimGM6mb")->Bytes(files));
+  const HeldLibrary held(plugin.Path());
   EffectHost hosts[2];
   double levels[2] = {0.0, 0.0};
   std::vector<std::thread> threads;
