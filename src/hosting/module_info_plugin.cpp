@@ -44,11 +44,8 @@ std::unique_ptr<Module_Info> MakeModuleLibraryType(const std::string& full_path,
 // makes a type of its own for the library it carries: loading a library and calling its "main"
 // (which need not be re-entrant) hold one lock for the process, and so does freeing it, which
 // may unload it under another type's next load.
-std::mutex& LibraryMutex() {
-  // Never destroyed: the registry frees its types after this unit's statics are gone.
-  static auto* const mutex = new std::mutex;
-  return *mutex;
-}
+// Constant-initialised, so it outlives the registry, which frees its types at unload.
+constinit std::mutex g_libraryMutex;
 
 [[maybe_unused]] const bool kFactoryInstalled = [] {
   ModuleRegistry::Instance().SetModuleLibraryFactory(&MakeModuleLibraryType);
@@ -97,7 +94,7 @@ void Module_Info_Plugin::ReadDescription() {
 }
 
 std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObject() {
-  const std::lock_guard lock(LibraryMutex());
+  const std::lock_guard lock(g_libraryMutex);
   if (!IsLoaded() && !LoadLibrary()) return nullptr;
   auto object = std::make_unique<ug_plugin>();
   if (!Attach(*object)) return nullptr;
@@ -118,7 +115,7 @@ bool Module_Info_Plugin::LoadLibrary() {
 }
 
 void Module_Info_Plugin::FreeLibrary() {
-  const std::lock_guard lock(LibraryMutex());
+  const std::lock_guard lock(g_libraryMutex);
   if (void* handle = handle_.exchange(nullptr); handle != nullptr) dlclose(handle);
 }
 
