@@ -1,6 +1,8 @@
 #include "app/imbedded_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,14 +64,16 @@ std::string imbedded_file::WriteToFolder(const std::string& folder, std::int64_t
   const std::int64_t on_disk = platform::os::FileWriteTime(path);  // 0: missing, so always written
   if (on_disk != 0 && reference_time <= on_disk) return path;
 
-  // Never through a link: the file must land in the folder itself.
-  const int fd = ::open(platform::os::ToNativePath(path).c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // Written under a new name of its own, then renamed over the file: another instance writing or
+  // loading the same file at once sees either the old file or the whole new one. The rename
+  // replaces a link itself, so the file lands in the folder.
+  std::string temporary = platform::os::ToNativePath(path) + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return {};
-  const bool written = WriteAll(fd, m_data);
+  const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, m_data);
   const bool closed = ::close(fd) == 0;
-  if (written && closed) return path;
+  if (written && closed && ::rename(temporary.c_str(), platform::os::ToNativePath(path).c_str()) == 0) return path;
   // A cut-off copy would look newer than the library and never be replaced.
-  ::unlink(platform::os::ToNativePath(path).c_str());
+  ::unlink(temporary.c_str());
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "gui/context_menu.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
+// Shared by the window objects of every instance, whose window threads may differ: each use holds
+// the lock.
 struct PaintResources {
+  std::recursive_mutex mutex;
   int live = 0;
   std::shared_ptr<platform::gfx::Bitmap> bitmap;
   std::uint32_t* bits = nullptr;
@@ -30,6 +34,7 @@ std::int32_t TileStart(std::int32_t v) { return v & ~3; }
 
 CWndOb::CWndOb(CDocOb* docOb) : CVisualOb(docOb) {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (resources.live++ != 0) return;
   resources.bitmap = platform::gfx::Bitmap::Create(kPaintTileSide, kPaintTileSide);
   resources.bits = resources.bitmap != nullptr ? resources.bitmap->Bits() : nullptr;
@@ -38,6 +43,7 @@ CWndOb::CWndOb(CDocOb* docOb) : CVisualOb(docOb) {
 
 CWndOb::~CWndOb() {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (--resources.live != 0) return;
   resources.bitmap.reset();
   resources.bits = nullptr;
@@ -187,6 +193,7 @@ bool CWndOb::OnToolTipNeedText(platform::ui::ToolTipNeedText& request) {
   platform::ui::GetCursorPos(&cursor);
   GetWnd()->ScreenToClient(&cursor);
   if (!GetClientArea().Contains(cursor)) return false;
+  const std::lock_guard lock(Resources().mutex);  // the tip text is the process's, as the paint tile
   std::string& text = platform::ui::ToolTipText();
   CVisualOb* object = FindObjectAt(cursor);
   if (object == nullptr || !object->HasFlag(visual_flags::kHasToolTip)) {
@@ -219,6 +226,7 @@ void CWndOb::SetWindowsFocusToOwner() {
 
 void CWndOb::PaintWindow(platform::gfx::Dc& paintDc) {
   PaintResources& resources = Resources();
+  const std::lock_guard lock(resources.mutex);
   if (resources.bitmap == nullptr) return;
   platform::gfx::Palette* previousPalette = nullptr;
   const bool palette = paintDc.GetDeviceCaps(platform::gfx::kBitsPixel) < 16;

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "hosting/cplugin.h"
 #include "hosting/ovp_abi.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
 #include "platform/os/messages.h"
+#include "platform/os/paths.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 
@@ -37,6 +39,13 @@ std::unique_ptr<Module_Info> MakeModuleLibraryType(const std::string& full_path,
   return std::make_unique<Module_Info_Plugin>(full_path, name, group_name, module_flags,
                                               legacy_type_id);
 }
+
+// Instances build their engines on threads of their own, and each instance that reads a project
+// makes a type of its own for the library it carries: loading a library and calling its "main"
+// (which need not be re-entrant) hold one lock for the process, and so does freeing it, which
+// may unload it under another type's next load.
+// Constant-initialised, so it outlives the registry, which frees its types at unload.
+constinit std::mutex g_libraryMutex;
 
 [[maybe_unused]] const bool kFactoryInstalled = [] {
   ModuleRegistry::Instance().SetModuleLibraryFactory(&MakeModuleLibraryType);
@@ -85,6 +94,7 @@ void Module_Info_Plugin::ReadDescription() {
 }
 
 std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObject() {
+  const std::lock_guard lock(g_libraryMutex);
   if (!IsLoaded() && !LoadLibrary()) return nullptr;
   auto object = std::make_unique<ug_plugin>();
   if (!Attach(*object)) return nullptr;
@@ -93,23 +103,24 @@ std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObject() {
 }
 
 bool Module_Info_Plugin::LoadLibrary() {
-  handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
+  // The path may be in the stored form (the module folder's is).
+  handle_.store(dlopen(platform::os::ToNativePath(path_).c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (handle_.load() == nullptr) {
     const char* reason = dlerror();
     platform::os::ShowMessage("Can't load OV Plugin(" +
                               std::string(reason != nullptr ? reason : "unknown error") + "). (" +
                               path_ + ").");
   }
-  return handle_ != nullptr;
+  return handle_.load() != nullptr;
 }
 
 void Module_Info_Plugin::FreeLibrary() {
-  if (handle_ != nullptr) dlclose(handle_);
-  handle_ = nullptr;
+  const std::lock_guard lock(g_libraryMutex);
+  if (void* handle = handle_.exchange(nullptr); handle != nullptr) dlclose(handle);
 }
 
 bool Module_Info_Plugin::Attach(ug_plugin& object) {
-  auto entry = reinterpret_cast<ovp_main>(dlsym(handle_, "main"));
+  auto entry = reinterpret_cast<ovp_main>(dlsym(handle_.load(), "main"));
   if (entry == nullptr) {
     platform::os::ShowMessage("Can't load OV Plugin. (dosn't export 'main()' function). (" +
                               path_ + ").");

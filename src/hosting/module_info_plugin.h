@@ -3,6 +3,7 @@
 // is the registry key; its name is the type's display name and its help text the second name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ class Module_Info_Plugin : public Module_Info {
   // record that is refused.
   bool Attach(ug_plugin& object);
 
-  bool IsLoaded() const { return handle_ != nullptr; }
+  bool IsLoaded() const { return handle_.load() != nullptr; }
   const std::string& GetPath() const { return path_; }
   std::int32_t GetLibraryFlags() const { return library_flags_; }
 
@@ -42,6 +43,6 @@ class Module_Info_Plugin : public Module_Info {
 
   std::string id_;
   std::string path_;
-  void* handle_ = nullptr;
+  std::atomic<void*> handle_{nullptr};
   std::int32_t library_flags_ = 0;
 };

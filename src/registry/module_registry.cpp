@@ -1,6 +1,7 @@
 #include "registry/module_registry.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 #include "engine/ug_base.h"
@@ -37,12 +38,21 @@ ModuleRegistry::ModuleRegistry() : program_folder_(ProgramFolder()), module_fold
 ModuleRegistry::~ModuleRegistry() = default;
 
 bool ModuleRegistry::RegisterModule(std::unique_ptr<Module_Info> record) {
-  const auto [entry, inserted] = types_by_name_.try_emplace(record->GetUniqueName());
-  if (inserted) {
-    entry->second = std::move(record);
-    TakeDeclarations(*entry->second);
-  } else if (!entry->first.empty()) {
-    platform::os::ShowMessage("RegisterModule Error. Module found twice. " + entry->first);
+  const std::string name = record->GetUniqueName();
+  Module_Info* added = nullptr;
+  {
+    const std::unique_lock lock(types_mutex_);
+    const auto [entry, inserted] = types_by_name_.try_emplace(name);
+    if (inserted) {
+      entry->second = std::move(record);
+      added = entry->second.get();
+    }
+  }
+  // Outside the lock: a prototype may look types up.
+  if (added != nullptr) {
+    TakeDeclarations(*added);
+  } else if (!name.empty()) {
+    platform::os::ShowMessage("RegisterModule Error. Module found twice. " + name);
   }
   return true;
 }
@@ -56,6 +66,7 @@ void ModuleRegistry::TakeDeclarations(Module_Info& record) {
 }
 
 Module_Info* ModuleRegistry::Find(std::string_view key) const {
+  const std::shared_lock lock(types_mutex_);
   const auto entry = types_by_name_.find(key);
   return entry != types_by_name_.end() ? entry->second.get() : nullptr;
 }
@@ -70,6 +81,7 @@ Module_Info* ModuleRegistry::GetModuleInfo(std::string_view name) const {
 }
 
 std::string ModuleRegistry::FindIdByLegacyNumber(std::int32_t number) const {
+  const std::shared_lock lock(types_mutex_);
   for (const auto& [key, record] : types_by_name_) {
     if (record->GetLegacyTypeId() == number) return record->GetUniqueName();
   }
@@ -86,6 +98,7 @@ CDocOb* ModuleRegistry::CreateDocumentObject(std::string_view name) const {
 }
 
 std::vector<const Module_Info*> ModuleRegistry::Records() const {
+  const std::shared_lock lock(types_mutex_);
   std::vector<const Module_Info*> records;
   records.reserve(types_by_name_.size());
   for (const auto& [key, record] : types_by_name_) records.push_back(record.get());
@@ -159,16 +172,31 @@ const std::string& ModuleRegistry::GetDefaultFolder(std::string_view extension) 
   return module_file ? module_folder_ : program_folder_;
 }
 
+std::size_t ModuleRegistry::GetTypeCount() const {
+  const std::shared_lock lock(types_mutex_);
+  return types_by_name_.size();
+}
+
+std::vector<std::string> ModuleRegistry::GetModuleFiles() const {
+  const std::shared_lock lock(types_mutex_);
+  return module_files_;
+}
+
 void ModuleRegistry::AddModuleFile(std::string_view folder, std::string_view file_name,
                                    std::string_view full_path) {
   const std::string extension = GetFileExtension(file_name);
   if (extension == "ov1" || extension == "dll") {
+    const std::unique_lock lock(types_mutex_);
     module_files_.push_back(std::string(folder) + '\\' + std::string(file_name));
   } else if (extension == "ovp" && module_library_factory_ != nullptr) {
+    // The library is loaded and described outside the lock.
     std::unique_ptr<Module_Info> record = module_library_factory_(
         std::string(full_path), RemoveFileExtension(file_name),
         std::string(folder), kModuleLibraryFlags, static_cast<std::int32_t>(GetTypeCount()));
+    if (record == nullptr) return;
+    const std::string name = record->GetUniqueName();
     // A library that cannot be loaded answers the empty name, which is taken: it adds no type.
-    if (record != nullptr) types_by_name_.try_emplace(record->GetUniqueName(), std::move(record));
+    const std::unique_lock lock(types_mutex_);
+    types_by_name_.try_emplace(name, std::move(record));
   }
 }

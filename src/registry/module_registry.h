@@ -5,7 +5,9 @@
 //
 // Made by the first Instance() call, which registers every catalogue row (the legacy table
 // first); destroyed at unload with every record. Built while the library loads and extended
-// while a project is read; only read afterwards, and lookups are safe from several threads.
+// while a project is read, maybe by one instance while another looks types up: the table and
+// the module files are under a reader-writer lock (never taken by the audio thread). Records
+// are never removed before unload, so a record found stays valid.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +61,7 @@ class ModuleRegistry {
 
   // Every record, built or not, in byte order of the names.
   std::vector<const Module_Info*> Records() const;
-  std::size_t GetTypeCount() const { return types_by_name_.size(); }
+  std::size_t GetTypeCount() const;
 
   // Gives the factory to every catalogue row that names the class; makes one prototype to take
   // the declarations from. Answers the number of rows bound.
@@ -80,7 +83,7 @@ class ModuleRegistry {
   // a module library ("ovp") adds its type. The full path is the library's own.
   void AddModuleFile(std::string_view folder, std::string_view file_name,
                      std::string_view full_path);
-  const std::vector<std::string>& GetModuleFiles() const { return module_files_; }
+  std::vector<std::string> GetModuleFiles() const;
 
  private:
   Module_Info* Find(std::string_view key) const;
@@ -89,6 +92,7 @@ class ModuleRegistry {
 
   std::string program_folder_;
   std::string module_folder_;
+  mutable std::shared_mutex types_mutex_;  // guards types_by_name_ and module_files_
   std::vector<std::string> module_files_;
   std::array<FileType, kFileTypeCount> file_types_;
   std::once_flag file_types_filled_;

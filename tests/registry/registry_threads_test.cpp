@@ -1,7 +1,10 @@
 // Plug-in instances start on different host threads: each one's application fills the
-// registry's file types while another may already read them.
+// registry's file types, and each one's project may add module-library types, while another
+// instance already reads the registry.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,35 @@ TEST(RegistryThreads, FileTypesFilledByInstancesOnTwoThreadsAtOnce) {
   }
   for (std::thread& instance : instances) instance.join();
   for (const std::string& description : seen) EXPECT_EQ(description, "SoundFont Files");
+}
+
+// A library type named after its file, with the plain module's factories.
+std::unique_ptr<Module_Info> LibraryType(const std::string&, const std::string& name, const std::string& group,
+                                         std::int32_t flags, std::int32_t legacy) {
+  return std::make_unique<Module_Info>("lib." + name, group, 0, 0, nullptr, nullptr, flags, legacy);
+}
+
+TEST(RegistryThreads, LibraryTypesAddedWhileAnotherInstanceLooksTypesUp) {
+  constexpr int kLibraries = 200;
+  ModuleRegistry registry;
+  registry.SetModuleLibraryFactory(&LibraryType);
+  const std::size_t before = registry.GetTypeCount();
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      EXPECT_EQ(registry.FindIdByLegacyNumber(114), "Soundfont Oscillator");
+      EXPECT_EQ(registry.GetModuleInfo("lib.none"), nullptr);
+      EXPECT_GE(registry.Records().size(), before);
+    }
+  });
+  std::thread adder([&] {
+    for (int i = 0; i < kLibraries; ++i) registry.AddModuleFile("", "l" + std::to_string(i) + ".ovp", "/m/l.ovp");
+    done.store(true);
+  });
+  adder.join();
+  reader.join();
+  EXPECT_EQ(registry.GetTypeCount(), before + kLibraries);
+  EXPECT_EQ(registry.Records().size(), before + kLibraries);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application/app_fixture.h"
@@ -139,6 +141,29 @@ TEST_F(EmbeddedFiles, LinkInTheModuleFolderIsNotFollowed) {
   SetWriteTime(InModuleFolder("lib.dll"), kLibraryTime - 10);
   app.AddEmbeddedFiles(Files({{"lib.dll", "payload"}}));
   EXPECT_EQ(ReadFile(outside), "keep");
+}
+
+// Instances of one plug-in reading their projects at once write the same library: whichever
+// returns first must find the whole file there, never one still being written.
+TEST_F(EmbeddedFiles, LibraryWrittenByTwoInstancesAtOnceIsWholeForEach) {
+  const imbedded_file library("lib.ovp", std::vector<std::uint8_t>(8 << 20, 0x5A));
+  std::filesystem::create_directory(app.module_folder);
+  for (int round = 0; round < 5; ++round) {
+    std::filesystem::remove(InModuleFolder("lib.ovp"));
+    std::latch start(2);
+    std::uintmax_t seen[2] = {};
+    std::vector<std::thread> instances;
+    for (std::uintmax_t& size : seen) {
+      instances.emplace_back([&] {
+        start.arrive_and_wait();
+        const std::string path = library.WriteToFolder(app.module_folder, kLibraryTime);
+        size = path.empty() ? 0 : std::filesystem::file_size(path);
+      });
+    }
+    for (std::thread& instance : instances) instance.join();
+    for (std::uintmax_t size : seen) EXPECT_EQ(size, library.GetData().size()) << "round " << round;
+  }
+  EXPECT_EQ(temp.Listing(), (std::vector<std::string>{"Synth", "Synth.so", "Synth/lib.ovp"})) << "no file left over";
 }
 
 TEST_F(EmbeddedFiles, LaterProjectsFilesAreDropped) {

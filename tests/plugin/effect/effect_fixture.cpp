@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <stdexcept>
+#include <dlfcn.h>
 #include <unistd.h>
 #include <utility>
 
@@ -103,6 +104,12 @@ void PluginCopy::WriteProject(const std::vector<std::uint8_t>& project) const {
   out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
   if (!out) throw std::runtime_error("cannot write " + data.string());
 }
+
+HeldLibrary::HeldLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (handle_ == nullptr) throw std::runtime_error("cannot load " + path);
+}
+
+HeldLibrary::~HeldLibrary() { dlclose(handle_); }
 
 void EffectHost::Open(const std::string& path, VstInt32 blockSize) {
   load(path);

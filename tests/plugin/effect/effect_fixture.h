@@ -81,6 +81,21 @@ class PluginCopy {
   std::string path_;
 };
 
+// Holds the library loaded while a test's instances come and go, as a host holds it during a
+// session: its first load (which runs its static initialisers) is not on an instance's thread, and
+// the last instance to close does not unload it under one being made. The loader orders those
+// steps, but ThreadSanitizer cannot see its lock.
+class HeldLibrary {
+ public:
+  explicit HeldLibrary(const std::string& path);
+  ~HeldLibrary();
+  HeldLibrary(const HeldLibrary&) = delete;
+  HeldLibrary& operator=(const HeldLibrary&) = delete;
+
+ private:
+  void* handle_;
+};
+
 // A host event the plug-in sent.
 struct SentMidi {
   int deltaFrames;

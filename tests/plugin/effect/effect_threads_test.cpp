@@ -54,22 +54,22 @@ TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
   EXPECT_NEAR(samples.back(), 0.35f, 1e-4f) << "the last value from the host holds";
 }
 
-// Two instances of one library in one process, opened by the window thread, then each resumed
-// (its engine built) and played on an audio thread of its own: the module types' process-wide
-// state is shared between them.
+// Two instances of one library in one process, each made, resumed (its engine built) and played
+// on a thread of its own: the module types' process-wide state is shared between them.
 TEST(EffectThreadsTest, TwoSoundFontInstancesPlayAtOnce) {
   std::ifstream in("/usr/share/sounds/sf2/TimGM6mb.sf2", std::ios::binary);
   imbedded_file bank("TimGM6mb.sf2", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
   ASSERT_FALSE(bank.GetData().empty()) << "scripts/setup installs the reference bank";
   imbedded_file* files[] = {&bank};
   PluginCopy plugin("TwoBanks", SoundFontProject("TimGM6mb")->Bytes(files));
+  const HeldLibrary held(plugin.Path());
   EffectHost hosts[2];
   double levels[2] = {0.0, 0.0};
-  for (EffectHost& host : hosts) host.Open(plugin.Path(), kBlock);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) {
     threads.emplace_back([&, i] {
       EffectHost& host = hosts[i];
+      host.Open(plugin.Path(), kBlock);
       host.Resume();
       host.SendMidi({Midi(0, 0x90, 60 + 7 * i, 100)});
       std::vector<std::vector<float>> outputs(2, std::vector<float>(kBlock));
