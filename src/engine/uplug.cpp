@@ -45,10 +45,13 @@ UPlug::UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype)
     : UPlug(owner, direction, datatype, 0,
             direction == DR_OUT && datatype == PT_MIDI ? &NullMidiOutput() : nullptr, nullptr) {}
 
-// The model's buffer is the model's: the copy makes its own in CreateBuffers.
+// The model's buffer is the model's: the copy makes its own in CreateBuffers. A value the model
+// has yet to take goes with its mark.
 UPlug::UPlug(ug_base& owner, const UPlug& model)
     : UPlug(owner, model.direction_, model.datatype_, model.GetFlags() & ~plug_flags::kOwnsBuffer, nullptr,
-            nullptr) {}
+            nullptr) {
+  published_sample_.store(model.published_sample_.load(std::memory_order_acquire), std::memory_order_relaxed);
+}
 
 UPlug::~UPlug() { RemoveAllConnectors(); }
 
