@@ -1,17 +1,15 @@
 #pragma once
 // The per-program values of a control, written on the window thread and read by its engine
-// object on the audio thread without a lock. Numbers are atomics. A text is an immutable copy
-// behind an atomic pointer; a replaced copy is kept until the audio thread has begun a later
-// block (the scheduler's count of blocks begun), since a read started in an earlier block may
-// still be copying it.
+// object on the audio thread without a lock. Numbers are atomics; texts are the engine's
+// published texts (immutable copies, each replaced one freed once a later block has begun).
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "engine/published_texts.h"
 
 inline constexpr int kProgramValueCount = 128;
 
@@ -39,17 +37,13 @@ class ProgramNumbers {
   bool m_made = false;
 };
 
+// One text per program over the engine's published texts; until Make it keeps none.
 class ProgramTexts {
  public:
-  ProgramTexts();
-  ~ProgramTexts();
-  ProgramTexts(const ProgramTexts&) = delete;
-  ProgramTexts& operator=(const ProgramTexts&) = delete;
-
   // Window thread. Make empties every text.
   void Make(const std::atomic<std::uint64_t>* blocksBegun);
   bool IsMade() const { return m_made; }
-  std::size_t Size() const { return m_made ? m_texts.size() : 0; }
+  std::size_t Size() const { return m_made ? m_texts.Size() : 0; }
   bool Has(int program) const { return m_made && program >= 0 && program < kProgramValueCount; }
   // The text itself; the window thread is the only writer. Empty outside the store.
   const std::string& Get(int program) const;
@@ -57,22 +51,17 @@ class ProgramTexts {
   // does (the old copy then goes at once). Outside the store: nothing.
   void Set(int program, const std::string& text, const std::atomic<std::uint64_t>* blocksBegun);
   // Replaced copies kept for readers (tests).
-  std::size_t RetiredCount() const { return m_retired.size(); }
+  std::size_t RetiredCount() const { return m_texts.RetiredCount(); }
 
   // Audio thread: the program's text into out (which allocates only when it is too small);
   // empty outside the store.
   void CopyTo(int program, std::string& out) const;
 
  private:
-  struct Retired {
-    std::unique_ptr<const std::string> text;
-    std::uint64_t stamp;
-  };
-  void Replace(std::size_t index, std::unique_ptr<const std::string> text, const std::atomic<std::uint64_t>* blocksBegun);
-  // Frees the copies no reader can still hold.
-  void Collect(const std::atomic<std::uint64_t>* blocksBegun);
+  // The program's text, or one past the texts (which reads empty and takes nothing) outside the
+  // store.
+  std::size_t Slot(int program) const;
 
-  std::array<std::atomic<const std::string*>, kProgramValueCount> m_texts{};
-  std::vector<Retired> m_retired;
+  PublishedTexts m_texts{kProgramValueCount};
   bool m_made = false;
 };

@@ -32,17 +32,34 @@ void* sVariable::GetValuePtr() {
 }
 
 void sVariable::SetFromText(std::string_view text) {
+  if (std::string* stored = GetText()) {
+    *stored = text;
+  } else {
+    SetNumber(NumberFromText(text));
+  }
+}
+
+double sVariable::NumberFromText(std::string_view text) const {
   switch (datatype_) {
-    case PT_ENUM:
-      std::get<short>(storage_) = static_cast<short>(static_cast<std::uint16_t>(platform::os::ParseInt(text, 10)));
-      break;
-    case PT_TEXT: std::get<std::string>(storage_) = text; break;
-    case PT_DOUBLE: std::get<double>(storage_) = platform::os::ParseDouble(text); break;
-    case PT_BOOL: std::get<bool>(storage_) = platform::os::ParseInt(text, 10) != 0; break;
-    case PT_AUDIO:
-      std::get<std::unique_ptr<USampBlock>>(storage_)->Fill(static_cast<float>(platform::os::ParseDouble(text) * 0.1));
-      break;
-    case PT_FLOAT: std::get<float>(storage_) = static_cast<float>(platform::os::ParseDouble(text)); break;
+    case PT_ENUM: return static_cast<short>(static_cast<std::uint16_t>(platform::os::ParseInt(text, 10)));
+    case PT_DOUBLE: return platform::os::ParseDouble(text);
+    case PT_BOOL: return platform::os::ParseInt(text, 10) != 0 ? 1.0 : 0.0;
+    case PT_AUDIO: return static_cast<float>(platform::os::ParseDouble(text) * 0.1);
+    case PT_FLOAT: return static_cast<float>(platform::os::ParseDouble(text));
+    case PT_TEXT:
+    case PT_MIDI: break;
+  }
+  return 0.0;
+}
+
+void sVariable::SetNumber(double number) {
+  switch (datatype_) {
+    case PT_ENUM: std::get<short>(storage_) = static_cast<short>(number); break;
+    case PT_DOUBLE: std::get<double>(storage_) = number; break;
+    case PT_BOOL: std::get<bool>(storage_) = number != 0.0; break;
+    case PT_AUDIO: std::get<std::unique_ptr<USampBlock>>(storage_)->Fill(static_cast<float>(number)); break;
+    case PT_FLOAT: std::get<float>(storage_) = static_cast<float>(number); break;
+    case PT_TEXT:
     case PT_MIDI: break;
   }
 }

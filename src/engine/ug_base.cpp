@@ -57,6 +57,7 @@ void ug_base::HandleUiNotify(int code, int) {
     if (plug->IsOutput() && plug->HasFlag(plug_flags::kValueFromText)) {
       // Cleared before sending, so that an edit made meanwhile is sent by its own notification.
       plug->ClearFlag(plug_flags::kValueFromText);
+      plug->TakePublishedValue();
       plug->SetState(GetSampleClock(), ST_STATIC);
     }
   }

@@ -24,3 +24,20 @@ UParameter::UParameter(ug_base& owner, std::string_view value_text, UPlug& fed_i
   SetValuePtr(holder_.GetValuePtr());
   if (GetDatatype() == PT_AUDIO) SetOwnBlock(static_cast<USampBlock*>(holder_.GetValuePtr()));
 }
+
+void UParameter::PublishFromText(std::string_view text) {
+  if (holder_.GetText() == nullptr) {
+    published_number_.store(holder_.NumberFromText(text), std::memory_order_release);
+    return;
+  }
+  const OvAudioMaster* master = GetOwner().GetAudioMaster();
+  published_text_.Set(0, text, master != nullptr ? &master->GetBlocksBegun() : nullptr);
+}
+
+void UParameter::TakePublishedValue() {
+  if (std::string* text = holder_.GetText()) {
+    published_text_.CopyTo(0, *text);
+  } else {
+    holder_.SetNumber(published_number_.load(std::memory_order_acquire));
+  }
+}

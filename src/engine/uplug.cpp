@@ -45,10 +45,13 @@ UPlug::UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype)
     : UPlug(owner, direction, datatype, 0,
             direction == DR_OUT && datatype == PT_MIDI ? &NullMidiOutput() : nullptr, nullptr) {}
 
-// The model's buffer is the model's: the copy makes its own in CreateBuffers.
+// The model's buffer is the model's: the copy makes its own in CreateBuffers. A value the model
+// has yet to take goes with its mark.
 UPlug::UPlug(ug_base& owner, const UPlug& model)
     : UPlug(owner, model.direction_, model.datatype_, model.GetFlags() & ~plug_flags::kOwnsBuffer, nullptr,
-            nullptr) {}
+            nullptr) {
+  published_sample_.store(model.published_sample_.load(std::memory_order_acquire), std::memory_order_relaxed);
+}
 
 UPlug::~UPlug() { RemoveAllConnectors(); }
 
@@ -142,9 +145,8 @@ void UPlug::SetValueFromText(std::string_view text) {
   if (datatype_ == PT_MIDI) return;
   if (direction_ == DR_OUT) {
     if (datatype_ != PT_AUDIO || block_ == nullptr) return;
-    block_->Fill(static_cast<float>(platform::os::ParseDouble(text) * 0.1));
-    SetFlag(plug_flags::kValueFromText);
-    owner_->PostUiNotify(1, 0);
+    published_sample_.store(static_cast<float>(platform::os::ParseDouble(text) * 0.1), std::memory_order_release);
+    HandOverPublishedValue();
     return;
   }
   if (partner_ != nullptr && partner_->redirect_ != nullptr) {
@@ -153,9 +155,8 @@ void UPlug::SetValueFromText(std::string_view text) {
   }
   if (!connectors_.empty()) {
     if (auto* parameter = dynamic_cast<UParameter*>(&connectors_.front()->GetSource())) {
-      parameter->GetHolder().SetFromText(text);
-      parameter->SetFlag(plug_flags::kValueFromText);
-      parameter->GetOwner().PostUiNotify(1, 0);
+      parameter->PublishFromText(text);
+      parameter->HandOverPublishedValue();
     }
     return;
   }
@@ -165,6 +166,21 @@ void UPlug::SetValueFromText(std::string_view text) {
   ug_base& io_module = parent->GetIOModule();
   UPlug& parameter = io_module.AddPlug(std::make_unique<UParameter>(io_module, text, *this));
   parent->Connect(parameter, *this);
+}
+
+void UPlug::HandOverPublishedValue() {
+  SetFlag(plug_flags::kValueFromText);
+  if (owner_->GetAudioMaster() == nullptr) {
+    TakePublishedValue();  // no audio thread reads it
+  } else {
+    owner_->PostUiNotify(1, 0);
+  }
+}
+
+void UPlug::TakePublishedValue() {
+  if (direction_ == DR_OUT && datatype_ == PT_AUDIO && block_ != nullptr) {
+    block_->Fill(published_sample_.load(std::memory_order_acquire));
+  }
 }
 
 void UPlug::ResumeDestinations() {

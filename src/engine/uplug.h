@@ -75,8 +75,13 @@ class UPlug {
 
   // Tells every destination that the value started streaming, changed once, or stopped.
   void SetState(sample_clock time, state_type state);
-  // Window thread or engine build: the value given as text (see the plug's data type).
+  // Window thread or engine build: the value given as text (see the plug's data type). A fixed
+  // value or an output's own value is published for the audio thread, which takes it at the
+  // holder's next panel notice (at once while the engine is built, and here without an engine).
   void SetValueFromText(std::string_view text);
+  // Audio thread, at a panel notice for a plug marked kValueFromText: the value last published
+  // into what the plug's readers read (an audio output's own block here).
+  virtual void TakePublishedValue();
   // Brings suspended readers back; called after writing to an output ring.
   void ResumeDestinations();
 
@@ -103,6 +108,8 @@ class UPlug {
  private:
   UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype, int flags,
         void* variable, float** buffer_member);
+  // Marks a published value and tells the holder, or takes it now without an engine.
+  void HandOverPublishedValue();
 
   float** buffer_member_;
   ug_base* owner_;
@@ -120,4 +127,6 @@ class UPlug {
   USampBlock* block_ = nullptr;
   state_type state_ = ST_STOP;
   sample_clock last_static_time_ = kNeverStatic;
+  // An audio output's own value, published by the window thread.
+  std::atomic<float> published_sample_{0.0f};
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/midi_buffers.h"
 #include "engine/uparameter.h"
 #include "engine/usamp_block.h"
@@ -83,6 +86,31 @@ TEST_F(PlugTest, UnconnectedInputGetsOneFixedValueThatLaterEditsChange) {
   master.ProcessBlock(128);
   EXPECT_EQ(recorder.float_in, 2.5f);
   EXPECT_EQ(io_module.GetPlugCount(), 1);
+}
+
+// Each data type's edit is held for the audio thread, which takes it as the next block begins.
+TEST_F(PlugTest, FixedValuesEditedWhileRunningArriveWholeAtTheNextBlock) {
+  Recorder& recorder = Add<Recorder>(5);
+  const std::vector<std::pair<int, const char*>> edits = {{kRecText, "a text longer than the first"},
+                                                          {kRecFloat, "2.5"},
+                                                          {kRecEnum, "70000"},
+                                                          {kRecDouble, "0.1"},
+                                                          {kRecBool, "0"},
+                                                          {kRecAudioIn, "5"}};
+  for (const auto& [plug, text] : edits) recorder.GetPlug(plug).SetValueFromText("1");
+  Start();
+  master.ProcessBlock(128);
+  for (const auto& [plug, text] : edits) recorder.GetPlug(plug).SetValueFromText(text);
+  EXPECT_EQ(recorder.text_in, "1");
+  EXPECT_FLOAT_EQ(recorder.audio_in[0], 0.1f);
+
+  master.ProcessBlock(128);
+  EXPECT_EQ(recorder.text_in, "a text longer than the first");
+  EXPECT_EQ(recorder.float_in, 2.5f);
+  EXPECT_EQ(recorder.enum_in, static_cast<short>(70000 - 65536));
+  EXPECT_EQ(recorder.double_in, 0.1);
+  EXPECT_FALSE(recorder.bool_in);
+  for (int i = 0; i < 128; ++i) ASSERT_FLOAT_EQ(recorder.audio_in[i], 0.5f) << i;
 }
 
 TEST_F(PlugTest, ContainerPlugPassesItsValueToTheJoinedInput) {
