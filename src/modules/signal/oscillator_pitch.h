@@ -29,10 +29,14 @@ const std::int32_t* BuildPitchTable(ug_base& module);
 inline std::uint32_t OctavePitchToIncrement(float pitch, const std::int32_t* pitch_table) {
   // Beyond +-64 V every increment is 0 or saturated; clamping keeps the fixed-point split exact.
   double volts = 10.0 * static_cast<double>(pitch);
-  if (!(volts > -64.0)) volts = -64.0;  // NaN too
-  if (volts > 64.0) volts = 64.0;
-  // Volts in 32.32 fixed point: the octave above, the fraction below.
-  const std::int64_t fixed = std::llrint(volts * 4294967296.0);
+  volts = volts > -64.0 ? volts : -64.0;  // NaN too
+  volts = volts < 64.0 ? volts : 64.0;
+  // Volts in 32.32 fixed point: the octave above, the fraction below. Adding 1.5 x 2^52 rounds
+  // to a whole number as llrint does (in the current rounding mode; |value| <= 2^38 < 2^51),
+  // without the library call that keeps the loops that convert every sample from being inlined.
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 x 2^52
+  const double rounded = (volts * 4294967296.0 + kRounder) - kRounder;
+  const auto fixed = static_cast<std::int64_t>(rounded);
   const std::int64_t octave = fixed >> 32;
   const auto fraction = static_cast<std::uint32_t>(fixed);
   const std::uint32_t index = fraction >> 23;

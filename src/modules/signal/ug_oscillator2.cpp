@@ -225,6 +225,15 @@ ug_oscillator2::Routine ug_oscillator2::BasicRoutine(Shape shape, bool pitch_str
   return kRoutines[static_cast<std::size_t>(shape)][pitch_streams][phase_mod_streams];
 }
 
+void ug_oscillator2::PitchesToIncrements(const float* pitch, int count, std::uint32_t* increments) const {
+  // The scale is chosen once for the run, not per sample.
+  if (freq_scale_ == 1) {
+    for (int i = 0; i < count; ++i) increments[i] = KilohertzPitchToIncrement(pitch[i], sample_rate_);
+  } else {
+    for (int i = 0; i < count; ++i) increments[i] = OctavePitchToIncrement(pitch[i], pitch_table_);
+  }
+}
+
 template <ug_oscillator2::Shape kShape, bool kPitchStreams, bool kPhaseModStreams>
 void ug_oscillator2::Render(int offset, int count) {
   const float* pitch = pitch_ + offset;
@@ -236,24 +245,31 @@ void ug_oscillator2::Render(int offset, int count) {
   float* out = out_ + offset;
   std::uint32_t phase = phase_;
   std::uint32_t modulation = phase_mod_offset_;
-  for (int i = 0; i < count; ++i) {
-    if constexpr (kShape == Shape::kPlain) {
-      out[i] = ReadWavetable(table, phase);
-    } else if constexpr (kShape == Shape::kNegated) {
-      out[i] = -ReadWavetable(table, phase);
-    } else {
-      // The difference of two saws a pulse offset apart.
-      const std::uint32_t pulse =
-          kShape == Shape::kPulse ? pulse_offset_ : PulseOffset(width[i]);
-      out[i] = ReadWavetable(table, phase - pulse) - ReadWavetable(table, phase);
+  // Streaming pitch is converted a run of samples at a time, apart from the table reads.
+  constexpr int kRun = kPitchStreams ? 64 : 1;
+  std::uint32_t increments[kRun];
+  for (int start = 0, end = 0; start < count; start = end) {
+    end = kPitchStreams ? std::min(count, start + kRun) : count;
+    if constexpr (kPitchStreams) PitchesToIncrements(pitch + start, end - start, increments);
+    for (int i = start; i < end; ++i) {
+      if constexpr (kShape == Shape::kPlain) {
+        out[i] = ReadWavetable(table, phase);
+      } else if constexpr (kShape == Shape::kNegated) {
+        out[i] = -ReadWavetable(table, phase);
+      } else {
+        // The difference of two saws a pulse offset apart.
+        const std::uint32_t pulse =
+            kShape == Shape::kPulse ? pulse_offset_ : PulseOffset(width[i]);
+        out[i] = ReadWavetable(table, phase - pulse) - ReadWavetable(table, phase);
+      }
+      std::uint32_t increment = kPitchStreams ? increments[i - start] : fixed_increment_;
+      if constexpr (kPhaseModStreams) {
+        const std::uint32_t modulated = PhaseModOffset(phase_mod[i], depth[i]);
+        increment += modulation - modulated;
+        modulation = modulated;
+      }
+      phase += increment;
     }
-    std::uint32_t increment = kPitchStreams ? PitchToIncrement(pitch[i]) : fixed_increment_;
-    if constexpr (kPhaseModStreams) {
-      const std::uint32_t modulated = PhaseModOffset(phase_mod[i], depth[i]);
-      increment += modulation - modulated;
-      modulation = modulated;
-    }
-    phase += increment;
   }
   phase_ = phase;
   phase_mod_offset_ = modulation;
