@@ -245,30 +245,36 @@ void ug_oscillator2::Render(int offset, int count) {
   float* out = out_ + offset;
   std::uint32_t phase = phase_;
   std::uint32_t modulation = phase_mod_offset_;
-  // Streaming pitch is converted a run of samples at a time, apart from the table reads.
-  constexpr int kRun = kPitchStreams ? 64 : 1;
+  constexpr bool kPulseShape = kShape == Shape::kPulse || kShape == Shape::kPulseStreamingWidth;
+  // A run of samples at a time: first the phases (and the increments of a streaming pitch),
+  // then the table reads, four at once.
+  constexpr int kRun = 64;
   std::uint32_t increments[kRun];
-  for (int start = 0, end = 0; start < count; start = end) {
-    end = kPitchStreams ? std::min(count, start + kRun) : count;
-    if constexpr (kPitchStreams) PitchesToIncrements(pitch + start, end - start, increments);
-    for (int i = start; i < end; ++i) {
-      if constexpr (kShape == Shape::kPlain) {
-        out[i] = ReadWavetable(table, phase);
-      } else if constexpr (kShape == Shape::kNegated) {
-        out[i] = -ReadWavetable(table, phase);
-      } else {
-        // The difference of two saws a pulse offset apart.
-        const std::uint32_t pulse =
-            kShape == Shape::kPulse ? pulse_offset_ : PulseOffset(width[i]);
-        out[i] = ReadWavetable(table, phase - pulse) - ReadWavetable(table, phase);
-      }
-      std::uint32_t increment = kPitchStreams ? increments[i - start] : fixed_increment_;
+  std::uint32_t phases[kRun];
+  std::uint32_t pulse_phases[kPulseShape ? kRun : 1];
+  for (int start = 0; start < count; start += kRun) {
+    const int n = std::min(kRun, count - start);
+    if constexpr (kPitchStreams) PitchesToIncrements(pitch + start, n, increments);
+    for (int i = 0; i < n; ++i) {
+      phases[i] = phase;
+      // The pulse is the difference of two saws a pulse offset apart.
+      if constexpr (kShape == Shape::kPulse) pulse_phases[i] = phase - pulse_offset_;
+      if constexpr (kShape == Shape::kPulseStreamingWidth) pulse_phases[i] = phase - PulseOffset(width[start + i]);
+      std::uint32_t increment = kPitchStreams ? increments[i] : fixed_increment_;
       if constexpr (kPhaseModStreams) {
-        const std::uint32_t modulated = PhaseModOffset(phase_mod[i], depth[i]);
+        const std::uint32_t modulated = PhaseModOffset(phase_mod[start + i], depth[start + i]);
         increment += modulation - modulated;
         modulation = modulated;
       }
       phase += increment;
+    }
+    if constexpr (kShape == Shape::kPlain) {
+      ReadWavetables(table, out + start, n, [](auto wave) { return wave; }, phases);
+    } else if constexpr (kShape == Shape::kNegated) {
+      ReadWavetables(table, out + start, n, [](auto wave) { return -wave; }, phases);
+    } else {
+      ReadWavetables(table, out + start, n, [](auto shifted, auto wave) { return shifted - wave; }, pulse_phases,
+                     phases);
     }
   }
   phase_ = phase;
