@@ -31,25 +31,25 @@ const WavetableSet& SawSet() { return GetOscillatorWavetables().SmoothSawWavetab
 
 float PlainVoicePatch::Envelope::Step() {
   switch (stage) {
-    case 0:
+    case kAttack:
       level += attack;
       if (level >= 1.0f) {
         level = 1.0f;
-        stage = 1;
+        stage = kDecay;
       }
       break;
-    case 1:
+    case kDecay:
       level -= decay;
       if (level <= sustain) {
         level = sustain;
-        stage = 2;
+        stage = kSustain;
       }
       break;
-    case 3:
+    case kRelease:
       level -= release;
       if (level <= 0.0f) {
         level = 0.0f;
-        stage = 4;
+        stage = kDone;
       }
       break;
     default:
@@ -110,6 +110,8 @@ void PlainVoicePatch::Process() {
   }
 }
 
+// A run of samples at a time: the phases, the two oscillators' table reads four at once, then
+// the filter, gain and pan in one pass (with constants while both envelopes sustain).
 void PlainVoicePatch::ProcessVoice(Voice& voice) {
   const std::int32_t* pitch_table = pitch_table_.GetData();
   const float* saw_table =
@@ -117,22 +119,66 @@ void PlainVoicePatch::ProcessVoice(Voice& voice) {
                       OctavePitchToIncrement(voice.pitch + vibrato_[0], pitch_table))
           .GetData();
   const std::uint32_t pulse_offset = static_cast<std::uint32_t>((1.0f - 0.3f) * 2147483648.0f);
+  const auto cutoff = [this](float level) { return std::min(Interpolate(cutoff_, level * kFilterEnvLevel), limit_); };
+  const auto gain = [this](float level) { return Interpolate(gain_curve_, level); };
+  // Locals, which the stores to the arrays cannot alias.
+  std::uint32_t saw_phase = voice.saw_phase;
+  std::uint32_t pulse_phase = voice.pulse_phase;
+  const std::uint32_t pulse_increment = voice.pulse_increment;
+  const float pitch = voice.pitch;
+  const float left_gain = voice.left_gain;
+  const float right_gain = voice.right_gain;
+  const float damping = damping_;
   float low = voice.low;
   float band = voice.band;
-  for (int i = 0; i < block_size_; ++i) {
-    const float saw = ReadWavetable(saw_table, voice.saw_phase);
-    voice.saw_phase += OctavePitchToIncrement(voice.pitch + vibrato_[static_cast<std::size_t>(i)], pitch_table);
-    const float pulse = ReadWavetable(voice.pulse_table, voice.pulse_phase - pulse_offset) -
-                        ReadWavetable(voice.pulse_table, voice.pulse_phase);
-    voice.pulse_phase += voice.pulse_increment;
-    const float f = std::min(Interpolate(cutoff_, voice.filter_env.Step() * kFilterEnvLevel), limit_);
-    low += f * band;
-    const float high = saw + pulse - damping_ * band - low;
-    band = (band + f * high + kDenormalGuard) - kDenormalGuard;
-    const float out = low * Interpolate(gain_curve_, voice.amp_env.Step());
-    left_[static_cast<std::size_t>(i)] += out * voice.left_gain;
-    right_[static_cast<std::size_t>(i)] += out * voice.right_gain;
+  for (int start = 0; start < block_size_; start += kRun) {
+    const int n = std::min(kRun, block_size_ - start);
+    const float* vibrato = vibrato_.data() + start;
+    std::uint32_t saw_phases[kRun];
+    std::uint32_t pulse_phases[kRun];
+    std::uint32_t shifted_phases[kRun];
+    for (int i = 0; i < n; ++i) {
+      saw_phases[i] = saw_phase;
+      saw_phase += OctavePitchToIncrement(pitch + vibrato[i], pitch_table);
+      pulse_phases[i] = pulse_phase;
+      shifted_phases[i] = pulse_phase - pulse_offset;
+      pulse_phase += pulse_increment;
+    }
+    float saw[kRun];
+    float pulse[kRun];
+    ReadWavetables(saw_table, saw, n, [](auto wave) { return wave; }, saw_phases);
+    ReadWavetables(voice.pulse_table, pulse, n, [](auto shifted, auto wave) { return shifted - wave; },
+                   shifted_phases, pulse_phases);
+    float* left = left_.data() + start;
+    float* right = right_.data() + start;
+    // coefficient(i) and gain(i): the filter's coefficient and the gain at sample i of the run.
+    const auto filter = [&](auto coefficient, auto gain) {
+      for (int i = 0; i < n; ++i) {
+        const float f = coefficient(i);
+        low += f * band;
+        const float high = saw[i] + pulse[i] - damping * band - low;
+        band = (band + f * high + kDenormalGuard) - kDenormalGuard;
+        const float out = gain(i) * low;
+        left[i] += left_gain * out;
+        right[i] += right_gain * out;
+      }
+    };
+    if (voice.filter_env.stage == kSustain && voice.amp_env.stage == kSustain) {
+      const float f = cutoff(voice.filter_env.level);
+      const float g = gain(voice.amp_env.level);
+      filter([f](int) { return f; }, [g](int) { return g; });
+    } else {
+      float coefficients[kRun];
+      float gains[kRun];
+      for (int i = 0; i < n; ++i) {
+        coefficients[i] = cutoff(voice.filter_env.Step());
+        gains[i] = gain(voice.amp_env.Step());
+      }
+      filter([&](int i) { return coefficients[i]; }, [&](int i) { return gains[i]; });
+    }
   }
+  voice.saw_phase = saw_phase;
+  voice.pulse_phase = pulse_phase;
   voice.low = low;
   voice.band = band;
 }

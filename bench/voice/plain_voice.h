@@ -1,6 +1,6 @@
-// The benchmark's voice written as one plain loop, without the engine: the same oscillators,
-// envelopes, filter, gain and pan on the same tables, so that the engine's cost can be given as
-// a ratio to it.
+// The benchmark's voice hand-fused, without the engine: the same oscillators, envelopes, filter,
+// gain and pan on the same tables and with the same routines' arithmetic, written as tightly as
+// one voice loop can be, so that the engine's cost as a ratio to it is the cost of the modularity.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,10 @@ class PlainVoicePatch {
   float Peak() const { return peak_; }
 
  private:
+  enum Stage { kAttack, kDecay, kSustain, kRelease, kDone };
   struct Envelope {
     float level = 0.0f;
-    int stage = 0;  // attack, decay, sustain, release, done
+    int stage = kAttack;
     float attack = 0.0f;
     float decay = 0.0f;
     float sustain = 0.0f;
@@ -43,6 +44,8 @@ class PlainVoicePatch {
     float left_gain = 0.0f;
     float right_gain = 0.0f;
   };
+
+  static constexpr int kRun = 64;
 
   void ProcessVoice(Voice& voice);
 

@@ -1,7 +1,7 @@
 // Cost of one polyphonic voice patch per sample and per voice: on the engine at 1, 8, 16 and 32
 // held voices and with every voice released and asleep, in host blocks of 512 and 441 samples;
-// beside it the same voice as one plain loop, and at the end a table of the engine's cost as a
-// ratio to the plain loop's.
+// beside it the same voice hand-fused into one loop, and at the end a table of the engine's cost as a
+// ratio to the fused loop's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

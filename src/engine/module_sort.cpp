@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/connector.h"
 #include "engine/ov_exception.h"
@@ -58,18 +60,44 @@ class Sorter {
   }
 
  private:
+  // Where the scan of a module's destinations (in DestinationsOf's order) resumes: those before
+  // it are sorted, and a sorted module stays sorted. A module that feeds thousands, such as an
+  // IO module, is asked again in every round until all of them are sorted; without the cursor
+  // each round would scan them all.
+  struct Cursor {
+    int plug;
+    std::size_t link;
+  };
+
+  // The first destination not sorted yet that `wanted` takes; null when there is none.
+  template <typename Wanted>
+  ug_base* FindDestination(const ug_base& module, Wanted wanted) {
+    Cursor& cursor = cursors_.try_emplace(&module, Cursor{module.GetPlugCount() - 1, 0}).first->second;
+    bool advancing = true;
+    std::size_t l = cursor.link;
+    for (int p = cursor.plug; p >= 0; --p, l = 0) {
+      const UPlug& plug = module.GetPlug(p);
+      if (plug.GetDirection() != DR_OUT) continue;
+      const std::vector<connector*>& links = plug.GetConnectors();
+      for (; l < links.size(); ++l) {
+        if (!CountsInSort(*links[l])) continue;
+        ug_base& destination = links[l]->GetDestination().GetOwner();
+        if (OrderOf(destination) >= 0) continue;
+        if (advancing) cursor = {p, l};
+        advancing = false;
+        if (wanted(destination)) return &destination;
+      }
+    }
+    if (advancing) cursor = {-1, 0};
+    return nullptr;
+  }
+
   // Downstream from start along unsorted modules to one that feeds none.
-  static ug_base& FindSortHead(ug_base& start) {
+  ug_base& FindSortHead(ug_base& start) {
     std::vector<ug_base*> walked;
     ug_base* at = &start;
     for (;;) {
-      ug_base* next = nullptr;
-      for (ug_base* destination : DestinationsOf(*at)) {
-        if (OrderOf(*destination) == kUnsorted) {
-          next = destination;
-          break;
-        }
-      }
+      ug_base* next = FindDestination(*at, [](const ug_base& destination) { return OrderOf(destination) == kUnsorted; });
       if (next == nullptr) break;
       at->SetSortOrder(kVisiting);
       walked.push_back(at);
@@ -140,6 +168,7 @@ class Sorter {
   // Settles above everything the module feeds once all of that is sorted (kVisiting until then);
   // queues its unsorted sources.
   int SettleSortOrder(ug_base& module) {
+    if (FindDestination(module, [](const ug_base&) { return true; }) != nullptr) return OrderOf(module);
     int deepest = -1;
     // The sorted source with the lowest order: the one that closes a feedback path.
     int lowest_source = INT_MAX;
@@ -150,9 +179,7 @@ class Sorter {
       for (const connector* link : plug.GetConnectors()) {
         if (!CountsInSort(*link)) continue;
         if (plug.GetDirection() == DR_OUT) {
-          const int fed = OrderOf(link->GetDestination().GetOwner());
-          if (fed < 0) return OrderOf(module);
-          deepest = std::max(deepest, fed);
+          deepest = std::max(deepest, OrderOf(link->GetDestination().GetOwner()));
         } else {
           ug_base& source = link->GetSource().GetOwner();
           if (OrderOf(source) == kUnsorted) {
@@ -177,6 +204,7 @@ class Sorter {
 
   const std::vector<ug_base*>& all_;
   std::deque<ug_base*> queue_;
+  std::unordered_map<const ug_base*, Cursor> cursors_;
 };
 
 }  // namespace

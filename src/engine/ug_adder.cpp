@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/block_loops.h"
 #include "engine/usamp_block.h"
 
 ug_adder::~ug_adder() {
@@ -44,22 +45,25 @@ void ug_adder::Fill(int offset, int count) {
 }
 
 void ug_adder::Sum(int offset, int count) {
-  const float* first = inputs_.GetStreaming().front();
-  std::copy_n(first + offset, count, out_ + offset);
-  AddStreaming(offset, count);
+  const std::vector<const float*>& streaming = inputs_.GetStreaming();
+  if (streaming.size() == 1) {
+    std::copy_n(streaming[0] + offset, count, out_ + offset);
+    return;
+  }
+  block_loops::Map(out_ + offset, count, [](auto a, auto b) { return a + b; }, streaming[0] + offset,
+                   streaming[1] + offset);
+  AddStreaming(2, offset, count);
 }
 
 void ug_adder::SumWithOffset(int offset, int count) {
-  const float* first = inputs_.GetStreaming().front();
-  for (int i = offset; i < offset + count; ++i) out_[i] = static_sum_ + first[i];
-  AddStreaming(offset, count);
+  block_loops::Offset(out_ + offset, inputs_.GetStreaming().front() + offset, static_sum_, count);
+  AddStreaming(1, offset, count);
 }
 
-// The sources after the first, each added in the order of the streaming list.
-void ug_adder::AddStreaming(int offset, int count) {
+// The sources from `first` on, each added in the order of the streaming list.
+void ug_adder::AddStreaming(std::size_t first, int offset, int count) {
   const std::vector<const float*>& streaming = inputs_.GetStreaming();
-  for (std::size_t s = 1; s < streaming.size(); ++s) {
-    const float* source = streaming[s];
-    for (int i = offset; i < offset + count; ++i) out_[i] += source[i];
+  for (std::size_t s = first; s < streaming.size(); ++s) {
+    block_loops::Accumulate(out_ + offset, streaming[s] + offset, count);
   }
 }

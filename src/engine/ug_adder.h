@@ -27,7 +27,7 @@ class ug_adder : public ug_base {
   void Fill(int offset, int count);
   void Sum(int offset, int count);
   void SumWithOffset(int offset, int count);
-  void AddStreaming(int offset, int count);
+  void AddStreaming(std::size_t first, int offset, int count);
 
   float static_sum_ = 0.0f;
   InputArray_Float inputs_;

@@ -84,6 +84,40 @@ TEST_F(SortTest, BranchesAndAContainersSubtreeSortAboveTheirDestinations) {
   EXPECT_TRUE(above(d, e));
 }
 
+// A module that feeds many (as an IO module does) is asked again in every round until all it
+// feeds is sorted; each of those rounds must still see every destination it has.
+TEST_F(SortTest, AModuleFeedingManySortsAboveEachOfThem) {
+  struct Case {
+    const char* name;
+    int modules;  // module 0 and 1 feed the others as the links say
+    std::vector<std::pair<int, int>> links;
+  };
+  std::vector<std::pair<int, int>> chain;  // 0 feeds 2 .. 31, which feed each other in a chain
+  std::vector<std::pair<int, int>> fans;   // 0 and 1 feed 2 .. 31, last to first
+  for (int i = 2; i < 32; ++i) {
+    chain.emplace_back(0, i);
+    if (i > 2) chain.emplace_back(i - 1, i);
+    fans.emplace_back(0, 33 - i);
+    fans.emplace_back(1, i);
+  }
+  const Case cases[] = {{"a hub over a chain", 32, chain}, {"two hubs over fans", 32, fans}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewEngine();
+    std::vector<Follower*> modules;
+    for (int i = 0; i < c.modules; ++i) modules.push_back(&Add<Follower>());
+    for (const auto& [from, to] : c.links) Connect(*modules[from], kOut, *modules[to], kIn);
+    root->SortModules();
+    for (const auto& [from, to] : c.links) {
+      // Through the adder in front of an input with more than one source.
+      const ug_base& source = modules[to]->GetPlug(kIn).GetConnectors().front()->GetSource().GetOwner();
+      EXPECT_GE(source.GetSortOrder(), modules[to]->GetSortOrder() + sort_order::kStep) << from << " -> " << to;
+      EXPECT_GE(modules[from]->GetSortOrder(), source.GetSortOrder()) << from << " -> " << to;
+      EXPECT_GE(modules[to]->GetSortOrder(), 0) << to;
+    }
+  }
+}
+
 TEST_F(SortTest, FeedbackPathsNameTheirTwoModules) {
   struct Case {
     const char* name;

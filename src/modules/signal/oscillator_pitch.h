@@ -3,6 +3,8 @@
 // 5 V + 4 octaves, 3520 to 7040 Hz) in 514 points that the octave of the voltage then shifts.
 #pragma once
 
+#include <immintrin.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -27,12 +29,15 @@ const std::int32_t* BuildPitchTable(ug_base& module);
 // the increment saturates at 2^32 - 1. Integer arithmetic on the table; inline, since streaming
 // pitch converts every sample.
 inline std::uint32_t OctavePitchToIncrement(float pitch, const std::int32_t* pitch_table) {
-  // Beyond +-64 V every increment is 0 or saturated; clamping keeps the fixed-point split exact.
-  double volts = 10.0 * static_cast<double>(pitch);
-  if (!(volts > -64.0)) volts = -64.0;  // NaN too
-  if (volts > 64.0) volts = 64.0;
-  // Volts in 32.32 fixed point: the octave above, the fraction below.
-  const std::int64_t fixed = std::llrint(volts * 4294967296.0);
+  // Volts in 32.32 fixed point: the octave above, the fraction below. 10 x 2^32 has three
+  // significant bits, so the product of a float with it is exact in a double. Beyond +-64 V
+  // every increment is 0 or saturated; clamping keeps the fixed-point split exact. The clamps
+  // are the SSE minimum and maximum (a NaN takes the lower limit), and the rounding is llrint's
+  // instruction, inline (the library call would keep the converting loops from inlining).
+  constexpr double kLimit = 64.0 * 4294967296.0;
+  const __m128d product = _mm_set_sd(static_cast<double>(pitch) * (10.0 * 4294967296.0));
+  const __m128d clamped = _mm_min_sd(_mm_max_sd(product, _mm_set_sd(-kLimit)), _mm_set_sd(kLimit));
+  const std::int64_t fixed = _mm_cvtsd_si64(clamped);
   const std::int64_t octave = fixed >> 32;
   const auto fraction = static_cast<std::uint32_t>(fixed);
   const std::uint32_t index = fraction >> 23;

@@ -225,6 +225,15 @@ ug_oscillator2::Routine ug_oscillator2::BasicRoutine(Shape shape, bool pitch_str
   return kRoutines[static_cast<std::size_t>(shape)][pitch_streams][phase_mod_streams];
 }
 
+void ug_oscillator2::PitchesToIncrements(const float* pitch, int count, std::uint32_t* increments) const {
+  // The scale is chosen once for the run, not per sample.
+  if (freq_scale_ == 1) {
+    for (int i = 0; i < count; ++i) increments[i] = KilohertzPitchToIncrement(pitch[i], sample_rate_);
+  } else {
+    for (int i = 0; i < count; ++i) increments[i] = OctavePitchToIncrement(pitch[i], pitch_table_);
+  }
+}
+
 template <ug_oscillator2::Shape kShape, bool kPitchStreams, bool kPhaseModStreams>
 void ug_oscillator2::Render(int offset, int count) {
   const float* pitch = pitch_ + offset;
@@ -236,24 +245,37 @@ void ug_oscillator2::Render(int offset, int count) {
   float* out = out_ + offset;
   std::uint32_t phase = phase_;
   std::uint32_t modulation = phase_mod_offset_;
-  for (int i = 0; i < count; ++i) {
+  constexpr bool kPulseShape = kShape == Shape::kPulse || kShape == Shape::kPulseStreamingWidth;
+  // A run of samples at a time: first the phases (and the increments of a streaming pitch),
+  // then the table reads, four at once.
+  constexpr int kRun = 64;
+  std::uint32_t increments[kRun];
+  std::uint32_t phases[kRun];
+  std::uint32_t pulse_phases[kPulseShape ? kRun : 1];
+  for (int start = 0; start < count; start += kRun) {
+    const int n = std::min(kRun, count - start);
+    if constexpr (kPitchStreams) PitchesToIncrements(pitch + start, n, increments);
+    for (int i = 0; i < n; ++i) {
+      phases[i] = phase;
+      // The pulse is the difference of two saws a pulse offset apart.
+      if constexpr (kShape == Shape::kPulse) pulse_phases[i] = phase - pulse_offset_;
+      if constexpr (kShape == Shape::kPulseStreamingWidth) pulse_phases[i] = phase - PulseOffset(width[start + i]);
+      std::uint32_t increment = kPitchStreams ? increments[i] : fixed_increment_;
+      if constexpr (kPhaseModStreams) {
+        const std::uint32_t modulated = PhaseModOffset(phase_mod[start + i], depth[start + i]);
+        increment += modulation - modulated;
+        modulation = modulated;
+      }
+      phase += increment;
+    }
     if constexpr (kShape == Shape::kPlain) {
-      out[i] = ReadWavetable(table, phase);
+      ReadWavetables(table, out + start, n, [](auto wave) { return wave; }, phases);
     } else if constexpr (kShape == Shape::kNegated) {
-      out[i] = -ReadWavetable(table, phase);
+      ReadWavetables(table, out + start, n, [](auto wave) { return -wave; }, phases);
     } else {
-      // The difference of two saws a pulse offset apart.
-      const std::uint32_t pulse =
-          kShape == Shape::kPulse ? pulse_offset_ : PulseOffset(width[i]);
-      out[i] = ReadWavetable(table, phase - pulse) - ReadWavetable(table, phase);
+      ReadWavetables(table, out + start, n, [](auto shifted, auto wave) { return shifted - wave; }, pulse_phases,
+                     phases);
     }
-    std::uint32_t increment = kPitchStreams ? PitchToIncrement(pitch[i]) : fixed_increment_;
-    if constexpr (kPhaseModStreams) {
-      const std::uint32_t modulated = PhaseModOffset(phase_mod[i], depth[i]);
-      increment += modulation - modulated;
-      modulation = modulated;
-    }
-    phase += increment;
   }
   phase_ = phase;
   phase_mod_offset_ = modulation;

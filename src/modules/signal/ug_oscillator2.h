@@ -48,6 +48,8 @@ class ug_oscillator2 : public ug_base {
   static Routine BasicRoutine(Shape shape, bool pitch_streams, bool phase_mod_streams);
   template <Shape kShape>
   static constexpr std::array<std::array<Routine, 2>, 2> RoutinesOf();
+  // Increments of `count` pitches, by "Freq Scale".
+  void PitchesToIncrements(const float* pitch, int count, std::uint32_t* increments) const;
   template <Shape kShape, bool kPitchStreams, bool kPhaseModStreams>
   void Render(int offset, int count);
   void TableCrossfadeRoutine(int offset, int count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/block_loops.h"
 #include "engine/connector.h"
 #include "modules/signal/level_curves.h"
 #include "registry/module_class_binding.h"
@@ -85,12 +86,8 @@ void ug_pan::PannedRoutine(int offset, int count) {
 }
 
 void ug_pan::StoredGainRoutine(int offset, int count) {
-  const float left = left_gain_;
-  const float right = right_gain_;
-  for (int i = offset; i < offset + count; ++i) {
-    left_[i] = left * input_[i];
-    right_[i] = right * input_[i];
-  }
+  block_loops::Scale(left_ + offset, input_ + offset, left_gain_, count);
+  block_loops::Scale(right_ + offset, input_ + offset, right_gain_, count);
 }
 
 void ug_pan::StoredGainTowardSleep(int offset, int count) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/block_loops.h"
 #include "engine/connector.h"
 #include "modules/signal/level_curves.h"
 #include "registry/module_class_binding.h"
@@ -80,8 +81,7 @@ void ug_vca::HeldRoutine(int offset, int count) {
 }
 
 void ug_vca::StaticGainRoutine(int offset, int count) {
-  const float gain = static_gain_;
-  for (int i = offset; i < offset + count; ++i) out_[i] = gain * signal_[i];
+  block_loops::Scale(out_ + offset, signal_ + offset, static_gain_, count);
 }
 
 void ug_vca::LinearRoutine(int offset, int count) {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -91,6 +92,25 @@ TEST(OscillatorPitch, TheApplicationsPitchTableFollowsItsSampleRate) {
   EXPECT_EQ(BuildPitchTable(patch.osc), at_44k);  // filled once per rate
   patch.bench.GetApplication().sample_rate = 48000.0f;
   EXPECT_EQ(OctavePitchToIncrement(0.5f, BuildPitchTable(patch.osc)), 39370533u);
+}
+
+// The fixed-point conversion against the exponential it stands for, over every octave it does
+// not saturate in, and at the limits where it saturates or gives 0.
+TEST(OscillatorPitch, OctaveIncrementsFollowTheExponential) {
+  OscillatorPatch patch;
+  const std::int32_t* table = BuildPitchTable(patch.osc);
+  for (float pitch = -2.3f; pitch < 1.15f; pitch += 0.0137f) {
+    SCOPED_TRACE(pitch);
+    const double expected = 440.0 * std::exp2(10.0 * pitch - 5.0) * 4294967296.0 / 44100.0;
+    EXPECT_NEAR(OctavePitchToIncrement(pitch, table), expected, std::max(1e-6 * expected, 1.0));
+  }
+  const float infinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float pitch;
+    std::uint32_t increment;
+  } limits[] = {{std::numeric_limits<float>::quiet_NaN(), 0u}, {-infinity, 0u}, {-6.4f, 0u},
+                {1.3f, UINT32_MAX}, {infinity, UINT32_MAX}};
+  for (const auto& limit : limits) EXPECT_EQ(OctavePitchToIncrement(limit.pitch, table), limit.increment) << limit.pitch;
 }
 
 TEST(OscillatorPitch, SinePeaksAtFiveVolts) {
