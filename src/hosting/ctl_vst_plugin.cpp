@@ -98,7 +98,8 @@ void Ctl_VST_Plugin::ReloadByFileName(const std::string& fileName) {
 void Ctl_VST_Plugin::OnFileUpdate() {
   if (!wrapper_.IsLoaded()) return;
   const std::int64_t time = platform::os::FileWriteTime(platform::os::ToNativePath(full_path_));
-  if (time == library_write_time_) return;
+  // A library missing for a moment (being replaced: no write time) keeps the plug-in and its state.
+  if (time == 0 || time == library_write_time_) return;
   const std::time_t seconds = static_cast<std::time_t>(time / 1000000000);
   std::tm local{};
   if (localtime_r(&seconds, &local) != nullptr) {

@@ -85,6 +85,7 @@ void ug_vst_plugin::Open() {
   alignment_fix_index_ = GetPlugCount() - 2;
   input_fill_ = 0;
   output_read_ = kAlignedFrames;
+  scanned_unread_ = 0;
   entries_.clear();
   entries_.reserve(kListsPerParameter * parameters_.size());
   Start();
@@ -188,12 +189,14 @@ void ug_vst_plugin::BuildControllerLists() {
   }
 }
 
-void ug_vst_plugin::ScanAutomation(int sample_count) {
+int ug_vst_plugin::ScanAutomation(int sample_count) {
   // Looked at without reading, so that SendMidiToPlugin reads the same events; only this block's,
-  // so that none is queued twice.
+  // and not those a previous block looked at and left unread (the aligned routines leave the
+  // events of a block's last frames), so that none is queued twice.
   const sample_clock end = GetSampleClock() + static_cast<sample_clock>(sample_count);
   const int pending = midi_in_.GetPendingCount();
-  for (int n = 0; n < pending; ++n) {
+  int n = std::min(scanned_unread_, pending);
+  for (; n < pending; ++n) {
     const midi_event event = midi_in_.PeekAhead(n);
     if (event.time >= end) break;
     const int status = MidiStatus(event.message);
@@ -205,6 +208,7 @@ void ug_vst_plugin::ScanAutomation(int sample_count) {
     const sample_clock time = event.time + (alignment_fix_ ? kAlignedFrames : 0);
     AddEvent(GetAudioMaster()->NewEvent(time, UET_CONTROLLER, controller, MidiData2(event.message) & 0x7F), true);
   }
+  return n;
 }
 
 void ug_vst_plugin::HandleEvent(ug_event& event) {
@@ -293,8 +297,10 @@ const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
 // ---- Processing
 
 void ug_vst_plugin::RunBlock(int sample_count) {
-  if (midi_automation_) ScanAutomation(sample_count);
+  const int pending = midi_in_.GetPendingCount();
+  const int scanned = midi_automation_ ? ScanAutomation(sample_count) : 0;
   ug_base::RunBlock(sample_count);
+  scanned_unread_ = std::max(scanned - (pending - midi_in_.GetPendingCount()), 0);
   // Requests the plug-in made from other threads wait for the window thread's refresh.
   if (HasPlugin() && wrapper_->HasMarks()) RequestGuiUpdate();
 }

@@ -63,7 +63,8 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   void BuildControllerLists();
   void File(int controller, parameter_vst* parameter);
   bool IsBound(int controller) const { return first_[static_cast<std::size_t>(controller)] >= 0; }
-  void ScanAutomation(int sample_count);
+  // Returns how many of the input's first events it has looked at.
+  int ScanAutomation(int sample_count);
   void SendMidiToPlugin(sample_clock window_start, int length);
   // One call of the plug-in over the pointer arrays, events first.
   void CallPlugin(int frames, bool replacing);
@@ -94,6 +95,7 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   std::vector<std::array<float, 2 * kAlignedFrames>> aligned_inputs_;
   std::vector<std::array<float, 2 * kAlignedFrames>> aligned_outputs_;
   int input_fill_ = 0;
+  int scanned_unread_ = 0;  // events at the input's front already scanned for automation
   int output_read_ = kAlignedFrames;
   short rpn_ = -1;
   short nrpn_ = -1;

@@ -210,6 +210,25 @@ TEST_F(VstEngineTest, ABindingMadeWhileRunningTakesEffectWithTheRebuildNotice) {
   EXPECT_EQ(fake.Log().receivedCount, 0);
 }
 
+// With the alignment fix a controller after the last whole 32-frame stretch waits in the input for
+// the next sub-block: it still moves its parameter once.
+TEST_F(VstEngineTest, AlignedAutomationSetsAControllerOnce) {
+  Load();
+  module->GetVstParameters()[0]->SetMidiController(7);
+  Set("MIDI Automation", "1");
+  Set("Data Alignment Fix", "1");
+  ug_vst_plugin& engine = Build(441);
+  ASSERT_EQ(bench->GetSubBlockSize(), 63);
+  bench->Capture(engine, Out());
+  engine_test::MidiFeed& feed = bench->FeedMidi(engine, "MIDI In");
+  bench->Start();
+  feed.Send(40, 0x4007B0);
+  fake.ClearLog();
+  bench->Run(441);
+  EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).size(), 1u);
+  EXPECT_EQ(fake.Log().receivedCount, 0);
+}
+
 TEST_F(VstEngineTest, NrpnNumberMustMatchForDataEntry) {
   struct Case {
     int nrpn;

@@ -429,6 +429,23 @@ TEST_F(VstModuleTest, ChangedLibraryIsReloadedAroundAStoppedEngine) {
   EXPECT_TRUE(module->GetWrapper().IsLoaded());
 }
 
+// A library gone for a moment (being replaced) keeps the loaded plug-in and its settings.
+TEST_F(VstModuleTest, MissingLibraryKeepsThePluginLoaded) {
+  document_test::FakeDocument document;
+  document_test::FakeContainer parent;
+  parent.SetDocument(&document);
+  Ctl_VST_Plugin* module = Loaded().release();
+  parent.Adopt(module);
+  document.application.engineRunning = true;
+  ASSERT_EQ(::unlink(fake_dll.c_str()), 0);
+  fake.ClearLog();
+  vi_OnFileUpdate visitor;
+  parent.VisitAll(visitor);
+  EXPECT_TRUE(fake.Opcodes().empty());
+  EXPECT_EQ(document.application.stops, 0);
+  EXPECT_TRUE(module->GetWrapper().IsLoaded());
+}
+
 TEST_F(VstModuleTest, CopiesOfAProgramTakeItsValuesAndANumberedName) {
   struct Case {
     int vstVersion;
