@@ -92,6 +92,23 @@ void ug_soundfont_user::SetRomFlag(ug_base& module, int value) {
   primary->RequestGuiUpdate();
 }
 
+int ug_soundfont_user::SelectedChannel(ug_base& module) {
+  const SoundFontBankLink* link = LinkOf(module);
+  return link != nullptr ? link->GetSelectedChannel() : 0;
+}
+
+void ug_soundfont_user::SelectBank(ug_base& module, int channel, int bank) {
+  SetRomFlag(module, 0);
+  if (bank_ != nullptr) bank_->SetBank(channel, bank);
+  module.RequestGuiUpdate();
+}
+
+void ug_soundfont_user::SelectProgram(ug_base& module, int channel, int program) {
+  SetRomFlag(module, 0);
+  if (bank_ != nullptr) bank_->SetProgram(channel, program);
+  module.RequestGuiUpdate();
+}
+
 std::uint32_t ug_soundfont_user::Inside(std::int64_t position, std::int64_t high) const {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(position, 0, high));
 }

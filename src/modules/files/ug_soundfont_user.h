@@ -46,6 +46,11 @@ class ug_soundfont_user {
   static SoundFontBankLink* LinkOf(ug_base& module);
   // Sets the flag of the module's primary, asking for a panel refresh when it changes.
   static void SetRomFlag(ug_base& module, int value);
+  // The MIDI channel the panel has selected; 0 without a panel.
+  static int SelectedChannel(ug_base& module);
+  // A bank or program chosen for a channel: the ROM flag clears and the panel refreshes.
+  void SelectBank(ug_base& module, int channel, int bank);
+  void SelectProgram(ug_base& module, int channel, int program);
 
   // The "Bank" and "Patch" inputs both module types declare.
   static void DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch);
