@@ -65,13 +65,7 @@ class SoundFontBench {
   Module& Add(Args&&... args) {
     return engine_test::AddToContainer<Module>(*root_, master_, std::forward<Args>(args)...);
   }
-  void Start() {
-    root_->BuildVoices();
-    root_->SortModules();
-    root_->CreateVoices();
-    master_.Start(*root_);
-    master_.SetRunning(true);
-  }
+  void Start() { engine_test::StartContainer(*root_, master_); }
   void ProcessHostBlock() { master_.ProcessBlock(kBlock); }
   sample_clock Now() const { return master_.GetEngineClock(); }
 

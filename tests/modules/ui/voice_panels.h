@@ -58,13 +58,7 @@ struct VoicePanels {
     return *panel;
   }
 
-  void Start() {
-    root->BuildVoices();
-    root->SortModules();
-    root->CreateVoices();
-    master.Start(*root);
-    master.SetRunning(true);
-  }
+  void Start() { engine_test::StartContainer(*root, master); }
 
   engine_test::FakeApplication application;
   OvAudioMaster master{application};
