@@ -21,7 +21,7 @@ using archive_test::Bytes;
 // A container holding the controls "x" (id 11) and "y" (id 22).
 struct ChunkPatch {
   ChunkPatch() {
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+    container = ContainerMadeByName();
     y = new TestControl("y", 22);
     x = new TestControl("x", 11);
     container->AddObject(std::unique_ptr<CDocOb>(y));
@@ -165,7 +165,7 @@ TEST(ChunkTest, DamagedChunks) {
 }
 
 TEST(ChunkTest, ContainerWithoutParametersFindsNone) {
-  std::unique_ptr<CContainer> container(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  std::unique_ptr<CContainer> container = ContainerMadeByName();
   platform::os::ClearCapturedMessages();
   const Bytes bytes = Bytes().I32(852154).I32(1).I32(0).I32(1).ShortText("A").ShortText("v");
   container->SetChunk(bytes.Data().data(), static_cast<int>(bytes.Data().size()), false);
