@@ -24,8 +24,6 @@ enum : int {
   kRootKey = 58,
 };
 
-constexpr int kPercussionChannel = 9;
-constexpr int kPercussionBank = 128;
 constexpr std::int64_t kCoarseUnit = 32768;
 constexpr double kReadScale = 1.0 / 68719476736.0;  // 2^-36
 
@@ -68,7 +66,7 @@ void ug_soundfont_user::AttachBank(ug_base& module) {
   ReleaseBank();
   SoundFontBankLink* link = LinkOf(module);
   bank_ = link != nullptr ? link->AcquireBank() : nullptr;
-  if (bank_ != nullptr) bank_->SetBank(kPercussionChannel, kPercussionBank);
+  if (bank_ != nullptr) bank_->SetBank(CSoundFontBank::kPercussionChannel, CSoundFontBank::kPercussionBank);
 }
 
 void ug_soundfont_user::TakeChannelTable(ug_base& module) {
