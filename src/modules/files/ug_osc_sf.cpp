@@ -122,21 +122,10 @@ void ug_osc_sf::HandlePlugState(sample_clock time, connector& from, state_type s
 
 void ug_osc_sf::HandleProgramChange(int channel, int program) { SelectProgram(*this, channel, program); }
 
+// The table's every channel goes into the bank, as the panel without an engine applies them:
+// its lists read them all.
 void ug_osc_sf::HandleUiNotify(int code, int value) {
-  switch (code) {
-    case 1:
-      // Every channel, as the panel without an engine applies them: its lists read them all.
-      TakeChannelTable(*this);
-      RequestGuiUpdate();
-      break;
-    case 9:
-      StopNote();
-      AttachBank(*this);
-      break;
-    default:
-      ug_base::HandleUiNotify(code, value);
-      break;
-  }
+  if (!TakeBankNotice(*this, code, [this] { StopNote(); })) ug_base::HandleUiNotify(code, value);
 }
 
 void ug_osc_sf::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }

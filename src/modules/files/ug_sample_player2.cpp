@@ -176,19 +176,7 @@ void ug_sample_player2::HandlePlugState(sample_clock time, connector& from, stat
 }
 
 void ug_sample_player2::HandleUiNotify(int code, int value) {
-  switch (code) {
-    case 1:
-      TakeChannelTable(*this);
-      RequestGuiUpdate();
-      break;
-    case 9:
-      EndVoice();
-      AttachBank(*this);
-      break;
-    default:
-      ug_notesource::HandleUiNotify(code, value);
-      break;
-  }
+  if (!TakeBankNotice(*this, code, [this] { EndVoice(); })) ug_notesource::HandleUiNotify(code, value);
 }
 
 void ug_sample_player2::SetOutputStates(state_type state) {

@@ -70,17 +70,18 @@ void ug_soundfont_user::AttachBank(ug_base& module) {
 }
 
 void ug_soundfont_user::TakeChannelTable(ug_base& module) {
-  SoundFontBankLink* link = LinkOf(module);
-  if (link == nullptr) return;
-  const std::uint32_t version = link->GetChannelTableVersion();
-  if (bank_ != nullptr) {
-    for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
-      const SoundFontChannelRecord record = link->GetChannelRecord(channel);
-      bank_->SetBank(channel, record.bank);
-      bank_->SetProgram(channel, record.program);
+  if (SoundFontBankLink* link = LinkOf(module)) {
+    const std::uint32_t version = link->GetChannelTableVersion();
+    if (bank_ != nullptr) {
+      for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
+        const SoundFontChannelRecord record = link->GetChannelRecord(channel);
+        bank_->SetBank(channel, record.bank);
+        bank_->SetProgram(channel, record.program);
+      }
     }
+    link->OnChannelTableTaken(version);
   }
-  link->OnChannelTableTaken(version);
+  module.RequestGuiUpdate();
 }
 
 void ug_soundfont_user::SetRomFlag(ug_base& module, int value) {
