@@ -46,32 +46,13 @@ class SoundFontBench {
   }
   bool IsLoaded() const { return loaded_; }
 
-  // With one document plug per declaration, as the panel's module has them.
   template <class Module>
-  Module& AddSoundFontModule() {
-    auto module = std::make_unique<Module>();
-    std::vector<InterfaceObject> declarations;
-    module->DeclarePlugs(declarations);
-    for (std::size_t i = 0; i < declarations.size(); ++i) {
-      document_.plugs.push_back({declarations[i].GetFlags(), declarations[i].GetDirection(),
-                                 declarations[i].GetDatatype(), static_cast<int>(i), false, false, ""});
-    }
-    module->SetupFromDocument(document_);
-    auto& added = static_cast<Module&>(root_->AddChild(std::move(module)));
-    document_.engine_object = &added;
-    return added;
-  }
+  Module& AddSoundFontModule() { return engine_test::AddBankModule<Module>(*root_, document_); }
   template <class Module, class... Args>
   Module& Add(Args&&... args) {
     return engine_test::AddToContainer<Module>(*root_, master_, std::forward<Args>(args)...);
   }
-  void Start() {
-    root_->BuildVoices();
-    root_->SortModules();
-    root_->CreateVoices();
-    master_.Start(*root_);
-    master_.SetRunning(true);
-  }
+  void Start() { engine_test::StartContainer(*root_, master_); }
   void ProcessHostBlock() { master_.ProcessBlock(kBlock); }
   sample_clock Now() const { return master_.GetEngineClock(); }
 

@@ -68,11 +68,7 @@ class DrumPatch {
       ug_base::Connect(*envelope.GetPlugByName("Signal Out"), *sink.GetPlugByName("In"));
       engine_test::FixValues(envelope, {{"Attack", "0"}, {"Decay", "2"}, {"Sustain", "0"}, {"Release", "1"}});
     }
-    root_->BuildVoices();
-    root_->SortModules();
-    root_->CreateVoices();
-    master_.Start(*root_);
-    master_.SetRunning(true);
+    engine_test::StartContainer(*root_, master_);
   }
   ~DrumPatch() {
     master_.SetRunning(false);

@@ -11,6 +11,7 @@
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace document_test {
 namespace {
@@ -20,7 +21,7 @@ using archive_test::Bytes;
 // A container holding the controls "x" (id 11) and "y" (id 22).
 struct ChunkPatch {
   ChunkPatch() {
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+    container = ContainerMadeByName();
     y = new TestControl("y", 22);
     x = new TestControl("x", 11);
     container->AddObject(std::unique_ptr<CDocOb>(y));
@@ -40,12 +41,6 @@ struct ChunkPatch {
   TestControl* x = nullptr;
   TestControl* y = nullptr;
 };
-
-std::vector<std::string> Messages() {
-  std::vector<std::string> texts;
-  for (const platform::os::Message& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 TEST(ChunkTest, BankChunkLayout) {
   ChunkPatch patch;
@@ -78,7 +73,7 @@ TEST(ChunkTest, PresetWrittenAtOneProgramReadsIntoAnother) {
   EXPECT_EQ(other.x->values[9], "x5");
   EXPECT_EQ(other.y->values[9], "y5");
   EXPECT_EQ(other.x->values[5], "");
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
 }
 
 TEST(ChunkTest, BankRoundTripSetsEveryProgram) {
@@ -125,7 +120,7 @@ TEST(ChunkTest, MatchingByPositionIdAndName) {
     EXPECT_EQ(patch.container->GetPatchName(2), "Patch 3") << c.what;
     EXPECT_EQ((std::vector<std::string>{patch.x->values[0], patch.x->values[1]}), c.x) << c.what;
     EXPECT_EQ((std::vector<std::string>{patch.y->values[0], patch.y->values[1]}), c.y) << c.what;
-    EXPECT_EQ(Messages(), c.someNotLoaded ? std::vector<std::string>{"Some parameters could not be loaded"}
+    EXPECT_EQ(os_test::CapturedTexts(), c.someNotLoaded ? std::vector<std::string>{"Some parameters could not be loaded"}
                                           : std::vector<std::string>{})
         << c.what;
   }
@@ -136,7 +131,7 @@ TEST(ChunkTest, DamagedChunks) {
     ChunkPatch patch;
     patch.Set(Bytes().I32(0).I32(0), false);
     EXPECT_EQ(patch.container->GetPatchName(0), "Patch 1") << "magic 0 changes nothing";
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(os_test::CapturedTexts().empty());
   }
   {
     // Ends inside the second parameter's values: what came before stays set.
@@ -148,7 +143,7 @@ TEST(ChunkTest, DamagedChunks) {
     EXPECT_EQ(patch.x->values[1], "x1");
     EXPECT_EQ(patch.y->values[0], "y0");
     EXPECT_EQ(patch.y->values[1], "");
-    EXPECT_TRUE(Messages().empty()) << "no error reaches the caller";
+    EXPECT_TRUE(os_test::CapturedTexts().empty()) << "no error reaches the caller";
   }
   {
     // Counts far beyond the data end the read at once.
@@ -170,11 +165,11 @@ TEST(ChunkTest, DamagedChunks) {
 }
 
 TEST(ChunkTest, ContainerWithoutParametersFindsNone) {
-  std::unique_ptr<CContainer> container(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  std::unique_ptr<CContainer> container = ContainerMadeByName();
   platform::os::ClearCapturedMessages();
   const Bytes bytes = Bytes().I32(852154).I32(1).I32(0).I32(1).ShortText("A").ShortText("v");
   container->SetChunk(bytes.Data().data(), static_cast<int>(bytes.Data().size()), false);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Some parameters could not be loaded"}));
+  EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>{"Some parameters could not be loaded"}));
 }
 
 }  // namespace

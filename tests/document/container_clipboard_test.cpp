@@ -52,10 +52,6 @@ class ProbeModule : public CUG {
 const platform::archive::ClassRecord ProbeModule::kClassRecord =
     platform::archive::ClassRecord::For<ProbeModule>("ClipboardProbe", 1);
 
-std::unique_ptr<CContainer> MadeByName() {
-  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-}
-
 CUG& AddModule(CContainer& container, const std::string& title, const char* type = kThreePlugType) {
   auto& module = static_cast<CUG&>(container.AddObject(std::make_unique<CUG>(&TestType(type))));
   module.SetName(title);
@@ -106,8 +102,8 @@ class ClipboardTest : public ::testing::Test {
     ASSERT_TRUE(source->CopySelection());
   }
 
-  std::unique_ptr<CContainer> source = MadeByName();
-  std::unique_ptr<CContainer> target = MadeByName();
+  std::unique_ptr<CContainer> source = ContainerMadeByName();
+  std::unique_ptr<CContainer> target = ContainerMadeByName();
 };
 
 TEST_F(ClipboardTest, PanelTargetTakesTheMeanTopLeftCorner) {
@@ -173,7 +169,7 @@ TEST_F(ClipboardTest, LinesAtTheSelectionsEdgeStayBehind) {
   const std::vector<std::uint8_t> copied = Clipboard();
 
   // The same patch without C writes the same bytes.
-  const std::unique_ptr<CContainer> withoutC = MadeByName();
+  const std::unique_ptr<CContainer> withoutC = ContainerMadeByName();
   CUG& a2 = AddModule(*withoutC, "A");
   CUG& b2 = AddModule(*withoutC, "B");
   Connect(a2, b2);
@@ -243,7 +239,7 @@ TEST_F(ClipboardTest, SelectedIOModuleRefusesTheCopy) {
 TEST_F(ClipboardTest, SelectionOfTheCopiedContainerEndsAtItsWall) {
   // The copied container is itself selected in its parent: without the mark, everything in it
   // would count as selected.
-  const std::unique_ptr<CContainer> parent = MadeByName();
+  const std::unique_ptr<CContainer> parent = ContainerMadeByName();
   auto& inner = static_cast<CContainer&>(parent->AddObject(CDocOb::CreateByName("Container")));
   inner.SetSelected(true, false);
   CUG& a = AddModule(inner, "A");

@@ -226,7 +226,7 @@ TEST(ContainerFixtureTest, ChildrenListsHoldObjectsOnly) {
 }
 
 TEST(ContainerFixtureTest, StoredContainerReadsBack) {
-  std::unique_ptr<CContainer> stored(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  std::unique_ptr<CContainer> stored = ContainerMadeByName();
   auto* module = new CUG(&TestType(kThreePlugType));
   stored->AddObject(std::unique_ptr<CDocOb>(module));
   CLine2* const line = stored->GetIOModule()->FindLastIoPlug()->ConnectTo(module->GetPlug("Signal In"));

@@ -19,10 +19,6 @@
 namespace document_test {
 namespace {
 
-std::unique_ptr<CContainer> MadeByName() {
-  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-}
-
 std::vector<std::string> Names(const std::vector<generic_parameter*>& parameters) {
   std::vector<std::string> names;
   for (const generic_parameter* parameter : parameters) names.push_back(parameter->GetName() + (parameter->IsOutput() ? " out" : ""));
@@ -33,7 +29,7 @@ std::vector<std::string> Names(const std::vector<generic_parameter*>& parameters
 void SetOption(CContainer& container, const char* name, bool on) { container.GetPlug(name)->SetValueText(on ? "1" : "0"); }
 
 TEST(ContainerTest, MadeByNameHoldsItsIOModule) {
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   ASSERT_NE(container, nullptr);
   ASSERT_EQ(container->GetChildren().size(), 1u);
   const CDocOb& io = *container->GetChildren().front();
@@ -53,7 +49,7 @@ TEST(ContainerTest, MadeByNameHoldsItsIOModule) {
 }
 
 TEST(ContainerTest, ModulesGoToTheFrontAndLinesToTheEnd) {
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   CContainer& c = *container;
   CDocOb& io = *c.GetChildren().front();
   CDocOb& a = c.AddObject(std::make_unique<CUG>(&TestType(kThreePlugType)));
@@ -71,7 +67,7 @@ TEST(ContainerTest, ModulesGoToTheFrontAndLinesToTheEnd) {
 
 TEST(ContainerTest, AddAndRemoveTellTheirListeners) {
   FakeDocument document;
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   container->SetDocument(&document);
   RecordingListener listener;
   container->AddListener(&listener);
@@ -87,7 +83,7 @@ TEST(ContainerTest, AddAndRemoveTellTheirListeners) {
 }
 
 TEST(ContainerTest, CollectParametersPutsInputsFirstEachByName) {
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   auto* c = new TestControl("c", 4, true);
   auto* a2 = new TestControl("a", 3);
   auto* a1 = new TestControl("a", 2);
@@ -101,10 +97,10 @@ TEST(ContainerTest, CollectParametersPutsInputsFirstEachByName) {
 // m1, c (holding m2) and m3, in child order.
 struct NestedPatch {
   NestedPatch() {
-    outer = MadeByName();
+    outer = ContainerMadeByName();
     m3 = new TestControl("m3", 3);
     outer->AddObject(std::unique_ptr<CDocOb>(m3));
-    inner = MadeByName().release();
+    inner = ContainerMadeByName().release();
     outer->AddObject(std::unique_ptr<CDocOb>(inner));
     m1 = new TestControl("m1", 1);
     outer->AddObject(std::unique_ptr<CDocOb>(m1));
@@ -178,7 +174,7 @@ TEST(ContainerTest, ProgramChangesAreBoundedAndPassedOn) {
 }
 
 TEST(ContainerTest, ProgramNamesAndCopies) {
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   auto* control = new TestControl("x", 1);
   container->AddObject(std::unique_ptr<CDocOb>(control));
   container->SetCurrentProgram(2);
@@ -230,7 +226,7 @@ TEST(ContainerTest, OptionsAreFeaturesOfTheContainer) {
 
 TEST(ContainerTest, WindowsAndRectangles) {
   FakeDocument document;
-  const std::unique_ptr<CContainer> container = MadeByName();
+  const std::unique_ptr<CContainer> container = ContainerMadeByName();
   container->SetDocument(&document);
   EXPECT_EQ(container->GetWindowRect(view_kind::kPanel), (Rect{30, 30, 530, 330}));
   EXPECT_EQ(container->GetWindowRect(view_kind::kStructure), (Rect{0, 0, 500, 400}));

@@ -211,4 +211,9 @@ inline constexpr const char* kSignalType = "Test Signals";
 inline constexpr const char* kContainerType = "Test Container";
 Module_Info& TestType(const char* uniqueName);
 
+// A "Container" made by name, as a document makes its objects.
+inline std::unique_ptr<CContainer> ContainerMadeByName() {
+  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+}
+
 }  // namespace document_test

@@ -22,10 +22,6 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-std::unique_ptr<CContainer> MadeByName() {
-  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-}
-
 CUG& Add(CContainer& container, const char* type) {
   return static_cast<CUG&>(container.AddObject(std::make_unique<CUG>(&TestType(type))));
 }
@@ -38,7 +34,7 @@ std::vector<std::uint8_t> Copied(CContainer& container) {
 }
 
 std::vector<std::uint8_t> ModulesWithLine() {
-  const std::unique_ptr<CContainer> patch = MadeByName();
+  const std::unique_ptr<CContainer> patch = document_test::ContainerMadeByName();
   CUG& a = Add(*patch, document_test::kThreePlugType);
   CUG& b = Add(*patch, document_test::kThreePlugType);
   a.GetPlug("Out")->ConnectTo(b.GetPlug("Signal In"));
@@ -46,7 +42,7 @@ std::vector<std::uint8_t> ModulesWithLine() {
 }
 
 std::vector<std::uint8_t> SubContainer() {
-  const std::unique_ptr<CContainer> patch = MadeByName();
+  const std::unique_ptr<CContainer> patch = document_test::ContainerMadeByName();
   auto& inner = static_cast<CContainer&>(patch->AddObject(CDocOb::CreateByName("Container")));
   CUG& inside = Add(inner, document_test::kThreePlugType);
   inner.GetIOModule()->FindLastIoPlug()->ConnectTo(inside.GetPlug("Signal In"));
@@ -55,7 +51,7 @@ std::vector<std::uint8_t> SubContainer() {
 }
 
 std::vector<std::uint8_t> SparesAtTheEdge() {
-  const std::unique_ptr<CContainer> patch = MadeByName();
+  const std::unique_ptr<CContainer> patch = document_test::ContainerMadeByName();
   CUG& spares = Add(*patch, document_test::kSparePlugType);
   CUG& source = Add(*patch, document_test::kSparePlugType);
   spares.GetPlug("Spare")->ConnectTo(source.GetPlug("Out"));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "document/container.h"
+#include "document/document_fakes.h"
 #include "document/document_version.h"
 #include "document/thread_safe_string.h"
 
@@ -42,16 +43,12 @@ TEST(DocumentVersionThreadTest, EachReadingThreadHasItsOwnVersion) {
   EXPECT_EQ(GetDocumentVersion(), 58);
 }
 
-std::unique_ptr<CContainer> MadeByName() {
-  return std::unique_ptr<CContainer>(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-}
-
 TEST(ClipboardThreadTest, InstancesOnTwoThreadsPasteWholeCopies) {
   // Each thread copies a container of its own name and pastes whatever the clipboard holds:
   // always one of the two copies, whole.
   const auto copyAndPaste = [](const std::string& name, std::atomic<int>& failures) {
-    const std::unique_ptr<CContainer> source = MadeByName();
-    const std::unique_ptr<CContainer> target = MadeByName();
+    const std::unique_ptr<CContainer> source = document_test::ContainerMadeByName();
+    const std::unique_ptr<CContainer> target = document_test::ContainerMadeByName();
     CDocOb& copied = source->AddObject(CDocOb::CreateByName("Container"));
     copied.SetName(name);
     copied.SetSelected(true, false);

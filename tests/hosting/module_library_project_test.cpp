@@ -28,6 +28,7 @@
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
 #include "registry/module_registry.h"
+#include "support/captured_texts.h"
 
 namespace {
 
@@ -92,12 +93,6 @@ void ExpectTheLine(const CContainer& root, const std::vector<CPlugin*>& modules)
   EXPECT_EQ(lines, 1);
 }
 
-std::vector<std::string> Messages() {
-  std::vector<std::string> texts;
-  for (const auto& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
-
 TEST(ModuleLibraryProject, MissingLibraryKeepsItsModulesTheirLinesAndTheirTypeName) {
   ASSERT_EQ(ModuleRegistry::Instance().GetModuleInfo("ovtest.gain"), nullptr) << "the library is registered already";
   const std::vector<std::uint8_t> project = GainProject(false);
@@ -106,7 +101,7 @@ TEST(ModuleLibraryProject, MissingLibraryKeepsItsModulesTheirLinesAndTheirTypeNa
   COrvantaDocBase document(&app);
   platform::archive::Archive in = platform::archive::Archive::Loading(project);
   ASSERT_TRUE(document.ReadDocument(in));
-  EXPECT_EQ(Messages(), (std::vector<std::string>(2, "Can't load Module. 'ovtest.gain'")));
+  EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>(2, "Can't load Module. 'ovtest.gain'")));
   const std::vector<CPlugin*> modules = LibraryModules(*document.GetRootContainer());
   ASSERT_EQ(modules.size(), 2u);
   for (CPlugin* module : modules) {
@@ -123,7 +118,7 @@ TEST(ModuleLibraryProject, MissingLibraryKeepsItsModulesTheirLinesAndTheirTypeNa
   platform::archive::Archive second = platform::archive::Archive::Loading(Store(document));
   ASSERT_TRUE(again.ReadDocument(second));
   for (CPlugin* module : LibraryModules(*again.GetRootContainer())) EXPECT_EQ(module->GetTypeName(), "ovtest.gain");
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(os_test::CapturedTexts().size(), 2u);
 }
 
 TEST(ModuleLibraryProject, EmbeddedLibraryAddsItsTypeAndItsModulesPlay) {

@@ -17,6 +17,7 @@
 #include "hosting/ug_plugin.h"
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 #include "support/engine_bench.h"
 
 namespace {
@@ -24,12 +25,6 @@ namespace {
 using hosting_test::Fixture;
 using hosting_test::FixtureLog;
 using hosting_test::FloatSource;
-
-std::vector<std::string> Messages() {
-  std::vector<std::string> texts;
-  for (const auto& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 class ModuleLibraryTest : public ::testing::Test {
  protected:
@@ -47,7 +42,7 @@ TEST_F(ModuleLibraryTest, DescriptionGivesKeyNameHelpAndPinsInOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"In", "Out", "Gain", "Label", "MIDI In 1", "MIDI In 2",
                                              "MIDI In 3", "MIDI Out"}));
   EXPECT_EQ(type.GetPlugDeclarations()[2].GetDefault(), "2");
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
 }
 
 TEST_F(ModuleLibraryTest, WithoutIdNameAndIdComeFromTheirRequestsAndHelpIsTheId) {
@@ -73,7 +68,7 @@ void ExpectRefused(const std::string& path, const std::string& message) {
   EXPECT_EQ(type.GetUniqueName(), "");
   EXPECT_TRUE(type.GetPlugDeclarations().empty());
   EXPECT_EQ(type.CreateEngineObject(), nullptr);
-  const std::vector<std::string> messages = Messages();
+  const std::vector<std::string> messages = os_test::CapturedTexts();
   if (message.empty()) {
     EXPECT_TRUE(messages.empty());
   } else {
@@ -283,7 +278,7 @@ namespace {
 TEST_F(ModuleLibraryTest, MissingTypeFallsBackToTheDisabledPlaceholder) {
   CPlugin module;
   module.LoadModule("ovtest.null");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
+  EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
   EXPECT_EQ(module.GetTypeName(), "ovtest.null");
   ASSERT_NE(module.GetModuleType(), nullptr);
   EXPECT_EQ(module.GetModuleType()->GetUniqueName(), "Plugin");
@@ -362,7 +357,7 @@ TEST_F(ModuleLibraryTest, StoredModuleNamesItsTypeAndReadsBackDisabledWhenMissin
   EXPECT_EQ(module->GetTypeName(), "ovtest.null");
   EXPECT_TRUE(module->IsDisabled());
   EXPECT_EQ(module->GetPlugCount(), original.GetPlugCount());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
+  EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>{"Can't load Module. 'ovtest.null'"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ using platform::archive::Archive;
 using platform::archive::ArchiveException;
 using vst_test::FakePlugin;
 using vst_test::CountPlugs;
-
-std::vector<std::string> Messages() {
-  std::vector<std::string> texts;
-  for (const auto& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 std::vector<std::string> ParameterNames(Ctl_VST_Plugin& module) {
   std::vector<std::string> names;
@@ -105,7 +100,7 @@ TEST_F(VstModuleTest, LoadingShapesThePlugsAndMakesTheParameters) {
 TEST_F(VstModuleTest, AMissingLibraryLeavesTheModuleDisabledAndShowingLoadError) {
   std::unique_ptr<Ctl_VST_Plugin> module = vst_test::NewVstModule();
   module->ReloadByFileName("absent.dll");
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   EXPECT_TRUE(module->IsDisabled());
   EXPECT_EQ(module->CreateEngineObject(), nullptr);
   EXPECT_EQ(module->GetProgramBoxText(), "LOAD ERROR");
@@ -126,7 +121,7 @@ TEST_F(VstModuleTest, PanelIsAskedOfTheHookAndRefusedWhileTheEditorIsOpen) {
   module->GetWrapper().OpenEditor(nullptr);
   module->BuildWindow(nullptr);
   EXPECT_EQ(built, 1);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't open VST Panel twice"});
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
   Ctl_VST_Plugin::SetPanelHook(nullptr);
 }
 
@@ -137,7 +132,7 @@ TEST_F(VstModuleTest, ALibraryThatFailsDisablesItsModuleAlone) {
   std::unique_ptr<Ctl_VST_Plugin> other = Loaded();
   std::unique_ptr<Ctl_VST_Plugin> module = vst_test::NewVstModule();
   module->SetPluginFile("\\Windows.dll");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't load VST Plugin(" + link + ": invalid ELF header). (" + link + ")."});
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't load VST Plugin(" + link + ": invalid ELF header). (" + link + ")."});
   EXPECT_TRUE(module->IsDisabled());
   EXPECT_TRUE(module->GetVstParameters().empty());
   EXPECT_FALSE(other->IsDisabled());
@@ -370,7 +365,7 @@ TEST_F(VstModuleTest, AModuleWhoseLibraryIsMissingStoresWhatItReadAgain) {
     EXPECT_EQ(ar.Remaining(), 0u);
   }
   EXPECT_TRUE(missing->IsDisabled());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   const std::vector<std::uint8_t> stored = Store(*missing);
   // Once the library is there, the state stored again reaches it.
   vst_test::PlaceInModuleFolder(fake.Path(), "later.dll");
@@ -493,7 +488,7 @@ TEST_F(VstModuleTest, ParameterFilesSaveAndReload) {
   fake.Script().parameters[0] = 0.0f;
   module->LoadParameterFile(false, bank);
   EXPECT_EQ(fake.Script().parameters[0], 0.25f);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
 
   // Another plug-in's files: the bank changes nothing, the program file only the program.
   module->GetWrapper().effect()->uniqueID = 1234;
@@ -501,7 +496,7 @@ TEST_F(VstModuleTest, ParameterFilesSaveAndReload) {
   module->LoadParameterFile(false, bank);
   EXPECT_TRUE(fake.CallsOf(effSetProgram).empty());
   module->LoadParameterFile(true, program);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"This file not compatible\n", "This file not compatible\n"}));
+  EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>{"This file not compatible\n", "This file not compatible\n"}));
   EXPECT_TRUE(fake.CallsOf(ovfake::kSetParameter).empty());
 }
 

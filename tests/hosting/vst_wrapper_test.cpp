@@ -10,17 +10,12 @@
 #include "hosting/vst_test_owner.h"
 #include "hosting/vst_wrapper.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace {
 
 using vst_test::FakePath;
 using vst_test::FakePlugin;
-
-std::vector<std::string> Messages() {
-  std::vector<std::string> texts;
-  for (const auto& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 class VstWrapperTest : public ::testing::Test {
  protected:
@@ -58,7 +53,7 @@ TEST(VstWrapperLoadTest, EachRefusedLibraryGivesOneMessageAndLeavesNothingLoaded
     vst_test::RecordingOwner owner;
     VST_Wrapper wrapper(&owner);
     EXPECT_EQ(wrapper.Load(c.path), 1);
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{c.message});
     EXPECT_FALSE(wrapper.IsLoaded());
     EXPECT_EQ(wrapper.GetPath(), "");
     EXPECT_EQ(VST_Wrapper_List::instance().find(nullptr).get(), nullptr);  // no entry left behind
@@ -70,7 +65,7 @@ TEST(VstWrapperLoadTest, EachRefusedLibraryGivesOneMessageAndLeavesNothingLoaded
 TEST_F(VstWrapperTest, LoadOpensAndReadsTheProgramNamesThenRestoresTheProgram) {
   fake.Script().nullVendorRequest = true;  // answered without writing
   ASSERT_EQ(wrapper.Load(fake.Path()), 0);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   EXPECT_EQ(fake.Log().hostVersion, 2200);
   EXPECT_EQ(std::string(fake.Log().vendor), "Vardeno");
   EXPECT_EQ(fake.Opcodes(), (std::vector<int>{effOpen, effGetProgram, effGetVstVersion,

@@ -12,6 +12,7 @@
 #include "registry/library_folders.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
+#include "support/captured_texts.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ class RegistryTest : public testing::Test {
   void SetUp() override {
     platform::os::ClearCapturedMessages();
     document_calls.clear();
-  }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const platform::os::Message& message : platform::os::CapturedMessages()) {
-      texts.push_back(message.text);
-    }
-    return texts;
   }
 
   // The name of the type that a lookup answers with; "(none)" for null.
@@ -133,7 +126,7 @@ TEST_F(RegistryTest, ASecondRegistrationOfANameKeepsTheFirst) {
 
   EXPECT_TRUE(registry_.RegisterModule(std::make_unique<Module_Info>(
       "VCA", "", 0, 0, nullptr, &MakeEngineObject<FakeEngine>, 0x80, 77)));
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(os_test::CapturedTexts(),
             std::vector<std::string>{"RegisterModule Error. Module found twice. VCA"});
   EXPECT_EQ(registry_.GetModuleInfo("VCA"), vca);
   EXPECT_EQ(vca->GetFlags(), 0x100);
@@ -144,7 +137,7 @@ TEST_F(RegistryTest, ASecondRegistrationOfANameKeepsTheFirst) {
   platform::os::ClearCapturedMessages();
   EXPECT_TRUE(registry_.RegisterModule(
       std::make_unique<Module_Info>("", "", 0, 0, nullptr, nullptr, 0x100, 5)));
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   EXPECT_EQ(registry_.Records().front(), first);
   EXPECT_EQ(registry_.GetTypeCount(), 135u);
 }
@@ -155,7 +148,7 @@ TEST_F(RegistryTest, ANewTypeRegistersWithTheDeclarationsOfItsEngineClass) {
   registry_.RegisterModule(
       std::make_unique<Module_Info>("Panel Only", "", 0, 0, nullptr, nullptr, 0x80, -1));
   EXPECT_EQ(registry_.GetTypeCount(), 137u);
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   const Module_Info* type = registry_.GetModuleInfo("Test Type");
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->GetPlugDeclarations().size(), 2u);
@@ -280,7 +273,7 @@ TEST_F(RegistryTest, ModuleFilesJoinTheListAndModuleLibrariesAddTheirTypes) {
   registry_.AddModuleFile("sub", "Delay.ovp", "/m/Delay.ovp");
 
   EXPECT_EQ(registry_.GetModuleFiles(), (std::vector<std::string>{"\\Host.dll", "\\song.OV1"}));
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
   EXPECT_EQ(registry_.GetTypeCount(), 137u);
   EXPECT_EQ(registry_.GetModuleInfo("")->GetLegacyTypeId(), 10);
 

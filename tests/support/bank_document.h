@@ -7,8 +7,11 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/data_file.h"
+#include "engine/ug_container.h"
 #include "modules/files/shared_soundfont_bank.h"
 #include "modules/files/soundfont_bank_link.h"
 #include "support/fake_application.h"
@@ -50,5 +53,22 @@ class BankDocument : public FakeDocument, public SoundFontBankLink {
   std::uint32_t version = 0;
   std::uint32_t taken = 0;
 };
+
+// A module in the root whose document is the bank document, with one document plug per
+// declaration, as the panel's module has them.
+template <class Module>
+Module& AddBankModule(ug_container& root, BankDocument& document) {
+  auto module = std::make_unique<Module>();
+  std::vector<InterfaceObject> declarations;
+  module->DeclarePlugs(declarations);
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    document.plugs.push_back({declarations[i].GetFlags(), declarations[i].GetDirection(),
+                              declarations[i].GetDatatype(), static_cast<int>(i), false, false, ""});
+  }
+  module->SetupFromDocument(document);
+  auto& added = static_cast<Module&>(root.AddChild(std::move(module)));
+  document.engine_object = &added;
+  return added;
+}
 
 }  // namespace engine_test

@@ -20,20 +20,23 @@ struct PlugRow {
   const char* description;
 };
 
+inline void ExpectPlug(const InterfaceObject& declared, const PlugRow& row) {
+  EXPECT_EQ(declared.GetName(), row.name);
+  EXPECT_EQ(declared.GetDirection(), row.direction);
+  EXPECT_EQ(declared.GetDatatype(), row.datatype);
+  EXPECT_EQ(declared.GetDefault(), row.default_text);
+  EXPECT_EQ(declared.GetList(), row.list);
+  EXPECT_EQ(declared.GetFlags(), row.flags);
+  EXPECT_EQ(declared.GetDescription(), row.description);
+}
+
 inline void ExpectDeclarations(ug_base& module, const std::vector<PlugRow>& rows) {
   std::vector<InterfaceObject> declared;
   module.DeclarePlugs(declared);
   ASSERT_EQ(declared.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    const PlugRow& row = rows[i];
-    EXPECT_EQ(declared[i].GetName(), row.name);
-    EXPECT_EQ(declared[i].GetDirection(), row.direction);
-    EXPECT_EQ(declared[i].GetDatatype(), row.datatype);
-    EXPECT_EQ(declared[i].GetDefault(), row.default_text);
-    EXPECT_EQ(declared[i].GetList(), row.list);
-    EXPECT_EQ(declared[i].GetFlags(), row.flags);
-    EXPECT_EQ(declared[i].GetDescription(), row.description);
+    ExpectPlug(declared[i], rows[i]);
   }
 }
 

@@ -24,6 +24,16 @@ Module& AddToContainer(ug_container& root, OvAudioMaster& master, Args&&... args
   return added;
 }
 
+// What the engine build runs on the root once every module is wired: voices made, modules
+// sorted, then the master started and running.
+inline void StartContainer(ug_container& root, OvAudioMaster& master) {
+  root.BuildVoices();
+  root.SortModules();
+  root.CreateVoices();
+  master.Start(root);
+  master.SetRunning(true);
+}
+
 // Every input and setting that nothing feeds takes its value: the one given by name, else its
 // declared default (what a document's fixed values do).
 inline void FixValues(ug_base& module, const std::map<std::string, std::string>& values = {}) {

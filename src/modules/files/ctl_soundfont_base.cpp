@@ -14,8 +14,6 @@ const platform::archive::ClassRecord Ctl_Soundfont_base::kClassRecord =
 
 namespace {
 
-constexpr int kPercussionChannel = 9;
-constexpr int kPercussionBank = 128;
 constexpr int kHighestBank = 128;
 constexpr int kPrograms = 128;
 constexpr int kMenuEntries = menu_command::kLastProgram - menu_command::kFirstProgram + 1;
@@ -172,7 +170,7 @@ void Ctl_Soundfont_base::ApplyMap(const std::string& map) {
   if (parsed) {
     table = *parsed;
   } else {
-    table[kPercussionChannel].bank = kPercussionBank;
+    table[CSoundFontBank::kPercussionChannel].bank = CSoundFontBank::kPercussionBank;
   }
   for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
     const SoundFontChannelRecord& record = table[static_cast<std::size_t>(channel)];

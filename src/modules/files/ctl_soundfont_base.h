@@ -26,9 +26,6 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
 
   enum MenuKind { kChannelMenu, kBankMenu, kProgramMenu };
   static constexpr int kUnloadCommand = 34924;
-  // UI notices to the engine objects.
-  static constexpr int kChannelTableNotice = 1;
-  static constexpr int kNewBankNotice = 9;
 
   struct MenuItem {
     int id;

@@ -68,6 +68,9 @@ struct Jzone {
 class CSoundFontBank {
  public:
   static constexpr int kChannels = 16;
+  // MIDI channel 10 plays the percussion bank.
+  static constexpr int kPercussionChannel = 9;
+  static constexpr int kPercussionBank = 128;
   // Far above real banks, so that a damaged one cannot ask for unbounded zone storage.
   static constexpr std::size_t kMaxPresetZones = 4096;
 

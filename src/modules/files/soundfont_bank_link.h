@@ -21,6 +21,10 @@ struct SoundFontChannelRecord {
 
 class SoundFontBankLink {
  public:
+  // UI notices from the panel to its engine modules.
+  static constexpr int kChannelTableNotice = 1;
+  static constexpr int kNewBankNotice = 9;
+
   // The panel's bank with a count raised for the caller, who releases it; null when none.
   virtual CSoundFontBank* AcquireBank() = 0;
   virtual int GetSelectedChannel() const = 0;

@@ -5,7 +5,6 @@
 
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
-#include "modules/files/soundfont_bank_link.h"
 #include "modules/files/soundfont_numbers.h"
 #include "registry/module_class_binding.h"
 
@@ -33,11 +32,6 @@ void ug_osc_sf::Open() {
   AttachBank(*this);
   playing_ = false;
   ChooseRoutine();
-}
-
-int ug_osc_sf::SelectedChannel() {
-  const SoundFontBankLink* link = LinkOf(*this);
-  return link != nullptr ? link->GetSelectedChannel() : 0;
 }
 
 std::uint32_t ug_osc_sf::PitchToStep(float pitch) const {
@@ -116,39 +110,22 @@ void ug_osc_sf::HandlePlugState(sample_clock time, connector& from, state_type s
   } else if (&plug == &GetPlug(kPitch)) {
     ChooseRoutine();
   } else if (&plug == &GetPlug(kBank)) {
-    SetRomFlag(*this, 0);
-    if (GetBank() != nullptr) GetBank()->SetBank(SelectedChannel(), bank_value_);
-    RequestGuiUpdate();
+    SelectBank(*this, SelectedChannel(*this), bank_value_);
     Retrigger();
   } else if (&plug == &GetPlug(kPatch)) {
-    HandleProgramChange(SelectedChannel(), static_cast<unsigned short>(patch_value_));
+    HandleProgramChange(SelectedChannel(*this), static_cast<unsigned short>(patch_value_));
     Retrigger();
   } else {
     ug_base::HandlePlugState(time, from, state);
   }
 }
 
-void ug_osc_sf::HandleProgramChange(int channel, int program) {
-  SetRomFlag(*this, 0);
-  if (GetBank() != nullptr) GetBank()->SetProgram(channel, program);
-  RequestGuiUpdate();
-}
+void ug_osc_sf::HandleProgramChange(int channel, int program) { SelectProgram(*this, channel, program); }
 
+// The table's every channel goes into the bank, as the panel without an engine applies them:
+// its lists read them all.
 void ug_osc_sf::HandleUiNotify(int code, int value) {
-  switch (code) {
-    case 1:
-      // Every channel, as the panel without an engine applies them: its lists read them all.
-      TakeChannelTable(*this);
-      RequestGuiUpdate();
-      break;
-    case 9:
-      StopNote();
-      AttachBank(*this);
-      break;
-    default:
-      ug_base::HandleUiNotify(code, value);
-      break;
-  }
+  if (!TakeBankNotice(*this, code, [this] { StopNote(); })) ug_base::HandleUiNotify(code, value);
 }
 
 void ug_osc_sf::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }

@@ -34,7 +34,6 @@ class ug_osc_sf : public ug_base, public ug_soundfont_user {
   void ChooseRoutine();
   void Retrigger();
   void OnGate(float value);
-  int SelectedChannel();
   void SilenceRoutine(int offset, int count);
   void MonoRoutine(int offset, int count) { Play<false, false>(offset, count); }
   void StereoRoutine(int offset, int count) { Play<true, false>(offset, count); }

@@ -6,7 +6,6 @@
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "engine/voice_list.h"
-#include "modules/files/soundfont_bank_link.h"
 #include "modules/files/soundfont_numbers.h"
 #include "modules/midi/midi_shared.h"
 #include "registry/module_class_binding.h"
@@ -38,11 +37,6 @@ void ug_sample_player2::Open() {
   SetSincTable(GetSincTable());
   AttachBank(*this);
   SetProcessRoutine(&ug_sample_player2::SilenceRoutine);
-}
-
-int ug_sample_player2::SelectedChannel() {
-  const SoundFontBankLink* link = LinkOf(*this);
-  return link != nullptr ? link->GetSelectedChannel() : 0;
 }
 
 void ug_sample_player2::HandleMidi(sample_clock time, int message) {
@@ -163,17 +157,9 @@ void ug_sample_player2::EndVoice() {
   ClearZone();
 }
 
-void ug_sample_player2::HandleBankSelect(int channel, int bank) {
-  SetRomFlag(*this, 0);
-  if (GetBank() != nullptr) GetBank()->SetBank(channel, bank);
-  RequestGuiUpdate();
-}
+void ug_sample_player2::HandleBankSelect(int channel, int bank) { SelectBank(*this, channel, bank); }
 
-void ug_sample_player2::HandleProgramChange(int channel, int program) {
-  SetRomFlag(*this, 0);
-  if (GetBank() != nullptr) GetBank()->SetProgram(channel, program);
-  RequestGuiUpdate();
-}
+void ug_sample_player2::HandleProgramChange(int channel, int program) { SelectProgram(*this, channel, program); }
 
 void ug_sample_player2::HandleChannelChange() { RequestGuiUpdate(); }
 
@@ -181,28 +167,16 @@ void ug_sample_player2::HandlePlugState(sample_clock time, connector& from, stat
   const UPlug& plug = from.GetDestination();
   const bool primary = GetOriginal() == this;
   if (&plug == &GetPlug(kBank)) {
-    if (primary) HandleBankSelect(SelectedChannel(), bank_value_);
+    if (primary) HandleBankSelect(SelectedChannel(*this), bank_value_);
   } else if (&plug == &GetPlug(kPatch)) {
-    if (primary) HandleProgramChange(SelectedChannel(), static_cast<unsigned short>(patch_value_));
+    if (primary) HandleProgramChange(SelectedChannel(*this), static_cast<unsigned short>(patch_value_));
   } else {
     ug_notesource::HandlePlugState(time, from, state);
   }
 }
 
 void ug_sample_player2::HandleUiNotify(int code, int value) {
-  switch (code) {
-    case 1:
-      TakeChannelTable(*this);
-      RequestGuiUpdate();
-      break;
-    case 9:
-      EndVoice();
-      AttachBank(*this);
-      break;
-    default:
-      ug_notesource::HandleUiNotify(code, value);
-      break;
-  }
+  if (!TakeBankNotice(*this, code, [this] { EndVoice(); })) ug_notesource::HandleUiNotify(code, value);
 }
 
 void ug_sample_player2::SetOutputStates(state_type state) {

@@ -38,7 +38,6 @@ class ug_sample_player2 : public ug_notesource, public ug_soundfont_user {
   void AdvanceEnvelope();
   void StartSegment(float target, float time_value);
   void EndVoice();
-  int SelectedChannel();
   void SilenceRoutine(int offset, int count);
   void MonoRoutine(int offset, int count) { Play<false>(offset, count); }
   void StereoRoutine(int offset, int count) { Play<true>(offset, count); }

@@ -24,8 +24,6 @@ enum : int {
   kRootKey = 58,
 };
 
-constexpr int kPercussionChannel = 9;
-constexpr int kPercussionBank = 128;
 constexpr std::int64_t kCoarseUnit = 32768;
 constexpr double kReadScale = 1.0 / 68719476736.0;  // 2^-36
 
@@ -68,21 +66,22 @@ void ug_soundfont_user::AttachBank(ug_base& module) {
   ReleaseBank();
   SoundFontBankLink* link = LinkOf(module);
   bank_ = link != nullptr ? link->AcquireBank() : nullptr;
-  if (bank_ != nullptr) bank_->SetBank(kPercussionChannel, kPercussionBank);
+  if (bank_ != nullptr) bank_->SetBank(CSoundFontBank::kPercussionChannel, CSoundFontBank::kPercussionBank);
 }
 
 void ug_soundfont_user::TakeChannelTable(ug_base& module) {
-  SoundFontBankLink* link = LinkOf(module);
-  if (link == nullptr) return;
-  const std::uint32_t version = link->GetChannelTableVersion();
-  if (bank_ != nullptr) {
-    for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
-      const SoundFontChannelRecord record = link->GetChannelRecord(channel);
-      bank_->SetBank(channel, record.bank);
-      bank_->SetProgram(channel, record.program);
+  if (SoundFontBankLink* link = LinkOf(module)) {
+    const std::uint32_t version = link->GetChannelTableVersion();
+    if (bank_ != nullptr) {
+      for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
+        const SoundFontChannelRecord record = link->GetChannelRecord(channel);
+        bank_->SetBank(channel, record.bank);
+        bank_->SetProgram(channel, record.program);
+      }
     }
+    link->OnChannelTableTaken(version);
   }
-  link->OnChannelTableTaken(version);
+  module.RequestGuiUpdate();
 }
 
 void ug_soundfont_user::SetRomFlag(ug_base& module, int value) {
@@ -90,6 +89,23 @@ void ug_soundfont_user::SetRomFlag(ug_base& module, int value) {
   auto* user = dynamic_cast<ug_soundfont_user*>(primary);
   if (user == nullptr || user->rom_flag_.exchange(value) == value) return;
   primary->RequestGuiUpdate();
+}
+
+int ug_soundfont_user::SelectedChannel(ug_base& module) {
+  const SoundFontBankLink* link = LinkOf(module);
+  return link != nullptr ? link->GetSelectedChannel() : 0;
+}
+
+void ug_soundfont_user::SelectBank(ug_base& module, int channel, int bank) {
+  SetRomFlag(module, 0);
+  if (bank_ != nullptr) bank_->SetBank(channel, bank);
+  module.RequestGuiUpdate();
+}
+
+void ug_soundfont_user::SelectProgram(ug_base& module, int channel, int program) {
+  SetRomFlag(module, 0);
+  if (bank_ != nullptr) bank_->SetProgram(channel, program);
+  module.RequestGuiUpdate();
 }
 
 std::uint32_t ug_soundfont_user::Inside(std::int64_t position, std::int64_t high) const {

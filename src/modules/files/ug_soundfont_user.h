@@ -11,9 +11,9 @@
 #include "engine/interface_object.h"
 
 #include "modules/files/soundfont_bank.h"
+#include "modules/files/soundfont_bank_link.h"
 
 class ug_base;
-class SoundFontBankLink;
 
 class ug_soundfont_user {
  public:
@@ -39,13 +39,29 @@ class ug_soundfont_user {
   void AttachBank(ug_base& module);
   // Lowers the held bank's count.
   void ReleaseBank();
-  // Notice 1: the bank and program of every channel of the panel's table into the bank.
-  void TakeChannelTable(ug_base& module);
+  // The panel's notices: the channel table taken, or the new bank attached once stop() has
+  // ended what plays; false for any other code.
+  template <class Stop>
+  bool TakeBankNotice(ug_base& module, int code, Stop&& stop) {
+    if (code == SoundFontBankLink::kChannelTableNotice) {
+      TakeChannelTable(module);
+      return true;
+    }
+    if (code != SoundFontBankLink::kNewBankNotice) return false;
+    stop();
+    AttachBank(module);
+    return true;
+  }
   CSoundFontBank* GetBank() const { return bank_; }
   void SetSincTable(const float* table) { sinc_ = table; }
   static SoundFontBankLink* LinkOf(ug_base& module);
   // Sets the flag of the module's primary, asking for a panel refresh when it changes.
   static void SetRomFlag(ug_base& module, int value);
+  // The MIDI channel the panel has selected; 0 without a panel.
+  static int SelectedChannel(ug_base& module);
+  // A bank or program chosen for a channel: the ROM flag clears and the panel refreshes.
+  void SelectBank(ug_base& module, int channel, int bank);
+  void SelectProgram(ug_base& module, int channel, int program);
 
   // The "Bank" and "Patch" inputs both module types declare.
   static void DeclareBankAndPatch(std::vector<InterfaceObject>& declarations, short& bank, short& patch);
@@ -69,6 +85,9 @@ class ug_soundfont_user {
   std::uint32_t phase_ = 0;
 
  private:
+  // The bank and program of every channel of the panel's table into the bank, then a panel
+  // refresh.
+  void TakeChannelTable(ug_base& module);
   std::uint32_t Inside(std::int64_t position, std::int64_t high) const;
 
   // Copied at note-on: a channel rebuild moves the bank's zones.

@@ -16,16 +16,11 @@
 #include "engine/ug_base.h"
 #include "platform/os/messages.h"
 #include "registry/module_registry.h"
+#include "support/captured_texts.h"
 #include "support/test_container.h"
 
 namespace app_test {
 namespace {
-
-std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const platform::os::Message& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 // The lines of the patch, as "from>to" of module names, that are highlighted.
 std::vector<std::string> HighlightedLines(const CContainer& container) {
@@ -76,7 +71,7 @@ TEST_F(EngineBuild, PatchThatRunsIsBuiltButNotStarted) {
   EXPECT_NE(Module('A').GetEngineObject(), nullptr);
   EXPECT_FALSE(app.IsEngineRunning());
   EXPECT_FALSE(app.BuildEngine(512)) << "an engine exists";
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
 
   app.DestroyEngine();
   ExpectNoEngineLeft();
@@ -114,7 +109,7 @@ TEST_F(EngineBuild, FeedbackPathIsReportedAndLeavesNoEngine) {
     root = MakeRoot(document, "Main");
     MakePatch(c.modules, c.lines);
     EXPECT_FALSE(app.BuildEngine(512));
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(HighlightedLines(*root), c.highlighted);
     ExpectNoEngineLeft();
   }
@@ -138,10 +133,10 @@ TEST_F(EngineBuild, ALoopBuildsThroughAFeedbackDelayOnly) {
     app.SetEngineRoot(root.get());
     EXPECT_EQ(app.BuildEngine(512), throughDelay);
     if (throughDelay) {
-      EXPECT_TRUE(Shown().empty());
+      EXPECT_TRUE(os_test::CapturedTexts().empty());
       app.DestroyEngine();
     } else {
-      EXPECT_EQ(Shown(), std::vector<std::string>{"This patch contains a FEEDBACK path (highlighed in red), Please "
+      EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"This patch contains a FEEDBACK path (highlighed in red), Please "
                                                   "remove.\n Main.M -> Main.M"});
       ExpectNoEngineLeft();
     }
@@ -154,7 +149,7 @@ TEST_F(EngineBuild, NestedNoteSourcesAreReported) {
   AddModule(voices, "Midi to CV", "Inner Notes");
   app.SetEngineRoot(root.get());
   EXPECT_FALSE(app.BuildEngine(512));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"ERROR: You have more than one 'MidiToCv', 'Soundfont Player', or "
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"ERROR: You have more than one 'MidiToCv', 'Soundfont Player', or "
                                               "'Drum Trigger' in same container (or in a sub-container)."});
   ExpectNoEngineLeft();
 }
@@ -206,7 +201,7 @@ TEST_F(EngineBuild, FeedbackMessageNamesTheReportedPair) {
     feedback_root.first = [&] { return c.first->GetEngineObject(); };
     feedback_root.second = [&] { return c.second->GetEngineObject(); };
     EXPECT_FALSE(app.BuildEngine(512));
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(HighlightedLines(feedback_root), c.highlighted);
   }
 
@@ -216,7 +211,7 @@ TEST_F(EngineBuild, FeedbackMessageNamesTheReportedPair) {
   feedback_root.first = [&] { return &lonely; };
   feedback_root.second = [&] { return &lonely; };
   EXPECT_FALSE(app.BuildEngine(512));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"This patch contains a FEEDBACK path, Please remove."});
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"This patch contains a FEEDBACK path, Please remove."});
   app.SetEngineRoot(nullptr);
 }
 
@@ -224,9 +219,9 @@ TEST_F(EngineBuild, TeardownShowsWhatTheEngineQueued) {
   MakePatch("A", {});
   ASSERT_TRUE(app.BuildEngine(512));
   app.GetEngineMaster()->PostMessage("A : file missing", false);
-  EXPECT_TRUE(Shown().empty()) << "shown only on the window thread's refresh";
+  EXPECT_TRUE(os_test::CapturedTexts().empty()) << "shown only on the window thread's refresh";
   app.DestroyEngine();
-  EXPECT_EQ(Shown(), std::vector<std::string>{"A : file missing"});
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"A : file missing"});
   EXPECT_EQ(app.GetRefreshQueue().GetCount(), 0u);
 }
 

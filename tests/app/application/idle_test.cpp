@@ -12,15 +12,10 @@
 #include "engine/ov_audio_master.h"
 #include "engine/ulookup.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace app_test {
 namespace {
-
-std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const platform::os::Message& message : platform::os::CapturedMessages()) texts.push_back(message.text);
-  return texts;
-}
 
 TEST(IdleMessages, MessagesFromTheAudioThreadAreShownAtIdleInOrder) {
   platform::os::ClearCapturedMessages();
@@ -30,14 +25,14 @@ TEST(IdleMessages, MessagesFromTheAudioThreadAreShownAtIdleInOrder) {
     for (int i = 0; i < 50; ++i) master.PostMessage("Osc : message " + std::to_string(i), false);
   });
   audio.join();
-  EXPECT_TRUE(Shown().empty()) << "nothing is shown off the window thread";
+  EXPECT_TRUE(os_test::CapturedTexts().empty()) << "nothing is shown off the window thread";
 
   app.OnIdle();
   std::vector<std::string> expected;
   for (int i = 0; i < 50; ++i) expected.push_back("Osc : message " + std::to_string(i));
-  EXPECT_EQ(Shown(), expected);
+  EXPECT_EQ(os_test::CapturedTexts(), expected);
   app.OnIdle();
-  EXPECT_EQ(Shown().size(), expected.size()) << "each message once";
+  EXPECT_EQ(os_test::CapturedTexts().size(), expected.size()) << "each message once";
 }
 
 TEST(IdleMessages, MessagesQueuedWhileIdleRunsAreAllShown) {
@@ -51,7 +46,7 @@ TEST(IdleMessages, MessagesQueuedWhileIdleRunsAreAllShown) {
   while (!done) app.OnIdle();
   audio.join();
   app.OnIdle();
-  EXPECT_EQ(Shown().size(), 200u);
+  EXPECT_EQ(os_test::CapturedTexts().size(), 200u);
 }
 
 // Answers true while it has calls left; may remove another client when called.

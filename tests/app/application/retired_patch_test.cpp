@@ -19,6 +19,7 @@
 #include "platform/archive/fixture_bytes.h"
 #include "platform/os/messages.h"
 #include "registry/module_info.h"
+#include "support/captured_texts.h"
 
 namespace app_test {
 namespace {
@@ -96,8 +97,7 @@ TEST(RetiredPatch, LoadsWithItsLinesAndItsModulesSayTheyAreDisabled) {
   app.DestroyEngine();
   app.SetEngineRoot(nullptr);
 
-  std::vector<std::string> shown;
-  for (const platform::os::Message& message : platform::os::CapturedMessages()) shown.push_back(message.text);
+  std::vector<std::string> shown = os_test::CapturedTexts();
   std::sort(shown.begin(), shown.end());
   const char* const text = " :  This patch contains an obsolete module, it will be disabled";
   EXPECT_EQ(shown, (std::vector<std::string>{std::string("Old Button") + text, std::string("Old Switch") + text,

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -22,8 +20,6 @@
 #include "support/bench_modules.h"
 
 namespace {
-
-using container_engine_test::kHostBlock;
 
 float Ramp(sample_clock t) { return static_cast<float>(t % 5000) / 10000.0f; }
 
@@ -83,21 +79,7 @@ TEST(ControlPlugsThreads, TheWindowThreadRefreshesWhileTheEngineRuns) {
   root->FinishEngineBuild();
   document.master.Start(dynamic_cast<ug_container&>(*engine));
   document.master.SetRunning(true);
-  std::atomic<bool> refreshing{false};
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    // The blocks run while the window thread refreshes, however the threads are scheduled.
-    while (!refreshing.load()) std::this_thread::yield();
-    for (int block = 0; block < 2000; ++block) document.master.ProcessBlock(kHostBlock);
-    done.store(true);
-  });
-  int refreshes = 0;
-  while (!done.load()) {
-    plugs.Refresh();
-    ++refreshes;
-    refreshing.store(true);
-  }
-  audio.join();
+  const int refreshes = document.RunBlocksWhile(2000, [&](int) { plugs.Refresh(); });
   plugs.Refresh();
   document.master.SetRunning(false);
   EXPECT_GT(refreshes, 0);

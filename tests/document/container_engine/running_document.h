@@ -2,7 +2,9 @@
 // with sub-blocks of kHostBlock samples.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "document/document_services.h"
 #include "engine/ov_audio_master.h"
@@ -21,6 +23,27 @@ class RunningDocument : public DocumentServices, public engine_test::EngineOnlyA
   ApplicationServices* GetApplication() const override { return const_cast<RunningDocument*>(this); }
   void UpdateAllViews(int, CDocOb*) override {}
   std::string GetIdText() const override { return "Test"; }
+
+  // Runs host blocks on an audio thread while the window thread repeats round(n) until they are
+  // done. The blocks wait for the first round, so the two overlap however the threads are
+  // scheduled. Returns the rounds.
+  template <class Round>
+  int RunBlocksWhile(int blocks, Round&& round) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+      while (!started.load()) std::this_thread::yield();
+      for (int block = 0; block < blocks; ++block) master.ProcessBlock(kHostBlock);
+      done.store(true);
+    });
+    int rounds = 0;
+    while (!done.load()) {
+      round(rounds++);
+      started.store(true);
+    }
+    audio.join();
+    return rounds;
+  }
 
   engine_test::FakeApplication host;
   mutable OvAudioMaster master{host};

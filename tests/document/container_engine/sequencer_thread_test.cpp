@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "document/container.h"
 #include "engine/midi_buffers.h"
@@ -18,8 +16,6 @@
 #include "running_document.h"
 
 namespace {
-
-using container_engine_test::kHostBlock;
 
 void SetText(CPattSeq& seq, const char* name, const std::string& text) {
   generic_parameter* parameter = seq.FindParameter(name, false);
@@ -62,20 +58,7 @@ TEST(SequencerThreads, TheWindowThreadEditsWhileTheEnginesPlay) {
   midi_input played(steps.GetEngineObject()->GetPlugByName("MIDI Out")->GetMidiOutput());
   document.master.Start(dynamic_cast<ug_container&>(*engine));
   document.master.SetRunning(true);
-  std::atomic<bool> editing{false};
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    // The blocks run while the window thread edits, however the threads are scheduled.
-    while (!editing.load()) std::this_thread::yield();
-    for (int block = 0; block < 3000; ++block) document.master.ProcessBlock(kHostBlock);
-    done.store(true);
-  });
-  int rounds = 0;
-  while (!done.load()) {
-    Edit(steps, drums, rounds++);
-    editing.store(true);
-  }
-  audio.join();
+  const int rounds = document.RunBlocksWhile(3000, [&](int round) { Edit(steps, drums, round); });
   document.master.SetRunning(false);
   EXPECT_GT(rounds, 0);
   bool noteOn = false;

@@ -60,11 +60,7 @@ class ControlEngineTest : public ::testing::Test {
   }
 
   void Start() {
-    root_->BuildVoices();
-    root_->SortModules();
-    root_->CreateVoices();
-    master_.Start(*root_);
-    master_.SetRunning(true);
+    engine_test::StartContainer(*root_, master_);
     Run();
   }
   void Run() { master_.ProcessBlock(kBlock); }

@@ -2,12 +2,7 @@
 // the player reading a recording back, and failures to open and to write.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +11,7 @@
 
 #include "modules/files/ug_midi_recorder.h"
 #include "smf_patch.h"
+#include "support/file_size_limit.h"
 
 namespace files_test {
 namespace {
@@ -145,20 +141,11 @@ TEST_F(MidiRecorderTest, FailuresToOpenOrWriteAskForAStop) {
 // The file may grow to 30 bytes: the headers and one event of four bytes fit, the second only
 // in part.
 TEST_F(MidiRecorderTest, AFailureMidFileCutsTheFileBackToWholeEvents) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{30, 30};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(30, [&] {
     Record(44100.0f, {{0, 0x643C90}, {44100, 0x643D90}, {88200, 0x643E90}});
-    const bool expected = Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
-                          bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 4;
-    ::_exit(expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
+           bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 4;
+  }));
   const Bytes bytes = Recorded();
   ASSERT_EQ(bytes.size(), 28u);
   EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.end()), (Bytes{0, 0, 0, 4, 0x00, 0x90, 0x3C, 0x64}));

@@ -41,19 +41,14 @@ class SoundFontPanels : public engine_test::ContainerFixture {
  protected:
   SoundFontPanels() {
     app.sample_rate = 44100.0f;
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-    container->SetDocument(&document);
+    container = panel_test::DocumentContainer(document);
   }
   // The engine goes first: its modules hold the panels' banks.
   ~SoundFontPanels() override { root.reset(); }
 
   template <class Panel = Ctl_Soundfont_base>
   Panel& AddPanel(const char* type) {
-    std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
-    auto* panel = dynamic_cast<Panel*>(made.get());
-    if (panel == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another class");
-    container->AddObject(std::move(made));
-    return *panel;
+    return panel_test::AddDocumentModule<Panel>(*container, type);
   }
   // The panel's engine object in the root container (finish the build before running).
   template <class Engine>

@@ -42,21 +42,8 @@ class SoundFontPatch : public engine_test::ContainerFixture {
  protected:
   SoundFontPatch() { app.sample_rate = 44100.0f; }
 
-  // With one document plug per declaration, as the panel's module has them.
   template <class Module>
-  Module& AddModule() {
-    auto module = std::make_unique<Module>();
-    std::vector<InterfaceObject> declarations;
-    module->DeclarePlugs(declarations);
-    for (std::size_t i = 0; i < declarations.size(); ++i) {
-      document.plugs.push_back({declarations[i].GetFlags(), declarations[i].GetDirection(),
-                                declarations[i].GetDatatype(), static_cast<int>(i), false, false, ""});
-    }
-    module->SetupFromDocument(document);
-    auto& added = static_cast<Module&>(root->AddChild(std::move(module)));
-    document.engine_object = &added;
-    return added;
-  }
+  Module& AddModule() { return engine_test::AddBankModule<Module>(*root, document); }
   engine_test::AudioProbe& Probe(ug_base& module, int output) {
     auto& probe = Add<engine_test::AudioProbe>();
     Connect(module, output, probe, 0);

@@ -3,12 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <clocale>
-#include <csignal>
 #include <filesystem>
 #include <limits>
 
@@ -16,6 +11,7 @@
 #include "platform/os/temp_folder.h"
 #include "support/engine_bench.h"
 #include "support/file_application.h"
+#include "support/file_size_limit.h"
 #include "support/real_container_setup.h"
 #include "wave_files.h"
 
@@ -183,21 +179,12 @@ TEST_F(WaveRecorderTest, FailuresToOpenOrWriteAskForAStop) {
 
 // The file may grow to 10000 bytes: the header and four flushes fit, the fifth only in part.
 TEST_F(WaveRecorderTest, AFailureMidFileLeavesAReadableFile) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{10000, 10000};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(10000, [&] {
     Build(48000.0f, {Constant(0.1f)}, {{"File Name", "cut"}});
     Record(48000);
-    const bool expected = Messages() == std::vector<std::string>{"Recorder : Error writing file"} && StopRequested() &&
-                          recorder->GetFramesWritten() == (10000 - 44) / 2;
-    ::_exit(expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return Messages() == std::vector<std::string>{"Recorder : Error writing file"} && StopRequested() &&
+           recorder->GetFramesWritten() == (10000 - 44) / 2;
+  }));
   const std::string info = SndfileInfo(Path("cut.wav"));
   EXPECT_NE(info.find("data : 9956"), std::string::npos) << info;
   EXPECT_NE(info.find("Frames      : 4978"), std::string::npos) << info;

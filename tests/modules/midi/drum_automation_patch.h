@@ -83,11 +83,7 @@ struct DrumAutomationPatch {
     output.ReserveForControls(static_cast<int>(controls.size()));
     sent = &Add<engine_test::MidiProbe>();
     Connect(output, ug_midi_automator_out::kMidiOut, *sent, 0);
-    root->BuildVoices();
-    root->SortModules();
-    root->CreateVoices();
-    master.Start(*root);
-    master.SetRunning(true);
+    engine_test::StartContainer(*root, master);
   }
   ~DrumAutomationPatch() {
     master.SetRunning(false);

@@ -319,11 +319,7 @@ TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   ug_base::Connect(source.GetPlug(0), env.GetPlug(ug_adsr::kGate));
   ug_base::Connect(env.GetPlug(ug_adsr::kSignalOut), sink.GetPlug(0));
   for (int plug = ug_adsr::kAttack; plug <= ug_adsr::kOverallLevel; ++plug) env.GetPlug(plug).SetValueFromText("5");
-  root->BuildVoices();
-  root->SortModules();
-  root->CreateVoices();
-  master.Start(*root);
-  master.SetRunning(true);
+  engine_test::StartContainer(*root, master);
 
   ASSERT_EQ(root->GetVoiceCount(), 3);
   for (int v = 0; v < 3; ++v) {

@@ -16,6 +16,7 @@
 #include "modules/signal/ug_filter_biquad.h"
 #include "modules/signal/ug_filter_eq_parametric.h"
 #include "registry/module_registry.h"
+#include "support/declared_plugs.h"
 
 namespace {
 
@@ -70,16 +71,11 @@ ScriptedFeed::Signal NoiseThen(float value, sample_clock until) {
 
 // --- Plug tables ---
 
-struct PlugRow {
+// A plug of a type, by its index.
+struct PlugOfType {
   const char* type;
   std::size_t index;
-  const char* name;
-  plug_direction direction;
-  plug_datatype datatype;
-  const char* default_text;
-  const char* list;
-  int flags;
-  const char* description;
+  engine_test::PlugRow plug;
 };
 
 constexpr const char* kScaleList = "1 Volt/Octave, 1 Volt/kHz ";
@@ -89,45 +85,38 @@ constexpr const char* kEmphasis = "Emphasises the Cutoff frequency";
 constexpr const char* kBoostText = "For Parametric Filters, +ve = boost, -ve = cut. NOT USED AT PRESENT";
 
 TEST(Filters, DeclareTheirPlugs) {
-  const std::vector<PlugRow> rows = {
-      {"1 Pole LP", 0, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""},
-      {"1 Pole LP", 1, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch},
-      {"1 Pole LP", 2, "Output", DR_OUT, PT_AUDIO, "0", "", 0, ""},
-      {"1 Pole LP", 3, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 1, kScaleText},
-      {"All Pass", 0, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""},
-      {"All Pass", 1, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, "Controls the Filter's 'Cutoff'. 1 Volt per Octave"},
-      {"All Pass", 2, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, "Controls the rollover frequency band width"},
-      {"All Pass", 3, "Output", DR_OUT, PT_AUDIO, "0", "", 0, ""},
-      {"All Pass", 4, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText},
-      {"Moog Filter", 0, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""},
-      {"Moog Filter", 1, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch},
-      {"Moog Filter", 2, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasis},
-      {"Moog Filter", 3, "Output", DR_OUT, PT_AUDIO, "0", "", 0, ""},
-      {"Moog Filter", 4, "Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", 0x100, "Not used at present"},
-      {"Moog Filter", 5, "Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 0x101, kBoostText},
-      {"Moog Filter", 6, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText},
-      {"Parametric EQ", 0, "Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""},
-      {"Parametric EQ", 1, "Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch},
-      {"Parametric EQ", 2, "Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasis},
-      {"Parametric EQ", 3, "Output", DR_OUT, PT_AUDIO, "0", "", 0, ""},
-      {"Parametric EQ", 4, "Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", 0, "Not used at present"},
-      {"Parametric EQ", 5, "Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 1, kBoostText},
-      {"Parametric EQ", 6, "Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText},
+  const std::vector<PlugOfType> rows = {
+      {"1 Pole LP", 0, {"Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""}},
+      {"1 Pole LP", 1, {"Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch}},
+      {"1 Pole LP", 2, {"Output", DR_OUT, PT_AUDIO, "0", "", 0, ""}},
+      {"1 Pole LP", 3, {"Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 1, kScaleText}},
+      {"All Pass", 0, {"Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""}},
+      {"All Pass", 1, {"Pitch", DR_IN, PT_AUDIO, "5", "", 1, "Controls the Filter's 'Cutoff'. 1 Volt per Octave"}},
+      {"All Pass", 2, {"Resonance", DR_IN, PT_AUDIO, "5", "", 1, "Controls the rollover frequency band width"}},
+      {"All Pass", 3, {"Output", DR_OUT, PT_AUDIO, "0", "", 0, ""}},
+      {"All Pass", 4, {"Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText}},
+      {"Moog Filter", 0, {"Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""}},
+      {"Moog Filter", 1, {"Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch}},
+      {"Moog Filter", 2, {"Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasis}},
+      {"Moog Filter", 3, {"Output", DR_OUT, PT_AUDIO, "0", "", 0, ""}},
+      {"Moog Filter", 4, {"Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", 0x100, "Not used at present"}},
+      {"Moog Filter", 5, {"Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 0x101, kBoostText}},
+      {"Moog Filter", 6, {"Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText}},
+      {"Parametric EQ", 0, {"Signal", DR_IN, PT_AUDIO, "0", "", 0x200, ""}},
+      {"Parametric EQ", 1, {"Pitch", DR_IN, PT_AUDIO, "5", "", 1, kSwitchablePitch}},
+      {"Parametric EQ", 2, {"Resonance", DR_IN, PT_AUDIO, "5", "", 1, kEmphasis}},
+      {"Parametric EQ", 3, {"Output", DR_OUT, PT_AUDIO, "0", "", 0, ""}},
+      {"Parametric EQ", 4, {"Mode", DR_IN, PT_ENUM, "0", "4 Pole LP", 0, "Not used at present"}},
+      {"Parametric EQ", 5, {"Boost/Cut", DR_IN, PT_AUDIO, "0", "10,-10,10,-10", 1, kBoostText}},
+      {"Parametric EQ", 6, {"Freq Scale", DR_PARAMETER, PT_ENUM, "0", kScaleList, 0, kScaleText}},
   };
   const auto declarations = [](const char* type) -> const std::vector<InterfaceObject>& {
     return ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations();
   };
-  for (const PlugRow& row : rows) {
+  for (const PlugOfType& row : rows) {
     SCOPED_TRACE(testing::Message() << row.type << " plug " << row.index);
     ASSERT_LT(row.index, declarations(row.type).size());
-    const InterfaceObject& plug = declarations(row.type)[row.index];
-    EXPECT_EQ(plug.GetName(), row.name);
-    EXPECT_EQ(plug.GetDirection(), row.direction);
-    EXPECT_EQ(plug.GetDatatype(), row.datatype);
-    EXPECT_EQ(plug.GetDefault(), row.default_text);
-    EXPECT_EQ(plug.GetList(), row.list);
-    EXPECT_EQ(plug.GetFlags(), row.flags);
-    EXPECT_EQ(plug.GetDescription(), row.description);
+    engine_test::ExpectPlug(declarations(row.type)[row.index], row.plug);
   }
   const std::vector<std::pair<const char*, std::size_t>> counts = {
       {"1 Pole LP", 4}, {"1 Pole HP", 4}, {"All Pass", 5}, {"Moog Filter", 7}, {"Parametric EQ", 7}};

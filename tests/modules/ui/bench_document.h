@@ -2,8 +2,11 @@
 // the engine test bench.
 #pragma once
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "document/container.h"
 #include "document/doc_ob.h"
 #include "document/document_services.h"
 #include "support/engine_only_application.h"
@@ -22,5 +25,23 @@ class BenchDocument : public DocumentServices, public engine_test::EngineOnlyApp
 
   bool modified = false;
 };
+
+// The container the panels go in, made by name and placed in the document.
+inline std::unique_ptr<CContainer> DocumentContainer(DocumentServices& document) {
+  std::unique_ptr<CContainer> container(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+  if (container == nullptr) throw std::logic_error("no \"Container\" type");
+  container->SetDocument(&document);
+  return container;
+}
+
+// A new module of the type in the container, as its document class.
+template <class Panel>
+Panel& AddDocumentModule(CContainer& container, const char* type) {
+  std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
+  auto* added = dynamic_cast<Panel*>(made.get());
+  if (added == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another document class");
+  container.AddObject(std::move(made));
+  return *added;
+}
 
 }  // namespace panel_test

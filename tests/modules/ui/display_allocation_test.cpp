@@ -21,8 +21,7 @@ namespace {
 // Every module made by its type's document, in one container, on one bench.
 struct AllTypes {
   AllTypes() : document(bench.GetMaster()) {
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-    container->SetDocument(&document);
+    container = panel_test::DocumentContainer(document);
   }
 
   template <class Document = CUG>

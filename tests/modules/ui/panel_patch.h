@@ -21,9 +21,7 @@ struct PanelPatch {
       : bench_owner(std::make_unique<engine_test::EngineBench>(config)),
         bench(*bench_owner),
         document(bench.GetMaster()) {
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-    if (container == nullptr) throw std::logic_error("no \"Container\" type");
-    container->SetDocument(&document);
+    container = DocumentContainer(document);
     panel = &Add(type);
   }
 
@@ -33,13 +31,7 @@ struct PanelPatch {
   PanelPatch& operator=(const PanelPatch&) = delete;
 
   // Another module of the type in the same container.
-  Panel& Add(const char* type) {
-    std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
-    auto* added = dynamic_cast<Panel*>(made.get());
-    if (added == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another document class");
-    container->AddObject(std::move(made));
-    return *added;
-  }
+  Panel& Add(const char* type) { return AddDocumentModule<Panel>(*container, type); }
 
   // The engine half of the panel, made by it (call once the document is set up).
   template <class Engine>

@@ -8,13 +8,8 @@
 namespace slider_test {
 
 SliderPatch::SliderPatch(engine_test::BenchConfig config) : bench(config), document(bench.GetMaster()) {
-  container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-  if (container == nullptr) throw std::logic_error("no \"Container\" type");
-  container->SetDocument(&document);
-  std::unique_ptr<CDocOb> made = CDocOb::CreateByName("Slider");
-  slider = dynamic_cast<Ctl_Slider*>(made.get());
-  if (slider == nullptr) throw std::logic_error("\"Slider\" does not make a Ctl_Slider");
-  container->AddObject(std::move(made));
+  container = panel_test::DocumentContainer(document);
+  slider = &panel_test::AddDocumentModule<Ctl_Slider>(*container, "Slider");
 }
 
 ug_slider& SliderPatch::BuildEngine() {

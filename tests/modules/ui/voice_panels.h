@@ -4,8 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 #include "bench_document.h"
 #include "document/container.h"
@@ -21,9 +19,7 @@ struct VoicePanels {
   explicit VoicePanels(short polyphony) {
     application.sample_rate = 44100.0f;
     master.SetSubBlockSize(64);
-    container.reset(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
-    if (container == nullptr) throw std::logic_error("no \"Container\" type");
-    container->SetDocument(&document);
+    container = DocumentContainer(document);
     root->SetAudioMaster(&master);
     root->BuildDeclaredPlugs();
     *static_cast<short*>(root->GetPlug(ug_container::kPolyphony).GetValuePtr()) = polyphony;
@@ -50,21 +46,12 @@ struct VoicePanels {
   // A panel module with its engine half in the root, unconnected.
   template <class Panel>
   Panel& AddPanel(const char* type) {
-    std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
-    auto* panel = dynamic_cast<Panel*>(made.get());
-    if (panel == nullptr) throw std::logic_error(std::string("\"") + type + "\" makes another document class");
-    container->AddObject(std::move(made));
-    root->AddChild(panel->CreateEngineObject()).ApplyDocumentValues();
-    return *panel;
+    Panel& panel = AddDocumentModule<Panel>(*container, type);
+    root->AddChild(panel.CreateEngineObject()).ApplyDocumentValues();
+    return panel;
   }
 
-  void Start() {
-    root->BuildVoices();
-    root->SortModules();
-    root->CreateVoices();
-    master.Start(*root);
-    master.SetRunning(true);
-  }
+  void Start() { engine_test::StartContainer(*root, master); }
 
   engine_test::FakeApplication application;
   OvAudioMaster master{application};

@@ -42,6 +42,21 @@ struct HeldStep {
   Point pointer;
 };
 
+// An edit and its up-down on the right of it (the up arrow y 10..20), range 1..128, the edit
+// holding the text; the parent's log starts empty.
+struct SpinPanel : Panel {
+  explicit SpinPanel(const char* text) {
+    buddy.Create(WS_VISIBLE | WS_BORDER, {10, 10, 50, 30}, parent, 5);
+    spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, {50, 10, 62, 30}, parent, 1023);
+    spin.SetBuddy(&buddy);
+    spin.SetRange(1, 128);
+    buddy.SetWindowText(text);
+    parent.log.clear();
+  }
+  Edit buddy;
+  UpDown spin;
+};
+
 std::string Scroll(int code, int pos) { return "control vscroll " + std::to_string(code) + " " + std::to_string(pos); }
 
 const std::string kChange = "command 5 " + std::to_string(EN_CHANGE);
@@ -159,45 +174,29 @@ TEST(UiComboBox, AReflectedNoticeStaysWithTheControl) {
 }
 
 TEST(UiUpDown, StepsTheBuddysNumberWithinTheRange) {
-  Panel p;
-  Edit buddy;
-  UpDown spin;
-  buddy.Create(WS_VISIBLE | WS_BORDER, {10, 10, 50, 30}, p.parent, 5);
-  spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, {50, 10, 62, 30}, p.parent, 1023);
-  spin.SetBuddy(&buddy);
-  spin.SetRange(1, 128);
-  buddy.SetWindowText("127");
-  p.parent.log.clear();
+  SpinPanel p("127");
   p.screen.Click(55, 12);
   p.screen.Click(55, 12);
-  EXPECT_EQ(buddy.GetWindowText(), "128");
+  EXPECT_EQ(p.buddy.GetWindowText(), "128");
   p.screen.Click(55, 28);
-  EXPECT_EQ(buddy.GetWindowText(), "127");
-  EXPECT_EQ(spin.GetPos(), 127);
+  EXPECT_EQ(p.buddy.GetWindowText(), "127");
+  EXPECT_EQ(p.spin.GetPos(), 127);
   EXPECT_EQ(p.Count("control vscroll 4 128"), 2u);
   EXPECT_EQ(p.Count("control vscroll 4 127"), 1u);
-  buddy.SetWindowText("not a number");
-  buddy.SetFocus();
+  p.buddy.SetWindowText("not a number");
+  p.buddy.SetFocus();
   p.screen.Key(VK_UP);  // on the buddy: the arrow keys step the up-down
-  EXPECT_EQ(buddy.GetWindowText(), "2") << "text that is no number reads as 0, held to the range, then up";
-  spin.EnableWindow(false);
+  EXPECT_EQ(p.buddy.GetWindowText(), "2") << "text that is no number reads as 0, held to the range, then up";
+  p.spin.EnableWindow(false);
   p.screen.Click(55, 12);
-  EXPECT_EQ(buddy.GetWindowText(), "2");
+  EXPECT_EQ(p.buddy.GetWindowText(), "2");
 }
 
 TEST(UiUpDown, AHeldArrowStepsAgainWhileThePointerStaysOnIt) {
-  Panel p;
-  Edit buddy;
-  UpDown spin;
-  buddy.Create(WS_VISIBLE | WS_BORDER, {10, 10, 50, 30}, p.parent, 5);
-  spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ARROWKEYS, {50, 10, 62, 30}, p.parent, 1023);
-  spin.SetBuddy(&buddy);
-  spin.SetRange(1, 128);
-  buddy.SetWindowText("5");
-  p.parent.log.clear();
+  SpinPanel p("5");
   p.screen.Move(55, 12);
   p.screen.Press();
-  EXPECT_EQ(buddy.GetWindowText(), "6");
+  EXPECT_EQ(p.buddy.GetWindowText(), "6");
   // The up arrow is y 10..20: again at 400 and 450 ms; on the down arrow or off the control nothing.
   const std::pair<HeldStep, const char*> steps[] = {
       {{399, {55, 12}}, "6"}, {{1, {55, 12}}, "7"}, {{49, {55, 12}}, "7"}, {{1, {55, 12}}, "8"},
@@ -207,7 +206,7 @@ TEST(UiUpDown, AHeldArrowStepsAgainWhileThePointerStaysOnIt) {
     p.screen.Move(step.pointer.x, step.pointer.y);
     p.screen.Step(step.ms);
     p.screen.Pump();
-    EXPECT_EQ(buddy.GetWindowText(), text) << "at " << p.screen.Now();
+    EXPECT_EQ(p.buddy.GetWindowText(), text) << "at " << p.screen.Now();
   }
   p.screen.Release();
   p.screen.Step(500);
@@ -219,7 +218,7 @@ TEST(UiUpDown, AHeldArrowStepsAgainWhileThePointerStaysOnIt) {
   p.parent.log.clear();
   p.screen.Move(55, 25);
   p.screen.Press();
-  spin.EnableWindow(false);
+  p.spin.EnableWindow(false);
   p.screen.Step(1000);
   p.screen.Pump();
   p.screen.Release();

@@ -14,21 +14,17 @@
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/allocation_counter.h"
+#include "support/no_display.h"
 
 namespace effect_test {
 namespace {
 
 using engine_test::CountThreadAllocations;
+using ui_test::NoDisplay;
 
 constexpr VstInt32 kBlock = 256;
 
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) { return opcode == audioMasterVersion ? 2400 : 0; }
-
-class NoDisplay : public platform::ui::Backend {
- public:
-  void Poll(platform::ui::Screen&) override {}
-  void Present(const platform::gfx::Bitmap&, const platform::gfx::Region&) override {}
-};
 
 // One record of events per chord, made before counting starts.
 struct Chord {

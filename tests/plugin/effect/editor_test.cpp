@@ -8,15 +8,12 @@
 #include "platform/ui/message_box.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
+#include "support/no_display.h"
 
 namespace effect_test {
 namespace {
 
-class NoDisplay : public platform::ui::Backend {
- public:
-  void Poll(platform::ui::Screen&) override {}
-  void Present(const platform::gfx::Bitmap&, const platform::gfx::Region&) override {}
-};
+using ui_test::NoDisplay;
 
 struct HeadlessEditor : testing::Test {
   FixtureApplication application;

@@ -20,6 +20,7 @@
 #include "platform/ui/tooltip.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
+#include "support/no_display.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using gui_test::Group;
 using gui_test::Leaf;
 using platform::ui::MenuItem;
 using platform::ui::MouseButton;
+using ui_test::NoDisplay;
 
 // A list parameter "Init,Bass,Lead" and nothing else.
 struct ListParameter : generic_parameter {
@@ -186,13 +188,6 @@ TEST(ViewBaseTest, AViewWithoutADocumentObjectGoesSilently) {
 }  // namespace
 
 namespace {
-
-// A backend that shows nothing: the editor's buffer is the picture.
-class NoDisplay : public platform::ui::Backend {
- public:
-  void Poll(platform::ui::Screen&) override {}
-  void Present(const platform::gfx::Bitmap&, const platform::gfx::Region&) override {}
-};
 
 TEST(EditorViewTest, TheEditorShowsTheMainContainerThroughItsViewInTheWindowColour) {
   ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
