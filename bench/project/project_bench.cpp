@@ -44,11 +44,12 @@ void Line(CContainer& container, CPlug2* from, CPlug2* to) {
   if (from == nullptr || to == nullptr || container.Connect(from, to) == nullptr) throw std::logic_error("no line");
 }
 
-// The container's plug made last by a line to its IO module.
+// The container's pass-through plug whose twin inside has a line (from the last gain). The
+// container's own parameters come after it, so the last plug in use is not it.
 CPlug2* OutsidePlugOf(CUG& container) {
   for (int i = container.GetPlugCount() - 1; i >= 0; --i) {
     CPlug2* plug = container.GetPlugAt(i);
-    if (plug != nullptr && !plug->IsUnconnectedSpare()) return plug;
+    if (plug != nullptr && plug->GetTwin() != nullptr && plug->GetTwin()->GetLineCount() > 0) return plug;
   }
   throw std::logic_error("the container has no outside plug");
 }

@@ -50,13 +50,24 @@ const CPlug2* CPlugIO2::FindDeclaringPlug() const {
   int budget = kDeclaringPlugBudget;
   const CPlug2* last = this;
   for (const int mode : {DR_IN, DR_OUT}) {
+    const CPlug2* previous = nullptr;
     const CPlug2* current = this;
     while (true) {
       last = current;
       const CPlug2* next = current->GetDirection() == mode ? current->GetTwin() : current->GetConnectedPlug();
       if (next == nullptr || next == this || next->GetDirection() == DR_CONTAINER_IO) break;
       if (budget < 0) break;
+      // Each step depends only on the plug it leaves, so a walk that comes back to the plug before
+      // this one swings between the two until the budget runs out: jump to where it would stop.
+      // A pass-through plug whose inside line goes to a parameter walks this way on every
+      // question about its flags.
+      if (next == previous) {
+        if (budget % 2 == 0) last = next;
+        budget = -1;
+        break;
+      }
       --budget;
+      previous = current;
       current = next;
     }
     if (dynamic_cast<const CPlugIO2*>(last) == nullptr) return last;

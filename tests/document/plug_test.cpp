@@ -245,6 +245,38 @@ TEST(PlugWalkTest, DeclaringPlugWalkEndsOnItsBudget) {
   EXPECT_EQ(start.GetFlags(), document_plug_flags::kPassThrough);
 }
 
+TEST(PlugWalkTest, DeclaringPlugWalkSwingingBetweenTwoPlugsStopsWhereItsBudgetRunsOut) {
+  // The start's outside line leads to a pass-through plug; its twin leads inside to a parameter,
+  // whose only line leads straight back, so the second pass swings between the two until the
+  // budget ends. Where it stops depends on the steps the first pass took: one, or a swing too.
+  const struct {
+    const char* what;
+    bool outsideHasTwin;
+    bool endsOnParameter;
+  } cases[] = {
+      {"the first pass takes one step", false, true},
+      {"the first pass swings as well", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CUG program(&TestType(kProgramType));
+    CPlug2& parameter = *program.GetPlug("Program");
+    CPlugIO2 start;
+    CPlugIO2 outside;
+    CPlugIO2 outsideTwin;
+    CPlugIO2 inside;
+    const CLine2 toOutside(&outside, &start);
+    const CLine2 toParameter(&inside, &parameter);
+    ASSERT_EQ(start.GetDirection(), DR_OUT);
+    ASSERT_EQ(outside.GetDirection(), DR_IN);
+    ASSERT_EQ(inside.GetDirection(), DR_IN);
+    CPlugIO2::BindTwins(start, inside);
+    if (c.outsideHasTwin) CPlugIO2::BindTwins(outside, outsideTwin);
+    const CPlug2* const expected = c.endsOnParameter ? &parameter : static_cast<CPlug2*>(&start);
+    EXPECT_EQ(start.FindDeclaringPlug(), expected);
+  }
+}
+
 TEST(PlugColourTest, ColoursByDataType) {
   EXPECT_EQ(CPlug2::GetDataTypeColour(PT_AUDIO, false), 0x960000u);
   EXPECT_EQ(CPlug2::GetDataTypeColour(PT_AUDIO, true), 0xFF3200u);
