@@ -76,6 +76,21 @@ bool HeaderSizeAllowed(std::span<const std::uint8_t> bytes) {
   return width <= kMaxPngSide && height <= kMaxPngSide && width * height <= kMaxPngPixels;
 }
 
+// libpng allocates an ancillary chunk's declared length before reading it, so every chunk up
+// to the end marker must fit in what remains of the bytes.
+bool ChunksFitInBytes(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kSignature = 8;
+  constexpr std::size_t kChunkFrame = 12;  // length, type and check value
+  std::size_t at = kSignature;
+  while (bytes.size() - at >= kChunkFrame) {
+    const std::size_t length = BigEndian32(bytes.data() + at);
+    if (length > bytes.size() - at - kChunkFrame) return false;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+    at += kChunkFrame + length;
+  }
+  return true;  // a cut-off chunk frame: libpng stops at the end of the bytes
+}
+
 int ChannelsOf(int colourType) {
   switch (colourType) {
     case PNG_COLOR_TYPE_GRAY: return 1;
@@ -126,7 +141,7 @@ void ConvertPngRows(png_bytepp rows, int width, int height, int colourType, PngI
 }  // namespace
 
 std::optional<PngImage> ReadPngMemory(std::span<const std::uint8_t> bytes, bool mask) {
-  if (!HeaderSizeAllowed(bytes)) return std::nullopt;
+  if (!HeaderSizeAllowed(bytes) || !ChunksFitInBytes(bytes)) return std::nullopt;
   ReadStructures structures;
   if (!structures.Made()) return std::nullopt;
   MemoryCursor cursor{bytes.data(), bytes.size(), 0};

@@ -83,6 +83,16 @@ std::vector<std::uint8_t> WithHeaderSize(std::vector<std::uint8_t> png, std::uin
   return png;
 }
 
+// An ancillary chunk after the header whose length runs past the end of the bytes.
+std::vector<std::uint8_t> WithOverlongChunk(const std::vector<std::uint8_t>& png) {
+  constexpr std::size_t kAfterHeader = 8 + 25;
+  const std::uint8_t chunk[] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'E', 0, 0, 0};
+  std::vector<std::uint8_t> bytes(png.begin(), png.begin() + kAfterHeader);
+  bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
+  bytes.insert(bytes.end(), png.begin() + kAfterHeader, png.end());
+  return bytes;
+}
+
 TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
   const std::vector<std::uint8_t> png = EncodePng(kSmallRgb);
   std::vector<std::uint8_t> badData = png;
@@ -96,10 +106,19 @@ TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
       {"no signature", notPng},
       {"too many pixels", WithHeaderSize(png, 5000, 5000)},
       {"too wide", WithHeaderSize(png, kMaxPngSide + 1, 1)},
+      {"a chunk longer than the file", WithOverlongChunk(png)},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(ReadPngMemory(c.bytes, false).has_value()) << c.what;
   }
+}
+
+TEST(PngDamageTest, BytesAfterTheEndMarkerAreNotRead) {
+  std::vector<std::uint8_t> png = EncodePng(kSmallRgb);
+  const std::uint8_t overlong[] = {0x7f, 0xff, 0xff, 0xff, 't', 'E', 'X', 't'};
+  png.insert(png.end(), std::begin(overlong), std::end(overlong));
+  png.resize(png.size() + 16);
+  EXPECT_TRUE(ReadPngMemory(png, false).has_value());
 }
 
 TEST(PngFileTest, ReadsAFileAndFailsOnAMissingOne) {
