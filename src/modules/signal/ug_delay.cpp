@@ -6,17 +6,10 @@
 
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
+#include "modules/signal/denormal_guard.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_delay);
-
-namespace {
-
-// Added and taken away again after each output sample, so that what recirculates never holds a
-// denormal number.
-constexpr float kDenormalGuard = 1e-18f;
-
-}  // namespace
 
 ug_delay::ug_delay(float centre) : centre_(centre) {
   SetProcessRoutine(&ug_delay::LineRoutine<false, false, false>);
@@ -149,7 +142,7 @@ void ug_delay::LineRoutine(int offset, int count) {
       const int next = read + 1 < length ? read + 1 : 0;
       y = (1.0f - fraction) * y + fraction * line[next];
     }
-    y = (y + kDenormalGuard) - kDenormalGuard;
+    y = Flushed(y);  // what recirculates never holds a denormal number
     // A sample that is not finite would recirculate for ever, even with no feedback.
     if (!std::isfinite(y)) y = 0.0f;
     signal_out_[i] = y;

@@ -6,13 +6,7 @@
 #include <vector>
 
 #include "engine/ug_base.h"
-
-// Added to a recursive state and taken away again after each update, so that it never holds a
-// denormal number.
-inline float Flushed(float state) {
-  constexpr float kDenormalGuard = 1e-18f;
-  return (state + kDenormalGuard) - kDenormalGuard;
-}
+#include "modules/signal/denormal_guard.h"
 
 // The 1 V per octave cutoff at point i of a 514-point curve (point i is i / 512 of 10 V).
 double OctaveCutoffAtPoint(int i);

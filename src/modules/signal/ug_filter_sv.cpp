@@ -6,6 +6,7 @@
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "modules/signal/curve_table.h"
+#include "modules/signal/denormal_guard.h"
 #include "modules/signal/oscillator_pitch.h"
 #include "registry/module_class_binding.h"
 
@@ -14,9 +15,6 @@ OV_ENGINE_CLASS(ug_filter_sv);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-// Added and taken away again after each update of the band state, so that it never holds a
-// denormal number.
-constexpr float kDenormalGuard = 1e-18f;
 // Coefficients computed from the pitch (not read from the table) stay above this: a 1 V/kHz
 // pitch at or below 0 would otherwise give 0 or a negative coefficient, and a negative one undamps
 // the loop.
@@ -27,7 +25,7 @@ constexpr float kMostResonance = 0.9992f;
 inline float Step(float x, float f, float q, float& low, float& band) {
   low += f * band;
   const float high = x - q * band - low;
-  band = (band + f * high + kDenormalGuard) - kDenormalGuard;
+  band = Flushed(band + f * high);
   return high;
 }
 

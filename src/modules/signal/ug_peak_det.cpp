@@ -5,15 +5,10 @@
 
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
+#include "modules/signal/denormal_guard.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_peak_det);
-
-namespace {
-// Added and taken away again after each update: levels too small to matter become 0 instead of
-// denormal numbers.
-constexpr float kDenormalGuard = 1e-18f;
-}  // namespace
 
 void ug_peak_det::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(nullptr, "Signal in", DR_IN, PT_AUDIO, "0", "", 1, "Input signal", &in_);
@@ -62,7 +57,7 @@ void ug_peak_det::FollowRoutine(int offset, int count) {
     }
     const float d = std::fabs(in_[i]);
     level = d + (level - d) * (d > level ? attack : decay);
-    level = (level + kDenormalGuard) - kDenormalGuard;
+    level = Flushed(level);
     // A non-finite input would otherwise stay in the level for good.
     if (!std::isfinite(level)) level = 0.0f;
     out_[i] = level;
