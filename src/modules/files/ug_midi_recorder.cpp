@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ov_audio_master.h"
+#include "modules/midi/midi_shared.h"
 #include "registry/module_class_binding.h"
 
 namespace {
@@ -69,10 +70,10 @@ void ug_midi_recorder::Fail() {
 }
 
 void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
-  int status = message & 0xFF;
+  int status = MidiStatus(message);
   if (status >= 0xF0 || status < 0x80 || !file_.IsOpen() || write_failed_) return;
-  const int data1 = (message >> 8) & 0x7F;
-  const int data2 = (message >> 16) & 0x7F;
+  const int data1 = MidiData1(message);
+  const int data2 = MidiData2(message);
   if ((status & 0xF0) == 0x90 && data2 == 0) status = 0x80 | (status & 0x0F);
   const auto rate = static_cast<std::int64_t>(GetAudioMaster()->GetSampleRate());
   const std::int64_t ms = rate > 0 ? time * 1000 / rate : 0;
