@@ -19,9 +19,8 @@ std::size_t CheckedCount(Archive& ar, std::int32_t count, std::size_t itemBytes)
 }
 
 std::vector<std::uint8_t> ReadBlock(Archive& ar) {
-  const std::size_t size = CheckedCount(ar, ReadInt(ar), 1);
-  std::vector<std::uint8_t> bytes(size);
-  if (size > 0) ar.ReadBytes(bytes.data(), size);
+  std::vector<std::uint8_t> bytes;
+  ar.Block(bytes, CheckedCount(ar, ReadInt(ar), 1));
   return bytes;
 }
 
