@@ -84,9 +84,7 @@ void CWndOb::TakeFocus() {
 
 void CWndOb::MoveWindowsBy(Point delta) {
   if (!HasWindow()) return;
-  Rect r;
-  GetWnd()->GetWindowRect(&r);
-  if (platform::ui::Window* parent = GetWnd()->GetParent()) parent->ScreenToClient(&r);
+  const Rect r = GetWnd()->GetRectInParent();
   GetWnd()->SetWindowPosNoRedraw(r.left + delta.x, r.top + delta.y);
 }
 
@@ -108,10 +106,7 @@ void CWndOb::SetRect(const Rect& rect) {
   }
   GetWnd()->CalcWindowRect(&r);
   // As a position change without a new place or size would: nothing to redraw.
-  Rect now;
-  GetWnd()->GetWindowRect(&now);
-  if (platform::ui::Window* parent = GetWnd()->GetParent()) parent->ScreenToClient(&now);
-  if (now != r) GetWnd()->MoveWindow(r, true);
+  if (GetWnd()->GetRectInParent() != r) GetWnd()->MoveWindow(r, true);
   if (HasFlag(visual_flags::kRepaintAfterSetRect)) GetWnd()->InvalidateRect(nullptr, true);
 }
 

@@ -71,11 +71,9 @@ void CAnimBitmap::Serialize(platform::archive::Archive& ar) {
 
 Point CAnimBitmap::GetPaddedFrameSize() const {
   // Wrapping sums: the parts come from outside data.
-  const auto sum = [](std::int32_t a, std::int32_t b, std::int32_t c) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b) +
-                                     static_cast<std::uint32_t>(c));
-  };
-  return {sum(m_frameSize.x, m_padding.left, m_padding.right), sum(m_frameSize.y, m_padding.top, m_padding.bottom)};
+  using platform::gfx::WrappedAdd;
+  return {WrappedAdd(WrappedAdd(m_frameSize.x, m_padding.left), m_padding.right),
+          WrappedAdd(WrappedAdd(m_frameSize.y, m_padding.top), m_padding.bottom)};
 }
 
 bool CAnimBitmap::Load(std::string_view path) {

@@ -12,10 +12,6 @@ int KindOf(const Region& region) {
   return region.Rects().size() == 1 ? kSimpleRegion : kComplexRegion;
 }
 
-std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 }  // namespace
 
 Dc::Dc() : m_pen(CreatePen(kPenSolid, 1, 0)), m_brush(CreateSolidBrush(Rgb(255, 255, 255))) {}
@@ -53,12 +49,12 @@ int Dc::GetDeviceCaps(int index) const { return index == kBitsPixel ? m_bitsPerP
 Point Dc::SetViewportOrg(std::int32_t x, std::int32_t y) { return std::exchange(m_origin, Point{x, y}); }
 
 Point Dc::OffsetViewportOrg(std::int32_t dx, std::int32_t dy) {
-  return SetViewportOrg(Wrapped(m_origin.x, dx), Wrapped(m_origin.y, dy));
+  return SetViewportOrg(WrappedAdd(m_origin.x, dx), WrappedAdd(m_origin.y, dy));
 }
 
-Point Dc::DPtoLP(Point p) const { return {Wrapped(p.x, -m_origin.x), Wrapped(p.y, -m_origin.y)}; }
-Point Dc::LPtoDP(Point p) const { return {Wrapped(p.x, m_origin.x), Wrapped(p.y, m_origin.y)}; }
-Rect Dc::DPtoLP(const Rect& r) const { return r.Offset(Wrapped(0, -m_origin.x), Wrapped(0, -m_origin.y)); }
+Point Dc::DPtoLP(Point p) const { return {WrappedSub(p.x, m_origin.x), WrappedSub(p.y, m_origin.y)}; }
+Point Dc::LPtoDP(Point p) const { return {WrappedAdd(p.x, m_origin.x), WrappedAdd(p.y, m_origin.y)}; }
+Rect Dc::DPtoLP(const Rect& r) const { return r.Offset(WrappedSub(0, m_origin.x), WrappedSub(0, m_origin.y)); }
 Rect Dc::LPtoDP(const Rect& r) const { return r.Offset(m_origin.x, m_origin.y); }
 
 void Dc::SetBaseRegion(const Region& base) {

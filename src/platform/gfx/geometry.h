@@ -9,6 +9,14 @@
 
 namespace platform::gfx {
 
+// a + b and a - b in 32-bit wrapping arithmetic.
+constexpr std::int32_t WrappedAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+constexpr std::int32_t WrappedSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 struct Point {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -31,9 +39,9 @@ struct Rect {
 
   // The same size with the top-left corner at (x, y).
   Rect MovedTo(std::int32_t x, std::int32_t y) const {
-    return {x, y, Wrapped(x, right, left), Wrapped(y, bottom, top)};
+    return {x, y, WrappedAdd(x, WrappedSub(right, left)), WrappedAdd(y, WrappedSub(bottom, top))};
   }
-  Rect Offset(std::int32_t dx, std::int32_t dy) const { return MovedTo(Wrapped(left, dx, 0), Wrapped(top, dy, 0)); }
+  Rect Offset(std::int32_t dx, std::int32_t dy) const { return MovedTo(WrappedAdd(left, dx), WrappedAdd(top, dy)); }
   // Left above right and top above bottom.
   Rect Normalized() const {
     return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
@@ -50,13 +58,6 @@ struct Rect {
     if (IsEmpty()) return other;
     return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
             std::max(bottom, other.bottom)};
-  }
-
- private:
-  // a + b - c in 32-bit wrapping arithmetic.
-  static std::int32_t Wrapped(std::int32_t a, std::int32_t b, std::int32_t c) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b) -
-                                     static_cast<std::uint32_t>(c));
   }
 };
 

@@ -29,9 +29,7 @@ int ComboBox::FieldHeight() const { return GetFont()->Height() + 8; }
 
 void ComboBox::OnSetFont() {
   if (!IsWindow(this)) return;
-  Rect r;
-  GetWindowRect(&r);
-  if (GetParent() != nullptr) GetParent()->ScreenToClient(&r);
+  const Rect r = GetRectInParent();
   MoveWindow({r.left, r.top, r.right, r.top + FieldHeight()});
 }
 

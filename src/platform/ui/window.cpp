@@ -184,6 +184,13 @@ void Window::GetWindowRect(Rect* rect) const {
   if (m_screen != nullptr) *rect = rect->Offset(m_screen->Origin().x, m_screen->Origin().y);
 }
 
+Rect Window::GetRectInParent() const {
+  Rect rect;
+  GetWindowRect(&rect);
+  if (m_parent != nullptr) m_parent->ScreenToClient(&rect);
+  return rect;
+}
+
 Point Window::ScreenShift(Point point, int sign) const {
   const Point origin = ClientOrigin();
   const Point screen = m_screen != nullptr ? m_screen->Origin() : Point{};

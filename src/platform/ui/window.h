@@ -124,6 +124,8 @@ class Window {
   void GetClientRect(Rect* rect) const;
   // In screen coordinates.
   void GetWindowRect(Rect* rect) const;
+  // In the parent's client coordinates (a window without a parent: the screen's).
+  Rect GetRectInParent() const;
   void ClientToScreen(Point* point) const;
   void ClientToScreen(Rect* rect) const;
   void ScreenToClient(Point* point) const;
