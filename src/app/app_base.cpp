@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "app/imbedded_file.h"
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/container.h"
 #include "document/cug.h"
 #include "engine/ov_audio_master.h"

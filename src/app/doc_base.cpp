@@ -13,7 +13,7 @@
 #include "app/app_base.h"
 #include "app/imbedded_file.h"
 #include "app/project_scramble.h"
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/container.h"
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"

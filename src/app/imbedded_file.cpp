@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "platform/archive/archive.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"

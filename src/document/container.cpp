@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/doc_iterators.h"
 #include "document/line.h"
 #include "document/parameter_cug_xtra.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/program_file.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"

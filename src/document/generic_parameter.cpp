@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/gp_array.h"
 #include "document/list_text.h"
 #include "platform/os/random.h"

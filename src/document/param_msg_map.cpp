@@ -1,6 +1,6 @@
 #include "document/param_msg_map.h"
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/visual_factory.h"
 #include "engine/midi_controller_list.h"
 

@@ -1,6 +1,6 @@
 #include "document/parameter_cug_xtra.h"
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/container.h"
 #include "document/skin_catalogue.h"
 

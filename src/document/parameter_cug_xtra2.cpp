@@ -1,6 +1,6 @@
 #include "document/parameter_cug_xtra2.h"
 
-#include "app/utility.h"
+#include "base/utility.h"
 
 std::unique_ptr<parameter_cug_xtra2> parameter_cug_xtra2::Float(std::string name, FloatSetter setter,
                                                                 FloatGetter getter) {

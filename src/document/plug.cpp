@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/container.h"
 #include "document/cug.h"
 #include "document/document_version.h"

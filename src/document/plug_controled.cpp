@@ -1,6 +1,6 @@
 #include "document/plug_controled.h"
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "platform/archive/archive.h"
 
 const platform::archive::ClassRecord CPlugControled::kClassRecord =

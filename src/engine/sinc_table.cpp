@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "engine/ulookup.h"
 
 namespace {

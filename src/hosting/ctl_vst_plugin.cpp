@@ -3,7 +3,7 @@
 #include <atomic>
 #include <ctime>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
 #include "hosting/ug_vst_plugin.h"

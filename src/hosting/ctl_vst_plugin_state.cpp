@@ -1,5 +1,5 @@
 // Reading the module's stored forms, and storing the newest.
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/document_version.h"
 #include "hosting/ctl_vst_plugin.h"
 #include "platform/archive/archive.h"

@@ -1,6 +1,6 @@
 #include "hosting/parameter_vst.h"
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "hosting/ctl_vst_plugin.h"
 #include "platform/os/numbers.h"
 

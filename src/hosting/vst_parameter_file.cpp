@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/program_file.h"
 
 namespace vst_parameter_file {

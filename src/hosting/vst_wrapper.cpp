@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "hosting/vst_host_app.h"
 #include "platform/os/messages.h"
 #include "platform/vst/vst_text.h"

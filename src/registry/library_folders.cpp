@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "platform/os/paths.h"
-#include "app/utility.h"
+#include "base/utility.h"
 
 namespace {
 

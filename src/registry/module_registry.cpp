@@ -8,7 +8,7 @@
 #include "platform/os/messages.h"
 #include "platform/os/numbers.h"
 #include "platform/os/paths.h"
-#include "app/utility.h"
+#include "base/utility.h"
 #include "registry/clipboard_file.h"
 #include "registry/library_folders.h"
 

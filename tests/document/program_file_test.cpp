@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/cug_with_patches.h"
 #include "document/document_fakes.h"
 #include "platform/os/files.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/visual_factory.h"
 #include "modules/midi/drum_seq.h"
 #include "modules/midi/step_seq2.h"

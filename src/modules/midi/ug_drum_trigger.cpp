@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "engine/usamp_block.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/plug.h"
 #include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"

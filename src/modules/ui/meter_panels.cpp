@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/utility.h"
+#include "base/utility.h"
 #include "document/plug.h"
 #include "modules/signal/ug_led.h"
 #include "modules/signal/ug_volt_meter.h"

@@ -1,4 +1,4 @@
-#include "app/utility.h"
+#include "base/utility.h"
 
 #include <gtest/gtest.h>
 
