@@ -1,6 +1,7 @@
 # ov_packed_plugin(name PLUGIN <ov_plugin target> PROJECT <project file>): at build time, a copy
 # of the plug-in library with the project embedded by tools/ovpack, written as <name>.so in the
-# current binary folder. `name` is the target that builds it; its target property OV_PACKED_FILE
+# current binary folder. The build's copy keeps its debug information; the one a user installs is
+# packed without it (scripts/demo). `name` is the target that builds it; its target property OV_PACKED_FILE
 # holds the packed file's path. Include this file where it is used: that may come before
 # tools/ovpack is configured, since the tool target is resolved when the build is generated.
 include_guard(GLOBAL)
@@ -13,7 +14,7 @@ function(ov_packed_plugin name)
   get_filename_component(project ${ARG_PROJECT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.so)
   add_custom_command(OUTPUT ${output}
-    COMMAND ovpack $<TARGET_FILE:${ARG_PLUGIN}> ${project} ${output}
+    COMMAND ovpack --keep-debug $<TARGET_FILE:${ARG_PLUGIN}> ${project} ${output}
     DEPENDS ovpack ${ARG_PLUGIN} ${project}
     COMMENT "Packing ${name}.so"
     VERBATIM)

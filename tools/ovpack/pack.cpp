@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/project_scramble.h"
@@ -122,7 +124,7 @@ void CheckLibrary(const std::string& libraryPath) {
 }  // namespace
 
 void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
-                 const std::string& outputPath) {
+                 const std::string& outputPath, DebugInfo debugInfo) {
   std::vector<std::uint8_t> project = ReadProject(projectPath);
   CheckLibrary(libraryPath);
   std::error_code ignored;
@@ -134,8 +136,12 @@ void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
   const NoteFile note(plugin::EncodeProjectNote(project));
   const std::string section = plugin::kProjectNoteSection;
   OutputGuard output(outputPath);
-  RunObjcopy({"objcopy", "--remove-section=" + section, "--add-section", section + "=" + note.Path(),
-              AsOperand(libraryPath), AsOperand(outputPath)});
+  std::vector<std::string> arguments{"objcopy", "--remove-section=" + section, "--add-section",
+                                     section + "=" + note.Path()};
+  if (debugInfo == DebugInfo::kStrip) arguments.push_back("--strip-debug");
+  arguments.push_back(AsOperand(libraryPath));
+  arguments.push_back(AsOperand(outputPath));
+  RunObjcopy(std::move(arguments));
 
   // objcopy marks ".note.*" sections as notes itself; the reader refuses the copy if it did not.
   std::optional<std::vector<std::uint8_t>> written;
@@ -149,12 +155,17 @@ void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
 }
 
 int RunOvpack(int argc, const char* const argv[], std::ostream& err) {
+  const bool keepDebug = argc > 1 && std::string_view(argv[1]) == "--keep-debug";
+  if (keepDebug) {
+    --argc;
+    ++argv;
+  }
   if (argc != 4) {
-    err << "usage: ovpack <library.so> <project file> <output.so>\n";
+    err << "usage: ovpack [--keep-debug] <library.so> <project file> <output.so>\n";
     return 2;
   }
   try {
-    PackLibrary(argv[1], argv[2], argv[3]);
+    PackLibrary(argv[1], argv[2], argv[3], keepDebug ? DebugInfo::kKeep : DebugInfo::kStrip);
     return 0;
   } catch (const std::exception& error) {
     err << "ovpack: " << error.what() << '\n';

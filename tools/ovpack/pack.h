@@ -13,14 +13,18 @@ class PackError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the copy keeps of the library: a user installs the copy, which needs no debug information
+// (it is most of a build's size); a build tree keeps it for the debugger.
+enum class DebugInfo { kStrip, kKeep };
+
 // Writes to outputPath a copy of the library whose note holds the project file's bytes,
 // scrambled; a note the library already has is replaced. PackError on every failure, and then
 // no output is left behind.
 void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
-                 const std::string& outputPath);
+                 const std::string& outputPath, DebugInfo debugInfo = DebugInfo::kStrip);
 
-// The command line `ovpack <library.so> <project file> <output.so>`: the exit code, 0 when the
-// output was written; messages go to err.
+// The command line `ovpack [--keep-debug] <library.so> <project file> <output.so>`: the exit
+// code, 0 when the output was written; messages go to err.
 int RunOvpack(int argc, const char* const argv[], std::ostream& err);
 
 }  // namespace ovpack

@@ -54,6 +54,21 @@ TEST(PackLibrary, PackingAPackedLibraryReplacesItsProject) {
   EXPECT_EQ(Descrambled(*note), second);
 }
 
+// The test library is built with debug information, as every tree builds it.
+TEST(PackLibrary, TheCopyDropsTheDebugInformationUnlessAskedToKeepIt) {
+  ScratchFolder scratch;
+  const std::string project = scratch.Write("Pad.ovp", kProject);
+  ovpack::PackLibrary(kLibrary, project, scratch.Path("installed.so"));
+  ovpack::PackLibrary(kLibrary, project, scratch.Path("debug.so"), ovpack::DebugInfo::kKeep);
+
+  const auto installed = std::filesystem::file_size(scratch.Path("installed.so"));
+  EXPECT_LT(installed, std::filesystem::file_size(kLibrary));
+  EXPECT_GE(std::filesystem::file_size(scratch.Path("debug.so")), std::filesystem::file_size(kLibrary));
+  const auto note = plugin::ReadProjectNote(scratch.Path("installed.so"));
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(Descrambled(*note), kProject);
+}
+
 TEST(RunOvpack, WritesTheOutputAndSaysNothing) {
   ScratchFolder scratch;
   const std::string project = scratch.Write("Pad.ovp", kProject);
@@ -63,6 +78,12 @@ TEST(RunOvpack, WritesTheOutputAndSaysNothing) {
   EXPECT_EQ(ovpack::RunOvpack(4, argv, messages), 0);
   EXPECT_EQ(messages.str(), "");
   EXPECT_TRUE(plugin::ReadProjectNote(output).has_value());
+
+  const std::string kept = scratch.Path("Kept.so");
+  const char* keepArgv[] = {"ovpack", "--keep-debug", kLibrary.c_str(), project.c_str(), kept.c_str()};
+  EXPECT_EQ(ovpack::RunOvpack(5, keepArgv, messages), 0);
+  EXPECT_EQ(messages.str(), "");
+  EXPECT_GT(std::filesystem::file_size(kept), std::filesystem::file_size(output));
 }
 
 TEST(RunOvpack, EveryFailureExitsNonZeroWithAMessageAndNoOutput) {
@@ -81,7 +102,8 @@ TEST(RunOvpack, EveryFailureExitsNonZeroWithAMessageAndNoOutput) {
     int exitCode;
     const char* message;
   } cases[] = {
-      {"too few arguments", {library, project}, 2, "usage: ovpack <library.so> <project file> <output.so>"},
+      {"too few arguments", {library, project}, 2, "usage: ovpack [--keep-debug] <library.so> <project file> <output.so>"},
+      {"option without files", {"--keep-debug", library, project}, 2, "usage:"},
       {"too many arguments", {library, project, output, output}, 2, "usage:"},
       {"missing project", {library, scratch.Path("None.ovp"), output}, 1, "cannot read the project file"},
       {"project is a folder", {library, scratch.Folder(), output}, 1, "cannot read the project file"},
