@@ -45,17 +45,9 @@ void imbedded_file::Serialize(Archive& ar) {
 
 std::string imbedded_file::GetFileName() const { return ::GetFileName(m_name); }
 
-bool IsBareFileName(std::string_view name) {
-  if (name.empty() || name.find("..") != std::string_view::npos) return false;
-  for (char c : name) {
-    if (c == '\0' || platform::os::IsPathSeparator(c)) return false;
-  }
-  return true;
-}
-
 std::string imbedded_file::WriteToFolder(const std::string& folder, std::int64_t reference_time) const {
   const std::string file_name = GetFileName();
-  if (!IsBareFileName(file_name)) {
+  if (!platform::os::IsBareFileName(file_name)) {
     platform::os::ShowMessage("Embedded file not written, its name is not a plain file name: " + m_name,
                               platform::os::MessageIcon::exclamation);
     return {};

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +40,3 @@ class imbedded_file : public platform::archive::CObject {
   std::string m_name;
   std::vector<std::uint8_t> m_data;
 };
-
-// True for a name that stays inside the folder it is written to: not empty, no separator of
-// either kind, no "..", no NUL.
-bool IsBareFileName(std::string_view name);

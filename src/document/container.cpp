@@ -191,6 +191,12 @@ void CContainer::OnLoaded() {
   for (auto child = m_children.rbegin(); child != m_children.rend(); ++child) (*child)->OnLoaded();
 }
 
+void CContainer::UpgradeFromVersion(int version) {
+  CUG_with_patches::UpgradeFromVersion(version);
+  // By index: a step that adds objects here cannot leave the walk on freed storage.
+  for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpgradeFromVersion(version);
+}
+
 Rect CContainer::GetWindowRect(int viewKind) const {
   if (viewKind == view_kind::kPanel) return m_panelWindowRect;
   if (viewKind == view_kind::kStructure) return m_structureWindowRect;

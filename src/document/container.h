@@ -47,6 +47,9 @@ class CContainer : public CUG_with_patches {
   void SetDocument(DocumentServices* document) { m_document = document; }
   // The module's, the "Spare" plug's hidden flag, then every child from the last to the first.
   void OnLoaded() override;
+  // The module's own step, then every child's in child order, depth first, with the same
+  // version.
+  void UpgradeFromVersion(int version) override;
   void OnMenuCommand(int, int) override {}
   Rect GetWindowRect(int viewKind) const override;
   void SetWindowRect(int viewKind, const Rect& rect) override;

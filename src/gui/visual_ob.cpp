@@ -81,11 +81,13 @@ SkinInfo* CVisualOb::GetSkin() { return m_parent != nullptr ? m_parent->GetSkin(
 platform::ui::Window* CVisualOb::GetOwnerWindow() { return m_parent != nullptr ? m_parent->GetOwnerWindow() : nullptr; }
 
 void CVisualOb::KeyDown(unsigned key, unsigned repeat, unsigned flags) {
-  if (KeyGrabObject != nullptr && KeyGrabObject != this) KeyGrabObject->KeyDown(key, repeat, flags);
+  CVisualOb* grabber = InMyTree(KeyGrabObject);
+  if (grabber != nullptr && grabber != this) grabber->KeyDown(key, repeat, flags);
 }
 
 void CVisualOb::KeyUp(unsigned key, unsigned repeat, unsigned flags) {
-  if (KeyGrabObject != nullptr && KeyGrabObject != this) KeyGrabObject->KeyUp(key, repeat, flags);
+  CVisualOb* grabber = InMyTree(KeyGrabObject);
+  if (grabber != nullptr && grabber != this) grabber->KeyUp(key, repeat, flags);
 }
 
 Point CVisualOb::LocalToScreen(Point point) {

@@ -165,6 +165,8 @@ class CVisualOb : public Notifiable {
   // A new iterator over the children; the caller owns it.
   virtual std::unique_ptr<VisualObIterator> NewChildIterator() { return std::make_unique<it_visual_ob_list_empty>(); }
   virtual platform::ui::Window* GetOwnerWindow();
+  // Forwarded to KeyGrabObject when it is in this tree: a grabber in another instance's editor
+  // gets nothing from this one.
   virtual void KeyDown(unsigned key, unsigned repeat, unsigned flags);
   virtual void KeyUp(unsigned key, unsigned repeat, unsigned flags);
   virtual void KeyChar(unsigned, unsigned, unsigned) {}

@@ -67,11 +67,22 @@ std::shared_ptr<CAnimBitmap> SkinInfo::GetImage(std::string_view name, std::int3
   for (const auto& image : m_images) {
     if (image->GetName() == key) return image->HasPixels() ? image : nullptr;
   }
+  // Names come from the project: one that leads out of the skin's folder reads nothing.
+  if (!platform::os::IsNameInsideFolder(name)) {
+    if (!m_refusedNameShown) {
+      platform::os::ShowMessage(std::string(kRefusedNameText) + std::string(name),
+                                platform::os::MessageIcon::exclamation);
+      m_refusedNameShown = true;
+    }
+    return nullptr;
+  }
   auto image = std::make_shared<CAnimBitmap>(key, mode);
-  std::string skin = m_name;
+  // The skin's name comes from the project too: unless it is a bare folder name, only "default"
+  // is searched.
+  std::string skin = platform::os::IsBareFileName(m_name) ? m_name : "default";
   while (true) {
     const std::string folder = Manager().GetSkinsFolder() + (skin == "global" ? "" : skin + "\\");
-    std::string path = key.find(':') != std::string::npos ? std::string(name) : folder + std::string(name);
+    std::string path = folder + std::string(name);
     if (WithoutExtension(path).size() == path.size()) {
       path += platform::os::LocateFile(path + ".png") ? ".png" : ".bmp";
     }

@@ -57,8 +57,11 @@ class SkinInfo : public platform::archive::CObject {
   // Window thread. The image named name (an extension is dropped for the key), from the skin's
   // list, else loaded from this skin's folder, else from "default"'s; a load that fails there is
   // reported once, and the image stays listed without pixels. Null without pixels. mode 1: a
-  // mask image.
+  // mask image. A name that is not inside the folder (absolute, "..", NUL) reads no file, and
+  // the first such name is reported; a skin whose own name is not a bare folder name searches
+  // "default" only.
   static constexpr std::string_view kLoadErrorText = "Error Loading Image.  Check this file exists: ";
+  static constexpr std::string_view kRefusedNameText = "Image not loaded, its name leads out of the skin's folder: ";
   std::shared_ptr<CAnimBitmap> GetImage(std::string_view name, std::int32_t mode);
 
  private:
@@ -67,4 +70,5 @@ class SkinInfo : public platform::archive::CObject {
   int m_index = 0;
   std::vector<std::shared_ptr<CAnimBitmap>> m_images;
   std::vector<std::unique_ptr<SkinFontInfo>> m_fonts;
+  bool m_refusedNameShown = false;
 };

@@ -53,6 +53,8 @@ class Leaf : public CPaintObject {
     log.push_back("command " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y));
   }
   void OnMouseMove(unsigned, int x, int y) override { log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+  void OnKeyDown(unsigned key, unsigned, unsigned) override { log.push_back("key down " + std::to_string(key)); }
+  void OnKeyUp(unsigned key, unsigned, unsigned) override { log.push_back("key up " + std::to_string(key)); }
   std::string GetToolTipText() override { return "tip"; }
   bool wants = true;
   int layer;

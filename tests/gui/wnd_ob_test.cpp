@@ -192,6 +192,20 @@ TEST(WndObTest, AnotherEditorsCaptureOrFocusCountsAsNone) {
   CVisualOb::FocusObject = nullptr;
 }
 
+TEST(WndObTest, KeysReachTheKeyGrabberOnlyFromItsOwnEditor) {
+  Root first;
+  Root second;
+  Leaf& grabber = first.Add<Leaf>({0, 0, 10, 10});
+  CVisualOb::KeyGrabObject = &grabber;
+  second.RelayKeyDown('A', 1, 0);
+  second.KeyUp('A', 1, 0);
+  EXPECT_TRUE(grabber.log.empty());
+  first.RelayKeyDown('B', 1, 0);
+  first.KeyUp('B', 1, 0);
+  EXPECT_EQ(grabber.log, (std::vector<std::string>{"key down 66", "key up 66"}));
+  CVisualOb::KeyGrabObject = nullptr;
+}
+
 }  // namespace
 }  // namespace gui_test
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,40 @@ TEST_F(SkinLoadTest, ASkinLooksInItsFolderThenInDefaultsAndReportsAMissingImageO
   EXPECT_EQ(skin.GetImage("knob", 0)->GetPixel(0, 0), 0x090909u);
   SkinInfo global(&manager, "global", 0);
   EXPECT_EQ(global.GetImage("knob", 0)->GetPixel(0, 0), 0x070707u);
+}
+
+TEST_F(SkinLoadTest, ImageNamesThatLeadOutOfTheSkinsFolderAreRefusedWithoutReadingAFile) {
+  // Each of these is within reach of a name that escapes the skin's folder ("Red/knob" of the
+  // name cut at its NUL).
+  const std::vector<std::uint8_t> png = EncodePng(PngSource(1, 1, 2, 8, {5, 5, 5}));
+  for (const char* path : {"secret.png", "C:/secret.png", "C:secret.png", "Red/knob", "Red/parts/knob.png"}) {
+    folder.WriteBytes(path, png);
+  }
+  const std::string outside = std::filesystem::current_path().string() + "/secret";
+  SkinManager manager;
+  for (const char* skinName : {"Red", "global"}) {
+    SCOPED_TRACE(skinName);
+    platform::os::ClearCapturedMessages();
+    SkinInfo skin(&manager, skinName, 0);
+    for (const std::string& name : {std::string("..\\secret"), std::string("../secret.png"),
+                                    std::string("parts\\..\\..\\secret"), outside, "\\" + outside.substr(1),
+                                    std::string("C:\\secret"), std::string("C:secret"), std::string("knob\0.png", 9)}) {
+      EXPECT_FALSE(skin.GetImage(name, 0)) << name;
+    }
+    // One message for them all.
+    const std::vector<platform::os::Message> expected = {
+        {std::string(SkinInfo::kRefusedNameText) + "..\\secret", platform::os::MessageIcon::exclamation}};
+    EXPECT_EQ(platform::os::CapturedMessages(), expected);
+  }
+
+  // A folder inside the skin's is a name inside it too.
+  SkinInfo red(&manager, "Red", 0);
+  EXPECT_NE(red.GetImage("parts\\knob", 0), nullptr);
+  // A skin whose own name leads out of the skins folder is looked up in "default" only.
+  for (const char* skinName : {"Red\\..", "", "C:"}) {
+    SkinInfo escaping(&manager, skinName, 0);
+    EXPECT_FALSE(escaping.GetImage("secret", 0)) << skinName;
+  }
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ bool IsAbsolutePath(std::string_view path) {
   return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
 }
 
+bool IsNameInsideFolder(std::string_view name) {
+  return !IsAbsolutePath(name) && name.find("..") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && IsNameInsideFolder(name) && name.find_first_of("\\/") == std::string_view::npos;
+}
+
 std::size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
 
 std::string_view FileNamePart(std::string_view path) {

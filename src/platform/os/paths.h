@@ -12,6 +12,11 @@ namespace platform::os {
 
 bool IsPathSeparator(char c);
 bool IsAbsolutePath(std::string_view path);
+// True for a name that stays inside the folder it is looked up in: not absolute, no "..", no
+// NUL.
+bool IsNameInsideFolder(std::string_view name);
+// A name inside the folder that names one file there: not empty, no separator of either kind.
+bool IsBareFileName(std::string_view name);
 
 // Index of the last separator of either kind, or npos.
 std::size_t LastSeparator(std::string_view path);

@@ -149,6 +149,21 @@ TEST(DocBaseTest, OlderRootIsUpgradedBeforeItIsLoaded) {
   }
 }
 
+TEST(DocBaseTest, EveryObjectOfAnOlderProjectIsUpgradedDepthFirst) {
+  for (const int version : {94000, kCurrentDocumentVersion - 1, kCurrentDocumentVersion}) {
+    SCOPED_TRACE(version);
+    probeUpgrades.clear();
+    TestDocument fixture;
+    ASSERT_TRUE(Read(fixture.document, ProbeTreeProject(version)));
+    ASSERT_EQ(ChildNames(*fixture.document.GetRootContainer()), (std::vector<std::string>{"First", "Second"}));
+    std::vector<std::string> expected;
+    if (version < kCurrentDocumentVersion) {
+      for (const char* name : {"Main", "First", "Inside", "Second"}) expected.push_back(name + (" " + std::to_string(version)));
+    }
+    EXPECT_EQ(probeUpgrades, expected);
+  }
+}
+
 TEST(DocBaseTest, NewerProjectIsRefused) {
   TestDocument fixture;
   platform::os::ClearCapturedMessages();

@@ -109,12 +109,45 @@ Bytes TreeProject() {
       .Append(ContainerTail(v));
 }
 
+Bytes ProbeTreeProject(int version) {
+  const int v = version;
+  // Running index: 1 the embedded file's class, 2 the file, 3 ProbeContainer. A container puts
+  // each child it reads in front, so the children are stored last first.
+  const auto probe = [v](const char* title, std::uint32_t children) {
+    return ModulePart(v, "Container", kContainerLegacyNumber, title).Append(ChildCount(v, children));
+  };
+  return ProjectHeader(v)
+      .NewClass(95, "ProbeContainer")
+      .Append(probe("Main", 2))
+      .ClassTag(3)
+      .Append(probe("Second", 0))
+      .Append(ContainerTail(v))
+      .ClassTag(3)
+      .Append(probe("First", 1))
+      .NewClass(1, "ProbeModule")
+      .Append(ModulePart(v, "IO Mod", 0, "Inside"))
+      .Append(ContainerTail(v))
+      .Append(ContainerTail(v))
+      .Append(Trailer(v));
+}
+
 const platform::archive::ClassRecord ProbeContainer::kClassRecord =
     platform::archive::ClassRecord::For<ProbeContainer>("ProbeContainer", 95, true);
 
+std::vector<std::string> probeUpgrades;
+
+const platform::archive::ClassRecord ProbeModule::kClassRecord =
+    platform::archive::ClassRecord::For<ProbeModule>("ProbeModule", 1);
+
+void ProbeModule::UpgradeFromVersion(int version) { probeUpgrades.push_back(GetName() + " " + std::to_string(version)); }
+
 std::function<void(ProbeContainer&)> ProbeContainer::onLoaded;
 
-void ProbeContainer::UpgradeFromVersion(int version) { upgradedFrom = version; }
+void ProbeContainer::UpgradeFromVersion(int version) {
+  upgradedFrom = version;
+  probeUpgrades.push_back(GetName() + " " + std::to_string(version));
+  CContainer::UpgradeFromVersion(version);
+}
 
 void ProbeContainer::OnLoaded() {
   CContainer::OnLoaded();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_base.h"
 #include "app/doc_base.h"
@@ -39,6 +40,9 @@ archive_test::Bytes EmptyProject(const ProjectOptions& options);
 // as stored: the containers "Second" and "Main Patch", then the plain modules "X" and "Y" (a
 // container inserts each child it reads at the front).
 archive_test::Bytes TreeProject();
+// A project at the version whose root "Main" holds, in child order, the probe containers
+// "First" (holding the probe module "Inside") and "Second".
+archive_test::Bytes ProbeTreeProject(int version);
 
 class TestApplication : public COrvantaAppBase {
  public:
@@ -69,8 +73,19 @@ struct TestDocument {
   COrvantaDocBase document{&application};
 };
 
-// Stored as "ProbeContainer": a container that remembers the upgrade it was asked for and the
-// versions in force when it was told that it was loaded.
+// "<name> <version>" of every probe's upgrade, in the order asked.
+extern std::vector<std::string> probeUpgrades;
+
+// Stored as "ProbeModule": a module whose upgrade is logged.
+class ProbeModule : public CUG {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  void UpgradeFromVersion(int version) override;
+};
+
+// Stored as "ProbeContainer": a container that remembers the upgrade it was asked for (logged,
+// then a container's own runs) and the versions in force when it was told that it was loaded.
 class ProbeContainer : public CContainer {
  public:
   static const platform::archive::ClassRecord kClassRecord;

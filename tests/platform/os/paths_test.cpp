@@ -19,6 +19,23 @@ TEST(PathsTest, AbsolutePathsStartWithASeparatorOrADriveLetter) {
   for (const auto& c : cases) EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
 }
 
+TEST(PathsTest, NamesInsideAFolderAndBareNames) {
+  const struct {
+    std::string_view name;
+    bool inside, bare;
+  } cases[] = {
+      {"knob.png", true, true},       {"parts\\knob", true, false}, {"parts/knob", true, false},
+      {"", true, false},              {"..", false, false},         {"parts\\..\\..\\x", false, false},
+      {"a..b", false, false},         {"/etc/x", false, false},     {"\\x", false, false},
+      {"C:\\x", false, false},        {"c:x", false, false},        {"ab:c", true, true},
+      {{"a\0b", 3}, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNameInsideFolder(c.name), c.inside) << c.name;
+    EXPECT_EQ(IsBareFileName(c.name), c.bare) << c.name;
+  }
+}
+
 TEST(PathsTest, FileAndFolderPartsSplitAtTheLastSeparatorOfEitherKind) {
   const struct {
     const char* path;
