@@ -2,6 +2,7 @@
 // carries an indicator bar that lights amber when down. Arrow buttons are light squares with a
 // black triangle that moves one pixel right and down when pressed.
 #include <array>
+#include <cmath>
 
 #include "art.h"
 
@@ -49,7 +50,7 @@ void DrawButton(Canvas& canvas, double top, double height, bool down) {
   const double barWidth = width >= 32 ? 14 : 8;
   const double barHeight = height >= 20 ? 4 : 3;
   const double left = (width - barWidth) / 2;
-  const double barTop = top + (height - barHeight) / 2 + (down ? 1 : 0);
+  const double barTop = top + std::floor((height - barHeight) / 2) + (down ? 1 : 0);
   const Box bar{left, barTop, left + barWidth, barTop + barHeight};
   if (down) {
     canvas.Fill(RoundRect{Inset(bar, -2.5), 3.5}, Solid{palette::kAmber, 0.22});

@@ -19,7 +19,7 @@ constexpr int kTicks = 11;
 constexpr Colour kRimTop{24, 27, 31};
 constexpr Colour kRimBottom{92, 100, 110};
 constexpr Colour kGroove{10, 11, 13};
-constexpr Colour kTick{104, 112, 122};
+constexpr Colour kTick{116, 125, 136};
 constexpr Colour kHandleTop{156, 161, 168};
 constexpr Colour kHandleBottom{98, 103, 110};
 constexpr Colour kHandleHighlight{196, 201, 208};
@@ -42,8 +42,9 @@ void DrawGroove(Canvas& canvas, const Track& track) {
     for (const double side : {-1.0, 1.0}) {
       const double near = kWidth / 2 + side * 5;
       const double far = near + side * reach;
-      const Box tick = track.Oriented(at - 1, at + 1, std::min(near, far), std::max(near, far));
-      canvas.Fill(RoundRect{tick, 0.5}, Solid{kTick});
+      // One pixel thick, level with the upper half of the handle's two-pixel value line.
+      const Box tick = track.Oriented(at - 1, at, std::min(near, far), std::max(near, far));
+      canvas.Fill(RoundRect{tick, 0}, Solid{kTick});
     }
   }
 }
