@@ -24,6 +24,8 @@ std::string StyleSettingsText();
 struct SkinFile {
   std::string name;  // inside the folder "default"
   std::vector<std::uint8_t> bytes;
+
+  bool operator==(const SkinFile&) const = default;
 };
 
 // global.txt, then NAME.png and NAME.txt of each image; empty when an image does not encode.
