@@ -4,7 +4,7 @@
 file(GLOB names RELATIVE ${FOLDER} ${FOLDER}/*)
 list(SORT names)
 string(REPEAT "[0-9a-f]" 64 line_of_hex)
-set(text "// Written at build time from the files in ${FOLDER}.\n")
+set(text "// Written at build time from the files that ovskin draws.\n")
 foreach(name IN LISTS names)
   file(READ ${FOLDER}/${name} hex HEX)
   file(SIZE ${FOLDER}/${name} size)
