@@ -1,8 +1,8 @@
 #pragma once
 // The raster the skin's art is drawn on: shapes given by their signed distance (negative inside,
 // in pixels), filled with a paint over premultiplied colour; only pixels near an edge are
-// supersampled. Nothing but +, -, *, / and square roots, so that every compiler and
-// optimisation level gives the same pixels.
+// supersampled. Only exactly rounded arithmetic (+, -, *, /, square roots, floor) and no library
+// trigonometry, so that every compiler and optimisation level gives the same pixels.
 
 #include <algorithm>
 #include <cmath>

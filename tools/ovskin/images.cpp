@@ -1,5 +1,5 @@
-// The images of the default skin with their frame descriptions, in the order the panels' users
-// are listed in.
+// The images of the default skin with their frame descriptions: what each image is, how many
+// frames it has and how a bitmap control reads it.
 #include <utility>
 
 #include "art.h"
