@@ -1,5 +1,7 @@
 // The three blends over a full 128 x 128 tile with half of the pixels partly transparent, in ns
-// per pixel, and the tiled paint of a 600 x 400 window with 40 painted objects drawing images.
+// per pixel; the tiled paint of a 600 x 400 window with 40 painted objects drawing images; and the
+// first use of the built-in skin (its style settings read and every image decoded), in
+// microseconds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,8 +15,10 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/region.h"
 #include "platform/ui/window.h"
+#include "skins/default_skin.h"
 #include "skins/gamma.h"
 #include "skins/skin_bitmap.h"
+#include "skins/skin_info.h"
 
 namespace {
 
@@ -114,5 +118,16 @@ void PaintWindowWithFortyObjects(benchmark::State& state) {
   }
 }
 BENCHMARK(PaintWindowWithFortyObjects);
+
+// What the process's built-in skin costs once: a skin made like it, every image asked for.
+void FirstUseOfTheBuiltInSkin(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::unique_ptr<SkinInfo> skin = SkinInfo::MakeBuiltIn();
+    for (const DefaultSkinFile& file : DefaultSkinFiles()) {
+      if (file.name.ends_with(".png")) benchmark::DoNotOptimize(skin->GetImage(file.name, 0));
+    }
+  }
+}
+BENCHMARK(FirstUseOfTheBuiltInSkin)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -82,13 +82,25 @@ bool CAnimBitmap::Load(std::string_view path) {
     for (const std::string& line : *lines) ApplyDescriptionLine(line, description);
   }
   if (LoadFile(path, description.transparentX, description.transparentY)) return true;
+  CountFrames(description);
+  return false;
+}
+
+bool CAnimBitmap::LoadFromMemory(std::span<const std::uint8_t> png, std::string_view text) {
+  Description description;
+  for (const std::string& line : SplitTextLines(text)) ApplyDescriptionLine(line, description);
+  if (LoadPngBytes(png)) return true;
+  CountFrames(description);
+  return false;
+}
+
+void CAnimBitmap::CountFrames(const Description& description) {
   if (description.frameSizeSet && m_frameSize.x > 0 && m_frameSize.y > 0) {
     m_lastFrameIndex = GetHeight() / m_frameSize.y - 1;
   } else {
     m_frameSize = {GetWidth(), GetHeight()};
     m_lastFrameIndex = 0;
   }
-  return false;
 }
 
 void CAnimBitmap::ApplyDescriptionLine(std::string_view line, Description& description) {

@@ -7,6 +7,7 @@
 // a frame must keep the frame inside the image itself.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ class CAnimBitmap : public CSkinBitmap {
   // then ".txt"), then the pixels. A frame size of 0 or less on either side, like none at all,
   // makes the whole image one frame.
   bool Load(std::string_view path);
+  // The same from memory: the description's lines, then the PNG bytes. True when they do not
+  // decode.
+  bool LoadFromMemory(std::span<const std::uint8_t> png, std::string_view description);
   // One line of a frame description.
   void ApplyDescriptionLine(std::string_view line, Description& description);
 
@@ -70,6 +74,9 @@ class CAnimBitmap : public CSkinBitmap {
   Point GetPaddingOrigin() const { return {m_padding.left, m_padding.top}; }
 
  private:
+  // The frame count from the loaded pixels and the frame size the description set.
+  void CountFrames(const Description& description);
+
   std::int32_t m_segmentCount = 0;
   std::int32_t m_orientation = 0;
   std::int32_t m_handleRangeFirst = 0;

@@ -63,12 +63,18 @@ void CSkinBitmap::ReadPngBytes(Archive& ar) {
   std::vector<std::uint8_t> png;
   ar.Block(png, static_cast<std::size_t>(size));
   // PNG bytes that do not decode leave the image without pixels, as a damaged file would.
-  std::optional<PngImage> image = ReadPngMemory(png, IsMask());
-  if (!image) return;
+  (void)LoadPngBytes(png);
+}
+
+bool CSkinBitmap::LoadPngBytes(std::span<const std::uint8_t> bytes) {
+  Clear();
+  std::optional<PngImage> image = ReadPngMemory(bytes, IsMask());
+  if (!image) return true;
   m_width = image->width;
   m_height = image->height;
   m_colour = std::move(image->colour);
   m_mask = std::move(image->mask);
+  return false;
 }
 
 void CSkinBitmap::ReadPixelWords(Archive& ar) {

@@ -78,6 +78,8 @@ class CSkinBitmap : public platform::archive::CObject {
   // from the red channel of the "_mask.bmp" beside it, or else from the colour at the key point
   // (transparentX -1 or a point outside the image: no key).
   bool LoadFile(std::string_view path, int transparentX, int transparentY);
+  // True when the bytes do not decode as PNG: the image then has no pixels and keeps its size.
+  bool LoadPngBytes(std::span<const std::uint8_t> bytes);
 
   // The image part at (sourceX, sourceY), width x height, to the logical point (x, y) of the DC,
   // within the DC's clip box, the DC's bitmap and the image; none when nothing is left.

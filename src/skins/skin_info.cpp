@@ -7,6 +7,8 @@
 #include "platform/gfx/font_catalogue.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
+#include "skins/built_in_images.h"
+#include "skins/default_skin.h"
 #include "skins/font_cache.h"
 #include "skins/skin_manager.h"
 #include "skins/style_settings.h"
@@ -23,6 +25,18 @@ SkinInfo::SkinInfo(SkinManager* manager, std::string name, int index)
   std::optional<std::vector<std::string>> lines = ReadTextLines(folder + m_name + "\\global.txt");
   if (!lines) lines = ReadTextLines(folder + "default\\global.txt");
   if (lines) m_fonts = ReadStyleSettings(*lines, platform::gfx::EnumFontFamilies());
+}
+
+SkinInfo::~SkinInfo() = default;
+
+std::unique_ptr<SkinInfo> SkinInfo::MakeBuiltIn() {
+  auto skin = std::make_unique<SkinInfo>();
+  skin->m_name = "default";
+  if (const DefaultSkinFile* settings = FindDefaultSkinFile("global.txt")) {
+    skin->m_fonts = ReadStyleSettings(SplitTextLines(settings->bytes), platform::gfx::EnumFontFamilies());
+  }
+  skin->m_builtInImages = std::make_unique<BuiltInImages>();
+  return skin;
 }
 
 SkinManager& SkinInfo::Manager() const { return m_manager != nullptr ? *m_manager : SkinManager::Instance(); }
@@ -47,6 +61,7 @@ const SkinFontInfo& SkinInfo::FindFont(std::string_view name) const {
   for (const auto& font : m_fonts) {
     if (font->GetName() == name) return *font;
   }
+  if (!IsBuiltIn()) return SkinManager::BuiltInSkin().FindFont(name);
   static const SkinFontInfo kMissingCategory("", "System", 12, 0xFFFFFF);
   return kMissingCategory;
 }
@@ -63,6 +78,7 @@ std::shared_ptr<platform::gfx::Font> SkinInfo::GetFont(std::string_view name) co
 }
 
 std::shared_ptr<CAnimBitmap> SkinInfo::GetImage(std::string_view name, std::int32_t mode) {
+  if (IsBuiltIn()) return mode == CSkinBitmap::kMaskMode ? nullptr : m_builtInImages->Get(WithoutExtension(name));
   const std::string key(WithoutExtension(name));
   for (const auto& image : m_images) {
     if (image->GetName() == key) return image->HasPixels() ? image : nullptr;
@@ -88,6 +104,10 @@ std::shared_ptr<CAnimBitmap> SkinInfo::GetImage(std::string_view name, std::int3
     }
     if (!image->Load(path)) break;
     if (skin == "default") {
+      if (std::shared_ptr<CAnimBitmap> builtIn = SkinManager::BuiltInSkin().GetImage(name, mode)) {
+        image = std::move(builtIn);
+        break;
+      }
       platform::os::ShowMessage(std::string(kLoadErrorText) + path);
       break;
     }

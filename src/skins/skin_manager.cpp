@@ -27,6 +27,11 @@ SkinManager& SkinManager::Instance() {
   return manager;
 }
 
+SkinInfo& SkinManager::BuiltInSkin() {
+  static const std::unique_ptr<SkinInfo> skin = SkinInfo::MakeBuiltIn();
+  return *skin;
+}
+
 SkinManager::SkinManager() = default;
 
 SkinManager::~SkinManager() {
@@ -96,7 +101,7 @@ SkinInfo* SkinManager::FindSkinLocked(const std::string& name) {
     if (EqualsIgnoringCase(skin->GetName(), "default") || fallback == nullptr) fallback = skin.get();
   }
   m_lastMissingSkinName = name;
-  return fallback;
+  return fallback != nullptr ? fallback : &BuiltInSkin();
 }
 
 const FontCache& SkinManager::GetFontCache(const SkinFontInfo& category) {

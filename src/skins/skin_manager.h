@@ -11,6 +11,9 @@
 // Skins are only ever added; a skin once listed stays until the process ends, so a SkinInfo
 // pointer handed out stays valid. The list is guarded by a mutex because instances in one
 // process may read their projects on different host threads at the same time.
+//
+// With no skin listed, lookups answer the built-in skin: the project's own default skin,
+// compiled into the library. It is never listed, so a project's own "default" still wins.
 
 #include <deque>
 #include <memory>
@@ -49,8 +52,11 @@ class SkinManager final : public SkinCatalogue {
   int GetSkinIndex(const SkinInfo* skin) const override;
   SkinInfo* GetSkinByIndex(int index) override;
   // The skin whose name equals name ignoring case; else the skin named "default" (the last
-  // one when several are), else the first skin; null with no skins. A miss is remembered.
+  // one when several are), else the first skin, else the built-in skin. A miss is remembered.
   SkinInfo* GetSkin(const std::string& name) override;
+
+  // The process's built-in default skin, made on first use from any thread (SkinInfo::MakeBuiltIn).
+  static SkinInfo& BuiltInSkin();
 
   std::string GetLastMissingSkinName() const;
   // Empty: skin files are looked up from the process's current folder.

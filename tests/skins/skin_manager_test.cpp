@@ -64,12 +64,18 @@ TEST(LoadSkinsTest, ProjectSkinWithOnePngImageReads) {
 
   EXPECT_EQ(skin.FindFont("heading 1").GetFace(), "serif");
   EXPECT_EQ(skin.FindFont("Heading 1").GetFace(), "System") << "category names compare exactly";
+  // Categories the skin lacks come from the built-in skin ("heading 2" bold, "user 2" amber).
   const struct {
     int number;
     const char* face;
-  } categories[] = {{0, "Arial"}, {1, "serif"}, {2, "System"}, {5, "System"}, {7, "Arial"}, {-1, "Arial"}};
-  for (const auto& c : categories) EXPECT_EQ(skin.GetCategoryFont(c.number).GetFace(), c.face) << c.number;
-  const SkinFontInfo& missing = skin.FindFont("user 1");
+    std::int32_t colour;
+  } categories[] = {{0, "Arial", 0xFFFFFF}, {1, "serif", 0x0000FF}, {2, "Arial", 0xE6E0DC},
+                    {5, "Arial", 0x5AC8FF}, {7, "Arial", 0xFFFFFF}, {-1, "Arial", 0xFFFFFF}};
+  for (const auto& c : categories) {
+    EXPECT_EQ(skin.GetCategoryFont(c.number).GetFace(), c.face) << c.number;
+    EXPECT_EQ(skin.GetCategoryFont(c.number).GetColour(), c.colour) << c.number;
+  }
+  const SkinFontInfo& missing = skin.FindFont("no such category");
   EXPECT_EQ(missing.GetSize(), 12);
   EXPECT_EQ(missing.GetColour(), 0xFFFFFF);
   EXPECT_FALSE(missing.HasBackground());
@@ -140,10 +146,11 @@ TEST(SkinLookupTest, NamesAndIndexesFallBackToDefault) {
   EXPECT_EQ(manager.GetSkinName(3), "");
 }
 
-TEST(SkinLookupTest, WithoutDefaultTheFirstSkinAndWithoutSkinsNone) {
+TEST(SkinLookupTest, WithoutDefaultTheFirstSkinAndWithoutSkinsTheBuiltInOne) {
   SkinManager manager;
-  EXPECT_EQ(manager.GetSkin("default"), nullptr);
-  EXPECT_EQ(manager.GetSkinByIndex(0), nullptr);
+  EXPECT_EQ(manager.GetSkin("default"), &SkinManager::BuiltInSkin());
+  EXPECT_EQ(manager.GetSkinByIndex(0), &SkinManager::BuiltInSkin());
+  EXPECT_EQ(manager.GetSkinIndex(&SkinManager::BuiltInSkin()), -1) << "never listed";
   Load(manager, SkinList({"Blue", "Red"}));
   EXPECT_EQ(manager.GetSkin("Green")->GetName(), "Blue");
   EXPECT_EQ(manager.GetLastMissingSkinName(), "Green");
