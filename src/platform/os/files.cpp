@@ -90,6 +90,16 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   return bytes;
 }
 
+bool IsFolder(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && ::stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PathExists(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && ::lstat(ToNativePath(path).c_str(), &info) == 0;
+}
+
 FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
   FolderListing listing;
   const std::string native = folder.empty() ? std::string(".") : ToNativePath(folder);
@@ -104,9 +114,7 @@ FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
     }
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      const std::string path = native + (native.back() == '/' ? "" : "/") + std::string(name);
-      isFolder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      isFolder = IsFolder(native + (native.back() == '/' ? "" : "/") + std::string(name));
     }
     listing.entries.push_back({std::string(name), isFolder});
   }

@@ -34,6 +34,10 @@ bool CanOpenForReading(std::string_view path);
 // holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
 
+// Whether the path names a folder (following links), or anything at all.
+bool IsFolder(std::string_view path);
+bool PathExists(std::string_view path);
+
 // One entry of a folder; a symbolic link counts as what it points to.
 struct FolderEntry {
   std::string name;
