@@ -14,6 +14,7 @@
 #include "platform/os/temp_folder.h"
 #include "platform/ui/headless.h"
 #include "recording_window.h"
+#include "support/file_chooser_driver.h"
 #include "support/golden.h"
 
 namespace {
@@ -39,32 +40,10 @@ class FileChooserTest : public ::testing::Test {
     chooser->Show([this](int code) { ends.push_back(code); });
     screen.Pump();
   }
-  Rows Shown() {
-    Rows rows;
-    for (int i = 0; i < chooser->List().GetCount(); ++i) rows.push_back(chooser->List().GetText(i));
-    return rows;
-  }
-  // A press on the row, in editor coordinates.
-  void Press(int row) {
-    const Rect r = chooser->List().ItemRect(row);
-    Point at{r.left + 5, r.top + 3};
-    chooser->List().ClientToScreen(&at);
-    screen.Click(at.x - kHeadlessOrigin.x, at.y - kHeadlessOrigin.y);
-  }
-  void Click(int row) {
-    screen.Step(kDoubleClickTime + 1);
-    Press(row);
-  }
-  void DoubleClick(int row) {
-    Click(row);
-    screen.Step(kDoubleClickTime);
-    Press(row);
-  }
-  void TypeName(const std::string& text) {
-    chooser->NameBox().SetWindowText(text);
-    chooser->NameBox().SetFocus();
-    screen.Key(VK_RETURN);
-  }
+  Rows Shown() { return ChooserRows(*chooser); }
+  void Click(int row) { ClickRow(screen, *chooser, row); }
+  void DoubleClick(int row) { DoubleClickRow(screen, *chooser, row); }
+  void TypeName(const std::string& text) { ui_test::TypeName(screen, *chooser, text); }
   std::string Base() const { return std::filesystem::path(folder.Path()).string() + "/"; }
 
   TempFolder folder;
