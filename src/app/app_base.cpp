@@ -288,8 +288,8 @@ void COrvantaAppBase::SetChooserScreen(platform::ui::Screen* screen) {
 
 void COrvantaAppBase::ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
                                      const std::string& startName, std::function<void(const std::string&)> onChosen) {
-  if (chooser_screen_ == nullptr) return;
   const std::lock_guard lock(platform::ui::GuiLock());
+  if (chooser_screen_ == nullptr) return;
   const ModuleRegistry& registry = ModuleRegistry::Instance();
   const auto last = last_folders_.find(extension);
   auto chooser = std::make_unique<platform::ui::FileChooser>();

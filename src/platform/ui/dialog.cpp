@@ -52,6 +52,7 @@ bool Dialog::IsTabStop(const Window& control) const {
 }
 
 void Dialog::NextTabStop(bool backwards) {
+  if (!IsWindow(this)) return;
   std::vector<Window*> stops;
   for (Window* control : Children()) {
     if (IsTabStop(*control)) stops.push_back(control);
@@ -60,7 +61,7 @@ void Dialog::NextTabStop(bool backwards) {
   const auto count = static_cast<long>(stops.size());
   // The control holding the focus, or the one whose child holds it.
   long at = -1;
-  for (const Window* w = GetFocus(); w != nullptr && at < 0; w = w->GetParent()) {
+  for (const Window* w = GetScreen()->Focus(); w != nullptr && at < 0; w = w->GetParent()) {
     const auto found = std::find(stops.begin(), stops.end(), w);
     if (found != stops.end()) at = found - stops.begin();
   }
@@ -86,10 +87,10 @@ bool Dialog::PreTranslateKey(unsigned vk, bool down) {
   // The release of a key the dialog took is the dialog's too.
   if (!down) return true;
   if (vk == VK_TAB) {
-    NextTabStop(GetKeyState(VK_SHIFT) < 0);
+    NextTabStop(GetScreen()->KeyIsDown(VK_SHIFT));
     return true;
   }
-  Window* focus = GetFocus();
+  Window* focus = GetScreen()->Focus();
   auto* button = dynamic_cast<Button*>(focus);
   const bool pushButton = button != nullptr && button->GetParent() == this && (button->GetStyle() & 0xF) != BS_OWNERDRAW;
   const int id = vk == VK_ESCAPE ? IDCANCEL : pushButton ? button->GetDlgCtrlID() : DefaultButtonId();

@@ -7,6 +7,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/ui/screen.h"
 
 namespace platform::ui {
 
@@ -159,7 +160,7 @@ void FileChooser::Activate(int row) {
 
 void FileChooser::Confirm() {
   const int selected = m_list.GetCurSel();
-  const bool folderInList = GetFocus() == &m_list && selected != LB_ERR &&
+  const bool folderInList = GetScreen()->Focus() == &m_list && selected != LB_ERR &&
                             m_rows[static_cast<std::size_t>(selected)].kind != RowKind::file;
   const std::string typed = os::ToNativePath(m_name.GetWindowText());
   if (folderInList || typed.empty()) {
@@ -198,6 +199,7 @@ void FileChooser::Finish(const std::string& path) {
 }
 
 void FileChooser::OnCommand(int id, int code, Window* from) {
+  if (!IsWindow(this)) return;
   switch (id) {
     case IDOK: Confirm(); break;
     case kListId:

@@ -344,15 +344,14 @@ void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
   const unsigned flags = down ? (m_keysDown[vk] ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
   m_keysDown[vk] = down;
   if (OfferToPopups([&](Popup& popup) { return popup.OnKey(vk, down); })) return;
-  Window* modal = TopModal();
-  if (modal != nullptr) {
+  if (Window* modal = TopModal(); modal != nullptr) {
     if (!ModalAllows(modal)) return;
     bool taken = false;
     Deliver(modal, [&](Window& w) { taken = w.PreTranslateKey(vk, down); });
     if (taken) return;
   }
   Window* target = IsWindow(m_focus) ? m_focus : &m_root;
-  if (!ModalAllows(target)) target = modal;
+  if (!ModalAllows(target)) target = TopModal();
   if (down) {
     Deliver(target, [&](Window& w) { w.OnKeyDown(vk, 1, flags); });
     if (ch != 0) Deliver(target, [&](Window& w) { w.OnChar(ch, 1, flags); });
