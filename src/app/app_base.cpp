@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 
+#include "app/file_choice.h"
 #include "app/imbedded_file.h"
 #include "base/utility.h"
 #include "document/container.h"
@@ -16,6 +17,8 @@
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
+#include "platform/ui/gui_lock.h"
+#include "platform/ui/screen.h"
 #include "registry/library_folders.h"
 #include "registry/module_registry.h"
 #include "registry/program_strings.h"
@@ -46,6 +49,7 @@ std::string ContainerName(const CUG& module) {
 COrvantaAppBase::COrvantaAppBase() : undo_manager_(*this) {}
 
 COrvantaAppBase::~COrvantaAppBase() {
+  file_requests_.clear();
   // The derived application has torn a running engine down with its document; what is left
   // goes without touching the root, which may be gone.
   refresh_queue_.Clear();
@@ -273,6 +277,46 @@ void COrvantaAppBase::WriteEmbeddedLibraries() {
   }
 }
 
-bool COrvantaAppBase::ChooseFile(bool, const std::string&, std::string&) { return false; }
+// ---- Choosing files
+
+void COrvantaAppBase::SetChooserScreen(platform::ui::Screen* screen) {
+  if (screen == chooser_screen_) return;
+  const std::lock_guard lock(platform::ui::GuiLock());
+  file_requests_.clear();
+  chooser_screen_ = screen;
+}
+
+void COrvantaAppBase::ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
+                                     const std::string& startName, std::function<void(const std::string&)> onChosen) {
+  const std::lock_guard lock(platform::ui::GuiLock());
+  if (chooser_screen_ == nullptr) return;
+  const ModuleRegistry& registry = ModuleRegistry::Instance();
+  const auto last = last_folders_.find(extension);
+  auto chooser = std::make_unique<platform::ui::FileChooser>();
+  if (!chooser->Create(*chooser_screen_,
+                       file_choice::Setup(open, extension, startName, registry.GetFileType(extension).description,
+                                          registry.GetDefaultFolder(extension),
+                                          last != last_folders_.end() ? last->second : std::string()))) {
+    return;
+  }
+  auto request = std::make_unique<file_choice::Request>(requester, std::move(onChosen), std::move(chooser));
+  file_choice::Request* shown = request.get();
+  file_requests_.push_back(std::move(request));
+  shown->Chooser().Show([this, shown, extension](int code) { FinishChoice(*shown, code, extension); });
+}
+
+void COrvantaAppBase::FinishChoice(file_choice::Request& request, int code, const std::string& extension) {
+  const auto it = std::find_if(file_requests_.begin(), file_requests_.end(),
+                               [&](const auto& held) { return held.get() == &request; });
+  if (it == file_requests_.end()) return;
+  const std::unique_ptr<file_choice::Request> done = std::move(*it);
+  file_requests_.erase(it);
+  // A copy: the callback may delete the requester, which clears the request's own.
+  const std::function<void(const std::string&)> callback = done->Callback();
+  if (code != platform::ui::IDOK || !callback) return;
+  const std::string& path = done->Chooser().ChosenPath();
+  last_folders_[extension] = std::string(platform::os::FolderPart(path));
+  callback(file_choice::StoredName(path, extension, ModuleRegistry::Instance().GetDefaultFolder(extension)));
+}
 
 std::string COrvantaAppBase::LoadResString(int id) { return LoadProgramString(id); }

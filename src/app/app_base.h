@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,13 @@ class COrvantaDocBase;
 class OvAudioMaster;
 class imbedded_file;
 class ug_base;
+
+namespace file_choice {
+class Request;
+}
+namespace platform::ui {
+class Screen;
+}
 
 class COrvantaAppBase : public Refreshable, public ApplicationServices, public EngineApplication {
  public:
@@ -120,8 +129,13 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // the list; the other files stay for OpenDataFile.
   void AddEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file>> files);
   const std::vector<std::unique_ptr<imbedded_file>>& GetEmbeddedFiles() const { return embedded_files_; }
-  // This build has no file dialog: always false, as if the user cancelled.
-  bool ChooseFile(bool open, const std::string& extension, std::string& name) override;
+  // The file chooser on the editor's screen, while one is set; the chooser of each type starts
+  // where it was last confirmed when the start name has no folder.
+  void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension, const std::string& startName,
+                      std::function<void(const std::string& name)> onChosen) override;
+  // The screen of the open editor, null when it closes: the choosers still open on the screen
+  // before end without a call.
+  void SetChooserScreen(platform::ui::Screen* screen);
   // The string table's text of the id (at most 99 characters); empty when there is none.
   static std::string LoadResString(int id);
 
@@ -135,6 +149,9 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // The patch cannot run: the user's message for the engine build's exception.
   std::string FeedbackMessage(const ug_base* first, const ug_base* second) const;
   void WriteEmbeddedLibraries();
+  // The chooser ended: the request goes, and its callback runs when the user confirmed and the
+  // requester is still there.
+  void FinishChoice(file_choice::Request& request, int code, const std::string& extension);
   bool IsIdleClient(const CDocOb& object) const;
 
   RefreshQueue refresh_queue_;
@@ -153,4 +170,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
 
   CommandMgr undo_manager_;
   std::vector<std::unique_ptr<imbedded_file>> embedded_files_;
+
+  platform::ui::Screen* chooser_screen_ = nullptr;
+  std::vector<std::unique_ptr<file_choice::Request>> file_requests_;
+  std::map<std::string, std::string, std::less<>> last_folders_;  // by extension
 };

@@ -49,27 +49,45 @@ int CUG_with_patches::SetChunk(const void*, int, bool) { return 0; }
 void CUG_with_patches::NotifyProgramChanged() { Notify(notify_code::kProgramDisplay); }
 
 void CUG_with_patches::SaveProgramFile(bool program, const std::string& path) {
+  if (path.empty()) {
+    ChooseProgramFileThen(program, false);
+    return;
+  }
+  const std::string file = FullProgramPath(program, path);
   if (ProgramsAreChunks()) {
-    SaveChunkFile(program, path);
+    SaveChunkFile(program, file);
   } else {
-    SaveParameterFile(program, path);
+    SaveParameterFile(program, file);
   }
 }
 
 void CUG_with_patches::LoadProgramFile(bool program, const std::string& path) {
+  if (path.empty()) {
+    ChooseProgramFileThen(program, true);
+    return;
+  }
+  const std::string file = FullProgramPath(program, path);
   if (ProgramsAreChunks()) {
-    LoadChunkFile(program, path);
+    LoadChunkFile(program, file);
   } else {
-    LoadParameterFile(program, path);
+    LoadParameterFile(program, file);
   }
   OnProgramsLoaded();
 }
 
-std::string CUG_with_patches::ChooseProgramFile(const std::string& extension, bool forReading, const std::string& path) {
+void CUG_with_patches::ChooseProgramFileThen(bool program, bool open) {
   ApplicationServices* const application = GetApplication();
-  std::string name = path;
-  if (name.empty() && (application == nullptr || !application->ChooseFile(forReading, extension, name))) return {};
-  return application != nullptr ? application->MakeFullPath(name, extension) : name;
+  if (application == nullptr) return;
+  // The application calls only while this module exists.
+  application->ChooseFileThen(*this, open, ExtensionOf(program), "", [this, program, open](const std::string& name) {
+    if (name.empty()) return;
+    open ? LoadProgramFile(program, name) : SaveProgramFile(program, name);
+  });
+}
+
+std::string CUG_with_patches::FullProgramPath(bool program, const std::string& path) const {
+  const ApplicationServices* const application = GetApplication();
+  return application != nullptr ? application->MakeFullPath(path, ExtensionOf(program)) : path;
 }
 
 void CUG_with_patches::InitChunkHeader(void* header, int size, std::int32_t fxMagic) const {
@@ -97,9 +115,7 @@ std::vector<std::uint8_t> CUG_with_patches::MakeChunkFile(bool program, const vo
   return file;
 }
 
-void CUG_with_patches::SaveChunkFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(ExtensionOf(program), false, path);
-  if (file.empty()) return;
+void CUG_with_patches::SaveChunkFile(bool program, const std::string& file) {
   const void* chunk = nullptr;
   const int size = GetChunk(&chunk, program);
   if (size <= 0 || chunk == nullptr) {
@@ -120,9 +136,7 @@ bool CUG_with_patches::AcceptsFileId(std::int32_t fxId) const {
   return fxId == GetUniqueId() || fxId == ownCode || GetUniqueId() == ownCode;
 }
 
-void CUG_with_patches::LoadChunkFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(ExtensionOf(program), true, path);
-  if (file.empty()) return;
+void CUG_with_patches::LoadChunkFile(bool program, const std::string& file) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes = platform::os::ReadFileBytes(file, program_file::kMaxFileBytes);

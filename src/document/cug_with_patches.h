@@ -20,7 +20,7 @@ class CUG_with_patches : public CUG {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // 34909 and 34910 load and save a bank file, 34911 and 34912 a program file, each through the
-  // file dialog; others go to the module.
+  // file chooser; others go to the module.
   void OnMenuCommand(int viewKind, int commandId) override;
 
   // ---- The program operations of a derived class. "program" true means the current program,
@@ -30,6 +30,7 @@ class CUG_with_patches : public CUG {
   // Asks the document for the module's panel window (128).
   virtual void OpenPanel();
   virtual void CopyPatchToRange(int, int) {}
+  // The program files of programs that are not chunks, at the full path.
   virtual void SaveParameterFile(bool, const std::string&) {}
   virtual void LoadParameterFile(bool, const std::string&) {}
   virtual std::int32_t GetUniqueId() const { return 0; }
@@ -45,13 +46,15 @@ class CUG_with_patches : public CUG {
   // Tells code 28: the current program or its name changed.
   void NotifyProgramChanged();
 
-  // ---- Program files. An empty path lets the user choose the file.
+  // ---- Program files. A path (made full as MakeFullPath does) is saved or loaded at once, in
+  // the chunk form or the parameter form; an empty one asks the file chooser, with this module
+  // as the requester, and acts when the user has chosen: a cancel does nothing.
   void SaveProgramFile(bool program, const std::string& path);
-  // OnProgramsLoaded follows in every case.
+  // OnProgramsLoaded follows every load.
   void LoadProgramFile(bool program, const std::string& path);
-  void SaveChunkFile(bool program, const std::string& path);
+  void SaveChunkFile(bool program, const std::string& file);
   // A file of another plug-in shows "This file not compatible\n" and loads nothing.
-  void LoadChunkFile(bool program, const std::string& path);
+  void LoadChunkFile(bool program, const std::string& file);
   // The whole file for a chunk as GetChunk gave it.
   std::vector<std::uint8_t> MakeChunkFile(bool program, const void* chunk, int size) const;
   // Zeroes `size` bytes and fills the first seven 32-bit fields in host order: 'CcnK', the
@@ -65,11 +68,9 @@ class CUG_with_patches : public CUG {
   // The block that GetChunk hands out stays here until the next one.
   std::vector<std::uint8_t>& ChunkBuffer() { return m_chunkBuffer; }
 
- protected:
-  // The file the user chose or the path made full; empty when the dialog was cancelled.
-  std::string ChooseProgramFile(const std::string& extension, bool forReading, const std::string& path);
-
  private:
+  void ChooseProgramFileThen(bool program, bool open);
+  std::string FullProgramPath(bool program, const std::string& path) const;
 
   std::vector<std::uint8_t> m_chunkBuffer;
 };

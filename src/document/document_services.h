@@ -3,6 +3,7 @@
 // application and document classes implement these; objects reach them through
 // CDocOb::GetDocument, which is null for an object outside a document.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,14 @@ class ApplicationServices {
   virtual void RestartEngine() = 0;
   // Stops and tears down the running engine.
   virtual void StopSound() = 0;
-  // The open (open true) or save dialog for the file type of the extension, starting from the
-  // name; true with the chosen name in `name`, false when the user cancelled.
-  virtual bool ChooseFile(bool open, const std::string& extension, std::string& name) = 0;
+  // Shows the open (open true) or save chooser for the file type of the extension on the screen
+  // of the open editor, starting from startName, and returns at once. onChosen(name) runs on the
+  // window thread at a later pump with the name to store (relative to the type's default folder
+  // when the file lies in it, else the full path; MakeFullPath reaches it). It never runs when
+  // the user cancels, when the requester goes (codes 8 and 16) or when the editor closes; without
+  // an open editor the request is cancelled at once.
+  virtual void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
+                              const std::string& startName, std::function<void(const std::string& name)> onChosen) = 0;
   // Adds the extension when missing and the file type's default folder unless the name holds
   // ':'.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;

@@ -275,13 +275,6 @@ int Ctl_VST_Plugin::GetSampleRate() {
   return master != nullptr ? static_cast<int>(master->GetSampleRate()) : 44100;
 }
 
-int Ctl_VST_Plugin::OpenFileSelector(bool open, std::string& extension, std::string& path) {
-  ApplicationServices* application = GetApplication();
-  if (application == nullptr || !application->ChooseFile(open, extension, path)) return 0;
-  path = application->MakeFullPath(path, extension);
-  return 1;
-}
-
 void Ctl_VST_Plugin::Automate(int index, float) {
   if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return;
   if (parameters_[static_cast<std::size_t>(index)] != nullptr) parameters_[static_cast<std::size_t>(index)]->NotifyValueChanged();

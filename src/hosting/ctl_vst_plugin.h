@@ -48,8 +48,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   bool ProgramsAreChunks() const override;
   void OpenPanel() override;
   void CopyPatchToRange(int first, int last) override;
-  void SaveParameterFile(bool program, const std::string& path) override;
-  void LoadParameterFile(bool program, const std::string& path) override;
+  void SaveParameterFile(bool program, const std::string& file) override;
+  void LoadParameterFile(bool program, const std::string& file) override;
   std::int32_t GetUniqueId() const override { return wrapper_.GetUniqueId(); }
   std::int32_t GetVersion() const override { return wrapper_.GetVersion(); }
   void SetProgramName(const std::string& name) override;
@@ -68,7 +68,9 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void CancelIdle() override { CDocOb::CancelIdle(); }
   int GetSampleRate() override;
   int GetBlockSize() override { return 96; }
-  int OpenFileSelector(bool open, std::string& extension, std::string& path) override;
+  // 0 at once: the plug-in needs its answer inside its own call, which a chooser that runs no
+  // loop of its own cannot give, so the plug-in uses its own chooser.
+  int OpenFileSelector(bool, std::string&, std::string&) override { return 0; }
   void Automate(int index, float value) override;
   void UpdateDisplay() override;
 

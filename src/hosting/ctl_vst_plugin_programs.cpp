@@ -140,9 +140,7 @@ void Ctl_VST_Plugin::ReadParameterFile(bool program, std::span<const std::uint8_
   wrapper_.SetProgram(noted);
 }
 
-void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", false, path);
-  if (file.empty()) return;
+void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& file) {
   const std::vector<std::uint8_t> bytes = MakeParameterFile(program);
   std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
   if (!out) {
@@ -152,9 +150,7 @@ void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& path) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& path) {
-  const std::string file = ChooseProgramFile(program ? "fxp" : "fxb", true, path);
-  if (file.empty()) return;
+void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& file) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes = platform::os::ReadFileBytes(platform::os::ToNativePath(file), program_file::kMaxFileBytes);

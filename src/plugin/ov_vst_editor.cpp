@@ -94,12 +94,14 @@ bool ov_vst_editor::open(void* parent) {
   if (CDocOb* shown = view_->GetDocOb()) shown->BuildWindow(view_.get());
   view_->Open();
   platform::ui::RegisterMessageScreen(*screen_);
+  app_.SetChooserScreen(screen_.get());
   screen_->Pump();
   return true;
 }
 
 void ov_vst_editor::close() {
   const std::lock_guard lock(GuiLock());
+  app_.SetChooserScreen(nullptr);
   if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);
   view_->Close();
   view_->SetParentWindow(nullptr);

@@ -1,6 +1,7 @@
 // The effect's editor: a screen on the X11 backend as a child of the host's window, made at open
 // and gone at close, with the root view that shows the main container inside it.
-// While open, the process's messages show as message boxes in it.
+// While open, the process's messages show as message boxes in it, and the application's file
+// chooser opens on it.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 // list of modules, the document and application, listeners, a visual factory, and module types
 // registered with the process's registry.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,13 +38,12 @@ class FakeApplication : public ApplicationServices {
     engineRunning = false;
   }
   OvAudioMaster* GetEngineMaster() const override { return nullptr; }
-  // Answers the chosen name, or cancels when there is none.
-  bool ChooseFile(bool open, const std::string& extension, std::string& name) override {
-    dialogs.push_back((open ? "open " : "save ") + extension);
-    if (chosenFile.empty()) return false;
-    name = chosenFile;
-    return true;
+  // Keeps the request; Choose answers the last one, as the user would at a later pump.
+  void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension, const std::string& startName,
+                      std::function<void(const std::string&)> onChosen) override {
+    choices.push_back({&requester, (open ? "open " : "save ") + extension, startName, std::move(onChosen)});
   }
+  void Choose(const std::string& name) { choices.back().onChosen(name); }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   // No files; tests with files derive their own.
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
@@ -52,8 +52,13 @@ class FakeApplication : public ApplicationServices {
   std::vector<std::string> messages;
   std::vector<std::string> helpPages;
   std::vector<CDocOb*> idle;
-  std::vector<std::string> dialogs;
-  std::string chosenFile;
+  struct Choice {
+    CDocOb* requester;
+    std::string what;  // "open fxp"
+    std::string startName;
+    std::function<void(const std::string&)> onChosen;
+  };
+  std::vector<Choice> choices;
   bool engineRunning = false;
   int restarts = 0;
   int stops = 0;

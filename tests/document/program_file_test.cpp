@@ -165,21 +165,62 @@ TEST_F(ProgramFileTest, NothingToSaveOrNoFile) {
 
   module.LoadChunkFile(true, folder + "/missing.fxp");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Couldn't open file.\n"}));
+}
 
-  // Without a path the user chooses; a cancelled dialog still ends in OnProgramsLoaded.
+TEST_F(ProgramFileTest, TheMenuCommandsAskTheChooserAndActWhenAFileIsChosen) {
   FakeDocument document;
   FakeContainer parent;
   parent.SetDocument(&document);
-  auto* chosen = new ChunkModule(test);
-  parent.Adopt(chosen);
-  chosen->OnMenuCommand(view_kind::kStructure, menu_command::kLoadProgram);
-  EXPECT_EQ(document.application.dialogs, (std::vector<std::string>{"open fxp"}));
-  EXPECT_EQ(chosen->loads, 1);
+  auto* module = new ChunkModule(test);
+  parent.Adopt(module);
+  FakeApplication& application = document.application;
+
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kLoadProgram);
+  ASSERT_EQ(application.choices.size(), 1u);
+  EXPECT_EQ(application.choices[0].what, "open fxp");
+  EXPECT_EQ(application.choices[0].requester, module) << "the module is the requester";
+  EXPECT_EQ(module->loads, 0) << "nothing until a file is chosen: a cancel changes nothing";
   EXPECT_TRUE(Messages().empty());
-  chosen->chunk = {4};
-  document.application.chosenFile = folder + "/chosen.fxb";
-  chosen->OnMenuCommand(view_kind::kStructure, menu_command::kSaveBank);
-  EXPECT_EQ(Read(folder + "/chosen.fxb").size(), 161u);
+
+  module->chunk = {4, 5};
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kSaveBank);
+  EXPECT_EQ(application.choices.back().what, "save fxb");
+  application.Choose(folder + "/chosen.fxb");
+  EXPECT_EQ(Read(folder + "/chosen.fxb").size(), 162u);
+
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kLoadBank);
+  EXPECT_EQ(application.choices.back().what, "open fxb");
+  application.Choose(folder + "/chosen.fxb");
+  EXPECT_EQ(module->received, module->chunk) << "the saved bank loads back";
+  EXPECT_FALSE(module->receivedProgram);
+  EXPECT_EQ(module->loads, 1);
+
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kSaveProgram);
+  EXPECT_EQ(application.choices.back().what, "save fxp");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProgramFileTest, ProgramsThatAreNotChunksGoToTheParameterForm) {
+  class ParameterModule : public ChunkModule {
+   public:
+    using ChunkModule::ChunkModule;
+    bool ProgramsAreChunks() const override { return false; }
+    void SaveParameterFile(bool program, const std::string& file) override { calls.push_back({"save", program, file}); }
+    void LoadParameterFile(bool program, const std::string& file) override { calls.push_back({"load", program, file}); }
+    struct Call {
+      std::string what;
+      bool program;
+      std::string file;
+      bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+  };
+  ParameterModule module(test);
+  module.SaveProgramFile(false, folder + "/a.fxb");
+  module.LoadProgramFile(true, folder + "/b.fxp");
+  using Call = ParameterModule::Call;
+  EXPECT_EQ(module.calls, (std::vector<Call>{{"save", false, folder + "/a.fxb"}, {"load", true, folder + "/b.fxp"}}));
+  EXPECT_EQ(module.loads, 1);
 }
 
 TEST(ProgramFileParseTest, DamagedFiles) {

@@ -424,6 +424,21 @@ TEST_F(VstModuleTest, ChangedLibraryIsReloadedAroundAStoppedEngine) {
   EXPECT_TRUE(module->GetWrapper().IsLoaded());
 }
 
+TEST_F(VstModuleTest, APluginsFileSelectRequestIsAnsweredZeroAndShowsNothing) {
+  document_test::FakeDocument document;
+  document_test::FakeContainer parent;
+  parent.SetDocument(&document);
+  Ctl_VST_Plugin* module = vst_test::NewVstModule().release();
+  parent.Adopt(module);
+  fake.Script().askFileAtOpen = true;
+  module->SetPluginFile("\\fake.dll");
+  module->OnLoaded();
+  EXPECT_EQ(fake.Log().fileAsks, 1) << "asked from inside its own call";
+  EXPECT_EQ(fake.Log().fileAnswer, 0);
+  EXPECT_TRUE(document.application.choices.empty()) << "no chooser";
+  EXPECT_TRUE(platform::os::CapturedMessages().empty());
+}
+
 // A library gone for a moment (being replaced) keeps the loaded plug-in and its settings.
 TEST_F(VstModuleTest, MissingLibraryKeepsThePluginLoaded) {
   document_test::FakeDocument document;

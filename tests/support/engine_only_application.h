@@ -2,6 +2,7 @@
 // master, and everything else an application offers does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,9 @@ class EngineOnlyApplication : public ApplicationServices {
   bool IsEngineRunning() const override { return engine_master_.IsRunning(); }
   void RestartEngine() override {}
   void StopSound() override {}
-  bool ChooseFile(bool, const std::string&, std::string&) override { return false; }
+  // No editor: every request is cancelled at once.
+  void ChooseFileThen(CDocOb&, bool, const std::string&, const std::string&,
+                      std::function<void(const std::string&)>) override {}
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }

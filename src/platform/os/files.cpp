@@ -1,11 +1,13 @@
 #include "platform/os/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/os/paths.h"
@@ -86,6 +88,37 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   }
   bytes.resize(done);
   return bytes;
+}
+
+bool IsFolder(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && ::stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PathExists(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && ::lstat(ToNativePath(path).c_str(), &info) == 0;
+}
+
+FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
+  FolderListing listing;
+  const std::string native = folder.empty() ? std::string(".") : ToNativePath(folder);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), ::closedir);
+  if (!dir) return listing;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (listing.entries.size() == maxEntries) {
+      listing.cut = true;
+      break;
+    }
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      isFolder = IsFolder(native + (native.back() == '/' ? "" : "/") + std::string(name));
+    }
+    listing.entries.push_back({std::string(name), isFolder});
+  }
+  return listing;
 }
 
 std::int64_t FileWriteTime(std::string_view path) {

@@ -34,6 +34,26 @@ bool CanOpenForReading(std::string_view path);
 // holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
 
+// Whether the path names a folder (following links), or anything at all.
+bool IsFolder(std::string_view path);
+bool PathExists(std::string_view path);
+
+// One entry of a folder; a symbolic link counts as what it points to.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+
+struct FolderListing {
+  std::vector<FolderEntry> entries;
+  // The folder holds more entries than were read.
+  bool cut = false;
+};
+
+// At most maxEntries entries of the folder, "." and ".." left out, in the system's order; an
+// unreadable folder lists none.
+FolderListing ListFolder(std::string_view folder, std::size_t maxEntries);
+
 // A file's last-write time in nanoseconds since 1970, or 0 when there is no such file. A
 // symbolic link answers its own time.
 std::int64_t FileWriteTime(std::string_view path);

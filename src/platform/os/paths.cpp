@@ -58,6 +58,12 @@ std::string_view FolderPart(std::string_view path) {
   return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator + 1);
 }
 
+std::string_view ExtensionPart(std::string_view path) {
+  const std::string_view name = FileNamePart(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view{} : name.substr(dot + 1);
+}
+
 std::string ToNativePath(std::string_view path) {
   std::string native(path);
   std::replace(native.begin(), native.end(), '\\', '/');

@@ -25,6 +25,9 @@ std::string_view FileNamePart(std::string_view path);
 // The part up to and including the last separator; empty when there is none.
 std::string_view FolderPart(std::string_view path);
 
+// The part after the file name's last '.', empty when it has none (a leading '.' starts none).
+std::string_view ExtensionPart(std::string_view path);
+
 // The path with every '\' turned into '/', as the system calls want it.
 std::string ToNativePath(std::string_view path);
 

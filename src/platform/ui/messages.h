@@ -10,6 +10,7 @@ namespace platform::ui {
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;  // a caption bar above the client, with the border
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
 inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
@@ -29,6 +30,10 @@ inline constexpr std::uint32_t UDS_ARROWKEYS = 0x0020;
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
 inline constexpr std::uint32_t BS_OWNERDRAW = 0x000B;
+inline constexpr std::uint32_t SS_LEFT = 0x0000;
+inline constexpr std::uint32_t SS_CENTER = 0x0001;
+// A line too wide loses its start, shown as "...".
+inline constexpr std::uint32_t SS_PATHELLIPSIS = 0x8000;
 
 // Mouse-message key flags.
 inline constexpr unsigned MK_LBUTTON = 0x1;
@@ -95,8 +100,11 @@ inline constexpr int EN_KILLFOCUS = 0x0200;
 inline constexpr int EN_CHANGE = 0x0300;
 inline constexpr int CBN_SELCHANGE = 1;
 inline constexpr int CBN_DROPDOWN = 7;
-// A combo box's answer when nothing is selected or an index is out of range.
+inline constexpr int LBN_SELCHANGE = 1;
+inline constexpr int LBN_DBLCLK = 2;
+// A combo box's or list box's answer when nothing is selected or an index is out of range.
 inline constexpr int CB_ERR = -1;
+inline constexpr int LB_ERR = -1;
 
 // Popup menus.
 inline constexpr unsigned MF_STRING = 0x0000;
@@ -111,6 +119,9 @@ inline constexpr unsigned MB_OK = 0x00;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // System metrics.
 inline constexpr int SM_CXVSCROLL = 2;

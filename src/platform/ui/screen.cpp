@@ -56,6 +56,7 @@ Screen::~Screen() {
 }
 
 void Screen::Adopt(Window& window) {
+  if (window.m_parent == &m_root) KeepModalsOnTop();
   // A window made over the area of its parent shows at the next paint.
   InvalidateArea(window, gfx::Region(window.BufferWindowRect()));
 }
@@ -67,6 +68,10 @@ void Screen::Forget(Window& window) {
   std::erase_if(m_posted, [&](const Posted& p) { return p.window == &window; });
   std::erase(m_pendingDestroys, &window);
   if (m_barTracking.Target() == &window) m_barTracking.Cancel();
+  std::erase_if(m_modals, [&](const Modal& m) { return m.window == &window; });
+  for (Modal& m : m_modals) {
+    if (m.focusBefore == &window) m.focusBefore = nullptr;
+  }
   for (const auto& popup : m_popups) popup->OnWindowGone(window);
   for (Window* child : window.m_children) Forget(*child);
 }
@@ -258,6 +263,7 @@ void Screen::MouseMove(Point screenPoint) {
     return;
   }
   Window* target = MouseTarget(p);
+  if (!ModalAllows(target)) return;
   // Over a frame or a bar the window hears nothing, unless it holds the capture.
   if (target == nullptr || (target != m_capture && !target->BufferClientRect().Contains(p))) return;
   Point client = screenPoint;
@@ -274,10 +280,14 @@ void Screen::MouseButtonEvent(MouseButton button, bool down) {
     return;
   }
   Window* target = MouseTarget(at);
-  if (target == nullptr) return;
+  if (target == nullptr || !ModalAllows(target)) return;
   if (target != m_capture && !target->BufferClientRect().Contains(at)) {
     const Rect frame = target->BufferWindowRect();
-    if (button == MouseButton::left && down) m_barTracking.Start(*target, {at.x - frame.left, at.y - frame.top}, Now());
+    const Point inWindow{at.x - frame.left, at.y - frame.top};
+    if (button == MouseButton::left && down && !m_barTracking.Start(*target, inWindow, Now())) {
+      const unsigned flags = MouseFlags();
+      Deliver(target, [&](Window& w) { w.OnNcLButtonDown(flags, inWindow); });
+    }
     return;
   }
   Point p = m_cursor;
@@ -302,7 +312,8 @@ void Screen::MouseWheel(int notches) {
   if (OfferToPopups([&](Popup& popup) { return popup.OnWheel(notches); })) return;
   Window* target = WindowAt(ToBuffer(m_cursor));
   const int delta = notches * WHEEL_DELTA;
-  while (IsWindow(target)) {
+  // Passed up the parents, but never out of the top modal window.
+  while (IsWindow(target) && ModalAllows(target)) {
     bool handled = false;
     Deliver(target, [&](Window& w) { handled = w.OnMouseWheel(MouseFlags(), delta, m_cursor); });
     if (handled) return;
@@ -333,7 +344,14 @@ void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
   const unsigned flags = down ? (m_keysDown[vk] ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
   m_keysDown[vk] = down;
   if (OfferToPopups([&](Popup& popup) { return popup.OnKey(vk, down); })) return;
+  if (Window* modal = TopModal(); modal != nullptr) {
+    if (!ModalAllows(modal)) return;
+    bool taken = false;
+    Deliver(modal, [&](Window& w) { taken = w.PreTranslateKey(vk, down); });
+    if (taken) return;
+  }
   Window* target = IsWindow(m_focus) ? m_focus : &m_root;
+  if (!ModalAllows(target)) target = TopModal();
   if (down) {
     Deliver(target, [&](Window& w) { w.OnKeyDown(vk, 1, flags); });
     if (ch != 0) Deliver(target, [&](Window& w) { w.OnChar(ch, 1, flags); });
@@ -343,13 +361,14 @@ void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
 }
 
 void Screen::SetCapture(Window* window) {
+  if (window != nullptr && !InTopModalTree(window)) return;
   Window* old = std::exchange(m_capture, window);
   if (old != window && IsWindow(old)) Deliver(old, [&](Window& w) { w.OnCaptureChanged(window); });
 }
 
 void Screen::SetFocus(Window* window) {
   Window* old = m_focus;
-  if (old == window) return;
+  if (old == window || (window != nullptr && !InTopModalTree(window))) return;
   m_focus = window;
   if (IsWindow(old)) Deliver(old, [&](Window& w) { w.OnKillFocus(window); });
   if (IsWindow(window) && m_focus == window) Deliver(window, [&](Window& w) { w.OnSetFocus(old); });
@@ -387,6 +406,75 @@ void Screen::PostCommand(Window& window, int id, int code) { m_posted.push_back(
 void Screen::RunPosted() {
   const std::vector<Posted> posted = std::exchange(m_posted, {});
   for (const Posted& p : posted) Deliver(p.window, [&](Window& w) { w.OnCommand(p.id, p.code, nullptr); });
+}
+
+// ---- Modal windows
+
+bool Screen::InTopModalTree(const Window* window) const {
+  const Window* top = TopModal();
+  if (top == nullptr) return true;
+  for (const Window* w = window; w != nullptr; w = w->m_parent) {
+    if (w == top) return true;
+  }
+  return false;
+}
+
+bool Screen::ModalAllows(const Window* window) const {
+  if (m_modals.empty()) return true;
+  const bool ending = std::any_of(m_modals.begin(), m_modals.end(), [](const Modal& m) { return m.ending; });
+  return !ending && InTopModalTree(window);
+}
+
+void Screen::KeepModalsOnTop() {
+  auto& children = m_root.m_children;
+  // Each modal window in turn to the end: bottom first, so the top one ends last.
+  for (const Modal& m : m_modals) {
+    if (m.window->m_parent != &m_root) continue;
+    std::erase(children, m.window);
+    children.push_back(m.window);
+  }
+}
+
+void Screen::OpenModal(Window& window) {
+  if (!IsWindow(&window) || window.m_screen != this || window.m_parent != &m_root) return;
+  if (std::any_of(m_modals.begin(), m_modals.end(), [&](const Modal& m) { return m.window == &window; })) return;
+  m_modals.push_back({&window, m_focus, false, false, {}});
+  KeepModalsOnTop();
+  InvalidateArea(window, gfx::Region(window.BufferWindowRect()));
+  if (m_capture != nullptr && !InTopModalTree(m_capture)) SetCapture(nullptr);
+  if (m_barTracking.Active() && !InTopModalTree(m_barTracking.Target())) m_barTracking.Cancel();
+  if (m_focus != nullptr && !InTopModalTree(m_focus)) SetFocus(&window);
+}
+
+void Screen::EndModal(Window& window, std::function<void()> then) {
+  for (Modal& m : m_modals) {
+    if (m.window != &window || m.ending) continue;
+    m.ending = true;
+    m.then = std::move(then);
+    return;
+  }
+}
+
+void Screen::FinishModalEnds() {
+  for (Modal& m : m_modals) m.due = m.ending;
+  // One at a time: a `then` may end, open or delete other modal windows.
+  for (;;) {
+    const auto it = std::find_if(m_modals.begin(), m_modals.end(), [](const Modal& m) { return m.due; });
+    if (it == m_modals.end()) return;
+    Modal ended = std::move(*it);
+    const auto above = m_modals.erase(it);
+    // The focus the window above took from this one goes back where this one took it.
+    if (above != m_modals.end() && above->focusBefore != nullptr) {
+      for (const Window* w = above->focusBefore; w != nullptr; w = w->m_parent) {
+        if (w != ended.window) continue;
+        above->focusBefore = ended.focusBefore;
+        break;
+      }
+    }
+    ended.window->DestroyWindow();
+    if (IsWindow(ended.focusBefore)) SetFocus(ended.focusBefore);
+    if (ended.then) ended.then();
+  }
 }
 
 void Screen::MouseLeave() {
@@ -472,6 +560,7 @@ void Screen::Pump() {
   g_current = this;
   if (m_backend) m_backend->Poll(*this);
   RunPosted();
+  FinishModalEnds();
   RunTimers();
   m_barTracking.Repeat(Now());
   for (std::size_t i = 0; i < m_popups.size(); ++i) {

@@ -89,6 +89,21 @@ class Screen {
     Leave(*window);
   }
 
+  // ---- Modal windows, bottom first, each a child of the root kept above its other children.
+  // While one is open, mouse input for windows outside the top one's tree is dropped (popups
+  // still see input first), keys go to that tree (the top one sees them first) and neither the
+  // focus nor the capture can leave it. There is no loop: the call returns at once.
+  // The focus and the capture move into the window's tree; the focus before is given back at its end.
+  void OpenModal(Window& window);
+  // At the next pump the window is destroyed, the focus goes back, then `then` runs; until then
+  // no window takes input. A window destroyed or deleted first never runs its `then`, nor does
+  // one still open when the screen goes.
+  void EndModal(Window& window, std::function<void()> then);
+  Window* TopModal() const { return m_modals.empty() ? nullptr : m_modals.back().window; }
+  // Input for the window may pass: no modal window is open, or the window lies in the top one's
+  // tree and none is ending.
+  bool ModalAllows(const Window* window) const;
+
   // ---- Popups, drawn above the root, top last
   Popup& ShowPopup(std::unique_ptr<Popup> popup);
   const std::vector<std::unique_ptr<Popup>>& Popups() const { return m_popups; }
@@ -116,6 +131,8 @@ class Screen {
   void Forget(Window& window);
   void QueueDestroy(Window& window);
   void Adopt(Window& window);
+  // Orders the root's children so that the modal windows come last, in stack order.
+  void KeepModalsOnTop();
 
  private:
   struct Timer {
@@ -129,6 +146,13 @@ class Screen {
     int id;
     int code;
   };
+  struct Modal {
+    Window* window;
+    Window* focusBefore;
+    bool ending = false;
+    bool due = false;  // ended before this pump began
+    std::function<void()> then;
+  };
 
   Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_ptr<Backend> backend, Clock clock);
   void Enter(Window& window);
@@ -140,6 +164,8 @@ class Screen {
   unsigned MouseFlags() const;
   void RunTimers();
   void RunPosted();
+  void FinishModalEnds();
+  bool InTopModalTree(const Window* window) const;
   void PaintTree(Window& window);
   void DrawPopups();
   // Offers the input to the popups, top first; true when one took it.
@@ -160,6 +186,7 @@ class Screen {
   std::vector<Timer> m_timers;
   std::vector<Posted> m_posted;
   std::vector<Window*> m_pendingDestroys;
+  std::vector<Modal> m_modals;
   int m_depth = 0;
   bool m_painting = false;
   gfx::Region m_changed;  // buffer coordinates, since the last present

@@ -117,9 +117,10 @@ Rect Window::ScrollBarRect(int bar) const {
   if (!ScrollBarShown(bar)) return {};
   Rect client;
   GetClientRect(&client);
-  const int border = BorderWidth();
-  if (bar == SB_VERT) return {border + client.right, border, border + client.right + kScrollBarSize, border + client.bottom};
-  return {border, border + client.bottom, border + client.right, border + client.bottom + kScrollBarSize};
+  const int left = BorderWidth();
+  const int top = left + CaptionHeight();
+  if (bar == SB_VERT) return {left + client.right, top, left + client.right + kScrollBarSize, top + client.bottom};
+  return {left, top + client.bottom, left + client.right, top + client.bottom + kScrollBarSize};
 }
 
 void Window::DrawScrollBar(gfx::Dc& dc, int bar, Point windowOrigin) {

@@ -85,10 +85,12 @@ void Window::ShowWindow(bool show) {
 
 int Window::BorderWidth() const { return (m_style & WS_BORDER) != 0 ? 1 : 0; }
 
+int Window::CaptionHeight() const { return (m_style & WS_CAPTION) == WS_CAPTION ? GetFont()->Height() + 6 : 0; }
+
 Point Window::ClientOrigin() const {
   const Point base = m_parent != nullptr ? m_parent->ClientOrigin() : Point{};
   const int border = BorderWidth();
-  return {base.x + m_rect.left + border, base.y + m_rect.top + border};
+  return {base.x + m_rect.left + border, base.y + m_rect.top + border + CaptionHeight()};
 }
 
 Rect Window::BufferWindowRect() const {
@@ -108,7 +110,8 @@ void Window::GetClientRect(Rect* rect) const {
   const int vertical = ScrollBarShown(SB_VERT) ? kScrollBarSize : 0;
   const int horizontal = ScrollBarShown(SB_HORZ) ? kScrollBarSize : 0;
   const auto width = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Width() - 2 * border - vertical));
-  const auto height = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_rect.Height() - 2 * border - horizontal));
+  const auto height = static_cast<std::int32_t>(
+      std::max<std::int64_t>(0, m_rect.Height() - 2 * border - CaptionHeight() - horizontal));
   *rect = {0, 0, width, height};
 }
 
@@ -213,7 +216,7 @@ void Window::ScreenToClient(Rect* rect) const {
 
 void Window::CalcWindowRect(Rect* rect) const {
   const int border = BorderWidth();
-  *rect = {rect->left - border, rect->top - border, rect->right + border, rect->bottom + border};
+  *rect = {rect->left - border, rect->top - border - CaptionHeight(), rect->right + border, rect->bottom + border};
 }
 
 void MapWindowPoints(const Window* from, const Window* to, Point* points, int count) {
@@ -230,6 +233,7 @@ void Window::Reposition(const Rect& rect, bool redraw, bool toTop) {
   if (toTop && m_parent != nullptr) {
     std::erase(m_parent->m_children, this);
     m_parent->m_children.push_back(this);
+    m_screen->KeepModalsOnTop();
   }
   if (!redraw) return;
   const gfx::Region after = m_screen->VisibleWindow(*this);

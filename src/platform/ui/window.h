@@ -120,8 +120,10 @@ class Window {
   // In window coordinates (0, 0 at the window's top left); empty when hidden.
   Rect ScrollBarRect(int bar) const;
 
-  // The client area: the window less its border (and its shown scroll bars).
+  // The client area: the window less its border, its caption bar (and its shown scroll bars).
   void GetClientRect(Rect* rect) const;
+  // With WS_CAPTION: the bar's height, the font's height + 6; else 0.
+  int CaptionHeight() const;
   // In screen coordinates.
   void GetWindowRect(Rect* rect) const;
   // In the parent's client coordinates (a window without a parent: the screen's).
@@ -164,6 +166,8 @@ class Window {
   // Asks for the context menu at the screen point.
   virtual void OnRButtonUp(unsigned flags, Point point);
   virtual void OnMouseMove(unsigned /*flags*/, Point /*point*/) {}
+  // A left press on the window's frame or caption, outside its scroll bars; window coordinates.
+  virtual void OnNcLButtonDown(unsigned /*flags*/, Point /*windowPoint*/) {}
   // delta: +-120 a notch, positive away from the user; point in screen coordinates. Passed to
   // the parent unless handled.
   virtual bool OnMouseWheel(unsigned flags, int delta, Point screenPoint);
@@ -172,6 +176,8 @@ class Window {
   virtual void OnKeyDown(unsigned /*vk*/, unsigned /*repeat*/, unsigned /*flags*/) {}
   virtual void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags);
   virtual void OnChar(unsigned /*ch*/, unsigned /*repeat*/, unsigned /*flags*/) {}
+  // The top modal window sees every key before the focus does; true keeps it from the focus.
+  virtual bool PreTranslateKey(unsigned /*vk*/, bool /*down*/) { return false; }
   virtual void OnTimer(unsigned /*id*/) {}
   virtual void OnSetFocus(Window* /*old*/) {}
   virtual void OnKillFocus(Window* /*next*/) {}

@@ -46,6 +46,7 @@ struct Script {
   bool echoMidi;              // sends every received event back, from inside processing
   bool midiFromOwnThread;     // at effMainsChanged 1 a thread of its own sends MIDI and automates
   bool askTimeInProcess;
+  bool askFileAtOpen;         // asks for a file from inside effOpen
   bool copyProgramAnswers;    // effCopyProgram answers 1
   int chunkSize;              // effGetChunk's size, the chunk bytes below
   unsigned char chunk[kMaxChunk];
@@ -61,6 +62,8 @@ struct Log {
   int setChunkIndex;
   unsigned char setChunk[kMaxChunk];
   int timeAnswers;            // non-null answers to audioMasterGetTime
+  int fileAsks;               // audioMasterOpenFileSelector calls made
+  std::intptr_t fileAnswer;   // the last one's answer
   char vendor[64];
   std::intptr_t hostVersion;
   int currentProgram;

@@ -76,6 +76,10 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       if (script.nullVendorRequest) self.host(effect, audioMasterGetVendorString, 0, 0, nullptr, 0.0f);
       self.host(effect, audioMasterGetVendorString, 0, 0, ovfake_log.vendor, 0.0f);
       for (int i = 0; i < script.automateAtOpen; ++i) self.host(effect, audioMasterAutomate, 0, 0, nullptr, 0.25f);
+      if (script.askFileAtOpen) {
+        ++ovfake_log.fileAsks;
+        ovfake_log.fileAnswer = self.host(effect, audioMasterOpenFileSelector, 0, 0, nullptr, 0.0f);
+      }
       return 0;
     case effClose:
       if (self.own.joinable()) self.own.join();

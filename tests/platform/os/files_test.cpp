@@ -1,6 +1,10 @@
 #include "platform/os/files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "platform/os/temp_folder.h"
 
@@ -46,6 +50,55 @@ TEST(FilesTest, OnlyFilesThatOpenCanBeRead) {
   EXPECT_FALSE(CanOpenForReading(folder.Path()));
   EXPECT_FALSE(CanOpenForReading(folder.Path() + "/missing"));
   EXPECT_FALSE(CanOpenForReading(""));
+}
+
+std::vector<std::string> Described(FolderListing listing) {
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : listing.entries) names.push_back(entry.folder ? "[" + entry.name + "]" : entry.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FilesTest, ListsAFolderWithItsSubfoldersMarked) {
+  const TempFolder folder;
+  folder.Write("a.sf2", "");
+  folder.Write(std::string("odd\x01\xE9", 5), "");
+  folder.MakeFolder("sub");
+  std::filesystem::create_directory_symlink(folder.Path() + "/sub", folder.Path() + "/link");
+  std::filesystem::create_symlink(folder.Path() + "/gone", folder.Path() + "/dangling");
+  const FolderListing listing = ListFolder(folder.Path(), 100);
+  EXPECT_FALSE(listing.cut);
+  EXPECT_EQ(Described(listing),
+            (std::vector<std::string>{"[link]", "[sub]", "a.sf2", "dangling", std::string("odd\x01\xE9", 5)}))
+      << "a link counts as what it points to, names keep their bytes";
+  EXPECT_EQ(Described(ListFolder(folder.Path() + "\\", 100)), Described(listing)) << "either separator";
+}
+
+TEST(FilesTest, AFolderListingIsBounded) {
+  const TempFolder folder;
+  for (int i = 0; i < 5; ++i) folder.Write("f" + std::to_string(i), "");
+  const FolderListing cut = ListFolder(folder.Path(), 3);
+  EXPECT_EQ(cut.entries.size(), 3u);
+  EXPECT_TRUE(cut.cut);
+  const FolderListing whole = ListFolder(folder.Path(), 5);
+  EXPECT_EQ(whole.entries.size(), 5u);
+  EXPECT_FALSE(whole.cut) << "exactly the bound is whole";
+}
+
+TEST(FilesTest, AnUnreadableFolderListsNothing) {
+  const TempFolder folder;
+  for (const std::string& path : {folder.Path() + "/missing", folder.Write("file", "x")}) {
+    const FolderListing listing = ListFolder(path, 10);
+    EXPECT_TRUE(listing.entries.empty()) << path;
+    EXPECT_FALSE(listing.cut);
+  }
+  const std::string locked = folder.MakeFolder("locked");
+  folder.Write("locked/inside", "");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(ListFolder(locked, 10).entries.empty()) << "no read permission";
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

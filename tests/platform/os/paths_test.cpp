@@ -54,6 +54,13 @@ TEST(PathsTest, FileAndFolderPartsSplitAtTheLastSeparatorOfEitherKind) {
   }
 }
 
+TEST(PathsTest, TheExtensionIsTheFileNamesAfterItsLastDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.SF2", "SF2"}, {"a.b.fxb", "fxb"}, {"dir.x/name", ""}, {"x\\.hidden", ""}, {"name.", ""}, {"", ""},
+  };
+  for (const auto& [path, extension] : cases) EXPECT_EQ(ExtensionPart(path), extension) << path;
+}
+
 TEST(PathsTest, NativePathsUseSlashesAndKeepTheCase) {
   EXPECT_EQ(ToNativePath("C:\\Program Files\\Orvanta\\Pad.DAT"), "C:/Program Files/Orvanta/Pad.DAT");
   EXPECT_EQ(ToNativePath("/home/User/x"), "/home/User/x");

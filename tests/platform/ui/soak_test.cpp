@@ -1,12 +1,13 @@
 // Random input against windows whose handlers make, move, destroy (themselves, their parent),
-// capture, focus, scroll, time, and open menus and message boxes: a bounded run that must stay
-// consistent (and clean under the sanitizers).
+// capture, focus, scroll, time, and open menus, message boxes and modal dialogs (with such
+// windows inside): a bounded run that must stay consistent (and clean under the sanitizers).
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/message_box.h"
 #include "recording_window.h"
@@ -48,7 +49,9 @@ class Soak {
   HeadlessScreen screen{200, 150, Solid(platform::gfx::Rgb(255, 255, 255))};
   std::mt19937 random{20261215};
   std::vector<std::unique_ptr<ChaosWindow>> windows;
+  std::vector<std::unique_ptr<Dialog>> dialogs;
   int acts = 0;  // handler actions taken
+  int dialogEnds = 0;
 
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   Rect AnyRect() {
@@ -71,11 +74,21 @@ class Soak {
                            AnyRect(), parent, Below(100));
   }
 
+  void OpenDialog() {
+    if (dialogs.size() > 6) return;
+    dialogs.push_back(std::make_unique<Dialog>());
+    Dialog& dialog = *dialogs.back();
+    dialog.Create(screen.Get(), Below(2) == 0 ? "" : "Soak", {Below(150), Below(120)});
+    for (int i = Below(3); i > 0; --i) Make(dialog);
+    dialog.Show([this](int) { ++dialogEnds; });
+  }
+  Dialog* AnyDialog() { return dialogs.empty() ? nullptr : dialogs[static_cast<std::size_t>(Below(static_cast<int>(dialogs.size())))].get(); }
+
   // Inside a handler: anything a panel might do, to this window or another.
   void Act(Window& self) {
     ++acts;
     Window* other = AnyLiving();
-    switch (Below(16)) {
+    switch (Below(18)) {
       case 0: Make(self); break;
       case 1: self.DestroyWindow(); break;
       case 2: if (self.GetParent() != nullptr && self.GetParent() != &screen.Root()) self.GetParent()->DestroyWindow(); break;
@@ -107,13 +120,15 @@ class Soak {
       }
       case 13: if (Below(8) == 0) MessageBox(&self, "soak", "Orvanta", MB_ICONEXCLAMATION); break;
       case 14: self.UpdateWindow(); break;
+      case 15: OpenDialog(); break;
+      case 16: if (Dialog* dialog = AnyDialog()) dialog->EndDialog(Below(3)); break;
       default: other->InvalidateRect(nullptr, Below(2) == 0); break;
     }
   }
 
   // From the outside, between handlers.
   void Step() {
-    switch (Below(13)) {
+    switch (Below(15)) {
       case 0: screen.Move(Below(240) - 20, Below(190) - 20); break;
       case 1: screen.Press(static_cast<MouseButton>(Below(3))); break;
       case 2: screen.Release(static_cast<MouseButton>(Below(3))); break;
@@ -133,6 +148,11 @@ class Soak {
       }
       case 10: screen.Key(VK_ESCAPE); break;  // closes a box or a menu
       case 9: if (MenuPopup* menu = TrackedMenu(); menu != nullptr) screen.ChooseMenuPosition(static_cast<std::size_t>(Below(40))); break;
+      case 11:
+        // A dialog object deleted, open, ending or ended.
+        if (!dialogs.empty() && Below(20) == 0) dialogs.erase(dialogs.begin() + Below(static_cast<int>(dialogs.size())));
+        break;
+      case 12: screen.Key(Below(2) == 0 ? VK_TAB : VK_RETURN); break;
       default: screen.Pump(); break;
     }
   }
@@ -166,6 +186,7 @@ TEST(UiSoak, RandomInputAndHandlersThatRebuildTheTreeStayConsistent) {
   soak.screen.Pump();
   soak.CheckTree(soak.screen.Root());
   EXPECT_GT(soak.acts, 1000) << "the handlers ran often enough to matter";
+  EXPECT_GT(soak.dialogEnds, 20) << "dialogs came and went";
 }
 
 }  // namespace

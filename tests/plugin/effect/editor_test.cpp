@@ -1,9 +1,12 @@
 // The effect's editor on a headless backend: its screen has the document's size in the window
-// colour, it shows the process's messages while open, and a second open replaces the first.
+// colour, it shows the process's messages and the application's file chooser while open, and a
+// second open replaces the first.
 #include <gtest/gtest.h>
 
 #include "platform/gfx/colour.h"
 #include "platform/os/messages.h"
+#include "document/doc_ob.h"
+#include "platform/ui/file_chooser.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/message_box.h"
 #include "plugin/effect/effect_fixture.h"
@@ -63,6 +66,29 @@ TEST_F(HeadlessEditor, ShowsTheWindowColourAndTheProcesssMessagesWhileOpen) {
   testing::internal::CaptureStderr();
   platform::os::ShowMessage("Closed");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Orvanta: Closed\n");
+}
+
+TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
+  CDocOb requester;
+  int calls = 0;
+  const auto ask = [&] {
+    application.ChooseFileThen(requester, true, "sf2", "", [&](const std::string&) { ++calls; });
+  };
+  const auto chooserShown = [&] {
+    return dynamic_cast<platform::ui::FileChooser*>(editor->GetScreen()->TopModal()) != nullptr;
+  };
+  ask();  // no editor: cancelled at once
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
+  EXPECT_FALSE(chooserShown());
+  ask();
+  EXPECT_TRUE(chooserShown());
+  editor->close();
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
+  EXPECT_FALSE(chooserShown()) << "it went with the editor's screen";
+  ask();
+  EXPECT_TRUE(chooserShown());
+  editor.reset();
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
