@@ -138,6 +138,16 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
   pending_.store(true, std::memory_order_release);
 }
 
+void OvAudioMaster::FlushUiNotifications() {
+  if (!IsRunning() || IsStopRequested()) {
+    ring_.ClearBacklog();
+    return;
+  }
+  ring_.FlushBacklog();
+  ring_has_data_.store(true, std::memory_order_release);
+  pending_.store(true, std::memory_order_release);
+}
+
 void OvAudioMaster::DeliverUiNotifications() {
   pending_.store(false, std::memory_order_release);
   if (ring_has_data_.exchange(false, std::memory_order_acq_rel)) {
@@ -146,6 +156,7 @@ void OvAudioMaster::DeliverUiNotifications() {
       notification.target->AddEvent(
           NewEvent(engine_clock_, UET_UI_NOTIFY, notification.code, notification.value), true);
     }
+    if (ring_.HasBacklog() && MarkRefreshQueued()) application_.QueueRefresh(*this);
   }
   if (host_parameters_changed_.exchange(false, std::memory_order_acq_rel)) {
     application_.OnHostParametersDirty();

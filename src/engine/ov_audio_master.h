@@ -14,6 +14,7 @@
 #include "engine/event_pool.h"
 #include "engine/event_processor.h"
 #include "engine/host_time_info.h"
+#include "engine/refreshable.h"
 #include "engine/ui_notify_ring.h"
 
 class ug_base;
@@ -21,8 +22,9 @@ namespace platform::os {
 class OutputFile;
 }
 
-// Destroy the engine's modules before their master: their events belong to its pool.
-class OvAudioMaster : public EventProcessor {
+// Destroy the engine's modules before their master: their events belong to its pool. As a
+// refresh item, the master moves panel notifications that waited beside a full ring into it.
+class OvAudioMaster : public EventProcessor, public Refreshable {
  public:
   static constexpr std::size_t kDefaultEventCapacity = 4096;
   // The master handles its own events (UET_IO_FUNC) before any module of the slice runs.
@@ -57,9 +59,18 @@ class OvAudioMaster : public EventProcessor {
   EventProcessor* GetRunningProcessor() const { return running_now_; }
 
   // Window thread: hands a notification to the module's HandleUiNotify on the audio thread.
+  // Never waits for the audio thread (see UiNotifyRing).
   void PostUiNotify(ug_base& module, int code, int value);
-  // Audio thread, at a block start.
+  // Audio thread, at a block start. When notifications wait beside the ring, queues the master
+  // for a refresh, so that the window thread moves them in at its next idle call.
   void DeliverUiNotifications();
+  // Window thread: moves waiting notifications into the ring (what Refresh does).
+  void FlushUiNotifications();
+  void Refresh() override { FlushUiNotifications(); }
+  // Any thread: notifications wait beside the full ring.
+  bool HasUiBacklog() const { return ring_.HasBacklog(); }
+  // Notifications lost because too many waited.
+  std::uint64_t GetDroppedUiNotifications() const { return ring_.GetDropped(); }
   // From then on panel notifications are dropped until the engine is started again.
   void RequestStop();
   bool IsStopRequested() const { return stop_requested_.load(std::memory_order_acquire); }
