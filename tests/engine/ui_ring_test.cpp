@@ -8,7 +8,6 @@
 #include <latch>
 #include <map>
 #include <thread>
-#include <utility>
 
 #include "engine_fixture.h"
 
@@ -62,10 +61,7 @@ class UiRingTest : public EngineFixture {
     for (;;) {
       master.ProcessBlock(kBlock);
       if (app.refreshes.empty()) return;
-      for (Refreshable* item : std::exchange(app.refreshes, {})) {
-        item->ClearRefreshQueued();
-        item->Refresh();
-      }
+      app.RunRefreshes();
     }
   }
   void FillRing() {

@@ -30,13 +30,6 @@ void SliderPatch::SendProgramChangeAt(sample_clock time, int program) {
   engine->AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
 }
 
-void SliderPatch::RunRefreshes() {
-  std::vector<Refreshable*>& queued = bench.GetApplication().refreshes;
-  for (Refreshable* item : queued) {
-    item->ClearRefreshQueued();
-    item->Refresh();
-  }
-  queued.clear();
-}
+void SliderPatch::RunRefreshes() { bench.GetApplication().RunRefreshes(); }
 
 }  // namespace slider_test
