@@ -39,13 +39,12 @@ bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
 
 void EventProcessor::AddEvent(ug_event* event, bool wake) {
   if (event == nullptr) return;
-  if (wake && suspended_ && !HasFlag(ug_flags::kAsleep)) Resume();
-  if (master_ != nullptr && master_ != this) {
-    // A module that never opened never runs: it keeps only what came in this slice (its own
-    // Open may queue calls before the base part opens it).
-    if (!HasFlag(ug_flags::kOpen)) DropEventsBefore(master_->GetEngineClock());
-    if (HasFlag(ug_flags::kAsleep)) DropReplacedBy(*event);
+  if (!takes_events_) {
+    FreeEvent(event);
+    return;
   }
+  if (wake && suspended_ && !HasFlag(ug_flags::kAsleep)) Resume();
+  if (HasFlag(ug_flags::kAsleep)) DropReplacedBy(*event);
 
   // From the tail: events mostly come in time order.
   ug_event* before = last_event_;
@@ -64,8 +63,9 @@ void EventProcessor::AddEvent(ug_event* event, bool wake) {
   }
 }
 
-void EventProcessor::DropEventsBefore(sample_clock time) {
-  while (first_event_ != nullptr && first_event_->time < time) FreeEvent(TakeFirstEvent());
+void EventProcessor::RefuseEvents() {
+  takes_events_ = false;
+  ClearEvents();
 }
 
 void EventProcessor::DropReplacedBy(const ug_event& added) {
