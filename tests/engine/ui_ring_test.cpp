@@ -167,23 +167,26 @@ TEST_F(UiRingTest, NoticesWaitingWhenTheEngineStopsAreForgotten) {
 TEST_F(UiRingTest, PosterAndConsumerThreadsKeepTheOrder) {
   constexpr int kPosts = 1200;
   constexpr int kPostsBeforeBlocks = 3 * UiNotifyRing::kSlots;
-  constexpr int kMostBlocks = 1 << 20;
   Begin();
   const auto& received = recorder->ui_notifications;
   // The audio thread is held until the ring is full and notices wait beside it; from then on
   // both threads run as they are scheduled.
   std::latch ring_full(1);
+  std::atomic<bool> all_in_ring{false};
   std::thread window([&] {
     for (int code = 1; code <= kPosts; ++code) {
       recorder->PostUiNotify(code, -code);
       if (code == kPostsBeforeBlocks) ring_full.count_down();
     }
     while (master.HasUiBacklog()) master.FlushUiNotifications();  // its idle calls
+    all_in_ring.store(true);
   });
   std::thread audio([&] {
     ring_full.wait();
-    for (int block = 0; block < kMostBlocks && (received.empty() || received.back().first != kPosts); ++block) {
+    while (received.empty() || received.back().first != kPosts) {
+      const bool last_block = all_in_ring.load();
       master.ProcessBlock(kBlock);
+      if (last_block) break;
     }
   });
   window.join();
