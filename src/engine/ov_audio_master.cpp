@@ -139,6 +139,7 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
 }
 
 void OvAudioMaster::FlushUiNotifications() {
+  if (!ring_.HasBacklog()) return;
   if (!IsRunning() || IsStopRequested()) {
     ring_.ClearBacklog();
     return;
@@ -156,7 +157,6 @@ void OvAudioMaster::DeliverUiNotifications() {
       notification.target->AddEvent(
           NewEvent(engine_clock_, UET_UI_NOTIFY, notification.code, notification.value), true);
     }
-    if (ring_.HasBacklog() && MarkRefreshQueued()) application_.QueueRefresh(*this);
   }
   if (host_parameters_changed_.exchange(false, std::memory_order_acq_rel)) {
     application_.OnHostParametersDirty();

@@ -14,7 +14,6 @@
 #include "engine/event_pool.h"
 #include "engine/event_processor.h"
 #include "engine/host_time_info.h"
-#include "engine/refreshable.h"
 #include "engine/ui_notify_ring.h"
 
 class ug_base;
@@ -22,9 +21,8 @@ namespace platform::os {
 class OutputFile;
 }
 
-// Destroy the engine's modules before their master: their events belong to its pool. As a
-// refresh item, the master moves panel notifications that waited beside a full ring into it.
-class OvAudioMaster : public EventProcessor, public Refreshable {
+// Destroy the engine's modules before their master: their events belong to its pool.
+class OvAudioMaster : public EventProcessor {
  public:
   static constexpr std::size_t kDefaultEventCapacity = 4096;
   // The master handles its own events (UET_IO_FUNC) before any module of the slice runs.
@@ -61,12 +59,11 @@ class OvAudioMaster : public EventProcessor, public Refreshable {
   // Window thread: hands a notification to the module's HandleUiNotify on the audio thread.
   // Never waits for the audio thread (see UiNotifyRing).
   void PostUiNotify(ug_base& module, int code, int value);
-  // Audio thread, at a block start. When notifications wait beside the ring, queues the master
-  // for a refresh, so that the window thread moves them in at its next idle call.
+  // Audio thread, at a block start.
   void DeliverUiNotifications();
-  // Window thread: moves waiting notifications into the ring (what Refresh does).
+  // Window thread, at its idle calls: moves notifications that waited beside the full ring into
+  // it, as far as the audio thread has made room.
   void FlushUiNotifications();
-  void Refresh() override { FlushUiNotifications(); }
   // Any thread: notifications wait beside the full ring.
   bool HasUiBacklog() const { return ring_.HasBacklog(); }
   // Notifications lost because too many waited.

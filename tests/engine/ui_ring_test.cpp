@@ -60,9 +60,10 @@ class UiRingTest : public EngineFixture {
   void ProcessAndIdleUntilDelivered() {
     for (;;) {
       master.ProcessBlock(kBlock);
-      if (app.refreshes.empty()) return;
-      app.RunRefreshes();
+      if (!master.HasUiBacklog()) break;
+      master.FlushUiNotifications();
     }
+    master.ProcessBlock(kBlock);
   }
   void FillRing() {
     for (int code = 1; code < UiNotifyRing::kSlots; ++code) recorder->PostUiNotify(100 + code, 0);

@@ -12,7 +12,6 @@
 #include "app/data_file.h"
 #include "engine/engine_application.h"
 #include "engine/module_document.h"
-#include "engine/refreshable.h"
 
 class OvAudioMaster;
 class ug_base;
@@ -51,14 +50,6 @@ class FakeApplication : public EngineApplication {
     buffer[length] = '\0';
   }
   static constexpr const char* kFolder = "files\\";
-
-  // The refresh requests made so far, each run as the window thread's idle call runs it.
-  void RunRefreshes() {
-    for (Refreshable* item : std::exchange(refreshes, {})) {
-      item->ClearRefreshQueued();
-      item->Refresh();
-    }
-  }
 
   std::vector<std::string> messages;
   std::vector<Refreshable*> refreshes;

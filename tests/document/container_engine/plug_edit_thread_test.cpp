@@ -122,7 +122,7 @@ TEST(PlugEditThreads, EditsReachTheRunningModuleWhole) {
   // The last notices, some of which waited beside the full ring for the window thread's idle.
   for (int block = 0; block < 3; ++block) {
     document.master.ProcessBlock(kHostBlock);
-    document.host.RunRefreshes();
+    document.master.FlushUiNotifications();
   }
   document.master.SetRunning(false);
 

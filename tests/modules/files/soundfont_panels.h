@@ -61,7 +61,13 @@ class SoundFontPanels : public engine_test::ContainerFixture {
     return *engine;
   }
   // What the engine asked to refresh, run as the window thread runs it.
-  void RunRefreshes() { app.RunRefreshes(); }
+  void RunRefreshes() {
+    std::vector<Refreshable*> queued = std::exchange(app.refreshes, {});
+    for (Refreshable* item : queued) {
+      item->ClearRefreshQueued();
+      item->Refresh();
+    }
+  }
   static std::string Text(const Ctl_Soundfont_base& panel) { return panel.GetValueText(); }
   static std::string List(const Ctl_Soundfont_base& panel, const char* plug) {
     return panel.GetPlug(plug)->GetEnumList();

@@ -51,7 +51,14 @@ struct PanelPatch {
   void Set(const char* plug, const std::string& text) { panel->GetPlug(plug)->SetValueText(text); }
 
   // The refresh requests the engine made so far, each run as the window thread runs it.
-  void RunRefreshes() { bench.GetApplication().RunRefreshes(); }
+  void RunRefreshes() {
+    std::vector<Refreshable*>& queued = bench.GetApplication().refreshes;
+    for (Refreshable* item : queued) {
+      item->ClearRefreshQueued();
+      item->Refresh();
+    }
+    queued.clear();
+  }
 
   // The program change that a container sends its controls, at time.
   void SendProgramChangeAt(ug_base& engine, sample_clock time, int program) {

@@ -30,6 +30,13 @@ void SliderPatch::SendProgramChangeAt(sample_clock time, int program) {
   engine->AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
 }
 
-void SliderPatch::RunRefreshes() { bench.GetApplication().RunRefreshes(); }
+void SliderPatch::RunRefreshes() {
+  std::vector<Refreshable*>& queued = bench.GetApplication().refreshes;
+  for (Refreshable* item : queued) {
+    item->ClearRefreshQueued();
+    item->Refresh();
+  }
+  queued.clear();
+}
 
 }  // namespace slider_test

@@ -49,7 +49,7 @@ TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
   // The last notices, some of which waited beside the full ring for the window thread's idle.
   for (int i = 0; i < 4; ++i) {
     patch.master.ProcessBlock(64);
-    patch.application.RunRefreshes();
+    patch.master.FlushUiNotifications();
   }
 
   const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
