@@ -7,7 +7,10 @@
 #include <atomic>
 #include <latch>
 #include <map>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -15,6 +18,7 @@ namespace engine_test {
 namespace {
 
 constexpr int kBlock = 64;
+// The panel keyboard's notices, whose value is the key.
 constexpr int kKeyDown = 3;
 constexpr int kKeyUp = 4;
 
