@@ -75,6 +75,8 @@ void COrvantaAppBase::Refresh() {
 
 void COrvantaAppBase::OnIdle() {
   refresh_queue_.RunPending();
+  // Read after the refreshes, which may have rebuilt the engine.
+  if (engine_ != nullptr) engine_->FlushUiNotifications();
   std::vector<CDocOb*> clients;
   {
     std::lock_guard lock(idle_mutex_);

@@ -21,23 +21,61 @@ void EventProcessor::RunBlock(int) {}
 void EventProcessor::HandleUiNotify(int, int) {}
 void EventProcessor::HandleEvent(ug_event&) {}
 
+namespace {
+
+// Events of which an asleep module needs only the newest: each sets a state that the module
+// takes when its voice wakes. (State changes are pruned per connector by their sender.)
+bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
+  if (queued.type != added.type) return false;
+  switch (added.type) {
+    case UET_UI_NOTIFY: return queued.param1 == added.param1 && queued.param2 == added.param2;
+    case UET_CONTROLLER: return queued.param1 == added.param1;
+    case UET_PROG_CHANGE: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void EventProcessor::AddEvent(ug_event* event, bool wake) {
   if (event == nullptr) return;
+  if (!takes_events_) {
+    FreeEvent(event);
+    return;
+  }
   if (wake && suspended_ && !HasFlag(ug_flags::kAsleep)) Resume();
+  if (HasFlag(ug_flags::kAsleep)) DropReplacedBy(*event);
 
-  ug_event* after = first_event_;
-  while (after != nullptr && after->time <= event->time) after = after->next;
-  event->next = after;
-  event->prev = after != nullptr ? after->prev : last_event_;
-  if (event->prev != nullptr) {
-    event->prev->next = event;
+  // From the tail: events mostly come in time order.
+  ug_event* before = last_event_;
+  while (before != nullptr && before->time > event->time) before = before->prev;
+  event->prev = before;
+  event->next = before != nullptr ? before->next : first_event_;
+  if (event->next != nullptr) {
+    event->next->prev = event;
+  } else {
+    last_event_ = event;
+  }
+  if (before != nullptr) {
+    before->next = event;
   } else {
     first_event_ = event;
   }
-  if (after != nullptr) {
-    after->prev = event;
-  } else {
-    last_event_ = event;
+}
+
+void EventProcessor::RefuseEvents() {
+  takes_events_ = false;
+  ClearEvents();
+}
+
+void EventProcessor::DropReplacedBy(const ug_event& added) {
+  for (ug_event* queued = first_event_; queued != nullptr;) {
+    ug_event* later = queued->next;
+    if (ReplacesWhileAsleep(*queued, added)) {
+      Unlink(queued);
+      FreeEvent(queued);
+    }
+    queued = later;
   }
 }
 

@@ -22,8 +22,13 @@ class EventProcessor {
   virtual void HandleEvent(ug_event& event);
 
   // Queues the event in time order (after queued events of equal time) and takes ownership.
-  // With wake, a suspended processor that is not asleep rejoins the run list first.
+  // With wake, a suspended processor that is not asleep rejoins the run list first. The queue of
+  // a module that does not run stays bounded: one that refuses events frees them at once, and an
+  // asleep one keeps only the newest panel notice of a code and value, controller value of a
+  // number and program change.
   void AddEvent(ug_event* event, bool wake);
+  // For a processor that will never run: frees what is queued and every event sent from now on.
+  void RefuseEvents();
   void ClearEvents();
   // Of the state changes of one connector stamped before the current sub-block, keeps the newest.
   void PruneStateChanges(const void* connector);
@@ -58,10 +63,12 @@ class EventProcessor {
   friend class OvAudioMaster;  // the run list links
 
   void Unlink(ug_event* event);
+  void DropReplacedBy(const ug_event& added);
 
   ug_event* first_event_ = nullptr;
   ug_event* last_event_ = nullptr;
   bool suspended_ = false;
+  bool takes_events_ = true;
   EventProcessor* run_prev_ = nullptr;
   EventProcessor* run_next_ = nullptr;
   sample_clock clock_ = 0;

@@ -138,6 +138,17 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
   pending_.store(true, std::memory_order_release);
 }
 
+void OvAudioMaster::FlushUiNotifications() {
+  if (!ring_.HasBacklog()) return;
+  if (!IsRunning() || IsStopRequested()) {
+    ring_.ClearBacklog();
+    return;
+  }
+  ring_.FlushBacklog();
+  ring_has_data_.store(true, std::memory_order_release);
+  pending_.store(true, std::memory_order_release);
+}
+
 void OvAudioMaster::DeliverUiNotifications() {
   pending_.store(false, std::memory_order_release);
   if (ring_has_data_.exchange(false, std::memory_order_acq_rel)) {

@@ -57,9 +57,17 @@ class OvAudioMaster : public EventProcessor {
   EventProcessor* GetRunningProcessor() const { return running_now_; }
 
   // Window thread: hands a notification to the module's HandleUiNotify on the audio thread.
+  // Never waits for the audio thread (see UiNotifyRing).
   void PostUiNotify(ug_base& module, int code, int value);
   // Audio thread, at a block start.
   void DeliverUiNotifications();
+  // Window thread, at its idle calls: moves notifications that waited beside the full ring into
+  // it, as far as the audio thread has made room.
+  void FlushUiNotifications();
+  // Any thread: notifications wait beside the full ring.
+  bool HasUiBacklog() const { return ring_.HasBacklog(); }
+  // Notifications lost because too many waited.
+  std::uint64_t GetDroppedUiNotifications() const { return ring_.GetDropped(); }
   // From then on panel notifications are dropped until the engine is started again.
   void RequestStop();
   bool IsStopRequested() const { return stop_requested_.load(std::memory_order_acquire); }

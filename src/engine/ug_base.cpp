@@ -137,6 +137,11 @@ void ug_base::Open() {
 
 void ug_base::Close() { flags_ &= ~ug_flags::kOpen; }
 
+void ug_base::OpenInEngine() {
+  Open();
+  if (!HasFlag(ug_flags::kOpen)) RefuseEvents();
+}
+
 bool ug_base::NeedsPolyphony() const {
   return std::any_of(plugs_.begin(), plugs_.end(), [](const auto& plug) {
     return plug->GetDirection() == DR_IN && plug->HasFlag(plug_flags::kPerVoice) &&

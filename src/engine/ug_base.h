@@ -50,6 +50,9 @@ class ug_base : public EventProcessor {
   virtual void DeclarePlugs(std::vector<InterfaceObject>& declarations);
   virtual void Open();
   virtual void Close();
+  // Open as the engine calls it: a module that stays closed (its type never runs) refuses the
+  // events sent to it from then on, which would only pile up.
+  void OpenInEngine();
   virtual bool NeedsPolyphony() const;
   virtual void CreateBuffers();
   // channel: the MIDI channel 0-15, or -1 for a patch program change.

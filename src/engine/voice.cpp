@@ -124,7 +124,7 @@ void Voice::Open(OvAudioMaster& master) {
   for (const auto& module : modules_) {
     module->SetAudioMaster(&master);
     module->SetVoiceNumber(index_);
-    module->Open();
+    module->OpenInEngine();
   }
   asleep_ = false;
   open_ = true;

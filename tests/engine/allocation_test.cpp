@@ -62,6 +62,17 @@ class FloatSink : public ug_base {
   float value = 0.0f;
 };
 
+// Its Open does nothing, so it never joins the run list and never runs.
+class NeverOpens : public ug_base {
+ public:
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<NeverOpens>(); }
+  void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
+    declarations.emplace_back(nullptr, "In", DR_IN, PT_AUDIO, "0", "", 0, "", &in);
+  }
+  void Open() override {}
+  float* in = nullptr;
+};
+
 class AllocationTest : public EngineFixture {};
 
 TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
@@ -95,6 +106,41 @@ TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
   EXPECT_EQ(CountAllocations([&] { run(2000); }), 0);
   EXPECT_GT(reader.notes, 0);
   EXPECT_EQ(sink.value, 2.0f);
+}
+
+// A minute of 256-sample blocks at 48 kHz: a control dragged on every block feeds a module that
+// never opened and one whose voice sleeps for good, and the panel, the program and a MIDI
+// controller keep sending them their changes.
+TEST_F(AllocationTest, EventsForModulesThatDoNotRunAllocateNothing) {
+  constexpr int kHostBlock = 256;
+  const int blocks_per_minute = static_cast<int>(app.sample_rate) * 60 / kHostBlock;
+  Build(kHostBlock);
+  ConstantSource& dragged = Add<ConstantSource>(20);
+  NeverOpens& never_opens = Add<NeverOpens>(10);
+  Follower& asleep = Add<Follower>(10);
+  ConnectDirect(dragged.GetPlug(0), never_opens.GetPlug(0));
+  ConnectDirect(dragged.GetPlug(0), asleep.GetPlug(0));
+  Start();
+  master.ProcessBlock(kHostBlock);
+  asleep.Sleep();
+
+  const auto run = [&](int blocks) {
+    for (int block = 0; block < blocks; ++block) {
+      dragged.PostUiNotify(2, block % 1000);
+      for (ug_base* module : {static_cast<ug_base*>(&never_opens), static_cast<ug_base*>(&asleep)}) {
+        module->PostUiNotify(5, 0);
+        module->ScheduleProgramChange(master.GetEngineClock(), block % 128);
+        module->AddEvent(master.NewEvent(master.GetEngineClock(), UET_CONTROLLER, 7, block), true);
+      }
+      master.ProcessBlock(kHostBlock);
+    }
+  };
+  run(100);  // warm up
+  const std::size_t in_use = master.GetEventPool().GetInUse();
+  EXPECT_EQ(CountAllocations([&] { run(blocks_per_minute); }), 0);
+  EXPECT_LE(master.GetEventPool().GetInUse(), in_use);
+  EXPECT_TRUE(asleep.HasFlag(ug_flags::kAsleep));
+  EXPECT_FALSE(master.IsInRunList(never_opens));
 }
 
 class VoiceAllocationTest : public VoicePatch {};

@@ -62,6 +62,32 @@ TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestEarlierChangePerConnector) {
   EXPECT_EQ(QueuedTimes(recorder), (std::vector<sample_clock>{100, 500, 520}));
 }
 
+TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestOfEachStateItTakesOnWaking) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  master.ProcessBlock(128);
+  recorder.Sleep();
+  struct Sent {
+    int type;
+    int param1;
+    int param2;
+    bool operator==(const Sent&) const = default;
+  };
+  const std::vector<Sent> sent{
+      {UET_UI_NOTIFY, 5, 0},   {UET_CONTROLLER, 7, 1}, {UET_PROG_CHANGE, 3, 0}, {UET_MIDI, 0x90, 0},
+      {UET_UI_NOTIFY, 6, 0},   {UET_UI_NOTIFY, 5, 0},  {UET_UI_NOTIFY, 5, 1},   {UET_CONTROLLER, 8, 4},
+      {UET_CONTROLLER, 7, 2},  {UET_PROG_CHANGE, 4, 0}, {UET_MIDI, 0x90, 0},
+  };
+  for (const Sent& s : sent) recorder.AddEvent(master.NewEvent(200, s.type, s.param1, s.param2), true);
+  std::vector<Sent> queued;
+  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) {
+    queued.push_back({e->type, e->param1, e->param2});
+  }
+  EXPECT_EQ(queued, (std::vector<Sent>{{UET_MIDI, 0x90, 0}, {UET_UI_NOTIFY, 6, 0}, {UET_UI_NOTIFY, 5, 0},
+                                       {UET_UI_NOTIFY, 5, 1}, {UET_CONTROLLER, 8, 4}, {UET_CONTROLLER, 7, 2},
+                                       {UET_PROG_CHANGE, 4, 0}, {UET_MIDI, 0x90, 0}}));
+}
+
 TEST_F(EventQueueTest, CatchingUpRestampsEventsThatFellDue) {
   Recorder& recorder = Add<Recorder>(5);
   Start();

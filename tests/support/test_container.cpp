@@ -30,7 +30,7 @@ void TestContainer::Open() {
                    [](const auto& a, const auto& b) { return a->GetSortOrder() < b->GetSortOrder(); });
   for (const auto& child : children_) {
     child->SetAudioMaster(GetAudioMaster());
-    child->Open();
+    child->OpenInEngine();
   }
 }
 

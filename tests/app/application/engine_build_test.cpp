@@ -225,6 +225,23 @@ TEST_F(EngineBuild, TeardownShowsWhatTheEngineQueued) {
   EXPECT_EQ(app.GetRefreshQueue().GetCount(), 0u);
 }
 
+TEST_F(EngineBuild, IdleMovesNoticesThatWaitedBesideTheFullRingIntoIt) {
+  MakePatch("A", {});
+  ASSERT_TRUE(app.BuildEngine(512));
+  OvAudioMaster& master = *app.GetEngineMaster();
+  master.Start(*app.GetEngineRootObject());
+  master.SetRunning(true);
+  for (int value = 0; value < 3 * 80; ++value) Module('A').GetEngineObject()->PostUiNotify(7, value);
+  int idles = 0;
+  for (; master.HasUiBacklog() && idles < 10; ++idles) {
+    master.ProcessBlock(512);
+    app.OnIdle();
+  }
+  EXPECT_FALSE(master.HasUiBacklog());
+  EXPECT_EQ(idles, 3);
+  master.SetRunning(false);
+}
+
 TEST_F(EngineBuild, RefreshTearsDownAnEngineThatNeverStarted) {
   MakePatch("A", {});
   ASSERT_TRUE(app.BuildEngine(512));

@@ -119,7 +119,11 @@ TEST(PlugEditThreads, EditsReachTheRunningModuleWhole) {
   }
   playing = false;
   audio.join();
-  for (int block = 0; block < 3; ++block) document.master.ProcessBlock(kHostBlock);
+  // The last notices, some of which waited beside the full ring for the window thread's idle.
+  for (int block = 0; block < 3; ++block) {
+    document.master.ProcessBlock(kHostBlock);
+    document.master.FlushUiNotifications();
+  }
   document.master.SetRunning(false);
 
   EXPECT_EQ(editedEngine.faults.load(), 0);

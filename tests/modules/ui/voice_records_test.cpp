@@ -46,7 +46,11 @@ TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
   }
   playing = false;
   audio.join();
-  for (int i = 0; i < 4; ++i) patch.master.ProcessBlock(64);  // the last notices
+  // The last notices, some of which waited beside the full ring for the window thread's idle.
+  for (int i = 0; i < 4; ++i) {
+    patch.master.ProcessBlock(64);
+    patch.master.FlushUiNotifications();
+  }
 
   const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
   ASSERT_EQ(envelopes.size(), static_cast<std::size_t>(kVoices));
