@@ -5,6 +5,8 @@
 
 #include "document/doc_ob.h"
 #include "document/document_services.h"
+#include "gui/layout_groups.h"
+#include "gui/panel_view.h"
 #include "gui/wnd_ob.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/window.h"
@@ -13,6 +15,7 @@ CVisualOb* CVisualOb::FocusObject = nullptr;
 CVisualOb* CVisualOb::KeyGrabObject = nullptr;
 CVisualOb* CVisualOb::CaptureObject = nullptr;
 CVisualOb* CVisualOb::MenuTarget = nullptr;
+Point CVisualOb::MenuPoint;
 Point CVisualOb::DragAnchor;
 std::uint32_t CVisualOb::LastClickTime = 0;
 bool CVisualOb::ResizeMode = false;
@@ -346,6 +349,15 @@ CWndOb* CVisualOb::FindParentWndOb() {
     if (auto* window = dynamic_cast<CWndOb*>(at)) return window;
   }
   return nullptr;
+}
+
+CVisualOb* CVisualOb::FindParentView() {
+  CVisualOb* group = nullptr;
+  for (CVisualOb* at = m_parent; at != nullptr; at = at->m_parent) {
+    if (dynamic_cast<CMyView_base*>(at) != nullptr) return at;
+    if (group == nullptr && dynamic_cast<CGroup*>(at) != nullptr) group = at;
+  }
+  return group;
 }
 
 DocumentServices* CVisualOb::FindOwnerDocument() {

@@ -145,6 +145,8 @@ class CVisualOb : public Notifiable {
   static CVisualOb* KeyGrabObject;
   static CVisualOb* CaptureObject;
   static CVisualOb* MenuTarget;
+  // The screen point at which the last context menu opened, for the command that follows.
+  static Point MenuPoint;
   static Point DragAnchor;
   static std::uint32_t LastClickTime;
   static bool ResizeMode;
@@ -235,6 +237,8 @@ class CVisualOb : public Notifiable {
   void NotifyClicked();
   void ReleaseMouse();
   CWndOb* FindParentWndOb();
+  // The nearest panel view above; without one the nearest grid group; else null.
+  CVisualOb* FindParentView();
   DocumentServices* FindOwnerDocument();
   Rect GetRectInWindow();
   Point GetChildrenExtent();

@@ -76,7 +76,6 @@ void COrvantaViewVST::OnContextMenu(platform::ui::Window*, Point screenPoint) {
   if (InMyTree(CaptureObject) != nullptr) return;
   Point client = screenPoint;
   ScreenToClient(&client);
-  MenuPoint = client;
   ShowContextMenu(screenPoint, client);
 }
 
