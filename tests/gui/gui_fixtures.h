@@ -61,6 +61,14 @@ class Leaf : public CPaintObject {
   std::vector<std::string> log;
 };
 
+// A leaf of a chosen preferred size.
+class Sized : public Leaf {
+ public:
+  explicit Sized(Point size = {10, 10}, VisualObFlags flags = 0) : preferred(size) { SetFlag(flags, true); }
+  Point GetPreferredSize() override { return preferred; }
+  Point preferred;
+};
+
 // A window object on a child window of the screen's root, its rect the window's.
 class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
  public:
