@@ -20,6 +20,7 @@ class WithChildren : public Base {
  public:
   using Base::Base;
   ~WithChildren() override { this->DeleteAllChildren(); }
+  void DeleteChildren() { this->DeleteAllChildren(); }
   std::unique_ptr<VisualObIterator> NewChildIterator() override { return std::make_unique<it_visual_ob_list>(children); }
   template <class Child, class... Args>
   Child& Add(Rect rect, Args&&... args) {
