@@ -12,6 +12,7 @@
 #include "gui/context_menu.h"
 #include "gui/gui_fixtures.h"
 #include "gui/panel_visual_factory.h"
+#include "platform/gfx/dc.h"
 #include "platform/ui/headless.h"
 #include "skins/skin_manager.h"
 
@@ -31,6 +32,9 @@ class StandInVisual : public Leaf {
   void KeyChar(unsigned key, unsigned, unsigned) override { log.push_back("char " + std::to_string(key)); }
   // Listens to its object while open, as the framework's visuals do.
   void Open() override;
+  Point GetPreferredSize() override;
+  // Its object's colour over its client area, when it has one.
+  void Draw(platform::gfx::Dc& dc) override;
 };
 
 // A module stand-in with a panel rect; its visual is a StandInVisual.
@@ -53,11 +57,19 @@ class StandIn : public CDocOb {
   Point preferred;
   StandInVisual* made = nullptr;
   int builds = 0;
+  platform::gfx::ColourRef colour = 0;
 };
 
 inline StandInVisual::StandInVisual(StandIn& object) : Leaf() {
   SetDocOb(&object);
   SetFlag(visual_flags::kTemporary, true);
+}
+
+inline Point StandInVisual::GetPreferredSize() { return static_cast<StandIn*>(GetDocOb())->preferred; }
+
+inline void StandInVisual::Draw(platform::gfx::Dc& dc) {
+  const platform::gfx::ColourRef colour = static_cast<StandIn*>(GetDocOb())->colour;
+  if (colour != 0) dc.FillSolidRect(GetClientArea(), colour);
 }
 
 inline void StandInVisual::Open() {
