@@ -83,7 +83,16 @@ std::unique_ptr<GenericIterator<generic_parameter>> CPanelBox2::NewParameterIter
 
 // ---- Geometry
 
-FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTitle, int titleWidth) {
+namespace {
+
+// The first step of a run from start by step that ends after low.
+std::int64_t FirstReaching(std::int64_t start, std::int64_t step, std::int64_t low) {
+  return start + step <= low ? start + (low - start) / step * step : start;
+}
+
+}  // namespace
+
+FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTitle, int titleWidth, const Rect& clip) {
   FrameLayout layout;
   if (client.IsEmpty()) return layout;
   const std::int64_t fw = facts.frameSize.x;
@@ -115,15 +124,19 @@ FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTit
     x = x2 + lineEnd;
   }
   const std::int64_t across = fw - 2 * lineEnd;
+  const std::int64_t xEnd = std::min<std::int64_t>(x1, clip.right);
   if (across > 0) {
-    for (; x < x1; x += across) layout.pieces.push_back({RectOf(x, top, std::min(across, x1 - x), thickness), {Clamped(lineEnd), Clamped(fh)}});
-    for (x = left + b; x < x1; x += across) {
+    for (x = FirstReaching(x, across, clip.left); x < xEnd; x += across) {
+      layout.pieces.push_back({RectOf(x, top, std::min(across, x1 - x), thickness), {Clamped(lineEnd), Clamped(fh)}});
+    }
+    for (x = FirstReaching(left + b, across, clip.left); x < xEnd; x += across) {
       layout.pieces.push_back({RectOf(x, bottom - thickness, std::min(across, x1 - x), thickness), {Clamped(lineEnd), Clamped(fh)}});
     }
   }
   const std::int64_t down = fh - 2 * lineEnd;
   if (down > 0) {
-    for (std::int64_t y = top + hh; y < y1; y += down) {
+    const std::int64_t yEnd = std::min<std::int64_t>(y1, clip.bottom);
+    for (std::int64_t y = FirstReaching(top + hh, down, clip.top); y < yEnd; y += down) {
       const std::int64_t h = std::min(down, y1 - y);
       layout.pieces.push_back({RectOf(right - thickness, y, thickness, h), {Clamped(fw), Clamped(lineEnd)}});
       layout.pieces.push_back({RectOf(left, y, thickness, h), {Clamped(fw), Clamped(lineEnd)}});
@@ -156,14 +169,14 @@ void CPanelBoxWnd::Open() {
   if (m_image != nullptr) CPaintObject::Open();
 }
 
+FrameFacts FrameFactsOf(const CAnimBitmap& image, int charHeight) {
+  return {image.GetWidth(), image.GetFrameSize(), image.GetSegmentCount(), charHeight};
+}
+
 FrameFacts CPanelBoxWnd::Facts() const {
-  FrameFacts facts;
-  if (m_image == nullptr) return facts;
-  facts.imageWidth = m_image->GetWidth();
-  facts.frameSize = m_image->GetFrameSize();
-  facts.lineEnd = m_image->GetSegmentCount();
-  if (SkinInfo* skin = const_cast<CPanelBoxWnd*>(this)->GetSkin()) facts.charHeight = skin->FindFont(kFontCategory).GetCharSize().cy;
-  return facts;
+  if (m_image == nullptr) return {};
+  SkinInfo* skin = const_cast<CPanelBoxWnd*>(this)->GetSkin();
+  return FrameFactsOf(*m_image, skin != nullptr ? skin->FindFont(kFontCategory).GetCharSize().cy : 0);
 }
 
 bool CPanelBoxWnd::HitTest(Point point) { return m_image != nullptr && FrameEdgeHit(GetClientArea(), Facts(), point); }
@@ -182,7 +195,9 @@ void CPanelBoxWnd::Draw(platform::gfx::Dc& dc) {
     shown = MeasuredPart(title, client.Width());
     titleWidth = dc.GetTextExtentPoint32(shown).cx;
   }
-  const FrameLayout layout = LayOutFrame(client, Facts(), !title.empty(), titleWidth);
+  Rect clip;
+  dc.GetClipBox(&clip);
+  const FrameLayout layout = LayOutFrame(client, Facts(), !title.empty(), titleWidth, clip);
   for (const FramePiece& piece : layout.corners) {
     m_image->Draw(dc, piece.at.left, piece.at.top, Clamped(piece.at.Width()), Clamped(piece.at.Height()), piece.from.x, piece.from.y);
   }

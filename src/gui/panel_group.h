@@ -60,8 +60,11 @@ struct FrameLayout {
   Point titleAt;
   bool title = false;
 };
-// titleWidth: the measured title, 0 without a title (no line ends then).
-FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTitle, int titleWidth);
+// The facts of a "lines" image, with the title font's character height.
+FrameFacts FrameFactsOf(const CAnimBitmap& image, int charHeight);
+// titleWidth: the measured title. Only the edge pieces that reach into the clip are listed, so
+// that a frame of any size costs what shows of it.
+FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTitle, int titleWidth, const Rect& clip);
 // On the edge band: inside the client area and outside the inner area.
 bool FrameEdgeHit(const Rect& client, const FrameFacts& facts, Point point);
 

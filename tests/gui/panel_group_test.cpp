@@ -28,6 +28,7 @@ using platform::archive::Archive;
 
 // The default skin's "lines": 23 wide, frames of 21 x 21, line ends of 4; the title font 15 high.
 constexpr FrameFacts kDefault{23, {21, 21}, 4, 15};
+constexpr Rect kEverywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
 std::vector<Rect> Places(const std::vector<FramePiece>& pieces) {
   std::vector<Rect> places;
@@ -36,7 +37,7 @@ std::vector<Rect> Places(const std::vector<FramePiece>& pieces) {
 }
 
 TEST(PanelGroupFrameTest, PiecesOfATitledFrame) {
-  const FrameLayout layout = LayOutFrame({0, 0, 200, 100}, kDefault, true, 32);
+  const FrameLayout layout = LayOutFrame({0, 0, 200, 100}, kDefault, true, 32, kEverywhere);
   EXPECT_EQ(Places(layout.corners), (std::vector<Rect>{{1, 7, 11, 17}, {189, 7, 199, 17}, {1, 89, 11, 99}, {189, 89, 199, 99}}));
   EXPECT_EQ(layout.corners[3].from, (Point{11, 11}));
   EXPECT_EQ(layout.titleAt, (Point{19, 0}));
@@ -58,10 +59,10 @@ TEST(PanelGroupFrameTest, PiecesOfATitledFrame) {
   EXPECT_EQ(left.back(), (Rect{1, 82, 3, 89}));
   EXPECT_EQ(right.back(), (Rect{197, 82, 199, 89}));
 
-  const FrameLayout untitled = LayOutFrame({0, 0, 200, 100}, kDefault, false, 0);
+  const FrameLayout untitled = LayOutFrame({0, 0, 200, 100}, kDefault, false, 0, kEverywhere);
   EXPECT_FALSE(untitled.title);
   EXPECT_EQ(untitled.pieces.front().at, (Rect{11, 7, 24, 9})) << "the top edge from corner to corner";
-  const FrameLayout wide = LayOutFrame({0, 0, 200, 100}, kDefault, true, 5000);
+  const FrameLayout wide = LayOutFrame({0, 0, 200, 100}, kDefault, true, 5000, kEverywhere);
   EXPECT_EQ(wide.pieces[1].at.left, 185) << "the right end stops before the corner";
 }
 
@@ -88,9 +89,12 @@ TEST(PanelGroupFrameTest, FactsThatWouldHangOrOverflowAreBounded) {
       {"inverted", {200, 100, 0, 0}, kDefault, 0},
       {"far right", {2147483000, 2147483000, 2147483600, 2147483600}, kDefault, 400},
       {"1 x 1", {0, 0, 200, 100}, {1, {1, 1}, 0, 15}, 0},
+      {"as wide as int32 allows, pieces of 1", {INT32_MIN, 0, INT32_MAX, 100}, {23, {21, 21}, 10, 15}, 420},
   };
   for (const auto& c : cases) {
-    const FrameLayout layout = LayOutFrame(c.client, c.facts, true, 40);
+    // Of a frame as wide as int32 allows, only what a tile shows.
+    const Rect clip = c.client.left == INT32_MIN ? Rect{0, 0, 128, 128} : kEverywhere;
+    const FrameLayout layout = LayOutFrame(c.client, c.facts, true, 40, clip);
     EXPECT_LE(layout.pieces.size(), c.most) << c.what;
     if (c.facts.lineEnd < 0) {
       for (const FramePiece& piece : layout.pieces) EXPECT_GE(piece.at.Width(), 0) << c.what;
