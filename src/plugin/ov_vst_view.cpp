@@ -6,7 +6,7 @@
 
 namespace {
 
-// The interim content: the window colour over the whole view.
+// The content without a main container: the window colour over the whole view.
 class WindowBackground : public CPaintObject {
  public:
   void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
