@@ -1,17 +1,13 @@
 #include "gui/control_frames.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "document/container.h"
 #include "gui/layout_groups.h"
 #include "platform/gfx/dc.h"
+#include "platform/gfx/device_rect.h"
 
-namespace {
-
-int Clamped(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-}  // namespace
+using platform::gfx::ClampToInt32;
 
 // ---- control_frame2
 
@@ -63,10 +59,10 @@ void control_frame2::Fit() {
   Point size = GetPreferredSize();
   if (m_child != nullptr && m_child->HasFlag(visual_flags::kThickBorder)) {
     const Rect c = m_child->GetRect();
-    size = {std::max<int>(size.x, Clamped(c.Width())), std::max<int>(size.y, Clamped(c.Height()))};
+    size = {std::max<int>(size.x, ClampToInt32(c.Width())), std::max<int>(size.y, ClampToInt32(c.Height()))};
   }
   const Rect r = GetRect();
-  const Rect sized{r.left, r.top, Clamped(std::int64_t{r.left} + size.x), Clamped(std::int64_t{r.top} + size.y)};
+  const Rect sized{r.left, r.top, ClampToInt32(std::int64_t{r.left} + size.x), ClampToInt32(std::int64_t{r.top} + size.y)};
   if (sized == r) return;
   CPaintObject::SetRect(sized);
   if (CVisualOb* parent = GetParent()) parent->OnChildResized(*this);
@@ -90,18 +86,7 @@ void control_group::TakeFocus() {
   }
 }
 
-Point control_group::GetPreferredSize() {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::unique_ptr<VisualObIterator> it = NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    const Rect r = it->CurrentItem()->GetRect();
-    const Point s = it->CurrentItem()->GetPreferredSize();
-    width = std::max(width, std::int64_t{r.left} + s.x);
-    height = std::max(height, std::int64_t{r.top} + s.y);
-  }
-  return {Clamped(width), Clamped(height)};
-}
+Point control_group::GetPreferredSize() { return FurthestReach(*this); }
 
 // ---- control_group_auto_size
 
@@ -118,16 +103,9 @@ control_group_auto_size::~control_group_auto_size() {
 }
 
 Point control_group_auto_size::GetPreferredSize() {
-  Rect all;
-  bool any = false;
-  std::unique_ptr<VisualObIterator> it = NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    const Rect r = it->CurrentItem()->GetRect();
-    all = any ? all.Union(r) : r;
-    any = true;
-  }
+  const Rect all = GetChildrenUnion();
   m_origin = {all.left, all.top};
-  return {Clamped(all.Width()), Clamped(all.Height())};
+  return {ClampToInt32(all.Width()), ClampToInt32(all.Height())};
 }
 
 void control_group_auto_size::Paint(platform::gfx::Dc& dc) {
@@ -172,7 +150,7 @@ void control_group_auto_size::Refit() {
   const Rect old = GetRect();
   const Point size = GetPreferredSize();
   const bool resized = size.x != old.Width() || size.y != old.Height();
-  if (resized) SetRect({old.left, old.top, Clamped(std::int64_t{old.left} + size.x), Clamped(std::int64_t{old.top} + size.y)});
+  if (resized) SetRect({old.left, old.top, ClampToInt32(std::int64_t{old.left} + size.x), ClampToInt32(std::int64_t{old.top} + size.y)});
   const bool moved = m_origin != oldOrigin;
   if (!resized && !moved) return;
   if (CVisualOb* parent = GetParent()) {

@@ -1,22 +1,22 @@
 #include "gui/layout_groups.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
+#include "platform/gfx/device_rect.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+
+using platform::gfx::ClampToInt32;
 
 namespace {
 
 constexpr platform::gfx::ColourRef kGridLineColour = 0xC8C8C8;
 constexpr platform::gfx::ColourRef kBorderLightColour = 0xB4B4B4;
 
-// Sums of sizes that outside data may make huge stay inside int.
-int Clamped(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 void Grow(std::vector<int>& sizes, int index, int size) {
   if (index < 0) return;
@@ -102,7 +102,7 @@ Point CGroup::Measure() {
   for (int w : m_columnWidths) width += std::int64_t{w} + m_columnGap;
   std::int64_t height = 0;
   for (int h : m_rowHeights) height += std::int64_t{h} + m_rowGap;
-  return {Clamped(width), Clamped(height)};
+  return {ClampToInt32(width), ClampToInt32(height)};
 }
 
 Point CGroup::GetPreferredSize() { return Measure(); }
@@ -123,15 +123,15 @@ void CGroup::SetRect(const Rect& rect) {
   Rect r = rect;
   const std::int64_t spareWidth = rect.Width() - total.x;
   if (spareWidth < 0) {
-    r.right = Clamped(std::int64_t{r.left} + total.x);
+    r.right = ClampToInt32(std::int64_t{r.left} + total.x);
   } else if (stretchColumn >= 0 && static_cast<std::size_t>(stretchColumn) < m_columnWidths.size()) {
-    m_columnWidths[static_cast<std::size_t>(stretchColumn)] = Clamped(m_columnWidths[static_cast<std::size_t>(stretchColumn)] + spareWidth);
+    m_columnWidths[static_cast<std::size_t>(stretchColumn)] = ClampToInt32(m_columnWidths[static_cast<std::size_t>(stretchColumn)] + spareWidth);
   }
   const std::int64_t spareHeight = rect.Height() - total.y;
   if (spareHeight < 0) {
-    r.bottom = Clamped(std::int64_t{r.top} + total.y);
+    r.bottom = ClampToInt32(std::int64_t{r.top} + total.y);
   } else if (stretchRow >= 0 && static_cast<std::size_t>(stretchRow) < m_rowHeights.size()) {
-    m_rowHeights[static_cast<std::size_t>(stretchRow)] = Clamped(m_rowHeights[static_cast<std::size_t>(stretchRow)] + spareHeight);
+    m_rowHeights[static_cast<std::size_t>(stretchRow)] = ClampToInt32(m_rowHeights[static_cast<std::size_t>(stretchRow)] + spareHeight);
   }
   CPaintObject::SetRect(r);
   for (const group_item& cell : m_cells) {
@@ -152,7 +152,7 @@ void CGroup::SetRect(const Rect& rect) {
     } else {
       y += (std::int64_t{rowHeight} - s.y) / 2;
     }
-    cell.visual->SetRect({Clamped(x), Clamped(y), Clamped(x + w), Clamped(y + h)});
+    cell.visual->SetRect({ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + w), ClampToInt32(y + h)});
   }
 }
 
@@ -164,8 +164,8 @@ void CGroup::Draw(platform::gfx::Dc& dc) {
     std::int64_t y = -(m_rowGap / 2);
     for (int h : m_rowHeights) {
       y += std::int64_t{h} + m_rowGap;
-      dc.MoveTo(0, Clamped(y));
-      dc.LineTo(Clamped(r.Width()), Clamped(y));
+      dc.MoveTo(0, ClampToInt32(y));
+      dc.LineTo(ClampToInt32(r.Width()), ClampToInt32(y));
     }
   }
   if (m_columnLines) {
@@ -173,8 +173,8 @@ void CGroup::Draw(platform::gfx::Dc& dc) {
     std::int64_t x = -(m_rowGap / 2);
     for (int w : m_columnWidths) {
       x += std::int64_t{w} + m_columnGap;
-      dc.MoveTo(Clamped(x), 0);
-      dc.LineTo(Clamped(x), Clamped(r.Height()));
+      dc.MoveTo(ClampToInt32(x), 0);
+      dc.LineTo(ClampToInt32(x), ClampToInt32(r.Height()));
     }
   }
   dc.SelectObject(previous);
@@ -194,24 +194,27 @@ CVisualOb* GroupLoose::Append(CVisualOb* child) {
   return child;
 }
 
-Point GroupLoose::GetPreferredSize() {
+Point FurthestReach(CVisualOb& parent) {
   std::int64_t width = 0;
   std::int64_t height = 0;
-  for (CVisualOb* child : m_children) {
-    const Rect r = child->GetRect();
-    const Point s = child->GetPreferredSize();
+  std::unique_ptr<VisualObIterator> it = parent.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    const Rect r = it->CurrentItem()->GetRect();
+    const Point s = it->CurrentItem()->GetPreferredSize();
     width = std::max(width, std::int64_t{r.left} + s.x);
     height = std::max(height, std::int64_t{r.top} + s.y);
   }
-  return {Clamped(width), Clamped(height)};
+  return {ClampToInt32(width), ClampToInt32(height)};
 }
+
+Point GroupLoose::GetPreferredSize() { return FurthestReach(*this); }
 
 void GroupLoose::SetRect(const Rect& rect) {
   CPaintObject::SetRect(rect);
   for (CVisualOb* child : m_children) {
     const Rect r = child->GetRect();
     const Point s = child->GetPreferredSize();
-    child->SetRect({r.left, r.top, Clamped(std::int64_t{r.left} + s.x), Clamped(std::int64_t{r.top} + s.y)});
+    child->SetRect({r.left, r.top, ClampToInt32(std::int64_t{r.left} + s.x), ClampToInt32(std::int64_t{r.top} + s.y)});
   }
 }
 
@@ -226,8 +229,8 @@ void GroupLoose::MoveChildrenToOrigin() {
   const std::vector<CVisualOb*> children(m_children.begin(), m_children.end());
   for (CVisualOb* child : children) {
     const Rect r = child->GetRect();
-    child->SetRect({Clamped(std::int64_t{r.left} - m), Clamped(std::int64_t{r.top} - n), Clamped(std::int64_t{r.right} - m),
-                    Clamped(std::int64_t{r.bottom} - n)});
+    child->SetRect({ClampToInt32(std::int64_t{r.left} - m), ClampToInt32(std::int64_t{r.top} - n), ClampToInt32(std::int64_t{r.right} - m),
+                    ClampToInt32(std::int64_t{r.bottom} - n)});
   }
 }
 
@@ -245,16 +248,16 @@ CBorder::~CBorder() {
 Point CBorder::GetPreferredSize() {
   if (m_child == nullptr) return {10, 10};
   const Point s = m_child->GetPreferredSize();
-  return {Clamped(std::int64_t{s.x} + Thickness()), Clamped(std::int64_t{s.y} + Thickness())};
+  return {ClampToInt32(std::int64_t{s.x} + Thickness()), ClampToInt32(std::int64_t{s.y} + Thickness())};
 }
 
 void CBorder::SetRect(const Rect& rect) {
   Rect r = rect;
   if (m_child != nullptr) {
     const Point least = GetPreferredSize();
-    if (r.Width() < least.x) r.right = Clamped(std::int64_t{r.left} + least.x);
-    if (r.Height() < least.y) r.bottom = Clamped(std::int64_t{r.top} + least.y);
-    m_child->SetRect({0, 0, Clamped(r.Width() - Thickness()), Clamped(r.Height() - Thickness())});
+    if (r.Width() < least.x) r.right = ClampToInt32(std::int64_t{r.left} + least.x);
+    if (r.Height() < least.y) r.bottom = ClampToInt32(std::int64_t{r.top} + least.y);
+    m_child->SetRect({0, 0, ClampToInt32(r.Width() - Thickness()), ClampToInt32(r.Height() - Thickness())});
   }
   CPaintObject::SetRect(r);
 }

@@ -90,6 +90,10 @@ class CBorder : public CPaintObject {
   CVisualOb* m_child = nullptr;
 };
 
+// The furthest right and bottom that a child reaches from its top-left at its preferred size;
+// (0, 0) without children.
+Point FurthestReach(CVisualOb& parent);
+
 // The child with the smallest tab order of 0 or more (the largest while Shift is down); null
 // when none has one.
 CVisualOb* FirstInTabOrder(CVisualOb& parent);

@@ -1,12 +1,12 @@
 #include "gui/panel_group.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "document/document_version.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/parameter_iterators.h"
 #include "platform/gfx/dc.h"
+#include "platform/gfx/device_rect.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 #include "skins/anim_bitmap.h"
@@ -18,16 +18,17 @@ const platform::archive::ClassRecord CPanelBox2::kClassRecord =
 
 OV_DOCUMENT_CLASS(CPanelBox2);
 
+using platform::gfx::ClampToInt32;
+
 namespace {
 
 // Documents up to this version store no document object part for a panel group.
 constexpr int kLastVersionWithoutDocObPart = 40;
 constexpr const char* kFontCategory = "panel_group";
 
-int Clamped(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 Rect RectOf(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
-  return {Clamped(left), Clamped(top), Clamped(left + width), Clamped(top + height)};
+  return {ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
 }
 
 // Enough bytes of the title to reach past any frame: a longer title would pass the corner anyway.
@@ -110,27 +111,27 @@ FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTit
   const std::int64_t x1 = right - b;
   const std::int64_t y1 = bottom - hh;
   layout.corners = {{RectOf(left, top, b, hh), {0, 0}},
-                    {RectOf(x1, top, b, hh), {Clamped(b + 1), 0}},
-                    {RectOf(left, y1, b, hh), {0, Clamped(hh + 1)}},
-                    {RectOf(x1, y1, b, hh), {Clamped(b + 1), Clamped(hh + 1)}}};
+                    {RectOf(x1, top, b, hh), {ClampToInt32(b + 1), 0}},
+                    {RectOf(left, y1, b, hh), {0, ClampToInt32(hh + 1)}},
+                    {RectOf(x1, y1, b, hh), {ClampToInt32(b + 1), ClampToInt32(hh + 1)}}};
   if (thickness <= 0) return layout;
   std::int64_t x = left + b;
   if (hasTitle) {
-    layout.pieces.push_back({RectOf(x, top, lineEnd, thickness), {Clamped(fw - lineEnd), Clamped(fh)}});
+    layout.pieces.push_back({RectOf(x, top, lineEnd, thickness), {ClampToInt32(fw - lineEnd), ClampToInt32(fh)}});
     layout.title = true;
-    layout.titleAt = {Clamped(left + b + 2 * lineEnd), 0};
+    layout.titleAt = {ClampToInt32(left + b + 2 * lineEnd), 0};
     const std::int64_t x2 = left + b + 2 * lineEnd + titleWidth + lineEnd;
-    layout.pieces.push_back({RectOf(std::min(x1 - lineEnd, x2), top, lineEnd, thickness), {0, Clamped(fh)}});
+    layout.pieces.push_back({RectOf(std::min(x1 - lineEnd, x2), top, lineEnd, thickness), {0, ClampToInt32(fh)}});
     x = x2 + lineEnd;
   }
   const std::int64_t across = fw - 2 * lineEnd;
   const std::int64_t xEnd = std::min<std::int64_t>(x1, clip.right);
   if (across > 0) {
     for (x = FirstReaching(x, across, clip.left); x < xEnd; x += across) {
-      layout.pieces.push_back({RectOf(x, top, std::min(across, x1 - x), thickness), {Clamped(lineEnd), Clamped(fh)}});
+      layout.pieces.push_back({RectOf(x, top, std::min(across, x1 - x), thickness), {ClampToInt32(lineEnd), ClampToInt32(fh)}});
     }
     for (x = FirstReaching(left + b, across, clip.left); x < xEnd; x += across) {
-      layout.pieces.push_back({RectOf(x, bottom - thickness, std::min(across, x1 - x), thickness), {Clamped(lineEnd), Clamped(fh)}});
+      layout.pieces.push_back({RectOf(x, bottom - thickness, std::min(across, x1 - x), thickness), {ClampToInt32(lineEnd), ClampToInt32(fh)}});
     }
   }
   const std::int64_t down = fh - 2 * lineEnd;
@@ -138,8 +139,8 @@ FrameLayout LayOutFrame(const Rect& client, const FrameFacts& facts, bool hasTit
     const std::int64_t yEnd = std::min<std::int64_t>(y1, clip.bottom);
     for (std::int64_t y = FirstReaching(top + hh, down, clip.top); y < yEnd; y += down) {
       const std::int64_t h = std::min(down, y1 - y);
-      layout.pieces.push_back({RectOf(right - thickness, y, thickness, h), {Clamped(fw), Clamped(lineEnd)}});
-      layout.pieces.push_back({RectOf(left, y, thickness, h), {Clamped(fw), Clamped(lineEnd)}});
+      layout.pieces.push_back({RectOf(right - thickness, y, thickness, h), {ClampToInt32(fw), ClampToInt32(lineEnd)}});
+      layout.pieces.push_back({RectOf(left, y, thickness, h), {ClampToInt32(fw), ClampToInt32(lineEnd)}});
     }
   }
   return layout;
@@ -199,10 +200,10 @@ void CPanelBoxWnd::Draw(platform::gfx::Dc& dc) {
   dc.GetClipBox(&clip);
   const FrameLayout layout = LayOutFrame(client, Facts(), !title.empty(), titleWidth, clip);
   for (const FramePiece& piece : layout.corners) {
-    m_image->Draw(dc, piece.at.left, piece.at.top, Clamped(piece.at.Width()), Clamped(piece.at.Height()), piece.from.x, piece.from.y);
+    m_image->Draw(dc, piece.at.left, piece.at.top, ClampToInt32(piece.at.Width()), ClampToInt32(piece.at.Height()), piece.from.x, piece.from.y);
   }
   for (const FramePiece& piece : layout.pieces) {
-    m_image->Draw(dc, piece.at.left, piece.at.top, Clamped(piece.at.Width()), Clamped(piece.at.Height()), piece.from.x, piece.from.y);
+    m_image->Draw(dc, piece.at.left, piece.at.top, ClampToInt32(piece.at.Width()), ClampToInt32(piece.at.Height()), piece.from.x, piece.from.y);
   }
   if (title.empty()) return;
   if (layout.title) {

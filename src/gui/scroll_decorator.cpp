@@ -1,22 +1,22 @@
 #include "gui/scroll_decorator.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "document/document_services.h"
+#include "platform/gfx/device_rect.h"
 #include "platform/ui/messages.h"
 
-namespace {
+using platform::gfx::ClampToInt32;
 
-int Clamped(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+namespace {
 
 // Range 0 .. o + o/4 with page o/4; content that fits gives 0 .. 0, page 0: no bar.
 platform::ui::ScrollInfo BarFor(std::int64_t overflow) {
   platform::ui::ScrollInfo info;
   info.mask = platform::ui::SIF_RANGE | platform::ui::SIF_PAGE;
   if (overflow <= 0) return info;
-  info.max = Clamped(overflow + overflow / 4);
-  info.page = static_cast<unsigned>(Clamped(overflow / 4));
+  info.max = ClampToInt32(overflow + overflow / 4);
+  info.page = static_cast<unsigned>(ClampToInt32(overflow / 4));
   return info;
 }
 
@@ -50,7 +50,7 @@ Point ScrollDecorator::GetPreferredSize() {
   std::int64_t h = std::min(preferred.y, most.y);
   if (w < preferred.x) h += hb;
   if (h < preferred.y) w += vb;
-  return {Clamped(w), Clamped(h)};
+  return {ClampToInt32(w), ClampToInt32(h)};
 }
 
 void ScrollDecorator::SetRect(const Rect& rect) {
@@ -92,7 +92,7 @@ void ScrollDecorator::UpdateScrollBars() {
     if (m_mode < 0 || m_position != Point{}) {
       extent = m_child->GetPreferredSize();
     } else if (m_mode == 1) {
-      extent = {Clamped(m_client.Width()), Clamped(m_client.Height())};
+      extent = {ClampToInt32(m_client.Width()), ClampToInt32(m_client.Height())};
     } else {
       extent = m_child->GetChildrenExtent();
     }
@@ -104,8 +104,8 @@ void ScrollDecorator::UpdateScrollBars() {
     if (width + vb < extent.x) height -= hb;
     if (heightBefore + hb < extent.y) width -= vb;
   }
-  m_client.right = Clamped(m_client.left + width);
-  m_client.bottom = Clamped(m_client.top + height);
+  m_client.right = ClampToInt32(m_client.left + width);
+  m_client.bottom = ClampToInt32(m_client.top + height);
   if (platform::ui::IsWindow(this)) {
     SetScrollInfo(platform::ui::SB_HORZ, BarFor(std::int64_t{extent.x} - width), true);
     SetScrollInfo(platform::ui::SB_VERT, BarFor(std::int64_t{extent.y} - height), true);
@@ -153,7 +153,7 @@ void ScrollDecorator::ScrollBy(int bar, int code, int thumb) {
   if (-pos > limit - pos) return;
   step = std::clamp(step, -pos, limit - pos);
   if (step == 0) return;
-  const int moved = Clamped(pos + step);
+  const int moved = ClampToInt32(pos + step);
   if (bar == platform::ui::SB_HORZ) {
     ScrollTo(moved, m_position.y);
   } else {
@@ -261,7 +261,7 @@ bool ScrollDecorator::OnMouseWheel(unsigned, int delta, Point) {
   if (low > high) return false;
   const std::int64_t step = std::clamp(-std::int64_t{delta}, low, high);
   if (step == 0) return false;
-  ScrollTo(m_position.x, Clamped(pos + step));
+  ScrollTo(m_position.x, ClampToInt32(pos + step));
   return true;
 }
 

@@ -376,15 +376,20 @@ Rect CVisualOb::GetRectInWindow() {
   return r.MovedTo(at.x - scroll.x, at.y - scroll.y);
 }
 
-Point CVisualOb::GetChildrenExtent() {
-  Rect extent;
+Rect CVisualOb::GetChildrenUnion() {
+  Rect all;
   bool any = false;
   std::unique_ptr<VisualObIterator> it = NewChildIterator();
   for (it->First(); !it->IsDone(); it->Next()) {
     const Rect r = it->CurrentItem()->GetRect();
-    extent = any ? extent.Union(r) : r;
+    all = any ? all.Union(r) : r;
     any = true;
   }
+  return all;
+}
+
+Point CVisualOb::GetChildrenExtent() {
+  const Rect extent = GetChildrenUnion();
   return {extent.right, extent.bottom};
 }
 

@@ -247,6 +247,8 @@ class CVisualOb : public Notifiable {
   CVisualOb* FindParentView();
   DocumentServices* FindOwnerDocument();
   Rect GetRectInWindow();
+  // The union of the children's rects (the first one's, empty or not, to start).
+  Rect GetChildrenUnion();
   Point GetChildrenExtent();
   // The children from the bottom layer up, each with the viewport at its top-left corner;
   // children whose rect the DC does not show are skipped.
