@@ -174,7 +174,7 @@ void CMyView::Draw(platform::gfx::Dc& dc) {
 
 void CMyView::OnNotify(Notifier* from, int code, void* extra) {
   switch (code) {
-    case 4: return;
+    case 4: return;  // not the view's to act on
     case notify_code::kScrolled:
       if (GetContainer() != nullptr && extra != nullptr) GetContainer()->SetWindowScroll(GetViewType(), *static_cast<Point*>(extra));
       return;
@@ -240,15 +240,27 @@ void CMyView::OnLButtonDown(unsigned, int, int) {
   NotifyClicked();
 }
 
-void CMyView::DrawBand(Point corner) {
+std::unique_ptr<platform::gfx::Dc> CMyView::OwnerDc() {
   CWndOb* owner = FindParentWndOb();
   platform::ui::Window* window = owner != nullptr ? owner->GetWnd() : nullptr;
-  if (window == nullptr) return;
-  const std::unique_ptr<platform::gfx::Dc> dc = window->GetDC();
-  if (dc == nullptr) return;
-  if (m_bandShown) dc->DrawDragRect(Rect{DragAnchor.x, DragAnchor.y, m_bandCorner.x, m_bandCorner.y}.Normalized());
+  return window != nullptr ? window->GetDC() : nullptr;
+}
+
+void CMyView::EraseBand(platform::gfx::Dc& dc) {
+  if (m_bandShown) dc.DrawDragRect(Rect{DragAnchor.x, DragAnchor.y, m_bandCorner.x, m_bandCorner.y}.Normalized());
   m_bandShown = false;
-  if (corner.x == INT32_MIN) return;
+}
+
+void CMyView::OnMouseMove(unsigned, int x, int y) {
+  if (CaptureObject != this) return;
+  CWndOb* owner = FindParentWndOb();
+  if (owner == nullptr) return;
+  const std::unique_ptr<platform::gfx::Dc> dc = OwnerDc();
+  if (dc == nullptr) return;
+  const Point at = MapPointTo(*owner, {x, y});
+  const Point scroll = owner->GetScrollOrigin();
+  const Point corner{at.x - scroll.x, at.y - scroll.y};
+  EraseBand(*dc);
   const Point scrolled = owner->AutoScroll(corner);
   DragAnchor = {DragAnchor.x + scrolled.x, DragAnchor.y + scrolled.y};
   dc->DrawDragRect(Rect{DragAnchor.x, DragAnchor.y, corner.x, corner.y}.Normalized());
@@ -256,19 +268,10 @@ void CMyView::DrawBand(Point corner) {
   m_bandShown = true;
 }
 
-void CMyView::OnMouseMove(unsigned, int x, int y) {
-  if (CaptureObject != this) return;
-  CWndOb* owner = FindParentWndOb();
-  if (owner == nullptr) return;
-  const Point at = MapPointTo(*owner, {x, y});
-  const Point scroll = owner->GetScrollOrigin();
-  DrawBand({at.x - scroll.x, at.y - scroll.y});
-}
-
 void CMyView::OnLButtonUp(unsigned, int x, int y) {
   if (CaptureObject != this) return;
   ReleaseMouse();
-  DrawBand({INT32_MIN, 0});
+  if (const std::unique_ptr<platform::gfx::Dc> dc = OwnerDc()) EraseBand(*dc);
   CWndOb* owner = FindParentWndOb();
   if (owner == nullptr) return;
   const Point scroll = owner->GetScrollOrigin();

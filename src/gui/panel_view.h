@@ -79,8 +79,10 @@ class CMyView : public CMyView_base {
 
  private:
   void LoadBackground();
-  // Erases the band shown and draws it to the corner (a point of the owner window's client).
-  void DrawBand(Point corner);
+  // A DC on the owner window's client area, for the band; null without a window.
+  std::unique_ptr<platform::gfx::Dc> OwnerDc();
+  // The band shown goes (drawn again: the pixels come back).
+  void EraseBand(platform::gfx::Dc& dc);
 
   Point m_bandCorner;
   bool m_bandShown = false;
