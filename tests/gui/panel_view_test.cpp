@@ -5,6 +5,9 @@
 
 #include "gui/panel_fixtures.h"
 #include "gui/panel_view.h"
+#include "platform/gfx/colour.h"
+#include "skins/skin_files.h"
+#include "skins/skin_info.h"
 #include "support/golden.h"
 
 namespace {
@@ -145,6 +148,38 @@ TEST_F(PanelViewTest, TheRubberBandSelectsWhatItEncloses) {
     EXPECT_EQ(inside.IsSelected(), band.inside) << band.to.x;
     EXPECT_EQ(outside.IsSelected(), band.outside) << band.to.x;
   }
+}
+
+// An untiled background of 120 x 90 in a view placed at (30, 20): the image once at the view's
+// origin, the window colour in every part of the clip beside it, left and above included.
+TEST_F(PanelViewTest, AnUntiledBackgroundIsDrawnOnceInTheWindowColour) {
+  skins_test::SkinFolder folder;
+  constexpr std::uint32_t kImage = 0x336699;
+  folder.WriteBmp("Plain/background.bmp", 120, 90, std::vector<std::uint32_t>(120 * 90, kImage));
+  SkinManager manager;
+  SkinInfo plain(&manager, "Plain", 0);
+  struct PlainRoot : gui_test::PanelRoot {
+    SkinInfo* skin = nullptr;
+    SkinInfo* GetSkin() override { return skin; }
+  };
+  PlainRoot plainRoot;
+  plainRoot.skin = &plain;
+  plainRoot.root = &screen.Root();
+  plainRoot.SetRect({0, 0, 400, 200});
+  plainRoot.SetFlag(visual_flags::kNoScrollDecorator, true);
+  container.BuildWindow(&plainRoot);
+  plainRoot.children.front()->SetRect({30, 20, 280, 220});
+  plainRoot.Open();
+  screen.Get().PaintAll();
+  const std::uint32_t window = platform::gfx::PixelOf(platform::gfx::GetSysColor(platform::gfx::kColourWindow));
+  const platform::gfx::Bitmap& shot = screen.Snapshot();
+  EXPECT_EQ(shot.Pixel(30, 20), kImage);
+  EXPECT_EQ(shot.Pixel(149, 109), kImage);
+  for (const Point p : {Point{10, 10}, Point{10, 60}, Point{60, 10}, Point{150, 50}, Point{60, 110}, Point{300, 150}}) {
+    EXPECT_EQ(shot.Pixel(p.x, p.y), window) << p.x << "," << p.y;
+  }
+  plainRoot.Close();
+  plainRoot.DeleteChildren();
 }
 
 TEST_F(PanelViewTest, TheDefaultBackgroundTiles) {
