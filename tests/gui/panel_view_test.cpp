@@ -78,6 +78,10 @@ TEST_F(PanelViewTest, FollowsTheContainersNotices) {
   container.SetSkin(nullptr);
   EXPECT_TRUE(added.made->IsOpen());
 
+  EXPECT_EQ(view.GetGridSize(), 1);
+  document.application.snapsToGrid = true;
+  EXPECT_EQ(view.GetGridSize(), 8);
+
   // Gone from the container: its visual goes too.
   std::unique_ptr<CDocOb> taken(&added);
   container.RemoveObject(&added);
