@@ -57,7 +57,6 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   virtual void OnIdle();
   // The process-wide sample rate that every module reads.
   virtual void SetSampleRate(float rate);
-  virtual Point GetMaxViewSize() const { return {1000, 1000}; }
   // Gives the registry's file types their folders. Answers true.
   virtual bool InitInstance();
   virtual bool CanBuildEngine() { return true; }
@@ -86,7 +85,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // panel's Space key. The plug-in acts through its effect's suspend and resume.
   void StopSound() override = 0;
   void RestartEngine() override = 0;
-  virtual void ToggleEngine() = 0;
+  void ToggleEngine() override = 0;
 
   // ---- Idle clients
   // On the window thread the object's OnIdle runs at once, and the object joins the list only

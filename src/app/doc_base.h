@@ -53,6 +53,9 @@ class COrvantaDocBase : public DocumentServices {
   // Read by a document of this application's (its embedded-file rule applies); the file is
   // looked up ignoring case when its exact name is missing.
   std::unique_ptr<CContainer> ReadProjectRoot(const std::string& path) override;
+  // The header's kept text (after its flag).
+  std::string GetAboutText() const override { return m_keptText; }
+  void SetAboutText(std::string text) { m_keptText = std::move(text); }
 
   // Reads a whole project and answers true. A project newer than this build is refused with a
   // message: false, and nothing after its version is read. Archive errors (and any error of an
@@ -113,7 +116,7 @@ class COrvantaDocBase : public DocumentServices {
 
   std::unique_ptr<CContainer> m_root;
   std::string m_idText;
-  // Kept from the header; the plug-in does not use them.
+  // Kept from the header; the plug-in shows only the About text.
   bool m_keptFlag = false;
   std::string m_keptText;
   std::string m_keptText2;

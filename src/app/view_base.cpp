@@ -5,8 +5,6 @@
 #include "document/doc_ob.h"
 #include "skins/skin_manager.h"
 
-Point COrvantaViewBase::MenuPoint;
-
 COrvantaViewBase::COrvantaViewBase(COrvantaAppBase& application) : m_application(application) {
   SkinManager::Instance().GetSkin("default");
 }
@@ -22,7 +20,8 @@ SkinInfo* COrvantaViewBase::GetSkin() { return SkinManager::Instance().GetSkin("
 void COrvantaViewBase::OnCommandRange(int commandId) {
   CVisualOb* target = InMyTree(MenuTarget);
   if (target == nullptr) return;
-  const Point at = MapPointTo(*target, MenuPoint);
+  const Point origin = target->LocalToScreen({0, 0});
+  const Point at{MenuPoint.x - origin.x, MenuPoint.y - origin.y};
   m_application.GetUndoManager().ExecuteMenuCommand(*target, commandId, at.x, at.y, {});
   MenuTarget = nullptr;
 }

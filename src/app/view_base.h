@@ -10,9 +10,6 @@ class COrvantaAppBase;
 
 class COrvantaViewBase : public CWndOb {
  public:
-  // The client point at which the view's last context menu opened, for the command that follows.
-  static Point MenuPoint;
-
   explicit COrvantaViewBase(COrvantaAppBase& application);
   // Tells the document object that its window of this view type closed, then closes.
   ~COrvantaViewBase() override;
@@ -25,7 +22,7 @@ class COrvantaViewBase : public CWndOb {
 
   CVisualOb* GetContent() const { return m_content; }
   // A command chosen in one of the view's popup menus, for the menu target of this view's tree
-  // at the kept point; the target is cleared afterwards.
+  // at the menu's screen point mapped into the target; the target is cleared afterwards.
   void OnCommandRange(int commandId);
 
  protected:

@@ -217,8 +217,27 @@ CVisualOb* CContainer::CreateVisual(int viewKind) {
   return visuals->CreateControlFrame(*this);
 }
 
+void CContainer::BuildWindow(CVisualOb* parent) {
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  if (parent == nullptr || visuals == nullptr) return;
+  const int viewKind = visuals->ViewKindOf(*parent);
+  m_openWindows |= viewKind;
+  if (viewKind == view_kind::kProperties || viewKind == view_kind::kModuleWindow) return;
+  visuals->BuildContainerWindow(*this, *parent);
+}
+
+void CContainer::AddInnerVisuals(CVisualOb& frame) {
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  if (visuals == nullptr) return;
+  const int viewKind = visuals->ViewKindOf(frame);
+  const bool shown = (ControlsOnPanel() && viewKind == view_kind::kPanel) ||
+                     (ControlsOnModule() && viewKind == view_kind::kStructure);
+  if (shown) visuals->AddContainerControls(*this, frame);
+}
+
 void CContainer::BuildVisual(ModuleFrame& frame) {
   CUG_with_patches::BuildVisual(frame);
+  if (ControlsOnModule()) AddInnerVisuals(frame.AsVisual());
   Notify(notify_code::kContainerOption, &m_plugsHidden);
 }
 

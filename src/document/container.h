@@ -56,6 +56,13 @@ class CContainer : public CUG_with_patches {
   void OnWindowClosed(int viewKind) override;
   // 128: a control frame unless the container ignores program changes.
   CVisualOb* CreateVisual(int viewKind) override;
+  // Marks the parent's view kind open; for the panel and structure kinds the factory builds the
+  // view of the children into the parent.
+  void BuildWindow(CVisualOb* parent) override;
+  // The controls, when the option of the frame's view kind is on ("Controls on Panel" for 128,
+  // "Controls on Module" for 256).
+  void AddInnerVisuals(CVisualOb& frame) override;
+  // The module's box, then the controls with "Controls on Module".
   void BuildVisual(ModuleFrame& frame) override;
   void Open() override;
   Rect GetViewRect(int viewKind) const override;

@@ -35,6 +35,11 @@ void CUG_with_patches::OnMenuCommand(int viewKind, int commandId) {
   }
 }
 
+CVisualOb* CUG_with_patches::CreatePatchSelDecorator(CVisualOb* decorated) {
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  return visuals != nullptr ? visuals->CreatePatchSelDecorator(*this, decorated) : decorated;
+}
+
 void CUG_with_patches::OpenPanel() {
   if (DocumentServices* document = GetDocument()) document->OpenWindow(*this, view_kind::kPanel, GetName(), -1);
 }

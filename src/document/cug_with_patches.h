@@ -43,6 +43,10 @@ class CUG_with_patches : public CUG {
   virtual int GetChunk(const void** data, bool program);
   virtual int SetChunk(const void* data, int size, bool program);
 
+  // The visual with the module's program bar around it (the factory's; the visual itself while
+  // there is no bar).
+  CVisualOb* CreatePatchSelDecorator(CVisualOb* decorated);
+
   // Tells code 28: the current program or its name changed.
   void NotifyProgramChanged();
 

@@ -96,6 +96,8 @@ class CDocOb : public platform::archive::CObject, public Notifier2, public HasPa
   virtual int GetTypeFlags() const;
   virtual Point GetWindowScroll(int viewKind) const;
   virtual bool IsInSelection() const;
+  // A control object of the panel, which a container's controls show in a control frame.
+  virtual bool IsPanelControlObject() const { return false; }
 
   // HasParameters: none.
   std::unique_ptr<GenericIterator<generic_parameter>> NewParameterIterator() override;

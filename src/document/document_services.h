@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/geometry.h"
+
 class CContainer;
 class DataFile;
 class CDocOb;
@@ -42,6 +44,12 @@ class ApplicationServices {
   virtual std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const = 0;
   // A message for the user, shown at the next idle call; any thread.
   virtual void QueueMessage(std::string text) = 0;
+  // The Space key of a panel: starts a stopped engine, stops a running one.
+  virtual void ToggleEngine() {}
+  // The largest size a view that sizes itself takes.
+  virtual Point GetMaxViewSize() const { return {1000, 1000}; }
+  // Panels snap moved objects to an 8-pixel grid.
+  virtual bool SnapsToGrid() const { return false; }
 
  protected:
   ~ApplicationServices() = default;
@@ -62,6 +70,8 @@ class DocumentServices {
   // project reader's rules (for an import); null when the project is refused or this document
   // reads no projects. File and archive errors pass to the caller.
   virtual std::unique_ptr<CContainer> ReadProjectRoot(const std::string& path);
+  // The text of the panel's About box; empty for none.
+  virtual std::string GetAboutText() const { return {}; }
 
  protected:
   ~DocumentServices() = default;

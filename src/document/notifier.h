@@ -27,6 +27,7 @@ inline constexpr int kAppearanceChanged = 7;   // the object
 inline constexpr int kGoingAway = 8;           // null: remove yourself, drop the pointer
 inline constexpr int kSelectionChanged = 9;    // 0 or 1
 inline constexpr int kNameChanged = 10;        // the new name (std::string*)
+inline constexpr int kScrolled = 13;           // the scroll position (Point*)
 inline constexpr int kPlugsChanged = 14;       // the module
 inline constexpr int kRemoved = 16;            // null: remove yourself
 inline constexpr int kObjectAdded = 17;        // the object
@@ -44,6 +45,7 @@ inline constexpr int kEditableChanged = 38;    // null
 inline constexpr int kProgramSelection = 39;   // the container
 inline constexpr int kContainerOption = 44;    // the option's value (bool*)
 inline constexpr int kPortalChanged = 48;      // the portal
+inline constexpr int kToControl = 50;          // a control frame hands it to its control's visual
 inline constexpr int kObjectsArrived = 51;     // the object
 inline constexpr int kPageChanged = 52;        // null
 }  // namespace notify_code

@@ -1,11 +1,13 @@
 #include "document/visual_factory.h"
 
+#include <atomic>
+
 namespace {
 
-DocumentVisualFactory* g_visualFactory = nullptr;
+std::atomic<DocumentVisualFactory*> g_visualFactory{nullptr};
 
 }  // namespace
 
-void SetDocumentVisualFactory(DocumentVisualFactory* factory) { g_visualFactory = factory; }
+void SetDocumentVisualFactory(DocumentVisualFactory* factory) { g_visualFactory.store(factory); }
 
-DocumentVisualFactory* GetDocumentVisualFactory() { return g_visualFactory; }
+DocumentVisualFactory* GetDocumentVisualFactory() { return g_visualFactory.load(); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class CContainer;
 class CLine2;
 class CPattSeq;
 class CPlug2;
@@ -56,6 +57,14 @@ class DocumentVisualFactory {
   virtual CVisualOb* CreateControlFrame(CUG& container) = 0;
   // The visual of a connection line in the structure view.
   virtual CVisualOb* CreateLineWindow(CLine2& line) = 0;
+  // The view kind that the visual shows.
+  virtual int ViewKindOf(CVisualOb& visual) = 0;
+  // The container's view of its children, as the parent's temporary child at the bottom.
+  virtual void BuildContainerWindow(CContainer& container, CVisualOb& parent) = 0;
+  // The container's controls in a group that sizes itself, added to the parent centred.
+  virtual void AddContainerControls(CContainer& container, CVisualOb& parent) = 0;
+  // The program bar around a module's visual; the decorated visual itself when there is none.
+  virtual CVisualOb* CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) = 0;
 
   // Parameter editors, each bound to the parameter as a watcher.
   // An edit box and a spin button side by side, for a "range" list.
@@ -86,6 +95,7 @@ class DocumentVisualFactory {
   virtual void RunPatternCopyDialog(int source, const std::function<void(int, int, int)>& copy) = 0;
 };
 
-// Not owned; null removes it.
+// Not owned; null removes it. Any thread may read it; the plug-in installs one at its first
+// editor open.
 void SetDocumentVisualFactory(DocumentVisualFactory* factory);
 DocumentVisualFactory* GetDocumentVisualFactory();

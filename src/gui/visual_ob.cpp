@@ -5,6 +5,8 @@
 
 #include "document/doc_ob.h"
 #include "document/document_services.h"
+#include "gui/layout_groups.h"
+#include "gui/panel_view.h"
 #include "gui/wnd_ob.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/window.h"
@@ -13,6 +15,7 @@ CVisualOb* CVisualOb::FocusObject = nullptr;
 CVisualOb* CVisualOb::KeyGrabObject = nullptr;
 CVisualOb* CVisualOb::CaptureObject = nullptr;
 CVisualOb* CVisualOb::MenuTarget = nullptr;
+Point CVisualOb::MenuPoint;
 Point CVisualOb::DragAnchor;
 std::uint32_t CVisualOb::LastClickTime = 0;
 bool CVisualOb::ResizeMode = false;
@@ -348,6 +351,15 @@ CWndOb* CVisualOb::FindParentWndOb() {
   return nullptr;
 }
 
+CVisualOb* CVisualOb::FindParentView() {
+  CVisualOb* group = nullptr;
+  for (CVisualOb* at = m_parent; at != nullptr; at = at->m_parent) {
+    if (dynamic_cast<CMyView_base*>(at) != nullptr) return at;
+    if (group == nullptr && dynamic_cast<CGroup*>(at) != nullptr) group = at;
+  }
+  return group;
+}
+
 DocumentServices* CVisualOb::FindOwnerDocument() {
   for (CVisualOb* at = this; at != nullptr; at = at->m_parent) {
     if (at->m_docOb != nullptr) return at->m_docOb->GetDocument();
@@ -364,15 +376,20 @@ Rect CVisualOb::GetRectInWindow() {
   return r.MovedTo(at.x - scroll.x, at.y - scroll.y);
 }
 
-Point CVisualOb::GetChildrenExtent() {
-  Rect extent;
+Rect CVisualOb::GetChildrenUnion() {
+  Rect all;
   bool any = false;
   std::unique_ptr<VisualObIterator> it = NewChildIterator();
   for (it->First(); !it->IsDone(); it->Next()) {
     const Rect r = it->CurrentItem()->GetRect();
-    extent = any ? extent.Union(r) : r;
+    all = any ? all.Union(r) : r;
     any = true;
   }
+  return all;
+}
+
+Point CVisualOb::GetChildrenExtent() {
+  const Rect extent = GetChildrenUnion();
   return {extent.right, extent.bottom};
 }
 

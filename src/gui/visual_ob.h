@@ -63,7 +63,8 @@ class CVisualOb;
 // The child iterators: the document model's iterator with the list operations visuals use.
 class VisualObIterator : public GenericIterator<CVisualOb> {
  public:
-  virtual void RemoveCurrent() = 0;
+  // Answers the item taken out (null when done); the next one becomes current.
+  virtual CVisualOb* RemoveCurrent() = 0;
   // Moves to the item; IsDone when it is not there.
   virtual void Find(CVisualOb* item) = 0;
   virtual void AddHead(CVisualOb* item) = 0;
@@ -80,7 +81,7 @@ class it_visual_ob_list_empty final : public VisualObIterator {
   void Next() override {}
   bool IsDone() const override { return true; }
   CVisualOb* CurrentItem() override { return nullptr; }
-  void RemoveCurrent() override {}
+  CVisualOb* RemoveCurrent() override { return nullptr; }
   void Find(CVisualOb*) override {}
   void AddHead(CVisualOb*) override {}
   void AddTail(CVisualOb*) override {}
@@ -99,8 +100,11 @@ class it_visual_ob_list final : public VisualObIterator {
   }
   bool IsDone() const override { return m_at == m_list.end(); }
   CVisualOb* CurrentItem() override { return *m_at; }
-  void RemoveCurrent() override {
-    if (m_at != m_list.end()) m_at = m_list.erase(m_at);
+  CVisualOb* RemoveCurrent() override {
+    if (m_at == m_list.end()) return nullptr;
+    CVisualOb* item = *m_at;
+    m_at = m_list.erase(m_at);
+    return item;
   }
   void Find(CVisualOb* item) override;
   void AddHead(CVisualOb* item) override { m_list.push_front(item); }
@@ -122,9 +126,11 @@ class it_visual_ob_single final : public VisualObIterator {
   void Next() override { m_done = true; }
   bool IsDone() const override { return m_done; }
   CVisualOb* CurrentItem() override { return m_slot; }
-  void RemoveCurrent() override {
+  CVisualOb* RemoveCurrent() override {
+    CVisualOb* item = m_done ? nullptr : m_slot;
     m_slot = nullptr;
     m_done = true;
+    return item;
   }
   void Find(CVisualOb* item) override { m_done = m_slot == nullptr || m_slot != item; }
   void AddHead(CVisualOb* item) override { m_slot = item; }
@@ -145,6 +151,8 @@ class CVisualOb : public Notifiable {
   static CVisualOb* KeyGrabObject;
   static CVisualOb* CaptureObject;
   static CVisualOb* MenuTarget;
+  // The screen point at which the last context menu opened, for the command that follows.
+  static Point MenuPoint;
   static Point DragAnchor;
   static std::uint32_t LastClickTime;
   static bool ResizeMode;
@@ -235,8 +243,12 @@ class CVisualOb : public Notifiable {
   void NotifyClicked();
   void ReleaseMouse();
   CWndOb* FindParentWndOb();
+  // The nearest panel view above; without one the nearest grid group; else null.
+  CVisualOb* FindParentView();
   DocumentServices* FindOwnerDocument();
   Rect GetRectInWindow();
+  // The union of the children's rects (the first one's, empty or not, to start).
+  Rect GetChildrenUnion();
   Point GetChildrenExtent();
   // The children from the bottom layer up, each with the viewport at its top-left corner;
   // children whose rect the DC does not show are skipped.

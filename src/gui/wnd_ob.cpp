@@ -158,17 +158,20 @@ void CWndOb::ShowContextMenu(Point screenPoint, Point clientPoint) {
   CVisualOb* target = FindObjectAt(clientPoint);
   if (target == nullptr) return;
   MenuTarget = target;
+  MenuPoint = screenPoint;
   target->NotifyClicked();
   ContextMenu menu;
-  const Point p = MapPointTo(*target, clientPoint);
+  const Point scroll = GetScrollOrigin();
+  const Point p = MapPointTo(*target, {clientPoint.x + scroll.x, clientPoint.y + scroll.y});
   target->BuildContextMenu(menu, p.x, p.y);
-  menu.Track(screenPoint, GetOwnerWindow());
+  if (!menu.Items().empty()) menu.Track(screenPoint, GetOwnerWindow());
 }
 
 CVisualOb* CWndOb::ToolHitTest(Point point, platform::ui::ToolInfo& tool) {
   CVisualOb* object = FindObjectAt(point);
   if (object == nullptr || !object->HasFlag(visual_flags::kHasToolTip)) return nullptr;
-  const Point local = MapPointTo(*object, point);
+  const Point scroll = GetScrollOrigin();
+  const Point local = MapPointTo(*object, {point.x + scroll.x, point.y + scroll.y});
   if (!object->GetClientArea().Contains(local)) return nullptr;
   if (auto* window = dynamic_cast<CWndOb*>(object); window != nullptr && window->HasWindow()) {
     tool.window = window->GetWnd();
@@ -177,7 +180,7 @@ CVisualOb* CWndOb::ToolHitTest(Point point, platform::ui::ToolInfo& tool) {
     tool.window = GetWnd();
     const Point at = object->MapPointTo(*this, {0, 0});
     const Rect r = object->GetRect();
-    tool.rect = r.MovedTo(at.x, at.y);
+    tool.rect = r.MovedTo(at.x - scroll.x, at.y - scroll.y);
   }
   return object;
 }

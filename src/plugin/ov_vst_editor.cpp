@@ -7,6 +7,7 @@
 #include "app/app_base.h"
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "gui/panel_visual_factory.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/gui_lock.h"
 #include "platform/ui/message_box.h"
@@ -27,6 +28,15 @@ std::unique_ptr<platform::ui::Backend> MakeX11Backend(unsigned long parent, int 
 ov_vst_editor::BackendMaker& Maker() {
   static ov_vst_editor::BackendMaker maker = MakeX11Backend;
   return maker;
+}
+
+// The most derived factory of the panel, installed once for the process at the first open.
+void InstallVisualFactory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static PanelVisualFactory factory;
+    SetDocumentVisualFactory(&factory);
+  });
 }
 
 std::int16_t HeldToField(int value) { return static_cast<std::int16_t>(std::clamp(value, 0, 32767)); }
@@ -71,6 +81,7 @@ bool ov_vst_editor::getRect(ERect** rect) {
 }
 
 bool ov_vst_editor::open(void* parent) {
+  InstallVisualFactory();
   const std::lock_guard lock(GuiLock());
   close();
   UpdateRect();

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The interim content: the window colour over the whole view.
+// The content without a main container: the window colour over the whole view.
 class WindowBackground : public CPaintObject {
  public:
   void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
@@ -76,7 +76,6 @@ void COrvantaViewVST::OnContextMenu(platform::ui::Window*, Point screenPoint) {
   if (InMyTree(CaptureObject) != nullptr) return;
   Point client = screenPoint;
   ScreenToClient(&client);
-  MenuPoint = client;
   ShowContextMenu(screenPoint, client);
 }
 

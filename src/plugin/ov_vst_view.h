@@ -1,6 +1,6 @@
 // The editor's root view: a child window of the editor's screen showing the main container's
-// panel, the panel view kind (128), and no scroll decorator for a panel built in it. Until the
-// container builds a panel, the view shows a painted background in the window colour. Its
+// panel, the panel view kind (128), and no scroll decorator for a panel built in it. A document
+// without a main container shows a painted background in the window colour. Its
 // tooltip control shows the tips of the visuals; every mouse message reaches it first.
 #pragma once
 

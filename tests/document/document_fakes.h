@@ -48,8 +48,12 @@ class FakeApplication : public ApplicationServices {
   // No files; tests with files derive their own.
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
   void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
+  void ToggleEngine() override { ++toggles; }
+  bool SnapsToGrid() const override { return snapsToGrid; }
 
   std::vector<std::string> messages;
+  int toggles = 0;
+  bool snapsToGrid = false;
   std::vector<std::string> helpPages;
   std::vector<CDocOb*> idle;
   struct Choice {
@@ -81,8 +85,10 @@ class FakeDocument : public DocumentServices {
   ApplicationServices* GetApplication() const override { return &application; }
   void UpdateAllViews(int code, CDocOb* object) override { viewUpdates.emplace_back(code, object); }
   std::string GetIdText() const override { return idText; }
+  std::string GetAboutText() const override { return aboutText; }
 
   bool modified = false;
+  std::string aboutText;
   std::vector<OpenedWindow> windows;
   std::vector<std::pair<int, CDocOb*>> viewUpdates;
   std::string idText = "Test";

@@ -20,6 +20,7 @@ class WithChildren : public Base {
  public:
   using Base::Base;
   ~WithChildren() override { this->DeleteAllChildren(); }
+  void DeleteChildren() { this->DeleteAllChildren(); }
   std::unique_ptr<VisualObIterator> NewChildIterator() override { return std::make_unique<it_visual_ob_list>(children); }
   template <class Child, class... Args>
   Child& Add(Rect rect, Args&&... args) {
@@ -59,6 +60,14 @@ class Leaf : public CPaintObject {
   bool wants = true;
   int layer;
   std::vector<std::string> log;
+};
+
+// A leaf of a chosen preferred size.
+class Sized : public Leaf {
+ public:
+  explicit Sized(Point size = {10, 10}, VisualObFlags flags = 0) : preferred(size) { SetFlag(flags, true); }
+  Point GetPreferredSize() override { return preferred; }
+  Point preferred;
 };
 
 // A window object on a child window of the screen's root, its rect the window's.

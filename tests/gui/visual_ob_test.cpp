@@ -212,3 +212,27 @@ TEST(VisualObTest, NoticesOfTheDocumentObject) {
 
 }  // namespace
 }  // namespace gui_test
+
+namespace {
+
+TEST(VisualObIteratorTest, RemovingAnswersTheItemAndMovesOn) {
+  gui_test::Leaf a, b;
+  std::list<CVisualOb*> list{&a, &b};
+  it_visual_ob_list it(list);
+  it.First();
+  EXPECT_EQ(it.RemoveCurrent(), &a);
+  EXPECT_EQ(it.CurrentItem(), &b);
+  EXPECT_EQ(it.RemoveCurrent(), &b);
+  EXPECT_TRUE(it.IsDone());
+  EXPECT_EQ(it.RemoveCurrent(), nullptr);
+  EXPECT_TRUE(list.empty());
+
+  CVisualOb* slot = &a;
+  it_visual_ob_single single(slot);
+  single.First();
+  EXPECT_EQ(single.RemoveCurrent(), &a);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(single.RemoveCurrent(), nullptr);
+}
+
+}  // namespace

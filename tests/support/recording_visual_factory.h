@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/container.h"
 #include "document/cug.h"
 #include "document/generic_parameter.h"
 #include "document/plug.h"
@@ -17,13 +18,20 @@ namespace engine_test {
 
 class RecordingVisualFactory : public DocumentVisualFactory {
  public:
-  RecordingVisualFactory() { SetDocumentVisualFactory(this); }
-  ~RecordingVisualFactory() override { SetDocumentVisualFactory(nullptr); }
+  RecordingVisualFactory() : m_replaced(GetDocumentVisualFactory()) { SetDocumentVisualFactory(this); }
+  ~RecordingVisualFactory() override { SetDocumentVisualFactory(m_replaced); }
 
   CVisualOb* CreateModuleWindow(CUG&, int viewKind) override { return Record("module window " + std::to_string(viewKind)); }
   CVisualOb* CreatePlugWindow(CPlug2& plug) override { return Record("plug " + plug.GetName()); }
   CVisualOb* CreateControlFrame(CUG& container) override { return Record("control frame " + container.GetName()); }
   CVisualOb* CreateLineWindow(CLine2&) override { return Record("line"); }
+  int ViewKindOf(CVisualOb&) override { return viewKind; }
+  void BuildContainerWindow(CContainer& container, CVisualOb&) override { Record("window of " + container.GetName()); }
+  void AddContainerControls(CContainer& container, CVisualOb&) override { Record("controls of " + container.GetName()); }
+  CVisualOb* CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) override {
+    Record("program bar of " + module.GetName());
+    return decorated;
+  }
   CVisualOb* CreateRangeEditor(generic_parameter&) override { return Record("range editor"); }
   CVisualOb* CreateListEditor(generic_parameter&, int width) override { return Record("list editor " + std::to_string(width)); }
   CVisualOb* CreateToggleButton(generic_parameter&, const std::string& image) override {
@@ -45,9 +53,12 @@ class RecordingVisualFactory : public DocumentVisualFactory {
   }
 
   std::vector<std::string> made;
+  // What ViewKindOf answers for every visual.
+  int viewKind = 128;
   std::vector<std::array<int, 3>> copyPresses;
 
  private:
+  DocumentVisualFactory* m_replaced;
   CVisualOb* Record(std::string what) {
     made.push_back(std::move(what));
     return nullptr;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kIdText = "OvDm";
 constexpr int kEditorWidth = 400;
-constexpr int kEditorHeight = 120;
+constexpr int kEditorHeight = 150;
 
 // Slider settings in volts, per program.
 struct Preset {
@@ -73,7 +73,7 @@ CPlug2& FreeSpare(CContainer& container) {
 // A slider driving the input: the first line gives it the input's name and range, so its own
 // title, range and values come after.
 Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double lo, double hi,
-                      double Preset::*setting, int column) {
+                      double Preset::*setting, const Rect& place) {
   auto& slider = Add<Ctl_Slider>(main, "Slider");
   Connect(PlugOf(slider, "Signal Out"), input);
   slider.SetName(title);
@@ -84,9 +84,17 @@ Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double
     const Preset& preset = kPresets[static_cast<std::size_t>(program) < std::size(kPresets) ? program : 0];
     slider.SetPatchFloatValue(program, preset.*setting);
   }
-  constexpr int kWidth = 90;
-  slider.SetViewRect(view_kind::kPanel, Rect{10 + column * kWidth, 10, 10 + column * kWidth + 80, 110});
+  slider.SetViewRect(view_kind::kPanel, place);
   return slider;
+}
+
+// A titled frame on the panel around the controls of one part of the synth.
+void AddPanelGroup(CContainer& main, const char* title, const Rect& place) {
+  std::unique_ptr<CDocOb> group = CDocOb::CreateByName("Panel Group");
+  if (group == nullptr) throw std::logic_error("demo: no module type \"Panel Group\"");
+  group->SetName(title);
+  group->SetViewRect(view_kind::kPanel, place);
+  main.AddObject(std::move(group));
 }
 
 void BuildSynth(CContainer& main) {
@@ -113,10 +121,10 @@ void BuildSynth(CContainer& main) {
   Connect(PlugOf(vca, "Output"), FreeSpare(main));  // left
   Connect(PlugOf(vca, "Output"), FreeSpare(main));  // right
 
-  AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, 0);
-  AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, 1);
-  AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, 2);
-  AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, 3);
+  AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, {18, 30, 98, 130});
+  AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, {106, 30, 186, 130});
+  AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, {214, 30, 294, 130});
+  AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, {302, 30, 382, 130});
 }
 
 }  // namespace
@@ -128,7 +136,10 @@ void BuildDemoProject(COrvantaDocBase& document) {
   CContainer& main = Add<CContainer>(*root, "Container");
   main.SetName("Main");
 
-  // "Patch Select" offers the presets to the host as its programs.
+  // First, so that they lie below the modules. "Patch Select" offers the presets to the host as
+  // its programs.
+  AddPanelGroup(main, "Filter", {8, 8, 196, 142});
+  AddPanelGroup(main, "Envelope", {204, 8, 392, 142});
   BuildSynth(main);
   const int programCount = static_cast<int>(std::size(kPresets));
   for (int program = 0; program < programCount; ++program) main.SetPatchName(program, kPresets[program].name);

@@ -112,6 +112,31 @@ void Dc::PutPixel(std::int64_t x, std::int64_t y, std::uint32_t pixel) {
   if (m_clip.Contains(p)) m_bitmap->Row(p.y)[p.x] = pixel;
 }
 
+void Dc::DrawDragRect(const Rect& r) {
+  if (m_bitmap == nullptr || r.IsEmpty()) return;
+  const Rect box = m_clip.BoundingBox();
+  const auto invert = [&](std::int64_t x, std::int64_t y) {
+    x += m_origin.x;
+    y += m_origin.y;
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+    const Point p{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    if (m_clip.Contains(p)) m_bitmap->Row(p.y)[p.x] ^= 0x00FFFFFFu;
+  };
+  // Only the part of each edge inside the clip is walked: a huge rectangle costs its visible part.
+  const std::int64_t x0 = std::max<std::int64_t>(r.left, std::int64_t{box.left} - m_origin.x);
+  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{r.right} - 1, std::int64_t{box.right} - m_origin.x);
+  const std::int64_t y0 = std::max<std::int64_t>(std::int64_t{r.top} + 1, std::int64_t{box.top} - m_origin.y);
+  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{r.bottom} - 2, std::int64_t{box.bottom} - m_origin.y);
+  for (std::int64_t x = x0; x <= x1; ++x) {
+    invert(x, r.top);
+    if (r.Height() > 1) invert(x, std::int64_t{r.bottom} - 1);
+  }
+  for (std::int64_t y = y0; y <= y1; ++y) {
+    invert(r.left, y);
+    if (r.Width() > 1) invert(std::int64_t{r.right} - 1, y);
+  }
+}
+
 void Dc::FillRect(const Rect& r, const Brush& brush) {
   FillDevice(DeviceRect::Of(r).Offset(m_origin.x, m_origin.y), PixelOf(brush.Colour()));
 }

@@ -112,6 +112,10 @@ class Dc {
   // the text to it.
   bool ExtTextOut(std::int32_t x, std::int32_t y, unsigned options, const Rect* rect, std::string_view text);
 
+  // Inverts the rectangle's 1-pixel frame (logical coordinates); drawing it twice restores the
+  // pixels. An empty rectangle inverts nothing.
+  void DrawDragRect(const Rect& r);
+
   // Anti-aliased polyline: integer points are pixel centres; round joins, flat caps; each pixel
   // is mixed with a = (coverage x alpha + 127) / 255.
   void AntiAliasedPolyline(std::span<const Point> points, float width, ColourRef colour, std::uint8_t alpha);

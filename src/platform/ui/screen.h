@@ -126,6 +126,8 @@ class Screen {
   gfx::Region VisibleClient(const Window& window, bool withChildren) const;
   gfx::Region VisibleWindow(const Window& window) const;
   void PaintWindow(Window& window);
+  // Drawn outside a paint: presented at the next pump (buffer coordinates).
+  void MarkChanged(const gfx::Region& area) { m_changed = m_changed.Union(area); }
   void Scroll(Window& window, std::int32_t dx, std::int32_t dy);
   // Drops the window's capture, focus, timers and posted messages.
   void Forget(Window& window);

@@ -248,6 +248,13 @@ void Window::BringWindowToTop() { Reposition(m_rect, true, true); }
 
 void Window::SetWindowPosNoRedraw(std::int32_t x, std::int32_t y) { Reposition(m_rect.MovedTo(x, y), false, false); }
 
+std::unique_ptr<gfx::Dc> Window::GetDC() {
+  if (m_screen == nullptr || !IsWindow(this)) return nullptr;
+  const gfx::Region visible = m_screen->VisibleClient(*this, false);
+  m_screen->MarkChanged(visible);
+  return std::make_unique<PaintDc>(m_screen->Buffer(), ClientOrigin(), visible);
+}
+
 void Window::InvalidateRect(const Rect* rect, bool erase) {
   if (!IsWindow(this)) return;
   Rect client;

@@ -141,6 +141,9 @@ class Window {
   void SetWindowPosNoRedraw(std::int32_t x, std::int32_t y);
 
   void InvalidateRect(const Rect* rect, bool erase = true);
+  // A DC on the screen's buffer outside a paint: origin at the client origin, clipped to the
+  // visible client area; what it draws is presented at the next pump. Null without a screen.
+  std::unique_ptr<gfx::Dc> GetDC();
   void UpdateWindow();
   void ScrollWindow(std::int32_t dx, std::int32_t dy);
 

@@ -11,6 +11,9 @@
 #include "platform/ui/message_box.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
+#include "ovdemo/demo_project.h"
+#include "platform/ui/headless.h"
+#include "support/golden.h"
 #include "support/no_display.h"
 
 namespace effect_test {
@@ -89,6 +92,41 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
   EXPECT_TRUE(chooserShown());
   editor.reset();
   EXPECT_EQ(calls, 0);
+}
+
+// The demo's panel: the skin's background, the two titled groups; its About item only with an
+// About text, showing that text.
+TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
+  ovdemo::BuildDemoProject(document);
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
+  editor->idle();
+  const platform::gfx::Bitmap& buffer = *editor->GetScreen()->Buffer();
+  EXPECT_EQ((std::pair{buffer.Width(), buffer.Height()}), (std::pair{400, 150}));
+  EXPECT_EQ(buffer.Pixel(100, 15), platform::gfx::PixelOf(platform::gfx::Rgb(150, 160, 172))) << "the Filter group's top edge";
+  EXPECT_TRUE(gfx_test::MatchesGolden(buffer, "demo_panel"));
+
+  platform::ui::Screen& screen = *editor->GetScreen();
+  const auto rightClick = [&] {
+    screen.MouseMove({platform::ui::kHeadlessOrigin.x + 200, platform::ui::kHeadlessOrigin.y + 60});
+    screen.MouseButtonEvent(platform::ui::MouseButton::right, true);
+    screen.MouseButtonEvent(platform::ui::MouseButton::right, false);
+    editor->idle();
+  };
+  rightClick();
+  EXPECT_EQ(platform::ui::TrackedMenu(), nullptr) << "no About text: no menu";
+  document.SetAboutText("Hi");
+  rightClick();
+  const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 1u);
+  EXPECT_EQ(menu->Items()[0].text, "About...");
+  platform::ui::TrackedMenu()->Choose(0);
+  editor->idle();
+  editor->idle();
+  const auto boxes = platform::ui::MessageBoxesOn(screen);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->Text(), "Hi");
+  editor->close();
 }
 
 }  // namespace

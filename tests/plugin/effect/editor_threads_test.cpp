@@ -1,0 +1,79 @@
+// Two instances of the demo, each on a thread of its own as two hosts' window threads, open,
+// pump, paint and close a headless editor ten times while a third thread plays one of them:
+// the panel's process-wide state (the visual factory, the paint tile, the skins) is shared by
+// both editors. The effects are made in the program, with the demo project as the ".dat"
+// beside it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/headless.h"
+#include "plugin/effect/effect_fixture.h"
+#include "plugin/ov_vst.h"
+#include "plugin/ov_vst_editor.h"
+#include "support/no_display.h"
+
+namespace effect_test {
+namespace {
+
+constexpr VstInt32 kBlock = 64;
+
+VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) { return opcode == audioMasterVersion ? 2400 : 0; }
+
+VstIntPtr Dispatch(AEffect* e, VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+  return e->dispatcher(e, opcode, 0, value, ptr, 0.0f);
+}
+
+TEST(EditorThreadsTest, TwoEditorsOpenPaintAndCloseWhileOneInstancePlays) {
+  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+    *origin = platform::ui::kHeadlessOrigin;
+    return std::make_unique<ui_test::NoDisplay>();
+  });
+  std::vector<std::unique_ptr<OvVst>> effects;
+  for (int i = 0; i < 2; ++i) {
+    bool failed = false;
+    effects.push_back(std::make_unique<OvVst>(Host, failed));
+    ASSERT_FALSE(failed) << "the demo project beside the program";
+    AEffect* e = effects.back()->getAeffect();
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(e, effSetBlockSize, kBlock);
+    Dispatch(e, effMainsChanged, 1);
+  }
+  AEffect* played = effects[0]->getAeffect();
+  std::vector<std::vector<float>> samples(static_cast<std::size_t>(played->numOutputs), std::vector<float>(kBlock));
+  std::vector<float*> outputs;
+  for (auto& channel : samples) outputs.push_back(channel.data());
+
+  std::latch start(3);
+  std::atomic<int> editorsDone{0};
+  std::atomic<int> opened{0};
+  std::thread audio([&] {
+    start.arrive_and_wait();
+    while (editorsDone.load() < 2) played->processReplacing(played, nullptr, outputs.data(), kBlock);
+  });
+  std::vector<std::thread> windows;
+  for (auto& effect : effects) {
+    windows.emplace_back([&, e = effect->getAeffect()] {
+      start.arrive_and_wait();
+      for (int round = 0; round < 10; ++round) {
+        if (Dispatch(e, effEditOpen, 0, reinterpret_cast<void*>(1)) == 1) ++opened;
+        for (int idle = 0; idle < 3; ++idle) Dispatch(e, effEditIdle);
+        Dispatch(e, effEditClose);
+      }
+      ++editorsDone;
+    });
+  }
+  for (std::thread& window : windows) window.join();
+  audio.join();
+  EXPECT_EQ(opened.load(), 20);
+  for (auto& effect : effects) Dispatch(effect->getAeffect(), effMainsChanged, 0);
+  effects.clear();
+  ov_vst_editor::SetBackendMaker({});
+}
+
+}  // namespace
+}  // namespace effect_test
