@@ -211,7 +211,7 @@ void CMyBmpCtrl::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
     const int direction = ArrowDirection(key);
     if (direction == 0) return;  // consumed
     SetPosition(static_cast<float>(std::clamp(Finite(m_position) + direction, 0.0, 100.0)));
-  } else if (mode == kClick && key == platform::ui::VK_SPACE && (flags & kRepeatFlag) == 0) {
+  } else if (mode == kClick && key == platform::ui::VK_SPACE && (flags & platform::ui::kKeyWasDown) == 0) {
     Press();
   }
   CPaintObject::OnKeyDown(key, repeat, flags);

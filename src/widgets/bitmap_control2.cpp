@@ -260,7 +260,7 @@ void CMyBmpCtrl2::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
   const int mode = Mode();
   if (IsLinearOrRotary(mode)) {
     if (const int direction = ArrowDirection(key); direction != 0) SetValue(m_value + 0.01f * static_cast<float>(direction));
-  } else if (mode == kClick && key == platform::ui::VK_SPACE && (flags & kRepeatFlag) == 0) {
+  } else if (mode == kClick && key == platform::ui::VK_SPACE && (flags & platform::ui::kKeyWasDown) == 0) {
     SetValue(1.0f);
   }
 }

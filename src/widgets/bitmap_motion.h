@@ -17,8 +17,6 @@ inline constexpr int kHorizontal = 1;
 inline constexpr int kClick = 2;
 inline constexpr int kRotary = 3;
 inline constexpr int kStep = 4;
-// Key flag of an auto-repeated key.
-inline constexpr unsigned kRepeatFlag = 0x4000;
 
 int ModeOf(const CAnimBitmap* image);
 bool IsLinearOrRotary(int mode);
