@@ -141,9 +141,9 @@ void CMyBmpCtrl::StepOnce() {
   if (last <= 0) return;
   const auto pressed = static_cast<std::int64_t>(std::clamp(Finite(m_position), 0.0, 100.0));
   const int pressOffset = m_drawOffset;
-  // A mapper that rounds may need more than one frame to move the picture; an image whose
-  // offset never changes stops after one round.
-  for (std::int64_t round = 0; round <= last; ++round) {
+  // A mapper that rounds may need more than one frame to move the picture; an image whose offset
+  // never changes stops after one round of its frames, or of the 101 whole percents.
+  for (std::int64_t round = 0; round <= StepRounds(last); ++round) {
     const auto current = static_cast<std::int64_t>(std::clamp(Finite(m_position), 0.0, 100.0));
     std::int64_t frame = (current * last + 50) / 100 + 1;
     if (frame > last) frame = 0;

@@ -187,8 +187,9 @@ void CMyBmpCtrl2::StepOnce() {
   if (last <= 0) return;
   const float pressed = m_value;
   const int pressOffset = m_drawOffset;
-  // An image whose offset never changes stops after one round.
-  for (std::int64_t round = 0; round <= last; ++round) {
+  // A mapper that rounds may need more than one frame to move the picture; an image whose offset
+  // never changes stops after one round of its frames, or of the 101 whole percents.
+  for (std::int64_t round = 0; round <= StepRounds(last); ++round) {
     auto frame = static_cast<std::int64_t>(static_cast<double>(last) * m_value + 0.5) + 1;
     if (frame > last) frame = 0;
     SetValue(static_cast<float>(static_cast<double>(frame) / static_cast<double>(last)));

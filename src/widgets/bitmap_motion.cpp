@@ -38,6 +38,8 @@ bool InsideImage(const CAnimBitmap& image, std::int64_t left, std::int64_t top, 
          top + rows <= image.GetHeight();
 }
 
+std::int64_t StepRounds(std::int64_t lastFrame) { return std::min<std::int64_t>(lastFrame, 100); }
+
 int ArrowDirection(unsigned key) {
   if (key == platform::ui::VK_UP || key == platform::ui::VK_RIGHT) return 1;
   if (key == platform::ui::VK_DOWN || key == platform::ui::VK_LEFT) return -1;

@@ -31,6 +31,8 @@ bool WantsMouse(const CAnimBitmap* image);
 Point PreferredSize(const CAnimBitmap* image);
 // Whether rows [top, top + rows) of width columns from left lie inside the image's pixels.
 bool InsideImage(const CAnimBitmap& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t rows);
+// The last round of a step press: one round of the frames, no more than the whole percents.
+std::int64_t StepRounds(std::int64_t lastFrame);
 // Arrow keys: +1 for up and right, -1 for down and left, 0 for others.
 int ArrowDirection(unsigned key);
 

@@ -17,6 +17,7 @@
 #include "platform/archive/fixture_bytes.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
+#include "skins/built_in_images.h"  // SkinInfo's own default constructor needs it whole
 #include "skins/gamma.h"
 #include "skins/png_fixture.h"
 #include "skins/skin_info.h"
