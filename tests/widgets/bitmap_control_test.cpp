@@ -284,13 +284,18 @@ TEST_F(BitmapControlTest, KeysByModeAndWhatIsPassedOn) {
   EXPECT_EQ(grabber.log.size(), 3u) << "the second family passes every key first";
 }
 
-TEST_F(BitmapControlTest, AClickTakesTheKeyboardFocusForTheWindow) {
-  CMyBmpCtrl& slider = PlaceBitmap("strip", {10, 10, 26, 26}, 0.5f);
+TEST_F(BitmapControlTest, TakingTheFocusGivesTheWindowTheKeyboard) {
+  CMyBmpCtrl& first = PlaceBitmap("strip", {10, 10, 26, 26}, 0.5f);
+  CMyBmpCtrl& second = PlaceBitmap("strip", {40, 10, 56, 26}, 0.5f);
   Open();
-  Click(slider, {5, 5});
-  EXPECT_EQ(CVisualOb::FocusObject, &slider);
+  Click(first, {5, 5});
+  EXPECT_EQ(CVisualOb::FocusObject, &first);
+  platform::ui::Window elsewhere;  // another window of the host takes the keyboard
+  elsewhere.Create({}, platform::ui::WS_CHILD | platform::ui::WS_VISIBLE, {0, 200, 10, 210}, screen.Root(), 2);
+  elsewhere.SetFocus();
+  second.TakeFocus();  // as a Tab does
   screen.Key(platform::ui::VK_UP);
-  EXPECT_NEAR(slider.GetPosition(), 51.0f, 1e-4);
+  EXPECT_NEAR(second.GetPosition(), 51.0f, 1e-4);
 }
 
 // ---- A press without its release
