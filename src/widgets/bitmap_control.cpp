@@ -11,16 +11,8 @@
 
 using namespace bitmap_motion;
 
-namespace {
-
-constexpr VisualObFlags kBitmapControlFlags =
-    visual_flags::kCentreInCell | visual_flags::kMenuFromParent | visual_flags::kHasToolTip | visual_flags::kToolTipFromParent;
-
-}  // namespace
-
 CMyBmpCtrl::CMyBmpCtrl(std::string imageName, control_mapper_bmc* mapper)
     : m_imageName(std::move(imageName)), m_mapper(mapper) {
-  SetFlag(kBitmapControlFlags, true);
   m_mapper->SetControl(this);
 }
 
@@ -28,33 +20,19 @@ CMyBmpCtrl::~CMyBmpCtrl() { EndPress(); }
 
 std::string CMyBmpCtrl::GetToolTipText() { return m_mapper->GetCaption(); }
 
-bool CMyBmpCtrl::WantsMouse() const { return bitmap_motion::WantsMouse(m_image.get()); }
-
 void CMyBmpCtrl::OnMenuCommand(int id, int, int) { m_mapper->OnMenuCommand(GetViewType(), id); }
 
-void CMyBmpCtrl::LoadImage() {
+void CMyBmpCtrl::LoadBitmap() {
   if (m_image != nullptr) return;
   if (SkinInfo* skin = GetSkin()) m_image = skin->GetImage(m_imageName, 0);
 }
 
 void CMyBmpCtrl::Open() {
-  LoadImage();
+  LoadBitmap();
   m_position = static_cast<float>(Finite(static_cast<double>(m_mapper->GetValue()) * 100.0));
   CPaintObject::Open();
   m_drawOffset = ComputeDrawOffset();
 }
-
-void CMyBmpCtrl::Close() {
-  EndPress();
-  CPaintObject::Close();
-}
-
-Point CMyBmpCtrl::GetPreferredSize() {
-  LoadImage();
-  return PreferredSize(m_image.get());
-}
-
-int CMyBmpCtrl::Mode() const { return ModeOf(m_image.get()); }
 
 void CMyBmpCtrl::SetValueNormalised(float value) {
   m_position = static_cast<float>(Finite(static_cast<double>(value) * 100.0));
@@ -65,13 +43,6 @@ void CMyBmpCtrl::SetPosition(float percent) {
   if (percent == m_position) return;
   m_position = percent;
   if (IsOpen()) m_mapper->SetValue(percent * 0.01f);
-}
-
-void CMyBmpCtrl::UpdateOffset() {
-  const int offset = ComputeDrawOffset();
-  if (offset == m_drawOffset) return;
-  m_drawOffset = offset;
-  InvalidateSelf();
 }
 
 int CMyBmpCtrl::ComputeDrawOffset() const {
@@ -131,12 +102,12 @@ void CMyBmpCtrl::Draw(platform::gfx::Dc& dc) {
 
 // ---- Mouse and keys
 
-void CMyBmpCtrl::Press() {
+void CMyBmpCtrl::ClickPress() {
   const float target = m_latch && m_position != 0.0f ? 0.0f : 100.0f;
   SetPosition(target);
 }
 
-void CMyBmpCtrl::StepOnce() {
+void CMyBmpCtrl::StepPress() {
   const std::int64_t last = m_image->GetLastFrameIndex();
   if (last <= 0) return;
   const auto pressed = static_cast<std::int64_t>(std::clamp(Finite(m_position), 0.0, 100.0));
@@ -155,26 +126,14 @@ void CMyBmpCtrl::StepOnce() {
 
 void CMyBmpCtrl::OnLButtonDown(unsigned flags, int x, int y) {
   if (m_image != nullptr && !HasFlag(visual_flags::kReadOnly)) {
-    CaptureMouse();
-    m_pressed = true;
-    switch (Mode()) {
-      case kClick: Press(); break;
-      case kStep: StepOnce(); break;
-      default:
-        DragAnchor = {x, y};
-        m_rotaryIndicator = 0.0f;
-        break;
-    }
+    BeginPress();
+    PressByMode(x, y);
   }
   HandleMouseDown(flags, x, y);
 }
 
 void CMyBmpCtrl::OnMouseMove(unsigned, int x, int y) {
-  if (!m_pressed) return;
-  if (CaptureObject != this) {
-    EndPress();
-    return;
-  }
+  if (!DragGoesOn()) return;
   const Point last = DragAnchor;
   const double dx = static_cast<double>(x) - last.x;
   const double dy = static_cast<double>(y) - last.y;
@@ -193,16 +152,8 @@ void CMyBmpCtrl::OnMouseMove(unsigned, int x, int y) {
   if (mode != kClick && mode != kStep) SetPosition(static_cast<float>(std::clamp(Finite(next), 0.0, 100.0)));
 }
 
-void CMyBmpCtrl::EndPress() {
-  if (!m_pressed) return;
-  m_pressed = false;
-  if (CaptureObject == this) ReleaseMouse();
+void CMyBmpCtrl::OnPressEnded() {
   if (Mode() == kClick && !m_latch) SetPosition(0.0f);
-}
-
-void CMyBmpCtrl::OnLButtonUp(unsigned flags, int x, int y) {
-  EndPress();
-  CPaintObject::OnLButtonUp(flags, x, y);
 }
 
 void CMyBmpCtrl::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
@@ -212,7 +163,7 @@ void CMyBmpCtrl::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
     if (direction == 0) return;  // consumed
     SetPosition(static_cast<float>(std::clamp(Finite(m_position) + direction, 0.0, 100.0)));
   } else if (mode == kClick && key == platform::ui::VK_SPACE && (flags & platform::ui::kKeyWasDown) == 0) {
-    Press();
+    ClickPress();
   }
   CPaintObject::OnKeyDown(key, repeat, flags);
 }

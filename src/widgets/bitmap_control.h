@@ -6,12 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "gui/paint_object.h"
+#include "widgets/bitmap_control_base.h"
 #include "widgets/control_mapper.h"
 
-class CAnimBitmap;
-
-class CMyBmpCtrl : public CPaintObject {
+class CMyBmpCtrl : public BitmapControlBase {
  public:
   // Takes the mapper and gives it a back pointer.
   CMyBmpCtrl(std::string imageName, control_mapper_bmc* mapper);
@@ -19,17 +17,12 @@ class CMyBmpCtrl : public CPaintObject {
   ~CMyBmpCtrl() override;
 
   std::string GetToolTipText() override;
-  bool CanTakeFocus() const override { return true; }
-  bool WantsMouse() const override;
   void OnMenuCommand(int id, int x, int y) override;
   void Open() override;
-  void Close() override;
-  Point GetPreferredSize() override;
   void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
   void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
   void Draw(platform::gfx::Dc& dc) override;
   void OnLButtonDown(unsigned flags, int x, int y) override;
-  void OnLButtonUp(unsigned flags, int x, int y) override;
   void OnMouseMove(unsigned flags, int x, int y) override;
 
   // From the mapper: the linked value changed. The picture follows while open.
@@ -38,9 +31,9 @@ class CMyBmpCtrl : public CPaintObject {
   void SetPosition(float percent);
   float GetPosition() const { return m_position; }
   // The slider handle's top or left, the knob frame's first row, or the bar graph's lit height.
-  int ComputeDrawOffset() const;
-  int GetDrawOffset() const { return m_drawOffset; }
-  const std::shared_ptr<CAnimBitmap>& GetImage() const { return m_image; }
+  int ComputeDrawOffset() const override;
+  // From the skin by the image name.
+  void LoadBitmap() override;
   control_mapper_bmc& GetMapper() const { return *m_mapper; }
 
   // Each press toggles instead of springing back.
@@ -50,18 +43,14 @@ class CMyBmpCtrl : public CPaintObject {
   float m_wrapScale = 0.0f;
 
  private:
-  void LoadImage();
-  int Mode() const;
-  void UpdateOffset();
-  void Press();
-  void StepOnce();
-  void EndPress();
+  // To 100, or a latched button back to 0.
+  void ClickPress() override;
+  // One frame on, wrapping.
+  void StepPress() override;
+  // A momentary click returns to 0.
+  void OnPressEnded() override;
 
-  std::shared_ptr<CAnimBitmap> m_image;
-  int m_drawOffset = 0;
-  float m_rotaryIndicator = 0.0f;
   std::string m_imageName;
   float m_position = 0.0f;
   std::unique_ptr<control_mapper_bmc> m_mapper;
-  bool m_pressed = false;  // between a press and its release
 };

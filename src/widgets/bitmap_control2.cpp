@@ -15,8 +15,6 @@ using namespace bitmap_motion;
 
 namespace {
 
-constexpr VisualObFlags kBitmapControlFlags =
-    visual_flags::kCentreInCell | visual_flags::kMenuFromParent | visual_flags::kHasToolTip | visual_flags::kToolTipFromParent;
 constexpr VisualObFlags kJoystickFlags = visual_flags::kFillCellWidth | visual_flags::kThickBorder | visual_flags::kFillCellHeight;
 constexpr platform::gfx::ColourRef kPlaceholderOutline = 0x7D7D7D;
 
@@ -24,13 +22,9 @@ float Unit(double value) { return static_cast<float>(std::clamp(Finite(value), 0
 
 }  // namespace
 
-CMyBmpCtrl2::CMyBmpCtrl2() : m_animationPosition(this), m_filename(this) { SetFlag(kBitmapControlFlags, true); }
+CMyBmpCtrl2::CMyBmpCtrl2() : m_animationPosition(this), m_filename(this) {}
 
 CMyBmpCtrl2::~CMyBmpCtrl2() { EndPress(); }
-
-bool CMyBmpCtrl2::WantsMouse() const { return bitmap_motion::WantsMouse(m_image.get()); }
-
-int CMyBmpCtrl2::Mode() const { return ModeOf(m_image.get()); }
 
 // ---- Features
 
@@ -96,16 +90,6 @@ void CMyBmpCtrl2::Open() {
   OnFeatureEvent(&m_animationPosition);
 }
 
-void CMyBmpCtrl2::Close() {
-  EndPress();
-  CPaintObject::Close();
-}
-
-Point CMyBmpCtrl2::GetPreferredSize() {
-  LoadBitmap();
-  return PreferredSize(m_image.get());
-}
-
 Point CMyBmpCtrl2::GetImageOrigin() { return m_image != nullptr ? m_image->GetPaddingOrigin() : Point{}; }
 
 int CMyBmpCtrl2::ComputeDrawOffset() const {
@@ -121,13 +105,6 @@ int CMyBmpCtrl2::ComputeDrawOffset() const {
     }
     default: return 0;
   }
-}
-
-void CMyBmpCtrl2::UpdateOffset() {
-  const int offset = ComputeDrawOffset();
-  if (offset == m_drawOffset) return;
-  m_drawOffset = offset;
-  InvalidateSelf();
 }
 
 void CMyBmpCtrl2::SetValue(float value) {
@@ -182,7 +159,9 @@ bool CMyBmpCtrl2::HitTest(Point point) {
 
 // ---- Mouse and keys
 
-void CMyBmpCtrl2::StepOnce() {
+void CMyBmpCtrl2::ClickPress() { SetValue(m_value == 0.0f ? 1.0f : 0.0f); }
+
+void CMyBmpCtrl2::StepPress() {
   const std::int64_t last = m_image->GetLastFrameIndex();
   if (last <= 0) return;
   const float pressed = m_value;
@@ -200,18 +179,8 @@ void CMyBmpCtrl2::StepOnce() {
 void CMyBmpCtrl2::OnLButtonDown(unsigned flags, int x, int y) {
   // Mouse Down and the capture go together, so the release always comes.
   m_mouseDown.SetValue(true);
-  CaptureMouse();
-  m_pressed = true;
-  if (m_image != nullptr && !HasFlag(visual_flags::kReadOnly)) {
-    switch (Mode()) {
-      case kClick: SetValue(m_value == 0.0f ? 1.0f : 0.0f); break;
-      case kStep: StepOnce(); break;
-      default:
-        DragAnchor = {x, y};
-        m_rotaryIndicator = 0.0f;
-        break;
-    }
-  }
+  BeginPress();
+  if (m_image != nullptr && !HasFlag(visual_flags::kReadOnly)) PressByMode(x, y);
   HandleMouseDown(flags, x, y);
 }
 
@@ -234,26 +203,14 @@ void CMyBmpCtrl2::Drag(Point now, Point last) {
 }
 
 void CMyBmpCtrl2::OnMouseMove(unsigned, int x, int y) {
-  if (!m_pressed) return;
-  if (CaptureObject != this) {
-    EndPress();
-    return;
-  }
+  if (!DragGoesOn()) return;
   if (m_image != nullptr && !HasFlag(visual_flags::kReadOnly)) Drag({x, y}, DragAnchor);
   DragAnchor = {x, y};
 }
 
-void CMyBmpCtrl2::EndPress() {
-  if (!m_pressed) return;
-  m_pressed = false;
-  if (CaptureObject == this) ReleaseMouse();
+void CMyBmpCtrl2::OnPressEnded() {
   m_mouseDown.SetValue(false);
   if (Mode() == kClick) SetValue(0.0f);
-}
-
-void CMyBmpCtrl2::OnLButtonUp(unsigned flags, int x, int y) {
-  EndPress();
-  CPaintObject::OnLButtonUp(flags, x, y);
 }
 
 void CMyBmpCtrl2::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {

@@ -7,28 +7,21 @@
 #include <string>
 
 #include "document/variable.h"
-#include "gui/paint_object.h"
+#include "widgets/bitmap_control_base.h"
 
-class CAnimBitmap;
-
-class CMyBmpCtrl2 : public CPaintObject, public has_features {
+class CMyBmpCtrl2 : public BitmapControlBase, public has_features {
  public:
   CMyBmpCtrl2();
   // An unfinished press ends as a release first.
   ~CMyBmpCtrl2() override;
 
   std::string GetToolTipText() override { return {}; }
-  bool CanTakeFocus() const override { return true; }
-  bool WantsMouse() const override;
   void Open() override;
-  void Close() override;
   bool HitTest(Point point) override;
-  Point GetPreferredSize() override;
   void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
   void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
   void Draw(platform::gfx::Dc& dc) override;
   void OnLButtonDown(unsigned flags, int x, int y) override;
-  void OnLButtonUp(unsigned flags, int x, int y) override;
   void OnMouseMove(unsigned flags, int x, int y) override;
 
   // "Animation Position", "Filename", "Mouse Down", "Frame Count".
@@ -38,23 +31,18 @@ class CMyBmpCtrl2 : public CPaintObject, public has_features {
   // Where the frame is drawn inside the control.
   virtual Point GetImageOrigin();
   // The Filename's image when none is held; Frame Count follows.
-  virtual void LoadBitmap();
+  void LoadBitmap() override;
 
   // Held to 0..1; a change goes to the Animation Position variable while open.
   void SetValue(float value);
   float GetValue() const { return m_value; }
-  int ComputeDrawOffset() const;
-  int GetDrawOffset() const { return m_drawOffset; }
-  const std::shared_ptr<CAnimBitmap>& GetImage() const { return m_image; }
+  int ComputeDrawOffset() const override;
 
  protected:
   using FloatControl = control_addin<control_std<float, ExtraData_none>>;
   // Fills the record for one feature.
   static bool Describe(FeatureInfo& info, const char* name, int dataType, generic_control& control, bool relay);
   bool DescribeFilename(FeatureInfo& info);
-  int Mode() const;
-  // The offset for the current value; repaints when it changed.
-  void UpdateOffset();
   // The Filename's image in the mode (1: a mask image) when none is held; Frame Count follows.
   void LoadImageInMode(int mode);
   void DrawPlaceholder(platform::gfx::Dc& dc);
@@ -67,14 +55,14 @@ class CMyBmpCtrl2 : public CPaintObject, public has_features {
   control_std<bool, ExtraData_none> m_mouseDown;
 
  private:
-  void StepOnce();
-  void EndPress();
+  // Flips between 0 and 1.
+  void ClickPress() override;
+  // One frame on, wrapping.
+  void StepPress() override;
+  // Mouse Down goes false and a click returns to 0.
+  void OnPressEnded() override;
 
-  std::shared_ptr<CAnimBitmap> m_image;
-  int m_drawOffset = 0;
-  float m_rotaryIndicator = 0.0f;
   float m_value = 0.0f;
-  bool m_pressed = false;
 };
 
 class MyBmpCtrl_Joystick final : public CMyBmpCtrl2 {
