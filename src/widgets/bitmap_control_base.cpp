@@ -10,6 +10,8 @@ constexpr VisualObFlags kBitmapControlFlags =
 
 }  // namespace
 
+BitmapControlBase* BitmapControlBase::s_pressing = nullptr;
+
 BitmapControlBase::BitmapControlBase() { SetFlag(kBitmapControlFlags, true); }
 
 bool BitmapControlBase::WantsMouse() const { return bitmap_motion::WantsMouse(m_image.get()); }
@@ -50,8 +52,10 @@ void BitmapControlBase::PressByMode(int x, int y) {
 }
 
 void BitmapControlBase::BeginPress() {
+  if (s_pressing != nullptr && s_pressing != this) s_pressing->EndPress();
   CaptureMouse();
   m_pressed = true;
+  s_pressing = this;
 }
 
 bool BitmapControlBase::DragGoesOn() {
@@ -64,6 +68,7 @@ bool BitmapControlBase::DragGoesOn() {
 void BitmapControlBase::EndPress() {
   if (!m_pressed) return;
   m_pressed = false;
+  if (s_pressing == this) s_pressing = nullptr;
   if (CaptureObject == this) ReleaseMouse();
   OnPressEnded();
 }

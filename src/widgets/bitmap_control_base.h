@@ -1,7 +1,8 @@
 #pragma once
 // What both families of skinned bitmap controls hold and do alike: the skin image and the
 // drawing offset into it, focus, which images want the mouse, the preferred size, and a press
-// that always ends as a release (the control closed or deleted, or its capture taken).
+// that always ends as a release (the control closed or deleted, its capture taken, or another
+// bitmap control pressed after a release that never came).
 
 #include <memory>
 
@@ -53,4 +54,6 @@ class BitmapControlBase : public CPaintObject {
 
  private:
   bool m_pressed = false;
+  // One mouse: the control whose press is going on, in any editor.
+  static BitmapControlBase* s_pressing;
 };

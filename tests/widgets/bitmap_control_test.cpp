@@ -326,6 +326,15 @@ TEST_F(BitmapControlTest, APressThatLosesItsReleaseEndsAsOne) {
   screen.Release();
   EXPECT_FALSE(mouseDowns[1].GetValue());
   EXPECT_EQ(readOnly.GetValue(), 0.0f);
+  screen.Move(15, 15);
+  screen.Press();
+  ASSERT_EQ(button.GetPosition(), 100.0f);
+  CVisualOb::CaptureObject = nullptr;  // the host took the mouse: the release never comes
+  screen.Release();
+  screen.Move(55, 15);
+  screen.Press();
+  EXPECT_EQ(button.GetPosition(), 0.0f) << "the next press ends the lost one";
+  screen.Release();
 }
 
 TEST_F(BitmapControlTest, ImagesThatDoNotRespondAndHostileFrameFacts) {
