@@ -66,9 +66,6 @@ double RotaryStep(std::int64_t width, std::int64_t height, Point now, Point last
   return indicator > 0.0f ? turn : -dy;
 }
 
-}  // namespace bitmap_motion
-
-namespace bitmap_motion {
 
 void Blit(const CAnimBitmap& image, Blend blend, platform::gfx::Dc& dc, std::int64_t x, std::int64_t y, std::int64_t width,
           std::int64_t rows, std::int64_t sourceX, std::int64_t sourceY) {

@@ -1,12 +1,17 @@
 #pragma once
 // What both families of bitmap controls share: the image's mouse modes, the arithmetic that
-// keeps hostile frame facts and points from overflowing, the rotary drag and the sizes.
+// keeps hostile frame facts and points from overflowing, the rotary drag, the sizes and the frame
+// drawing.
 
 #include <cstdint>
 
 #include "document/geometry.h"
 
 class CAnimBitmap;
+class CSkinBitmap;
+namespace platform::gfx {
+class Dc;
+}  // namespace platform::gfx
 
 namespace bitmap_motion {
 
@@ -40,15 +45,6 @@ int ArrowDirection(unsigned key);
 // (20 per radian, less near the centre) while the indicator says the user circles, else the
 // vertical move. The indicator is smoothed with keep (and 1 - keep) at each step.
 double RotaryStep(std::int64_t width, std::int64_t height, Point now, Point last, float& indicator, float keep);
-
-}  // namespace bitmap_motion
-
-namespace platform::gfx {
-class Dc;
-}  // namespace platform::gfx
-class CSkinBitmap;
-
-namespace bitmap_motion {
 
 // One of the image's blends (plain or in linear light).
 using Blend = void (CSkinBitmap::*)(platform::gfx::Dc&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
