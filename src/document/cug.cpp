@@ -203,7 +203,7 @@ void CUG::UpdateAutoLists() {
     if (!plug->HasAutoList()) continue;
     if (plug->HasFlag(io_flags::kNoEnginePlug)) {
       if (auto* list = dynamic_cast<variable<short, ExtraData_enum>*>(plug->GetFeature())) {
-        list->GetExtraData().SetExtraData(plug->GetEnumList());
+        list->SetExtraData(plug->GetEnumList());
       }
     } else {
       plug->ForwardNotice(plug, notify_code::kAutoListChanged);

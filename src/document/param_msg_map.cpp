@@ -17,7 +17,7 @@ ParamMsgMap::ParamMsgMap(generic_parameter* target, int kind) : m_autoId(this), 
   m_target->AddListener(this);
   if (m_kind == kController) {
     m_style.SetValueNoNotify(kControllerStyle);
-    m_autoId.GetExtraData().SetExtraData(kMidiControllerListText);
+    m_autoId.SetExtraData(kMidiControllerListText);
     m_autoId.SetValueNoNotify(static_cast<short>(m_target->GetMidiController()));
   }
 }

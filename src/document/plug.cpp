@@ -1,6 +1,7 @@
 #include "document/plug.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/utility.h"
 #include "document/container.h"
@@ -28,6 +29,40 @@ using BoolVariable = variable<bool, ExtraData_none>;
 using IntVariable = variable<int, ExtraData_none>;
 
 short ToShort(int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); }
+
+// The value of a list, text, bool or int variable as a plug stores it; nothing for a float (each
+// caller has its own form) or any other variable.
+std::optional<std::string> NonFloatText(const generic_variable& variable) {
+  if (auto* value = dynamic_cast<const TextVariable*>(&variable)) return value->GetValue();
+  if (auto* value = dynamic_cast<const ListVariable*>(&variable)) return IntToText(value->GetValue());
+  if (auto* value = dynamic_cast<const IntVariable*>(&variable)) return IntToText(value->GetValue());
+  if (auto* value = dynamic_cast<const BoolVariable*>(&variable)) return std::string(value->GetValue() ? "1" : "0");
+  return std::nullopt;
+}
+
+template <class Variable, class T>
+void SetVariableValue(Variable& variable, const T& value, bool silently) {
+  if (silently) {
+    variable.SetValueNoNotify(value);
+  } else {
+    variable.SetValue(value);
+  }
+}
+
+// A stored text into whichever of the five typed variables this is.
+void PushText(generic_variable& target, const std::string& text, bool silently) {
+  if (auto* value = dynamic_cast<FloatVariable*>(&target)) {
+    SetVariableValue(*value, static_cast<float>(StringToDouble(text)), silently);
+  } else if (auto* words = dynamic_cast<TextVariable*>(&target)) {
+    SetVariableValue(*words, text, silently);
+  } else if (auto* list = dynamic_cast<ListVariable*>(&target)) {
+    SetVariableValue(*list, ToShort(StringToInt(text, 10)), silently);
+  } else if (auto* flag = dynamic_cast<BoolVariable*>(&target)) {
+    SetVariableValue(*flag, StringToInt(text, 10) != 0, silently);
+  } else if (auto* number = dynamic_cast<IntVariable*>(&target)) {
+    SetVariableValue(*number, StringToInt(text, 10), silently);
+  }
+}
 
 }  // namespace
 
@@ -138,11 +173,7 @@ std::string CPlug2::GetValueText() const {
   generic_variable* const feature = GetFeature();
   if (feature == nullptr) return m_value;
   if (auto* value = dynamic_cast<FloatVariable*>(feature)) return FloatToText(value->GetValue());
-  if (auto* value = dynamic_cast<TextVariable*>(feature)) return value->GetValue();
-  if (auto* value = dynamic_cast<ListVariable*>(feature)) return IntToText(value->GetValue());
-  if (auto* value = dynamic_cast<IntVariable*>(feature)) return IntToText(value->GetValue());
-  if (auto* value = dynamic_cast<BoolVariable*>(feature)) return value->GetValue() ? "1" : "0";
-  return {};
+  return NonFloatText(*feature).value_or(std::string());
 }
 
 void CPlug2::SetValueText(const std::string& text) {
@@ -155,20 +186,8 @@ void CPlug2::SetValueText(const std::string& text) {
 
 std::string CPlug2::GetValue() const {
   if (m_variable == nullptr) return m_value;
-  switch (GetDataType()) {
-    case PT_ENUM:
-      if (auto* value = dynamic_cast<ListVariable*>(m_variable.get())) return IntToText(value->GetValue());
-      break;
-    case PT_TEXT:
-      if (auto* value = dynamic_cast<TextVariable*>(m_variable.get())) return value->GetValue();
-      break;
-    case PT_AUDIO:
-    case PT_FLOAT:
-      if (auto* value = dynamic_cast<FloatVariable*>(m_variable.get())) return platform::os::FormatFixed(value->GetValue(), 3);
-      break;
-    default: return {};
-  }
-  return m_value;
+  if (auto* value = dynamic_cast<FloatVariable*>(m_variable.get())) return platform::os::FormatFixed(value->GetValue(), 3);
+  return NonFloatText(*m_variable).value_or(m_value);
 }
 
 void CPlug2::SetValue(const std::string& value) {
@@ -179,47 +198,12 @@ void CPlug2::SetValue(const std::string& value) {
   MarkDocumentModified();
 }
 
-void CPlug2::PushValueToVariable() {
-  switch (GetDataType()) {
-    case PT_TEXT:
-      if (auto* value = dynamic_cast<TextVariable*>(m_variable.get())) value->SetValue(m_value);
-      break;
-    case PT_AUDIO:
-    case PT_FLOAT:
-      if (auto* value = dynamic_cast<FloatVariable*>(m_variable.get())) {
-        value->SetValue(static_cast<float>(StringToDouble(m_value)));
-      }
-      break;
-    default: break;
-  }
+void CPlug2::PushValueToVariable(bool silently) {
+  if (m_variable != nullptr) PushText(*m_variable, m_value, silently);
 }
-
-namespace {
-
-template <class Variable, class T>
-void SetFeatureValue(Variable& feature, const T& value, bool silently) {
-  if (silently) {
-    feature.SetValueNoNotify(value);
-  } else {
-    feature.SetValue(value);
-  }
-}
-
-}  // namespace
 
 void CPlug2::PushValueToFeature(bool silently) {
-  generic_variable* const feature = GetFeature();
-  if (auto* value = dynamic_cast<FloatVariable*>(feature)) {
-    SetFeatureValue(*value, static_cast<float>(StringToDouble(m_value)), silently);
-  } else if (auto* text = dynamic_cast<TextVariable*>(feature)) {
-    SetFeatureValue(*text, m_value, silently);
-  } else if (auto* list = dynamic_cast<ListVariable*>(feature)) {
-    SetFeatureValue(*list, ToShort(StringToInt(m_value, 10)), silently);
-  } else if (auto* flag = dynamic_cast<BoolVariable*>(feature)) {
-    SetFeatureValue(*flag, StringToInt(m_value, 10) != 0, silently);
-  } else if (auto* number = dynamic_cast<IntVariable*>(feature)) {
-    SetFeatureValue(*number, StringToInt(m_value, 10), silently);
-  }
+  if (generic_variable* const feature = GetFeature()) PushText(*feature, m_value, silently);
 }
 
 void CPlug2::SetBoundVariable(std::unique_ptr<generic_variable> variable) { m_variable = std::move(variable); }

@@ -160,7 +160,9 @@ class CPlug2 : public platform::archive::CObject, public generic_parameter {
   // A different text is stored, pushed into the bound variable, told to the owner and marks
   // the document modified.
   void SetValue(const std::string& value);
-  void PushValueToVariable();
+  // The stored text into the bound variable, or into the feature, whichever of the five value
+  // types it holds.
+  void PushValueToVariable(bool silently = false);
   void PushValueToFeature(bool silently);
   UPlug* GetEnginePlug() const;
 

@@ -157,27 +157,28 @@ std::unique_ptr<generic_variable> ValueHolder(bool relay) {
 }  // namespace
 
 void CPlugFeature3::CreateVariable() {
+  std::unique_ptr<generic_variable> holder;
   switch (GetDataType()) {
-    case feature_type::kList: {
-      std::unique_ptr<generic_variable> holder = ValueHolder<short, ExtraData_enum>(m_relay);
-      if (!m_relay) static_cast<variable<short, ExtraData_enum>&>(*holder).GetExtraData().SetExtraData(GetDefaultText());
-      SetBoundVariable(std::move(holder));
+    case feature_type::kList:
+      holder = ValueHolder<short, ExtraData_enum>(m_relay);
+      if (!m_relay) static_cast<variable<short, ExtraData_enum>&>(*holder).SetExtraData(GetDefaultText());
       break;
-    }
-    case feature_type::kText: {
-      std::unique_ptr<generic_variable> holder = ValueHolder<std::string, ExtraData_filename>(m_relay);
+    case feature_type::kText:
+      holder = ValueHolder<std::string, ExtraData_filename>(m_relay);
       if (!m_relay) static_cast<variable<std::string, ExtraData_filename>&>(*holder).GetExtraData().extension = GetDefaultText();
-      SetBoundVariable(std::move(holder));
       break;
-    }
     case feature_type::kBool:
       // There is no bool relay: the plug keeps the variable it had.
-      if (!m_relay) SetBoundVariable(std::make_unique<variable<bool, ExtraData_none>>());
+      if (m_relay) return;
+      holder = std::make_unique<variable<bool, ExtraData_none>>();
       break;
-    case feature_type::kFloat: SetBoundVariable(ValueHolder<float, ExtraData_none>(m_relay)); break;
-    case feature_type::kInt: SetBoundVariable(ValueHolder<int, ExtraData_none>(m_relay)); break;
-    default: break;
+    case feature_type::kFloat: holder = ValueHolder<float, ExtraData_none>(m_relay); break;
+    case feature_type::kInt: holder = ValueHolder<int, ExtraData_none>(m_relay); break;
+    default: return;
   }
+  SetBoundVariable(std::move(holder));
+  // A plain holder starts at the value the project stored; a relay reads what it mirrors.
+  if (!m_relay) PushValueToVariable(true);
 }
 
 // ---- CPlugFeature4
@@ -199,7 +200,7 @@ void CPlugFeature4::CreateAddins() {
   switch (GetDataType()) {
     case feature_type::kList: {
       auto list = std::make_unique<variable_addin<short, ExtraData_enum>>(owner);
-      list->GetExtraData().SetExtraData(GetDefaultText());
+      list->SetExtraData(GetDefaultText());
       m_variable = std::move(list);
       break;
     }

@@ -8,6 +8,7 @@
 // `control_relay` is a variable that is itself a control: it mirrors the variable it is attached
 // to, so that a chain of plugs passes one value through without copying it.
 
+#include <concepts>
 #include <string>
 #include <utility>
 
@@ -21,7 +22,6 @@ struct ExtraData_filename {
 
 struct ExtraData_enum {
   std::string list;
-  void SetExtraData(std::string text) { list = std::move(text); }
 };
 
 template <class T, class Extra>
@@ -35,10 +35,26 @@ class variable : public generic_variable {
     m_value = value;
     NotifyChanged();
   }
-  void SetValueNoNotify(const T& value) { m_value = value; }
+  virtual void SetValueNoNotify(const T& value) { m_value = value; }
   virtual const T& GetValue() const { return m_value; }
   virtual Extra& GetExtraData() { return m_extra; }
   virtual const Extra& GetExtraData() const { return m_extra; }
+
+  // A new item list for a list value: stored, then every attached control is told in attach
+  // order (combo boxes reload their items); an add-in's owner is not told.
+  void SetExtraData(std::string items)
+    requires std::same_as<Extra, ExtraData_enum>
+  {
+    StoreItems(std::move(items));
+  }
+
+ protected:
+  virtual void StoreItems(std::string items) {
+    if constexpr (std::same_as<Extra, ExtraData_enum>) {
+      m_extra.list = std::move(items);
+      NotifyChanged();
+    }
+  }
 
  private:
   T m_value;
@@ -62,27 +78,43 @@ class variable_addin : public variable<T, Extra> {
   has_features* m_owner;
 };
 
-// What an unattached control points at: writes are ignored.
+// What an unattached control points at. One per type is shared by every widget and instance,
+// so nothing may change it: writes of any kind are ignored and nothing attaches to it.
 template <class T, class Extra>
 class variable_dummy final : public variable<T, Extra> {
  public:
   void SetValue(const T&) override {}
+  void SetValueNoNotify(const T&) override {}
+  Extra& GetExtraData() override {
+    m_scratch = Extra{};
+    return m_scratch;
+  }
 
   static variable_dummy& Instance() {
     static variable_dummy placeholder;
     return placeholder;
   }
+
+ protected:
+  void StoreItems(std::string) override {}
+
+ private:
+  Extra m_scratch;  // what a write through GetExtraData lands in; read by nobody
 };
 
 template <class T, class Extra>
 class control_std : public generic_control {
  public:
-  ~control_std() override { DetachFromFeature(); }
+  ~control_std() override {
+    if (IsAttached()) DetachFromFeature();
+  }
 
-  // Only a variable of the same value type and extra data; the control then sees its value once.
+  // Only a variable of the same value type and extra data, never the placeholder; a refused
+  // attach changes nothing. The control leaves the list it was in, then sees the value once.
   bool Attach(generic_feature* feature) override {
     auto* target = dynamic_cast<variable<T, Extra>*>(feature);
-    if (target == nullptr) return false;
+    if (target == nullptr || target == &variable_dummy<T, Extra>::Instance() || !Accepts(*target)) return false;
+    if (IsAttached()) m_variable->RemoveControl(this);
     m_variable = target;
     generic_control::Attach(feature);
     OnValueChanged();
@@ -97,6 +129,9 @@ class control_std : public generic_control {
   const T& GetValue() const { return m_variable->GetValue(); }
   variable<T, Extra>& Attached() const { return *m_variable; }
 
+ protected:
+  virtual bool Accepts(const variable<T, Extra>&) const { return true; }
+
  private:
   variable<T, Extra>* m_variable = &variable_dummy<T, Extra>::Instance();
 };
@@ -109,13 +144,25 @@ class control_relay final : public variable<T, Extra>, public control_std<T, Ext
   const T& GetValue() const override { return this->Attached().GetValue(); }
   Extra& GetExtraData() override { return this->Attached().GetExtraData(); }
   const Extra& GetExtraData() const override { return this->Attached().GetExtraData(); }
-  // Not to itself: its reads would never end.
-  bool Attach(generic_feature* feature) override {
-    if (feature == static_cast<generic_feature*>(this)) return false;
-    return control_std<T, Extra>::Attach(feature);
-  }
   // The end variable changed: the relay's own controls hear of it.
   void OnValueChanged() override { variable<T, Extra>::NotifyChanged(); }
+
+ protected:
+  // The list lands in the variable at the end of the chain, whose controls (this relay's
+  // control face among them) are told.
+  void StoreItems(std::string items) override {
+    if constexpr (std::same_as<Extra, ExtraData_enum>) this->Attached().SetExtraData(std::move(items));
+  }
+  // Not to a variable whose relay chain leads back here: every read would recurse for ever.
+  // Chains are built only through here, so the walk ends.
+  bool Accepts(const variable<T, Extra>& target) const override {
+    for (const variable<T, Extra>* link = &target; link != nullptr;) {
+      const auto* relay = dynamic_cast<const control_relay*>(link);
+      if (relay == this) return false;
+      link = relay != nullptr && relay->IsAttached() ? &relay->Attached() : nullptr;
+    }
+    return true;
+  }
 };
 
 // A control that tells its owner (when it has one) whenever the value it is attached to changes,

@@ -51,10 +51,9 @@ void CPaintObject::SetSelected(bool selected) {
 }
 
 void CPaintObject::TakeFocus() {
-  // The focus comes back from a window: the owner window takes the system focus first.
-  if (FocusObject != nullptr && FocusObject != this && dynamic_cast<CWndOb*>(FocusObject) != nullptr) {
-    if (CWndOb* owner = FindParentWndOb()) owner->SetWindowsFocusToOwner();
-  }
+  // Keys reach a painted object through its owner window: the window takes the system focus
+  // whenever it lacks it (after a click, a Tab, or a window control that had it).
+  if (CWndOb* owner = FindParentWndOb()) owner->SetWindowsFocusToOwner();
   CVisualOb::TakeFocus();
 }
 

@@ -7,12 +7,12 @@
 #include "app/app_base.h"
 #include "app/doc_base.h"
 #include "document/container.h"
-#include "gui/panel_visual_factory.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/gui_lock.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/x11_backend.h"
 #include "plugin/ov_vst_view.h"
+#include "widgets/widget_visual_factory.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ ov_vst_editor::BackendMaker& Maker() {
 void InstallVisualFactory() {
   static std::once_flag once;
   std::call_once(once, [] {
-    static PanelVisualFactory factory;
+    static WidgetVisualFactory factory;
     SetDocumentVisualFactory(&factory);
   });
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "document/container.h"
 #include "document/document_fakes.h"
@@ -119,6 +120,118 @@ TEST(FeaturePlugTest, SpareFeaturePlugsDuplicateThemselves) {
   EXPECT_EQ(added->GetDataType(), feature_type::kFloat);
   EXPECT_EQ(added->GetFlags(), 0x408);
   EXPECT_EQ(added->GetPlugIndex(), -1);
+}
+
+// A control object's plug, its value holder in view.
+struct HolderPlug : CPlugFeature3 {
+  HolderPlug(int dataType, bool relay) : CPlugFeature3(nullptr, -1, "1", "F", DR_IN, dataType, relay, "a,b") {}
+  generic_variable* Holder() const { return GetBoundVariable(); }
+};
+
+TEST(FeaturePlugTest, ControlObjectPlugsMakeTheirHolderByTypeStartingAtTheStoredValue) {
+  struct Case {
+    int dataType;
+    bool relay;
+    bool (*isExpected)(generic_variable*);
+    const char* value;
+  };
+  const Case cases[] = {
+      {feature_type::kList, false, [](generic_variable* v) { return typeid(*v) == typeid(variable<short, ExtraData_enum>); }, "1"},
+      {feature_type::kList, true, [](generic_variable* v) { return typeid(*v) == typeid(control_relay<short, ExtraData_enum>); }, "0"},
+      {feature_type::kText, false, [](generic_variable* v) { return typeid(*v) == typeid(variable<std::string, ExtraData_filename>); }, "1"},
+      {feature_type::kText, true, [](generic_variable* v) { return typeid(*v) == typeid(control_relay<std::string, ExtraData_filename>); }, ""},
+      {feature_type::kBool, false, [](generic_variable* v) { return typeid(*v) == typeid(variable<bool, ExtraData_none>); }, "1"},
+      {feature_type::kBool, true, [](generic_variable* v) { return v == nullptr; }, "1"},
+      {feature_type::kFloat, false, [](generic_variable* v) { return typeid(*v) == typeid(variable<float, ExtraData_none>); }, "1.000"},
+      {feature_type::kFloat, true, [](generic_variable* v) { return typeid(*v) == typeid(control_relay<float, ExtraData_none>); }, "0.000"},
+      {feature_type::kInt, false, [](generic_variable* v) { return typeid(*v) == typeid(variable<int, ExtraData_none>); }, "1"},
+      {feature_type::kInt, true, [](generic_variable* v) { return typeid(*v) == typeid(control_relay<int, ExtraData_none>); }, "0"},
+      {PT_MIDI, false, [](generic_variable* v) { return v == nullptr; }, "1"},
+  };
+  for (const Case& c : cases) {
+    HolderPlug plug(c.dataType, c.relay);
+    plug.CreateVariable();
+    generic_variable* const holder = plug.Holder();
+    EXPECT_TRUE(c.isExpected(holder)) << c.dataType << " relay " << c.relay;
+    EXPECT_EQ(plug.GetValue(), c.value) << c.dataType << " relay " << c.relay << ": a relay reads what it mirrors";
+  }
+  HolderPlug list(feature_type::kList, false);
+  list.CreateVariable();
+  using ListHolder = variable<short, ExtraData_enum>;
+  using TextHolder = variable<std::string, ExtraData_filename>;
+  EXPECT_EQ(static_cast<ListHolder*>(list.Holder())->GetExtraData().list, "a,b");
+  HolderPlug text(feature_type::kText, false);
+  text.CreateVariable();
+  EXPECT_EQ(static_cast<TextHolder*>(text.Holder())->GetExtraData().extension, "a,b");
+  text.SetValue("x.wav");
+  EXPECT_EQ(static_cast<TextHolder*>(text.Holder())->GetValue(), "x.wav");
+}
+
+TEST(FeaturePlugTest, CarriedFeaturesAreAddinsByTypeAndDirection) {
+  struct Case {
+    int dataType;
+    const std::type_info* control;   // of an output
+    const std::type_info* variable;  // of an input
+  };
+  const Case cases[] = {
+      {feature_type::kList, &typeid(control_addin<control_std<short, ExtraData_enum>>), &typeid(variable_addin<short, ExtraData_enum>)},
+      {feature_type::kText, &typeid(control_addin<control_std<std::string, ExtraData_filename>>),
+       &typeid(variable_addin<std::string, ExtraData_filename>)},
+      {feature_type::kBool, &typeid(control_addin<control_std<bool, ExtraData_none>>), &typeid(variable_addin<bool, ExtraData_none>)},
+      {feature_type::kFloat, &typeid(control_addin<control_std<float, ExtraData_none>>), &typeid(variable_addin<float, ExtraData_none>)},
+      {feature_type::kInt, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    CPlugFeature4 output(nullptr, -1, "0", "Out", DR_OUT, c.dataType, "wav");
+    CPlugFeature4 input(nullptr, -1, "0", "In", DR_IN, c.dataType, "wav");
+    output.CreateAddins();
+    input.CreateAddins();
+    EXPECT_EQ(output.GetFeature(), nullptr);
+    EXPECT_EQ(input.GetFeatureControl(), nullptr);
+    if (c.control == nullptr) {
+      EXPECT_EQ(output.GetFeatureControl(), nullptr) << c.dataType;
+      EXPECT_EQ(input.GetFeature(), nullptr) << c.dataType;
+      continue;
+    }
+    ASSERT_NE(output.GetFeatureControl(), nullptr);
+    ASSERT_NE(input.GetFeature(), nullptr);
+    EXPECT_EQ(typeid(*output.GetFeatureControl()), *c.control) << c.dataType;
+    EXPECT_EQ(typeid(*input.GetFeature()), *c.variable) << c.dataType;
+    EXPECT_FALSE(output.GetFeatureControl()->IsAttached());
+  }
+  CPlugFeature4 list(nullptr, -1, "0", "In", DR_IN, feature_type::kList, "a,b");
+  list.CreateAddins();
+  EXPECT_EQ(list.GetEnumList(), "a,b");
+  CPlugFeature4 file(nullptr, -1, "0", "In", DR_IN, feature_type::kText, "wav");
+  file.CreateAddins();
+  EXPECT_EQ(file.GetFlags(), 0x410);
+}
+
+TEST(FeaturePlugTest, ListsOfferedByDirectionAndAutomaticFlag) {
+  CPlugFeature4 output(nullptr, -1, "0", "Out", DR_OUT, feature_type::kList, "a,b");
+  output.CreateAddins();
+  EXPECT_EQ(output.GetEnumList(), "");
+  CPlugFeature4 automatic(nullptr, -1, "0", "In", DR_IN, feature_type::kList, "a,b");
+  automatic.SetFlags(0x800);
+  automatic.CreateAddins();
+  EXPECT_EQ(automatic.GetEnumList(), "{AUTO}");
+}
+
+TEST(FeaturePlugTest, ACarriedOutputKeepsItsControlAfterItsLineGoes) {
+  FakeContainer parent;
+  auto* a = new FeatureModule;
+  auto* b = new FeatureModule;
+  parent.Adopt(a);
+  parent.Adopt(b);
+  auto carried = std::make_unique<CPlugFeature4>(a, -1, "0", "Carried", DR_OUT, feature_type::kFloat, "");
+  carried->CreateAddins();
+  CPlugFeature4* const plug = carried.get();
+  a->AddPlug(std::move(carried));
+  CLine2* const line = plug->ConnectTo(b->GetPlug("Level"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(plug->GetFeatureControl()->IsAttached());
+  line->Delete();
+  EXPECT_TRUE(plug->GetFeatureControl()->IsAttached());
 }
 
 TEST(ClassRecordTest, EveryRecordOfTheDocumentModelIsRegistered) {

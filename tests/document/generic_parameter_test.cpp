@@ -10,36 +10,12 @@
 #include "document/document_fakes.h"
 #include "document/gp_array.h"
 #include "platform/os/random.h"
+#include "support/test_parameter.h"
 
 namespace document_test {
 namespace {
 
-class TestParameter : public generic_parameter {
- public:
-  TestParameter(int type, std::string list, std::string value)
-      : type(type), list(std::move(list)), value(std::move(value)) {}
-  std::string GetUnitsLabel() const override { return {}; }
-  bool IsPerProgram() const override { return perProgram; }
-  bool IsNameEditable() const override { return false; }
-  bool IsValueEditable() const override { return editable; }
-  std::string GetValueText() const override { return value; }
-  void SetValueText(const std::string& text) override { value = text; }
-  std::string GetName() const override { return name; }
-  void SetName(const std::string& text) override { name = text; }
-  int GetDataType() const override { return type; }
-  std::string GetEnumList() const override { return list; }
-  std::string GetHint() const override { return {}; }
-  std::string GetFileExtension() const override { return {}; }
-  bool IsFileName() const override { return fileName; }
-
-  int type;
-  std::string list;
-  std::string value;
-  std::string name;
-  bool perProgram = false;
-  bool editable = true;
-  bool fileName = false;
-};
+using test_support::TestParameter;
 
 TEST(GenericParameterTest, NormalisedValue) {
   const struct {

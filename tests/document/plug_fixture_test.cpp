@@ -12,6 +12,7 @@
 #include "document/plug_controled.h"
 #include "document/plug_feature.h"
 #include "document/plug_io.h"
+#include "document/variable.h"
 #include "platform/archive/fixture_bytes.h"
 #include "registry/module_info.h"
 
@@ -94,10 +95,35 @@ TEST(PlugFixtureTest, FeaturePlugsReadTheirFlagsFrom95162) {
   EXPECT_EQ(old->GetFlags(), 0x400);
   EXPECT_EQ(old->GetFeatureIndex(), 2);
   EXPECT_EQ(old->GetName(), "Style");
-  EXPECT_EQ(old->GetValue(), "0") << "its list variable holds the value, not yet pushed";
+  EXPECT_EQ(old->GetValue(), "1") << "its list variable starts at the stored value";
   const auto current = Read<CPlugFeature3>(95162, Bytes(base).I32(0x800).U8(1));
   EXPECT_EQ(current->GetFlags(), 0xC00);
   EXPECT_EQ(current->GetPlugIndex(), -1);
+}
+
+TEST(PlugFixtureTest, ModuleAndCarriedFeaturePlugsReadTheBaseForm) {
+  const auto plain = Read<CPlugFeature2>(95162, Bytes()
+                                                    .NewClass(1, "CPlugFeature2")
+                                                    .U16(0xFFFF).ShortText("0.5").U16(0)
+                                                    .I32(DR_OUT).I32(feature_type::kFloat).I32(1)
+                                                    .ShortText("Knob")
+                                                    .ShortText("")
+                                                    .I32(0x8));
+  EXPECT_EQ(plain->GetName(), "Knob");
+  EXPECT_EQ(plain->GetFeatureIndex(), 1);
+  EXPECT_EQ(plain->GetFlags(), 0x408);
+  EXPECT_EQ(plain->GetValue(), "0.5");
+  const auto carried = Read<CPlugFeature4>(95161, Bytes()
+                                                      .NewClass(1, "CPlugFeature4")
+                                                      .U16(0xFFFF).ShortText("1").U16(0)
+                                                      .I32(DR_IN).I32(feature_type::kBool).I32(-1)
+                                                      .ShortText("Gate")
+                                                      .ShortText(""));
+  EXPECT_EQ(carried->GetFeature(), nullptr) << "its add-ins come at load";
+  carried->OnLoaded();
+  auto* gate = dynamic_cast<variable_addin<bool, ExtraData_none>*>(carried->GetFeature());
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->GetValue()) << "the stored value, pushed at load";
 }
 
 TEST(PlugFixtureTest, LinesReadTheDocumentObjectFrom37) {

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <bit>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -18,13 +19,33 @@ namespace ovhost {
 
 namespace {
 
+struct Drag {
+  int x0, y0, x1, y1;
+};
+
 struct EditOptions {
   std::string plugin;
   std::string shot;
   int idleMilliseconds = 500;
   std::vector<std::pair<int, int>> clicks;
+  std::vector<Drag> drags;
   std::vector<unsigned> keys;
+  bool parameters = false;
 };
+
+// "A,B,..." as exactly count integers.
+std::vector<int> parseNumbers(const std::string& text, std::size_t count, const std::string& what) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  while (numbers.size() < count) {
+    const std::size_t comma = text.find(',', start);
+    const bool last = numbers.size() + 1 == count;
+    if (last != (comma == std::string::npos)) throw UsageError(what);
+    numbers.push_back(static_cast<int>(parseInteger(text.substr(start, last ? std::string::npos : comma - start), what)));
+    start = comma + 1;
+  }
+  return numbers;
+}
 
 EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
   EditOptions options;
@@ -39,11 +60,13 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
     } else if (word == "--idle-ms") {
       options.idleMilliseconds = static_cast<int>(parseInteger(value(), "--idle-ms"));
     } else if (word == "--click") {
-      const std::string& point = value();
-      const std::size_t comma = point.find(',');
-      if (comma == std::string::npos) throw UsageError("--click takes X,Y");
-      options.clicks.emplace_back(static_cast<int>(parseInteger(point.substr(0, comma), "--click")),
-                                  static_cast<int>(parseInteger(point.substr(comma + 1), "--click")));
+      const std::vector<int> point = parseNumbers(value(), 2, "--click takes X,Y");
+      options.clicks.emplace_back(point[0], point[1]);
+    } else if (word == "--drag") {
+      const std::vector<int> line = parseNumbers(value(), 4, "--drag takes X0,Y0,X1,Y1");
+      options.drags.push_back({line[0], line[1], line[2], line[3]});
+    } else if (word == "--parameters") {
+      options.parameters = true;
     } else if (word == "--key") {
       options.keys.push_back(static_cast<unsigned>(parseInteger(value(), "--key")));
     } else if (options.plugin.empty() && !word.starts_with("-")) {
@@ -151,6 +174,25 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
     XFlush(display);
     idle();
   }
+  // Press, one-pixel moves along the line with an idle after every fourth, release.
+  constexpr int kMovesPerIdle = 4;
+  for (const Drag& drag : options.drags) {
+    XTestFakeMotionEvent(display, screen, rootX + drag.x0, rootY + drag.y0, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    idle();
+    const int steps = std::max(std::abs(drag.x1 - drag.x0), std::abs(drag.y1 - drag.y0));
+    for (int step = 1; step <= steps; ++step) {
+      const int x = drag.x0 + (drag.x1 - drag.x0) * step / steps;
+      const int y = drag.y0 + (drag.y1 - drag.y0) * step / steps;
+      XTestFakeMotionEvent(display, screen, rootX + x, rootY + y, CurrentTime);
+      XFlush(display);
+      if (step % kMovesPerIdle == 0) idle();
+    }
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    idle();
+  }
   for (const unsigned vk : options.keys) {
     const KeyCode code = XKeysymToKeycode(display, keySymOf(vk));
     if (code == 0) continue;
@@ -178,6 +220,13 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
     throw std::runtime_error("cannot write " + options.shot);
   }
   out << "editor " << width << "x" << height << ", " << idles << " idle calls, " << count << " windows left\n";
+  if (options.parameters) {
+    constexpr VstInt32 kMaxParametersListed = 1 << 16;  // the count is the plug-in's
+    for (VstInt32 i = 0; i < std::min(host.record().numParams, kMaxParametersListed); ++i) {
+      out << i << ' ' << host.text(effGetParamName, i) << ' ' << formatNumber(host.getParameter(i), 6) << ' '
+          << host.text(effGetParamDisplay, i) << '\n';
+    }
+  }
   return count == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
-// ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--key VK]...: opens the
-// plug-in's editor in a window of its own, idles it, clicks and types through XTest, writes the
-// window's picture and says what the editor left behind.
+// ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--drag X0,Y0,X1,Y1]...
+// [--key VK]... [--parameters]: opens the plug-in's editor in a window of its own, idles it,
+// clicks, drags and types through XTest, writes the window's picture, says what the editor left
+// behind and, with --parameters, each host parameter's index, name, value and display text.
 #pragma once
 
 #include <ostream>

@@ -11,6 +11,7 @@
 
 #include "document/control.h"
 #include "modules/midi/midi_bar.h"
+#include "widgets/control_mapper.h"
 
 class parameter_sequencer;
 class ug_step_sequencer;
@@ -31,7 +32,7 @@ class SharedInt {
   std::atomic<int> value_;
 };
 
-class CPattSeq : public CControl, public SequencerSource {
+class CPattSeq : public CControl, public SequencerSource, public PatternCommandTarget {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "CPattSeq", schema 1
   static constexpr int kPatternCount = 32;
@@ -71,13 +72,15 @@ class CPattSeq : public CControl, public SequencerSource {
 
   // The current pattern's step count, 1 .. 32.
   virtual void SetStepCount(int count);
-  virtual void ClearPattern(bool refresh);
+  void ClearPattern(bool refresh) override;
   // The source's pattern into the targets, which are held to 0 .. 31.
   virtual void CopyPattern(int from, int first, int last);
   // The engine rebuilds its bar from the next bar on, at the current tempo.
   void SendPatternToEngine();
   // The pattern-copy dialog, opening on the current pattern; each copy it asks for is made.
-  void ShowPatternCopyDialog();
+  void ShowPatternCopyDialog() override;
+  // The commands of a pattern button's menu are the module's.
+  void OnPatternMenuCommand(int viewKind, int commandId) override { OnMenuCommand(viewKind, commandId); }
 
  protected:
   static int HeldPattern(int pattern) { return pattern < -1 ? -1 : pattern > kPatternCount - 1 ? kPatternCount - 1 : pattern; }

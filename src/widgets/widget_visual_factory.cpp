@@ -1,0 +1,17 @@
+#include "widgets/widget_visual_factory.h"
+
+#include "widgets/bitmap_control.h"
+#include "widgets/control_mapper.h"
+
+CVisualOb* WidgetVisualFactory::CreateToggleButton(generic_parameter& parameter, const std::string& image) {
+  auto* button = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));
+  button->m_latch = true;
+  button->SetFlag(visual_flags::kTemporary, true);
+  return button;
+}
+
+CVisualOb* WidgetVisualFactory::CreateIndicator(generic_parameter& parameter, const std::string& image) {
+  auto* indicator = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));
+  indicator->SetFlag(visual_flags::kReadOnly, true);
+  return indicator;
+}
