@@ -188,6 +188,8 @@ DocumentServices* CContainer::GetDocument() const {
 void CContainer::OnLoaded() {
   CUG_with_patches::OnLoaded();
   if (CPlug2* spare = GetPlug("Spare")) spare->SetHidden(m_plugsHidden);
+  // A line whose end the read could not bind, or that the plug repair dropped, joins nothing.
+  DropHalfLines();
   for (auto child = m_children.rbegin(); child != m_children.rend(); ++child) (*child)->OnLoaded();
 }
 

@@ -137,6 +137,7 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
       }
     } else if (dynamic_cast<CDocOb*>(object.get()) != nullptr) {
       keep(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
+      if (auto* module = dynamic_cast<CUG*>(read.kept.back())) module->RepairPlugList();
     }
     // What is not kept dies here; a later reference to it is then an archive error.
     if (object != nullptr) ar.ForgetObject(object.get());
@@ -198,5 +199,17 @@ void CContainer::BindReadConnections(int version, const std::vector<CLine2*>& co
     if (passThroughPlugs.contains(inside) && inside->GetLoadedTwin() == outside && inside->GetTwin() == nullptr) {
       CPlugIO2::BindTwins(*outside, *inside);
     }
+  }
+}
+
+void CContainer::DropHalfLines() {
+  std::vector<const CDocOb*> halfLines;
+  for (const std::unique_ptr<CDocOb>& child : m_children) {
+    const auto* line = dynamic_cast<const CLine2*>(child.get());
+    if (line != nullptr && (line->GetFromPlug() == nullptr || line->GetToPlug() == nullptr)) halfLines.push_back(line);
+  }
+  // Dropping one may drop a spare (and the spare its lines), so each is looked up again.
+  for (const CDocOb* line : halfLines) {
+    const std::unique_ptr<CDocOb> dropped = TakeChild(line);
   }
 }

@@ -64,7 +64,7 @@ void ug_filter_allpass::HandlePlugState(sample_clock, connector& from, state_typ
   if (IsPlug(from, kPitch) || IsPlug(from, kResonance) || IsPlug(from, kFreqScale)) {
     SetCoefficients(CoefficientsOf(Current(pitch_), Current(resonance_)));
   }
-  if (IsPlug(from, kSignal)) GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  if (IsPlug(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;

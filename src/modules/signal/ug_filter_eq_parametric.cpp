@@ -80,7 +80,7 @@ void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, sta
     coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_), Current(boost_cut_));
   }
   if (IsPlug(from, kSignal)) {
-    GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+    SetPlugState(kOutput, GetSampleClock(), ST_RUN);
     if (settled_) {
       settled_ = false;
       ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
