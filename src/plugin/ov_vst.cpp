@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 #include <thread>
 
 #include "app/doc_base.h"
 #include "document/container.h"
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
+#include "platform/os/messages.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/param_info.h"
 #include "plugin/ug_vst_in.h"
@@ -37,8 +39,10 @@ OvVst::OvVst(audioMasterCallback host, bool& failed) : AudioEffectX(host, kIniti
   programsAreChunks(true);
   try {
     failed = !Construct();
-  } catch (const std::exception&) {
-    // A damaged project (archive or file error) or a refused one: the host gets no effect.
+  } catch (const std::exception& error) {
+    // A damaged project (archive or file error) or a refused one: the host gets no effect, and
+    // the user whose host only says that the plug-in failed to load learns why.
+    platform::os::ShowMessage(std::string("can't read the project: ") + error.what(), platform::os::MessageIcon::error);
     failed = true;
   }
 }

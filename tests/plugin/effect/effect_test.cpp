@@ -2,6 +2,7 @@
 // and its answers to calls with bad indices.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -79,22 +80,35 @@ TEST(EffectTest, AProjectWithoutMainContainerGivesNoEffectAndLeavesTheNextOneAlo
   EXPECT_EQ(second.Text(effGetEffectName), "Sine Patch");
 }
 
-TEST(EffectTest, AProjectThatCannotBeReadGivesNoEffect) {
+// Refused, and the reason is told once: a project that cannot be read names the archive's
+// error, a newer one says so in its own words.
+TEST(EffectTest, AProjectThatCannotBeReadGivesNoEffectAndSaysWhy) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> project;
+    int reasons;  // lines that begin with the reason
   };
-  std::vector<std::uint8_t> truncated = OscillatorProject()->Bytes();
-  truncated.resize(truncated.size() / 2);
+  const std::vector<std::uint8_t> whole = OscillatorProject()->Bytes();
+  const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+  const std::vector<std::uint8_t> first100(whole.begin(), whole.begin() + 100);
   const Case cases[] = {
-      {"half a project", truncated},
-      {"no bytes", {}},
-      {"a newer version", {0xFF, 0xFF, 0xFF, 0x7F}},
+      {"half a project", half, 1},
+      {"the first 100 bytes", first100, 1},
+      {"no bytes", {}, 1},
+      {"a newer version", {0xFF, 0xFF, 0xFF, 0x7F}, 0},
   };
   for (const Case& c : cases) {
     PluginCopy plugin("Damaged", c.project);
     EffectHost host;
+    testing::internal::CaptureStderr();
     EXPECT_THROW(host.load(plugin.Path()), LoadError) << c.what;
+    const std::string shown = "\n" + testing::internal::GetCapturedStderr();
+    int reasons = 0;
+    for (std::size_t at = shown.find("\nOrvanta: can't read the project: "); at != std::string::npos;
+         at = shown.find("\nOrvanta: can't read the project: ", at + 1)) {
+      ++reasons;
+    }
+    EXPECT_EQ(reasons, c.reasons) << c.what << ": " << shown;
   }
 }
 
