@@ -118,6 +118,8 @@ class CUG : public CDocOb, public ModuleDocument {
   // The declaration for a plug index: the type's, or the placeholder when there is none.
   const InterfaceObject& GetPlugDeclaration(int index) const;
   bool HasPlugDeclaration(int index) const;
+  // Auto-duplicating or spare: the declaration's plugs may repeat.
+  bool IsSpareDeclaration(int index) const;
   // Rebuilds the automatic lists of the plugs that have one.
   void UpdateAutoLists();
   // Run once the module is read, before its container binds the lines: matches the plugs read
@@ -154,8 +156,6 @@ class CUG : public CDocOb, public ModuleDocument {
 
  private:
   bool GetsEnginePlug(const CPlug2& plug) const;
-  // Auto-duplicating or spare: the declaration's plugs may repeat.
-  bool IsSpareDeclaration(int index) const;
   void AddFeaturePlugsFrom(int first);
   // One message for the user when the plug list was repaired.
   void ReportPlugListRepair();
