@@ -1,20 +1,13 @@
 // Writes the whole-path fuzzer's seeds into the folder given: a project of one module of each
 // registered type, wired to the host, as the document's store direction writes it.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "plugin/effect/project_player.h"
+#include "support/seed_file.h"
 
 namespace {
-
-bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
 
 // A file name of the type's name: letters and digits kept, the rest '_'.
 std::string FileName(const std::string& type) {
@@ -31,7 +24,7 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(argv[1]) + "/";
   bool written = true;
   for (const std::string& type : effect_test::ModuleTypeNames()) {
-    written = Write(folder + "one_" + FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
+    written = fuzz_seeds::Write(folder + "one_" + FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
   }
   return written ? 0 : 1;
 }
