@@ -43,10 +43,6 @@ double ug_filter_base::HeldCutoffOf(float pitch) const {
   return std::min(CutoffOf(pitch), kMostCutoff * sample_rate_);
 }
 
-bool ug_filter_base::IsPlug(const connector& from, int plug) const {
-  return Feeds(from, plug);
-}
-
 bool ug_filter_base::SourceStreams(int plug) const {
   const UPlug* input = GetPlug(plug);
   if (input == nullptr) return false;

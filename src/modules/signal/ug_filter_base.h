@@ -60,7 +60,6 @@ class ug_filter_base : public ug_base {
   bool IsStreaming(int plug) const { return GetPlugState(plug) == ST_RUN; }
   // The input streams, or what feeds it does (before the input has heard of it).
   bool SourceStreams(int plug) const;
-  bool IsPlug(const connector& from, int plug) const;
   sample_clock OneSecondLater() const;
   // The static routine's work: the rest value on the output until one whole sub-block holds it,
   // then the output stops and the module sleeps.

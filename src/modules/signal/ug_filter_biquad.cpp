@@ -94,10 +94,10 @@ ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, flo
 }
 
 void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (IsPlug(from, kResonance) || IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) {
+  if (Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale)) {
     coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_));
   }
-  if (IsPlug(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
+  if (Feeds(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;
