@@ -177,7 +177,7 @@ std::vector<CDocOb*> CContainer::ReadPasted(platform::archive::Archive& ar) {
   BindReadConnections(version, read.converted);
   // A line reaching a plug that was not pasted was no line of the selection. Dropping one may
   // drop a spare, so what is still held is found by address alone.
-  DropHalfLines();
+  DropLinesThatJoinNothing();
   std::vector<CDocOb*> held;
   for (CDocOb* object : read.kept) {
     if (std::any_of(m_children.begin(), m_children.end(), [object](const auto& child) { return child.get() == object; })) {

@@ -56,7 +56,8 @@ class PlugRepairTest : public ::testing::Test {
   void SetUp() override { platform::os::ClearCapturedMessages(); }
 
   // "Damaged" ("In", "Link", "Spare", "Out") also holds a repeat of "In" fed by a line, a plug
-  // of no declaration, and a pass-through plug where "Out" belongs; "Old" lacks its "Mode".
+  // of no declaration, and a pass-through plug where "Out" belongs; "In" is fed by a line from a
+  // list output, which no connection rule allows; "Old" lacks its "Mode".
   std::unique_ptr<CContainer> DamagedContainer() {
     std::unique_ptr<CContainer> container = ContainerMadeByName();
     auto* damaged = new CUG(&TestType(kSparePlugType));
@@ -71,6 +72,7 @@ class PlugRepairTest : public ::testing::Test {
     CPlug2* const fed = repeat.get();
     damaged->AddPlug(std::move(repeat));
     EXPECT_NE(source->GetPlug("Text Out")->ConnectTo(fed), nullptr);
+    EXPECT_NE(container->Connect(source->GetPlug("List Out"), damaged->GetPlug("In")), nullptr);
     damaged->AddPlug(std::make_unique<CPlug2>(nullptr, 40, "far"));
     damaged->RemovePlug(damaged->GetPlug("Out"));
     damaged->AddPlug(std::make_unique<CPlugIO2>(nullptr, 3, "Out"));
@@ -90,8 +92,9 @@ TEST_F(PlugRepairTest, DamagedListIsMatchedToTheDeclarations) {
   EXPECT_EQ(Indexes(old), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(old.GetPlug("Mode")->GetValue(), "1") << "the declared default";
 
-  // The line to the dropped repeat went with it.
+  // The line to the dropped repeat went with it, and the line from a list to a text plug too.
   EXPECT_EQ(Named(*read, "Source").GetPlug("Text Out")->GetLineCount(), 0);
+  EXPECT_EQ(damaged.GetPlug("In")->GetLineCount(), 0);
   for (const std::unique_ptr<CDocOb>& child : read->GetChildren()) EXPECT_EQ(dynamic_cast<CLine2*>(child.get()), nullptr);
 
   // Only what had to be dropped is reported; a plug that an older project lacks is no damage.
