@@ -138,7 +138,7 @@ bool COrvantaDocBase::ReadDocument(Archive& ar) {
   }
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");
-  // Its container repairs every other module's plugs as it reads it.
+  // Every other module's plugs are repaired by the container that reads it; the root has none.
   root->RepairPlugList();
   root->SetDocument(this);
   if (version > kLastWithoutTrailingText && version < kFirstWithoutTrailingText) (void)ar.ReadText();
@@ -247,7 +247,7 @@ void COrvantaDocBase::RestoreSnapshot(const std::vector<std::uint8_t>& file) {
   Archive ar = Archive::Loading(std::span(file));
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");
-  // Its container repairs every other module's plugs as it reads it.
+  // Every other module's plugs are repaired by the container that reads it; the root has none.
   root->RepairPlugList();
   root->SetDocument(this);
   root->OnLoaded();
