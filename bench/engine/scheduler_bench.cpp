@@ -79,8 +79,8 @@ void RunChain(benchmark::State& state, bool chained) {
   if (chained) {
     // The first module reads the last one's block of the previous slice: a ring of streams.
     for (int i = 0; i < length; ++i) {
-      UPlug& source = root->modules[static_cast<std::size_t>((i + length - 1) % length)]->GetPlug(1);
-      UPlug& destination = root->modules[static_cast<std::size_t>(i)]->GetPlug(0);
+      UPlug& source = *root->modules[static_cast<std::size_t>((i + length - 1) % length)]->GetPlug(1);
+      UPlug& destination = *root->modules[static_cast<std::size_t>(i)]->GetPlug(0);
       new connector(source, destination);
       destination.FillFromSource(source);
     }

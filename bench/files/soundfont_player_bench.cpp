@@ -34,7 +34,7 @@ class SoundFontBench {
     root_ = std::make_unique<ug_container>();
     root_->SetAudioMaster(&master_);
     root_->BuildDeclaredPlugs();
-    *static_cast<short*>(root_->GetPlug(ug_container::kPolyphony).GetValuePtr()) = static_cast<short>(voices);
+    *static_cast<short*>(root_->GetPlug(ug_container::kPolyphony)->GetValuePtr()) = static_cast<short>(voices);
     std::ifstream in(files_test::kReferenceBank, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     loaded_ = !bytes.empty();
@@ -78,7 +78,7 @@ void BM_Player(benchmark::State& state) {
   }
   auto& feed = bench.Add<engine_test::MidiFeed>();
   auto& player = bench.AddSoundFontModule<ug_sample_player2>();
-  ug_base::Connect(feed.GetPlug(0), player.GetPlug(ug_sample_player2::kMidiIn));
+  ug_base::Connect(*feed.GetPlug(0), *player.GetPlug(ug_sample_player2::kMidiIn));
   bench.Start();
   for (int v = 0; v < voices; ++v) feed.Send(bench.Now(), 0x90 | (kFirstNote + 2 * v) << 8 | 100 << 16);
   for (int block = 0; block < 10; ++block) bench.ProcessHostBlock();
@@ -97,9 +97,9 @@ void BM_Oscillator(benchmark::State& state) {
   auto& pitch = bench.Add<engine_test::ConstantFeed>(0.5f);
   auto& velocity = bench.Add<engine_test::ConstantFeed>(0.8f);
   auto& oscillator = bench.AddSoundFontModule<ug_osc_sf>();
-  ug_base::Connect(gate.GetPlug(0), oscillator.GetPlug(ug_osc_sf::kGate));
-  ug_base::Connect(pitch.GetPlug(0), oscillator.GetPlug(ug_osc_sf::kPitch));
-  ug_base::Connect(velocity.GetPlug(0), oscillator.GetPlug(ug_osc_sf::kVelocity));
+  ug_base::Connect(*gate.GetPlug(0), *oscillator.GetPlug(ug_osc_sf::kGate));
+  ug_base::Connect(*pitch.GetPlug(0), *oscillator.GetPlug(ug_osc_sf::kPitch));
+  ug_base::Connect(*velocity.GetPlug(0), *oscillator.GetPlug(ug_osc_sf::kVelocity));
   bench.Start();
   for (int block = 0; block < 10; ++block) bench.ProcessHostBlock();
   if (!oscillator.IsPlaying()) {

@@ -59,12 +59,12 @@ class DrumPatch {
     auto& drums = Add<ug_drum_trigger>();
     auto& sink = Add<Sink>();
     sink_ = &sink;
-    ug_base::Connect(midi_->GetPlug(0), drums.GetPlug(0));
+    ug_base::Connect(*midi_->GetPlug(0), *drums.GetPlug(0));
     engine_test::FixValues(drums);
     for (int plug : kTriggerPlugs) {
       auto& envelope = Add<ug_adsr>();
-      ug_base::Connect(drums.GetPlug(plug), *envelope.GetPlugByName("Gate"));
-      ug_base::Connect(drums.GetPlug(plug + 1), *envelope.GetPlugByName("Overall Level"));
+      ug_base::Connect(*drums.GetPlug(plug), *envelope.GetPlugByName("Gate"));
+      ug_base::Connect(*drums.GetPlug(plug + 1), *envelope.GetPlugByName("Overall Level"));
       ug_base::Connect(*envelope.GetPlugByName("Signal Out"), *sink.GetPlugByName("In"));
       engine_test::FixValues(envelope, {{"Attack", "0"}, {"Decay", "2"}, {"Sustain", "0"}, {"Release", "1"}});
     }

@@ -25,7 +25,7 @@ class TableStream : public ug_base {
   void Open() override {
     ug_base::Open();
     SetProcessRoutine(&TableStream::Stream);
-    GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+    GetPlug(0)->SetState(GetSampleClock(), ST_RUN);
   }
 
  private:

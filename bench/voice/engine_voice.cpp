@@ -58,7 +58,7 @@ EngineVoicePatch::EngineVoicePatch(int voices, int host_block_size)
   root_ = std::make_unique<ug_container>();
   root_->SetAudioMaster(&master_);
   root_->BuildDeclaredPlugs();
-  *static_cast<short*>(root_->GetPlug(ug_container::kPolyphony).GetValuePtr()) = static_cast<short>(voices);
+  *static_cast<short*>(root_->GetPlug(ug_container::kPolyphony)->GetValuePtr()) = static_cast<short>(voices);
 
   midi_ = &AddToContainer<engine_test::MidiFeed>(*root_, master_);
   auto& keys = AddToContainer<ug_midi_to_cv>(*root_, master_);

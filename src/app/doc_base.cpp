@@ -138,6 +138,8 @@ bool COrvantaDocBase::ReadDocument(Archive& ar) {
   }
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");
+  // Every other module's plugs are repaired by the container that reads it; the root has none.
+  root->RepairPlugList();
   root->SetDocument(this);
   if (version > kLastWithoutTrailingText && version < kFirstWithoutTrailingText) (void)ar.ReadText();
   if (version < kCurrentDocumentVersion) root->UpgradeFromVersion(version);
@@ -245,6 +247,8 @@ void COrvantaDocBase::RestoreSnapshot(const std::vector<std::uint8_t>& file) {
   Archive ar = Archive::Loading(std::span(file));
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");
+  // Every other module's plugs are repaired by the container that reads it; the root has none.
+  root->RepairPlugList();
   root->SetDocument(this);
   root->OnLoaded();
   root->ReopenWindows();

@@ -206,6 +206,9 @@ class CContainer : public CUG_with_patches {
   bool IsBeingCopied() const;
   // The lines and twins of what was read, where both sides agree.
   void BindReadConnections(int version, const std::vector<CLine2*>& converted);
+  // Deletes the lines that lack an end or join plugs that no line joins (once the archive no
+  // longer reads).
+  void DropLinesThatJoinNothing();
   void SetSkinByName(const std::string& name);
   CPlug2* FindPlugOfKind(int direction, int dataType) const;
 

@@ -177,14 +177,7 @@ std::vector<CDocOb*> CContainer::ReadPasted(platform::archive::Archive& ar) {
   BindReadConnections(version, read.converted);
   // A line reaching a plug that was not pasted was no line of the selection. Dropping one may
   // drop a spare, so what is still held is found by address alone.
-  std::vector<const CDocOb*> halfLines;
-  for (const CDocOb* object : read.kept) {
-    const auto* line = dynamic_cast<const CLine2*>(object);
-    if (line != nullptr && (line->GetFromPlug() == nullptr || line->GetToPlug() == nullptr)) halfLines.push_back(line);
-  }
-  for (const CDocOb* line : halfLines) {
-    const std::unique_ptr<CDocOb> dropped = TakeChild(line);
-  }
+  DropLinesThatJoinNothing();
   std::vector<CDocOb*> held;
   for (CDocOb* object : read.kept) {
     if (std::any_of(m_children.begin(), m_children.end(), [object](const auto& child) { return child.get() == object; })) {

@@ -42,6 +42,26 @@ void FieldPoint(platform::archive::Archive& ar, Point& point) {
   ar.Field(point.y);
 }
 
+// A plug of a kind that the connection rules check: not a pass-through plug, whose kind follows
+// what it passes (nor a declared one, as a placeholder type declares), and not a plug of a module
+// whose type this build lacks.
+bool HasKindOfItsOwn(const CPlug2& plug) {
+  return dynamic_cast<const CPlugIO2*>(&plug) == nullptr && plug.GetDirection() != DR_CONTAINER_IO &&
+         plug.GetOwner() != nullptr && plug.GetOwner()->HasPlugDeclaration(plug.GetPlugIndex());
+}
+
+// A line without both ends, or one that a damaged project drew between plugs that the
+// connection rules never join: two of one direction, of two data types, or a GUI link and a
+// plain plug.
+bool JoinsNothing(const CLine2& line) {
+  const CPlug2* from = line.GetFromPlug();
+  const CPlug2* to = line.GetToPlug();
+  if (from == nullptr || to == nullptr) return true;
+  if (!HasKindOfItsOwn(*from) || !HasKindOfItsOwn(*to)) return false;
+  return from->GetDirection() == to->GetDirection() || from->GetDataType() != to->GetDataType() ||
+         from->HasFlag(io_flags::kNoEnginePlug) != to->HasFlag(io_flags::kNoEnginePlug);
+}
+
 bool Lists(const CPlug2* plug, const CLine2* line) {
   return plug != nullptr && std::find(plug->GetLines().begin(), plug->GetLines().end(), line) != plug->GetLines().end();
 }
@@ -137,6 +157,7 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
       }
     } else if (dynamic_cast<CDocOb*>(object.get()) != nullptr) {
       keep(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
+      if (auto* module = dynamic_cast<CUG*>(read.kept.back())) module->RepairPlugList();
     }
     // What is not kept dies here; a later reference to it is then an archive error.
     if (object != nullptr) ar.ForgetObject(object.get());
@@ -198,5 +219,17 @@ void CContainer::BindReadConnections(int version, const std::vector<CLine2*>& co
     if (passThroughPlugs.contains(inside) && inside->GetLoadedTwin() == outside && inside->GetTwin() == nullptr) {
       CPlugIO2::BindTwins(*outside, *inside);
     }
+  }
+}
+
+void CContainer::DropLinesThatJoinNothing() {
+  std::vector<const CDocOb*> dropping;
+  for (const std::unique_ptr<CDocOb>& child : m_children) {
+    const auto* line = dynamic_cast<const CLine2*>(child.get());
+    if (line != nullptr && JoinsNothing(*line)) dropping.push_back(line);
+  }
+  // Dropping one may drop a spare (and the spare its lines), so each is looked up again.
+  for (const CDocOb* line : dropping) {
+    const std::unique_ptr<CDocOb> dropped = TakeChild(line);
   }
 }

@@ -48,8 +48,8 @@ void CControlPlugs::SetTextValue(int enginePlugIndex, std::string_view text) {
 
 CPlug2* CControlPlugs::PlugOfEngineIndex(int enginePlugIndex) const {
   const ug_base* engine = GetEngineObject();
-  if (engine == nullptr || enginePlugIndex < 0 || enginePlugIndex >= engine->GetPlugCount()) return nullptr;
-  const UPlug* wanted = &engine->GetPlug(enginePlugIndex);
+  const UPlug* wanted = engine != nullptr ? engine->GetPlug(enginePlugIndex) : nullptr;
+  if (wanted == nullptr) return nullptr;
   for (const std::unique_ptr<CPlug2>& plug : GetPlugs()) {
     if (GetEnginePlug(plug.get()) == wanted) return plug.get();
   }

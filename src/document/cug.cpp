@@ -268,6 +268,7 @@ void CUG::AddFeaturePlugsFrom(int first) {
 
 void CUG::OnLoaded() {
   CDocOb::OnLoaded();
+  ReportPlugListRepair();
   for (const std::unique_ptr<CPlug2>& plug : m_plugs) plug->OnLoaded();
 }
 

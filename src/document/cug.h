@@ -118,8 +118,18 @@ class CUG : public CDocOb, public ModuleDocument {
   // The declaration for a plug index: the type's, or the placeholder when there is none.
   const InterfaceObject& GetPlugDeclaration(int index) const;
   bool HasPlugDeclaration(int index) const;
+  // Auto-duplicating or spare: the declaration's plugs may repeat.
+  bool IsSpareDeclaration(int index) const;
   // Rebuilds the automatic lists of the plugs that have one.
   void UpdateAutoLists();
+  // Run once the module is read, before its container binds the lines: matches the plugs read
+  // to the type's declarations. A plug outside them, a repeat of a plain declaration's plug and
+  // one that does not fit its declaration are dropped (their lines then end nowhere, and the
+  // container drops them when it is loaded); a plain declaration without a plug gets a new one
+  // with its default value. Spare and feature plugs keep their own rules; a module without a
+  // type keeps what it read. True when the list changed; OnLoaded reports a list that had to
+  // drop plugs.
+  bool RepairPlugList();
 
   // Marks the lines from this module's outputs to the target (a feedback path); true when it
   // marked one.
@@ -147,6 +157,8 @@ class CUG : public CDocOb, public ModuleDocument {
  private:
   bool GetsEnginePlug(const CPlug2& plug) const;
   void AddFeaturePlugsFrom(int first);
+  // One message for the user when the plug list was repaired.
+  void ReportPlugListRepair();
   // Takes the plug out of the list and deletes it, after removing its twin from the twin's
   // module; false when the plug is not this module's. The plug dies outside the list, so that
   // what its lines set off may change the list.
@@ -158,6 +170,9 @@ class CUG : public CDocOb, public ModuleDocument {
   std::vector<std::unique_ptr<generic_parameter>> m_parameters;
   ug_base* m_engineObject = nullptr;
   std::vector<std::unique_ptr<CPlug2>> m_plugs;
+  // What the repair dropped, kept until the read is over.
+  std::vector<std::unique_ptr<CPlug2>> m_droppedPlugs;
+  bool m_plugListRepaired = false;
   variable_addin<std::string, ExtraData_filename> m_title;
   bool m_disabled = false;
   Rect m_structureRect{0, 0, 20, 20};

@@ -45,23 +45,25 @@ void CUG::OnPlugValueChanged(CPlug2* plug) {
   if (UPlug* engine = GetEnginePlug(plug)) engine->SetValueFromText(plug->GetValue());
 }
 
+bool CUG::IsSpareDeclaration(int index) const {
+  return (GetPlugDeclaration(index).GetFlags() & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0;
+}
+
 bool CUG::GetsEnginePlug(const CPlug2& plug) const {
-  // The rule of ug_base::SetupFromDocument, so that both count the same plugs.
-  const int flags = plug.GetFlags();
-  if ((flags & io_flags::kNoEnginePlug) != 0) return false;
-  if ((flags & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0) return !plug.IsUnconnectedSpare();
-  return HasPlugDeclaration(plug.GetPlugIndex());
+  // The rule of ug_base::SetupFromDocument: by declaration, a spare one's connected copies.
+  const int index = plug.GetPlugIndex();
+  if (plug.HasFlag(io_flags::kNoEnginePlug) || !HasPlugDeclaration(index)) return false;
+  if ((GetPlugDeclaration(index).GetFlags() & io_flags::kNoEnginePlug) != 0) return false;
+  return !IsSpareDeclaration(index) || !plug.IsUnconnectedSpare();
 }
 
 UPlug* CUG::GetEnginePlug(const CPlug2* plug) const {
-  if (m_engineObject == nullptr) return nullptr;
-  int index = 0;
+  if (m_engineObject == nullptr || plug == nullptr || !GetsEnginePlug(*plug)) return nullptr;
+  const int index = plug->GetPlugIndex();
+  int copy = 0;
   for (const std::unique_ptr<CPlug2>& held : m_plugs) {
-    if (held.get() == plug) {
-      if (!GetsEnginePlug(*plug) || index >= m_engineObject->GetPlugCount()) return nullptr;
-      return &m_engineObject->GetPlug(index);
-    }
-    if (GetsEnginePlug(*held)) ++index;
+    if (held.get() == plug) return m_engineObject->GetDeclaredPlug(index, copy);
+    if (held->GetPlugIndex() == index && GetsEnginePlug(*held)) ++copy;
   }
   return nullptr;
 }

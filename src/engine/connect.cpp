@@ -23,21 +23,22 @@ UPlug& FollowRedirects(UPlug& plug) {
   return *at;
 }
 
-// The source of a single input that already has one and the adder they both go into from now
-// on; null when the destination's container has no adder for the type.
-ug_base* InsertAdderBefore(UPlug& destination, UPlug& source) {
+// The output of the adder that a single input which already has a source takes from now on,
+// both sources going into it; null when the destination's container has no adder for the type.
+UPlug* InsertAdderBefore(UPlug& destination, UPlug& source) {
   connector* old = destination.GetConnectors().front();
   UPlug& old_source = old->GetSource();
   EngineContainer* container = destination.GetOwner().GetParent();
   ug_base* adder = container != nullptr ? container->InsertAdder(old_source.GetDatatype()) : nullptr;
-  if (adder == nullptr) return nullptr;
+  UPlug* adder_in = adder != nullptr ? adder->GetPlugByName("In") : nullptr;
+  UPlug* adder_out = adder != nullptr ? adder->GetPlugByName("Out") : nullptr;
+  if (adder_in == nullptr || adder_out == nullptr) return nullptr;
   delete old;
-  UPlug& adder_in = *adder->GetPlugByName("In");
-  ug_base::Connect(source, adder_in);
-  ug_base::Connect(old_source, adder_in);
+  ug_base::Connect(source, *adder_in);
+  ug_base::Connect(old_source, *adder_in);
   // Later sources for the input go straight into the adder.
-  destination.SetRedirectTarget(&adder_in);
-  return adder;
+  destination.SetRedirectTarget(adder_in);
+  return adder_out;
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void ug_base::Connect(UPlug& source_plug, UPlug& destination_plug) {
     if (destination.HasConnectors()) {
       // Without an adder a second source is a second connection (values that the last change
       // sets; the document lets only audio and MIDI inputs take several lines).
-      if (ug_base* adder = InsertAdderBefore(destination, *source)) source = adder->GetPlugByName("Out");
+      if (UPlug* adder_out = InsertAdderBefore(destination, *source)) source = adder_out;
     }
     new connector(*source, destination);
     destination.FillFromSource(*source);

@@ -28,7 +28,7 @@ int WithMargin(const ug_base& module, int order) {
 std::vector<ug_base*> DestinationsOf(const ug_base& module) {
   std::vector<ug_base*> destinations;
   for (int p = module.GetPlugCount() - 1; p >= 0; --p) {
-    const UPlug& plug = module.GetPlug(p);
+    const UPlug& plug = *module.GetPlug(p);
     if (plug.GetDirection() != DR_OUT) continue;
     for (const connector* link : plug.GetConnectors()) {
       if (CountsInSort(*link)) destinations.push_back(&link->GetDestination().GetOwner());
@@ -76,7 +76,7 @@ class Sorter {
     bool advancing = true;
     std::size_t l = cursor.link;
     for (int p = cursor.plug; p >= 0; --p, l = 0) {
-      const UPlug& plug = module.GetPlug(p);
+      const UPlug& plug = *module.GetPlug(p);
       if (plug.GetDirection() != DR_OUT) continue;
       const std::vector<connector*>& links = plug.GetConnectors();
       for (; l < links.size(); ++l) {
@@ -149,7 +149,7 @@ class Sorter {
   // is feedback.
   void CheckSources(ug_base& head) {
     for (int p = head.GetPlugCount() - 1; p >= 0; --p) {
-      const UPlug& plug = head.GetPlug(p);
+      const UPlug& plug = *head.GetPlug(p);
       if (plug.GetDirection() != DR_IN) continue;
       for (const connector* link : plug.GetConnectors()) {
         if (!CountsInSort(*link)) continue;
@@ -175,7 +175,7 @@ class Sorter {
     const ug_base* culprit = nullptr;
     std::vector<ug_base*> sources;
     for (int p = module.GetPlugCount() - 1; p >= 0; --p) {
-      const UPlug& plug = module.GetPlug(p);
+      const UPlug& plug = *module.GetPlug(p);
       for (const connector* link : plug.GetConnectors()) {
         if (!CountsInSort(*link)) continue;
         if (plug.GetDirection() == DR_OUT) {

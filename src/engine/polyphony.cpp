@@ -23,7 +23,7 @@ void Walk(ug_base& start, Step step) {
 template <class Visit>
 void ForEachLink(const ug_base& module, bool as_source, Visit visit) {
   for (int p = 0; p < module.GetPlugCount(); ++p) {
-    const UPlug& plug = module.GetPlug(p);
+    const UPlug& plug = *module.GetPlug(p);
     for (connector* link : plug.GetConnectors()) {
       if ((&link->GetSource() == &plug) == as_source) visit(*link);
     }
@@ -97,7 +97,7 @@ void ug_base::ResolvePolyphony() {
 void ug_base::InsertVoiceAdders() {
   if (!HasFlag(ug_flags::kPerVoice) || parent_ == nullptr) return;
   for (int p = GetPlugCount() - 1; p >= 0; --p) {
-    UPlug& output = GetPlug(p);
+    UPlug& output = *GetPlug(p);
     if (!output.IsOutput()) continue;
     // Last first, by index: each rewired connection leaves, and the one to the adder is
     // appended behind those still to do.
@@ -108,24 +108,27 @@ void ug_base::InsertVoiceAdders() {
       if (fed.HasFlag(ug_flags::kPerVoice) || destination.HasFlag(plug_flags::kMultiInput)) continue;
       // Values other than audio and MIDI have no adder: their connection stays direct.
       ug_base* adder = parent_->InsertAdder(output.GetDatatype());
-      if (adder == nullptr) continue;
-      UPlug& adder_in = *adder->GetPlugByName("In");
+      UPlug* adder_in = adder != nullptr ? adder->GetPlugByName("In") : nullptr;
+      UPlug* adder_out = adder != nullptr ? adder->GetPlugByName("Out") : nullptr;
+      if (adder_in == nullptr || adder_out == nullptr) continue;
       delete link;
-      Connect(output, adder_in);
+      Connect(output, *adder_in);
       destination.SetRedirectTarget(nullptr);
-      Connect(*adder->GetPlugByName("Out"), destination);
+      Connect(*adder_out, destination);
       int flags = adder->GetFlags() | ug_flags::kVoiceBarrier;
       if (fed.HasFlag(ug_flags::kDisplayOnly)) flags |= ug_flags::kDisplayOnly;
       adder->SetFlags(flags);
       // The clones' connections to the destination go into the adder.
-      destination.SetRedirectTarget(&adder_in);
+      destination.SetRedirectTarget(adder_in);
     }
   }
 }
 
 void ug_base::CloneConnections(ug_base& model, CUGLookupList& clones) {
   for (int p = model.GetPlugCount() - 1; p >= 0; --p) {
-    const UPlug& plug = model.GetPlug(p);
+    const UPlug& plug = *model.GetPlug(p);
+    UPlug* own = GetPlug(p);
+    if (own == nullptr) continue;
     // By index and re-checked: a connection made here may reshape the model's list.
     for (int c = static_cast<int>(plug.GetConnectors().size()) - 1; c >= 0; --c) {
       if (c >= static_cast<int>(plug.GetConnectors().size())) continue;
@@ -134,9 +137,10 @@ void ug_base::CloneConnections(ug_base& model, CUGLookupList& clones) {
       UPlug& destination = link.GetDestination();
       if (&source == &plug) {
         ug_base* fed = clones.FindClone(destination.GetOwner());
-        if (fed != nullptr) Connect(GetPlug(p), fed->GetPlug(destination.GetIndex()));
+        UPlug* fed_plug = fed != nullptr ? fed->GetPlug(destination.GetIndex()) : nullptr;
+        if (fed_plug != nullptr) Connect(*own, *fed_plug);
       } else if (!source.GetOwner().HasFlag(ug_flags::kPerVoice)) {
-        Connect(source, GetPlug(p));  // a per-voice source's clone makes its own connection
+        Connect(source, *own);  // a per-voice source's clone makes its own connection
       }
     }
   }

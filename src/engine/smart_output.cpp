@@ -8,10 +8,12 @@
 smart_output::smart_output(int mode, int default_ramp_length)
     : default_length_(default_ramp_length), mode_(mode) {}
 
-int smart_output::SubBlockSize() const { return plug_->GetOwner().GetAudioMaster()->GetSubBlockSize(); }
+int smart_output::SubBlockSize() const {
+  return plug_ != nullptr ? plug_->GetOwner().GetAudioMaster()->GetSubBlockSize() : 0;
+}
 
-void smart_output::Attach(UPlug& plug) {
-  plug_ = &plug;
+void smart_output::Attach(UPlug* plug) {
+  plug_ = plug != nullptr && plug->GetSampleBlock() != nullptr ? plug : nullptr;
   countdown_ = SubBlockSize();
 }
 
@@ -24,11 +26,11 @@ void smart_output::RampTo(sample_clock time, float value, int length) {
   if (mode == kStep) {
     ramping_ = false;  // a step replaces a running ramp
     value_ = value;
-    plug_->SetState(time, ST_STATIC);
+    if (plug_ != nullptr) plug_->SetState(time, ST_STATIC);
   } else {
     if (!ramping_) {
       ramping_ = true;
-      plug_->SetState(time, ST_RUN);
+      if (plug_ != nullptr) plug_->SetState(time, ST_RUN);
     }
     const float d = value - value_;
     ramp_.current = value_;
@@ -51,6 +53,7 @@ void smart_output::RampTo(sample_clock time, float value, int length) {
 }
 
 void smart_output::Process(int start, int count, bool& idle) {
+  if (plug_ == nullptr) return;
   if (ramping_) {
     idle = false;
     if (RunRamp(start, count)) {

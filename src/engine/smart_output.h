@@ -19,8 +19,9 @@ class smart_output {
 
   smart_output(int mode, int default_ramp_length);
 
-  // Binds the plug; the output is then filled for one sub-block.
-  void Attach(UPlug& plug);
+  // Binds the plug; the output is then filled for one sub-block. Without a plug, or with one
+  // that has no sample block, the holder writes and announces nothing.
+  void Attach(UPlug* plug);
   // RampTo with the default ramp length.
   void SetValue(sample_clock time, float value);
   // Heads for value over length samples (a step for length 0 or less, or in step mode), from

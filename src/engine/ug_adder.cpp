@@ -7,7 +7,7 @@
 
 ug_adder::~ug_adder() {
   // The connections go while the input array they update still exists.
-  for (int i = 0; i < GetPlugCount(); ++i) GetPlug(i).RemoveAllConnectors();
+  for (int i = 0; i < GetPlugCount(); ++i) GetPlug(i)->RemoveAllConnectors();
 }
 
 void ug_adder::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -23,18 +23,17 @@ void ug_adder::HandlePlugState(sample_clock time, connector& from, state_type st
     inputs_.SetStaticValue(from, block != nullptr ? block->GetSample(GetSamplePosition()) : 0.0f);
   }
   static_sum_ = inputs_.CollectStreaming();
-  UPlug& out = GetPlug(kOut);
   if (inputs_.GetStreaming().empty()) {
     ResetSleepCounter();
     SetProcessRoutine(&ug_adder::Fill);
-    out.SetState(time, ST_STATIC);
+    SetPlugState(kOut, time, ST_STATIC);
   } else {
     if (static_sum_ == 0.0f) {
       SetProcessRoutine(&ug_adder::Sum);
     } else {
       SetProcessRoutine(&ug_adder::SumWithOffset);
     }
-    out.SetState(time, ST_RUN);
+    SetPlugState(kOut, time, ST_RUN);
   }
 }
 

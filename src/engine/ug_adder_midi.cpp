@@ -1,7 +1,7 @@
 #include "engine/ug_adder_midi.h"
 
 ug_adder_midi::~ug_adder_midi() {
-  for (int i = 0; i < GetPlugCount(); ++i) GetPlug(i).RemoveAllConnectors();
+  for (int i = 0; i < GetPlugCount(); ++i) GetPlug(i)->RemoveAllConnectors();
 }
 
 void ug_adder_midi::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -11,7 +11,7 @@ void ug_adder_midi::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 
 void ug_adder_midi::RunBlock(int sample_count) {
   if (Merge()) {
-    GetPlug(kOut).ResumeDestinations();
+    ResumePlugDestinations(kOut);
   } else {
     SetProcessRoutine(&ug_adder_midi::SleepRoutine);
   }

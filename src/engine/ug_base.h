@@ -92,9 +92,26 @@ class ug_base : public EventProcessor {
   virtual void CloneConnections(ug_base& model, CUGLookupList& clones);
 
   // --- Plugs ---
-  UPlug& GetPlug(int index) const;  // std::invalid_argument outside the array
-  // The plug of the first declaration of that exact name; null when none is declared so.
+  // The plug at that index; null outside the array. The plugs follow the declarations, one per
+  // plain declaration and one per connected copy of a spare one, so every declaration before a
+  // type's first spare one answers at its own index: a type looks its plugs up by the indexes
+  // of its declarations and declares its spares last.
+  UPlug* GetPlug(int index) const;
+  // The copy-th plug made for that declaration (a spare declaration has one per connected copy,
+  // a plain one a single plug); null when there is none.
+  UPlug* GetDeclaredPlug(int declaration, int copy = 0) const;
+  // The plug of the first declaration of that exact name; null when none is declared so, or
+  // when the module has no plug for it.
   UPlug* GetPlugByName(std::string_view name);
+  // Null-safe forms of a plug's reads and writes by index: a plug the module lacks reads as
+  // stopped and silent, takes no state and feeds nothing.
+  state_type GetPlugState(int index) const;
+  void SetPlugState(int index, sample_clock time, state_type state);
+  float GetPlugSample(int index) const;
+  void ResumePlugDestinations(int index);
+  bool HasPlugFlag(int index, int flag) const;
+  // Whether the connection ends at the plug of that index.
+  bool Feeds(const connector& from, int index) const;
   int GetPlugCount() const { return static_cast<int>(plugs_.size()); }
   int IndexOfPlug(const UPlug& plug) const;  // std::invalid_argument when not held
   int GetAudioInputCount() const { return audio_inputs_; }

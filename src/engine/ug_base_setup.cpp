@@ -3,9 +3,11 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/connector.h"
 #include "engine/module_document.h"
 #include "engine/ug_base.h"
 
@@ -13,11 +15,47 @@ namespace {
 
 constexpr int kSpareFlags = io_flags::kAutoDuplicate | io_flags::kSpare;
 
-// Which document plugs get an engine plug; the engine plugs follow them in the same order.
-bool GetsEnginePlug(const DocumentPlugView& plug, std::size_t declaration_count) {
-  if ((plug.flags & io_flags::kNoEnginePlug) != 0) return false;
-  if ((plug.flags & kSpareFlags) != 0) return !plug.unconnected_spare;
-  return plug.plug_index >= 0 && static_cast<std::size_t>(plug.plug_index) < declaration_count;
+bool IsSpare(const InterfaceObject& declaration) { return (declaration.GetFlags() & kSpareFlags) != 0; }
+
+// A new document plug of the declaration takes its value text.
+bool TakesDefault(const InterfaceObject& declaration) {
+  const plug_direction direction = declaration.GetDirection();
+  if (direction == DR_IN || direction == DR_PARAMETER) return true;
+  return direction == DR_OUT && (declaration.GetFlags() & io_flags::kOwnValue) != 0;
+}
+
+// One engine plug of a document-built module: its declaration and the document plug it stands
+// for, when there is one.
+struct Binding {
+  std::size_t declaration;
+  std::optional<DocumentPlugView> document;
+};
+
+// The engine plugs follow the declarations, never the document's order: one per declaration,
+// standing for the first document plug made for it (for none when the document lacks it), and
+// for a spare declaration one per connected copy instead. GUI links (which the engine never
+// sees), repeats of a plain declaration and plugs outside the declarations stand for no engine
+// plug; so a damaged plug list can neither shift the plugs nor leave a declaration without one.
+std::vector<Binding> BindByDeclaration(const ModuleDocument& document, const std::vector<InterfaceObject>& declarations) {
+  std::vector<std::vector<DocumentPlugView>> made(declarations.size());
+  for (int position = 0; position < document.GetPlugCount(); ++position) {
+    DocumentPlugView plug = document.GetPlugView(position);
+    if ((plug.flags & io_flags::kNoEnginePlug) != 0) continue;
+    if (plug.plug_index < 0 || static_cast<std::size_t>(plug.plug_index) >= declarations.size()) continue;
+    made[static_cast<std::size_t>(plug.plug_index)].push_back(std::move(plug));
+  }
+  std::vector<Binding> bindings;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    if ((declarations[i].GetFlags() & io_flags::kNoEnginePlug) != 0) continue;
+    if (!IsSpare(declarations[i])) {
+      bindings.push_back({i, made[i].empty() ? std::nullopt : std::optional(std::move(made[i].front()))});
+      continue;
+    }
+    for (DocumentPlugView& copy : made[i]) {
+      if (!copy.unconnected_spare) bindings.push_back({i, std::move(copy)});
+    }
+  }
+  return bindings;
 }
 
 }  // namespace
@@ -26,14 +64,14 @@ void ug_base::SetupFromDocument(ModuleDocument& document) {
   SetAudioMaster(document.GetEngineMaster());
   std::vector<InterfaceObject> declarations;
   DeclarePlugs(declarations);
-  for (int position = 0; position < document.GetPlugCount(); ++position) {
-    const DocumentPlugView plug = document.GetPlugView(position);
-    if (!GetsEnginePlug(plug, declarations.size())) continue;
-    if ((plug.flags & kSpareFlags) != 0) {
-      AddPlug(std::make_unique<UPlug>(*this, plug.direction, plug.datatype));
-    } else {
-      AddPlug(std::make_unique<UPlug>(*this, declarations[static_cast<std::size_t>(plug.plug_index)]));
-    }
+  for (const Binding& binding : BindByDeclaration(document, declarations)) {
+    const InterfaceObject& declaration = declarations[binding.declaration];
+    // A spare copy takes the document plug's own direction and type (a container's wall plug
+    // takes those of what it passes through).
+    UPlug& plug = IsSpare(declaration)
+                      ? AddPlug(std::make_unique<UPlug>(*this, binding.document->direction, binding.document->datatype))
+                      : AddPlug(std::make_unique<UPlug>(*this, declaration));
+    plug.SetDeclarationIndex(static_cast<int>(binding.declaration));
   }
   document_ = &document;
   CreateBuffers();
@@ -42,8 +80,9 @@ void ug_base::SetupFromDocument(ModuleDocument& document) {
 void ug_base::BuildDeclaredPlugs() {
   std::vector<InterfaceObject> declarations;
   DeclarePlugs(declarations);
-  for (const InterfaceObject& declaration : declarations) {
-    if ((declaration.GetFlags() & kSpareFlags) == 0) AddPlug(std::make_unique<UPlug>(*this, declaration));
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    if (IsSpare(declarations[i])) continue;
+    AddPlug(std::make_unique<UPlug>(*this, declarations[i])).SetDeclarationIndex(static_cast<int>(i));
   }
 }
 
@@ -51,13 +90,15 @@ void ug_base::ApplyDocumentValues() {
   if (document_ == nullptr) return;
   std::vector<InterfaceObject> declarations;
   DeclarePlugs(declarations);
-  std::size_t index = 0;
-  for (int position = 0; position < document_->GetPlugCount() && index < plugs_.size(); ++position) {
-    const DocumentPlugView plug = document_->GetPlugView(position);
-    // Passing over every plug that got no engine plug keeps the two walks in step.
-    if (!GetsEnginePlug(plug, declarations.size())) continue;
-    if (plug.uses_own_value) plugs_[index]->SetValueFromText(plug.value);
-    ++index;
+  const std::vector<Binding> bindings = BindByDeclaration(*document_, declarations);
+  for (std::size_t i = 0; i < bindings.size() && i < plugs_.size(); ++i) {
+    const Binding& binding = bindings[i];
+    const InterfaceObject& declaration = declarations[binding.declaration];
+    if (binding.document.has_value()) {
+      if (binding.document->uses_own_value) plugs_[i]->SetValueFromText(binding.document->value);
+    } else if (TakesDefault(declaration)) {
+      plugs_[i]->SetValueFromText(declaration.GetDefault());
+    }
   }
 }
 
@@ -88,18 +129,53 @@ UPlug& ug_base::AddPlug(std::unique_ptr<UPlug> plug) {
   return *plugs_.back();
 }
 
-UPlug& ug_base::GetPlug(int index) const {
-  if (index < 0 || index >= GetPlugCount()) throw std::invalid_argument("plug index out of range");
-  return *plugs_[static_cast<std::size_t>(index)];
+UPlug* ug_base::GetPlug(int index) const {
+  if (index < 0 || index >= GetPlugCount()) return nullptr;
+  return plugs_[static_cast<std::size_t>(index)].get();
+}
+
+UPlug* ug_base::GetDeclaredPlug(int declaration, int copy) const {
+  for (const std::unique_ptr<UPlug>& plug : plugs_) {
+    if (plug->GetDeclarationIndex() == declaration && copy-- == 0) return plug.get();
+  }
+  return nullptr;
 }
 
 UPlug* ug_base::GetPlugByName(std::string_view name) {
   std::vector<InterfaceObject> declarations;
   DeclarePlugs(declarations);
   for (std::size_t i = 0; i < declarations.size(); ++i) {
-    if (declarations[i].GetName() == name) return i < plugs_.size() ? plugs_[i].get() : nullptr;
+    if (declarations[i].GetName() == name) return GetDeclaredPlug(static_cast<int>(i));
   }
   return nullptr;
+}
+
+state_type ug_base::GetPlugState(int index) const {
+  const UPlug* plug = GetPlug(index);
+  return plug != nullptr ? plug->GetState() : ST_STOP;
+}
+
+void ug_base::SetPlugState(int index, sample_clock time, state_type state) {
+  if (UPlug* plug = GetPlug(index)) plug->SetState(time, state);
+}
+
+float ug_base::GetPlugSample(int index) const {
+  const UPlug* plug = GetPlug(index);
+  return plug != nullptr ? plug->GetCurrentSample() : 0.0f;
+}
+
+bool ug_base::HasPlugFlag(int index, int flag) const {
+  const UPlug* plug = GetPlug(index);
+  return plug != nullptr && plug->HasFlag(flag);
+}
+
+void ug_base::ResumePlugDestinations(int index) {
+  if (UPlug* plug = GetPlug(index)) plug->ResumeDestinations();
+}
+
+bool ug_base::Feeds(const connector& from, int index) const {
+  const UPlug* plug = GetPlug(index);
+  return plug != nullptr && &from.GetDestination() == plug;
 }
 
 int ug_base::IndexOfPlug(const UPlug& plug) const {

@@ -104,7 +104,7 @@ void ug_container::BuildVoices() {
 // analysed already, so voice marks never cross a wall.
 void ug_container::DissolveWalls() {
   for (int p = GetPlugCount() - 1; p >= 0; --p) {
-    UPlug& wall = GetPlug(p);
+    UPlug& wall = *GetPlug(p);
     UPlug* inside = wall.GetPassThroughPartner();
     if (!wall.HasConnectors() || inside == nullptr || !inside->HasConnectors()) continue;
     if (wall.GetDirection() == DR_OUT) {

@@ -74,7 +74,7 @@ void ug_control::HandleEvent(ug_event& event) {
 }
 
 void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (GetPlugCount() > kMidiControllerId && &from.GetDestination() == &GetPlug(kMidiControllerId)) {
+  if (Feeds(from, kMidiControllerId)) {
     RegisterController();
   }
 }
@@ -97,5 +97,5 @@ void ug_control::RegisterController() {
 
 void ug_control::SetControllerId(int controller) {
   controller_ = static_cast<short>(controller);
-  if (GetPlugCount() > kMidiControllerId) GetPlug(kMidiControllerId).SetValueFromText(std::to_string(controller));
+  if (UPlug* id = GetPlug(kMidiControllerId)) id->SetValueFromText(std::to_string(controller));
 }

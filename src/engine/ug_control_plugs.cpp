@@ -15,7 +15,7 @@ void ug_control_plugs::DeclarePlugs(std::vector<InterfaceObject>& declarations) 
 void ug_control_plugs::CreateBuffers() {
   ug_base::CreateBuffers();
   for (int i = 0; i < GetPlugCount(); ++i) {
-    if (GetPlug(i).GetDatatype() != PT_AUDIO) GetPlug(i).CreateBuffer();
+    if (GetPlug(i)->GetDatatype() != PT_AUDIO) GetPlug(i)->CreateBuffer();
   }
 }
 
@@ -25,7 +25,7 @@ void ug_control_plugs::Open() {
   SetProcessRoutine(&ug_control_plugs::Accumulate);
   carriers_.clear();
   for (int i = 1; i < GetPlugCount(); ++i) {
-    const UPlug& plug = GetPlug(i);
+    const UPlug& plug = *GetPlug(i);
     if (plug.GetDirection() == DR_IN && plug.GetDatatype() == PT_AUDIO) carriers_.emplace_back(plug.GetSamplePtr(), i);
   }
   ScheduleCall(GetSampleClock(), &ug_control_plugs::Publish);
@@ -78,7 +78,7 @@ void ug_control_plugs::HandlePlugState(sample_clock, connector& from, state_type
   }
   all_inputs_static_ = true;
   for (int i = 0; i < GetPlugCount(); ++i) {
-    const UPlug& input = GetPlug(i);
+    const UPlug& input = *GetPlug(i);
     if (input.GetDirection() == DR_IN && input.GetDatatype() == PT_AUDIO && input.GetState() == ST_RUN) {
       all_inputs_static_ = false;
     }

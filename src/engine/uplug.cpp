@@ -50,6 +50,7 @@ UPlug::UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype)
 UPlug::UPlug(ug_base& owner, const UPlug& model)
     : UPlug(owner, model.direction_, model.datatype_, model.GetFlags() & ~plug_flags::kOwnsBuffer, nullptr,
             nullptr) {
+  declaration_ = model.declaration_;
   published_sample_.store(model.published_sample_.load(std::memory_order_acquire), std::memory_order_relaxed);
 }
 
@@ -100,7 +101,8 @@ float* UPlug::GetSamplePtr() const {
 }
 
 float UPlug::GetCurrentSample() const {
-  return GetSampleBlock()->GetSample(owner_->GetSamplePosition());
+  const USampBlock* block = GetSampleBlock();
+  return block != nullptr ? block->GetSample(owner_->GetSamplePosition()) : 0.0f;
 }
 
 const std::string* UPlug::GetText() const {

@@ -28,7 +28,8 @@ class UPlug {
   // A plug without a declaration (spare and auto-duplicated plugs); a MIDI output gets the
   // shared null ring as its variable.
   UPlug(ug_base& owner, plug_direction direction, plug_datatype datatype);
-  // A plug like another module's, for voice clones: direction, data type and plug flags.
+  // A plug like another module's, for voice clones: direction, data type, plug flags and
+  // declaration.
   UPlug(ug_base& owner, const UPlug& model);
   virtual ~UPlug();
   UPlug(const UPlug&) = delete;
@@ -52,6 +53,10 @@ class UPlug {
   sample_clock GetLastStaticTime() const { return last_static_time_; }
   float** GetBufferMember() const { return buffer_member_; }
   void* GetValuePtr() const { return value_ptr_; }
+  // The index of the owner's declaration the plug was made for; -1 for a plug of no declaration
+  // (a fixed value, a container wall made by the engine).
+  int GetDeclarationIndex() const { return declaration_; }
+  void SetDeclarationIndex(int declaration) { declaration_ = declaration; }
 
   UPlug* GetPassThroughPartner() const { return partner_; }
   void SetPassThroughPartner(UPlug* partner) { partner_ = partner; }
@@ -61,7 +66,7 @@ class UPlug {
   // An output's own block; null for a multi-input; any other plug the source's block it holds.
   USampBlock* GetSampleBlock() const;
   float* GetSamplePtr() const;         // null without a block
-  float GetCurrentSample() const;      // at the owner's current position
+  float GetCurrentSample() const;      // at the owner's current position; 0 without a block
   // The text, reader, ring or value behind the plug by its data type (null when it has none).
   const std::string* GetText() const;
   midi_input* GetMidiInput() const;
@@ -116,6 +121,7 @@ class UPlug {
   void* value_ptr_;
   plug_direction direction_;
   plug_datatype datatype_;
+  int declaration_ = -1;
   UPlug* partner_ = nullptr;
   std::atomic<int> flags_;  // kValueFromText is set from the window thread
   UPlug* redirect_ = nullptr;

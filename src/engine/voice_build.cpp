@@ -63,7 +63,7 @@ void Voice::InsertVoiceMonitor(ug_container& container) {
     ug_base& module = GetModule(i);
     if (!module.HasFlag(ug_flags::kPerVoice)) continue;
     for (int p = module.GetPlugCount() - 1; p >= 0; --p) {
-      UPlug& output = module.GetPlug(p);
+      UPlug& output = *module.GetPlug(p);
       if (!output.IsOutput() || output.GetDatatype() != PT_AUDIO || !LeavesTheVoice(output)) continue;
       if (monitor == nullptr) {
         std::unique_ptr<ug_base> made = CreateEngineObjectByName("VoiceMonitor");
@@ -79,7 +79,7 @@ void Voice::InsertVoiceMonitor(ug_container& container) {
       // Straight into the monitor, whatever the output's redirect target says.
       UPlug* redirect = output.GetRedirectTarget();
       output.SetRedirectTarget(nullptr);
-      ug_base::Connect(output, monitor->GetPlug(ug_voice_monitor::kIn));
+      if (UPlug* in = monitor->GetPlug(ug_voice_monitor::kIn)) ug_base::Connect(output, *in);
       output.SetRedirectTarget(redirect);
     }
   }

@@ -132,8 +132,9 @@ void ug_plugin::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 }
 
 ug_plugin::StringConversion* ug_plugin::FindText(int plug_index) {
-  if (!IsPlug(plug_index)) return nullptr;
-  const void* value = GetPlug(plug_index).GetValuePtr();
+  const UPlug* plug = GetPlug(plug_index);
+  if (plug == nullptr) return nullptr;
+  const void* value = plug->GetValuePtr();
   for (const auto& text : text_pins_) {
     if (&text->text == value) return text.get();
   }
@@ -154,7 +155,7 @@ void ug_plugin::CreateBuffers() {
   ug_base::CreateBuffers();
   midi_inputs_.clear();
   for (int i = GetPlugCount() - 1; i >= 0; --i) {
-    UPlug& plug = GetPlug(i);
+    UPlug& plug = *GetPlug(i);
     if (plug.GetDatatype() == PT_AUDIO) continue;
     StringConversion* text = FindText(i);
     // A text pin keeps the host text as its value: the library's copy is made from it.
@@ -264,14 +265,15 @@ std::intptr_t ug_plugin::HandleHostCallback(std::int32_t opcode, std::int32_t in
                                             std::intptr_t value, void* ptr, float) {
   OvAudioMaster* master = GetAudioMaster();
   const auto time = static_cast<sample_clock>(reinterpret_cast<std::uintptr_t>(ptr));
+  UPlug* const plug = GetPlug(index);
   switch (opcode) {
     case OVP_HOST_SET_STATE:
-      if (IsPlug(index) && value >= ST_STOP && value <= ST_RUN && time >= GetSampleClock()) {
-        GetPlug(index).SetState(time, static_cast<state_type>(value));
+      if (value >= ST_STOP && value <= ST_RUN && time >= GetSampleClock()) {
+        SetPlugState(index, time, static_cast<state_type>(value));
       }
       return 0;
     case OVP_HOST_IS_CONNECTED:
-      return IsPlug(index) && GetPlug(index).IsConnected() ? 1 : 0;
+      return plug != nullptr && plug->IsConnected() ? 1 : 0;
     case OVP_HOST_SET_TEXT:
       if (StringConversion* text = FindText(index)) {
         StoreText(*text, reinterpret_cast<const char*>(value));
@@ -280,10 +282,10 @@ std::intptr_t ug_plugin::HandleHostCallback(std::int32_t opcode, std::int32_t in
     case OVP_HOST_CLOCK:
       return static_cast<std::intptr_t>(GetSampleClock());
     case OVP_HOST_MIDI_OUT:
-      if (IsPlug(index) && GetPlug(index).GetDirection() != DR_IN) {
-        if (midi_output* out = GetPlug(index).GetMidiOutput()) {
+      if (plug != nullptr && plug->GetDirection() != DR_IN) {
+        if (midi_output* out = plug->GetMidiOutput()) {
           out->Write(midi_event{time, 0, static_cast<int>(value)});
-          GetPlug(index).ResumeDestinations();
+          plug->ResumeDestinations();
         }
       }
       return 0;
@@ -292,8 +294,8 @@ std::intptr_t ug_plugin::HandleHostCallback(std::int32_t opcode, std::int32_t in
     case OVP_HOST_AUDIO_OUTPUTS:
       return GetAudioOutputCount();
     case OVP_HOST_SAMPLE_PTR:
-      if (!IsPlug(index) || GetPlug(index).GetDatatype() != PT_AUDIO) return 0;
-      return reinterpret_cast<std::intptr_t>(GetPlug(index).GetSamplePtr());
+      if (plug == nullptr || plug->GetDatatype() != PT_AUDIO) return 0;
+      return reinterpret_cast<std::intptr_t>(plug->GetSamplePtr());
     case OVP_HOST_BUFFER_START:
       return master != nullptr ? static_cast<std::intptr_t>(master->GetLastGridPoint()) : 0;
     case OVP_HOST_TIME_INFO:

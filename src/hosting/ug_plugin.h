@@ -66,7 +66,6 @@ class ug_plugin : public ug_base {
 
   StringConversion* FindText(int plug_index);
   void StoreText(StringConversion& pin, const char* text);
-  bool IsPlug(std::int32_t index) const { return index >= 0 && index < GetPlugCount(); }
   std::intptr_t CopyFileName(std::int32_t index, std::intptr_t size, void* buffer);
   void FreeTexts();
 

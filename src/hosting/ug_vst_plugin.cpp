@@ -68,7 +68,7 @@ void ug_vst_plugin::Open() {
   input_blocks_.clear();
   output_blocks_.clear();
   for (int i = 0; i < GetPlugCount(); ++i) {
-    const UPlug& plug = GetPlug(i);
+    const UPlug& plug = *GetPlug(i);
     if (plug.GetDatatype() != PT_AUDIO) continue;
     (plug.GetDirection() == DR_OUT ? output_blocks_ : input_blocks_).push_back(plug.GetSamplePtr());
   }
@@ -104,7 +104,7 @@ void ug_vst_plugin::Start() {
     wrapper_->SetBlockSize(block);
   }
   for (int i = GetPlugCount() - 1; i >= 0; --i) {
-    UPlug& plug = GetPlug(i);
+    UPlug& plug = *GetPlug(i);
     if (plug.GetDirection() == DR_OUT && plug.GetDatatype() == PT_AUDIO) plug.SetState(GetSampleClock(), ST_RUN);
   }
   ChooseProcessRoutine();
@@ -282,7 +282,7 @@ void ug_vst_plugin::ReceiveMidiFromPlugin(const VstEvents* events) {
     midi_out_.Write({call_start_ + delta, 0, message});
     written = true;
   }
-  if (written) GetPlug(kMidiOut).ResumeDestinations();
+  if (written) ResumePlugDestinations(kMidiOut);
 }
 
 std::intptr_t ug_vst_plugin::SetTime(VstTimeInfo* time) {

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 #include <thread>
 
 #include "app/doc_base.h"
 #include "document/container.h"
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
+#include "platform/os/messages.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/param_info.h"
 #include "plugin/ug_vst_in.h"
@@ -37,8 +39,10 @@ OvVst::OvVst(audioMasterCallback host, bool& failed) : AudioEffectX(host, kIniti
   programsAreChunks(true);
   try {
     failed = !Construct();
-  } catch (const std::exception&) {
-    // A damaged project (archive or file error) or a refused one: the host gets no effect.
+  } catch (const std::exception& error) {
+    // A damaged project (archive or file error) or a refused one: the host gets no effect, and
+    // the user whose host only says that the plug-in failed to load learns why.
+    platform::os::ShowMessage(std::string("can't read the project: ") + error.what(), platform::os::MessageIcon::error);
     failed = true;
   }
 }
@@ -188,7 +192,7 @@ void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, Vs
 
 void OvVst::DeliverHostEvents(OvAudioMaster& engine, ug_vst_in& input) {
   WriteHostMidi(*host_events_, engine.GetEngineClock(), input.GetMidiOutput());
-  input.GetPlug(0).ResumeDestinations();
+  input.ResumePlugDestinations(0);
 }
 
 void OvVst::WriteSilence(float** outputs, VstInt32 sampleFrames) const {

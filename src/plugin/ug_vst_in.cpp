@@ -24,7 +24,7 @@ void ug_vst_in::Open() {
   if (link_ != nullptr) link_->SetInputModule(this);
   ug_base::Open();
   host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
-  for (int i = 1; i < GetPlugCount(); ++i) GetPlug(i).SetState(GetSampleClock(), ST_RUN);
+  for (int i = 1; i < GetPlugCount(); ++i) SetPlugState(i, GetSampleClock(), ST_RUN);
 }
 
 void ug_vst_in::Close() {
@@ -37,7 +37,10 @@ void ug_vst_in::SetHostBuffers(float* const* buffers, int count) { TakeHostBuffe
 
 void ug_vst_in::CopyFromHost(int offset, int count) {
   for (std::size_t i = 0; i < host_.size(); ++i) {
-    float* block = GetPlug(static_cast<int>(i) + 1).GetSamplePtr() + offset;
+    const UPlug* plug = GetPlug(static_cast<int>(i) + 1);
+    float* block = plug != nullptr ? plug->GetSamplePtr() : nullptr;
+    if (block == nullptr) continue;
+    block += offset;
     if (host_[i] == nullptr) {
       std::fill_n(block, count, 0.0f);
       continue;

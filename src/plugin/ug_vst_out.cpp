@@ -49,7 +49,8 @@ void ug_vst_out::CopyToHost(int offset, int count) {
     float* host = host_[i];
     if (host == nullptr) continue;
     host_[i] += count;
-    const float* source = GetPlug(static_cast<int>(i) + 1).GetSamplePtr();
+    const UPlug* plug = GetPlug(static_cast<int>(i) + 1);
+    const float* source = plug != nullptr ? plug->GetSamplePtr() : nullptr;
     if (source == nullptr) {
       if (replacing) std::fill_n(host, count, 0.0f);
       continue;

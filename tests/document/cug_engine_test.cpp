@@ -41,32 +41,36 @@ TEST_F(CugEngineTest, EnginePlugsFollowTheDocumentPlugs) {
   EXPECT_EQ(module.GetEngineObject(), engine.get());
   EXPECT_EQ(engine->GetDocument(), &module);
   ASSERT_EQ(engine->GetPlugCount(), 2) << "no engine plug for the GUI link and the free spare";
-  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("In")), &engine->GetPlug(0));
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("In")), engine->GetPlug(0));
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Link")), nullptr);
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Spare")), nullptr);
-  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), &engine->GetPlug(1));
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), engine->GetPlug(1));
 
   // A connected spare gets its engine plug, in list order; its fresh copy gets none.
   CPlug2* const spare = module.GetPlug("Spare");
   ASSERT_NE(source.GetPlug("Text Out")->ConnectTo(spare), nullptr);
   engine = module.CreateEngineObject();
   ASSERT_EQ(engine->GetPlugCount(), 3);
-  EXPECT_EQ(module.GetEnginePlug(spare), &engine->GetPlug(1));
+  EXPECT_EQ(module.GetEnginePlug(spare), engine->GetPlug(1));
   EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(3)), nullptr) << "the new spare";
-  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), &engine->GetPlug(2));
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlug("Out")), engine->GetPlug(2));
 
   module.ClearEngineObject();
   EXPECT_EQ(module.GetEngineObject(), nullptr);
   EXPECT_EQ(module.GetEnginePlug(module.GetPlug("In")), nullptr);
 }
 
-TEST_F(CugEngineTest, PlugWithoutDeclarationGetsNoEnginePlug) {
+// The engine binds by declaration: a repeat and a plug outside the declarations get none, and
+// every declared plug keeps its own.
+TEST_F(CugEngineTest, RepeatAndUndeclaredPlugGetNoEnginePlug) {
   CUG module(&TestType(kThreePlugType));
   module.AddPlug(std::make_unique<CPlug2>(nullptr, 1, ""));
   module.AddPlug(std::make_unique<CPlug2>(nullptr, 40, ""));
   std::unique_ptr<ug_base> engine = module.CreateEngineObject();
-  ASSERT_EQ(engine->GetPlugCount(), 4);
-  EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(3)), &engine->GetPlug(3));
+  ASSERT_EQ(engine->GetPlugCount(), 3);
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(1)), engine->GetPlug(1));
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(2)), nullptr) << "the repeat";
+  EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(3)), engine->GetPlug(2));
   EXPECT_EQ(module.GetEnginePlug(module.GetPlugAt(4)), nullptr);
 }
 
@@ -101,7 +105,7 @@ TEST_F(CugEngineTest, AddToEngineAppliesTheDocumentValuesAndFollowsChanges) {
   EXPECT_EQ(engine.GetProgramChangeTarget(), &container);
   EXPECT_EQ(engine.in, 5.0) << "the value of \"Signal In\" reached the engine";
 
-  UPlug& in = engine.GetPlug(0);
+  UPlug& in = *engine.GetPlug(0);
   ASSERT_TRUE(in.HasConnectors());
   auto& fixed = dynamic_cast<UParameter&>(in.GetConnectors().front()->GetSource());
   module.GetPlugAt(0)->SetValueText("2.5");

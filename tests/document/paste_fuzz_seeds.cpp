@@ -2,7 +2,6 @@
 // leave, of modules with lines, a sub-container with pass-through plugs, and a module whose
 // spares lost their lines at the selection's edge.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,17 +9,11 @@
 #include "document/container.h"
 #include "document/document_fakes.h"
 #include "registry/clipboard_file.h"
+#include "support/seed_file.h"
 
 namespace {
 
 using document_test::TestType;
-
-bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
 
 CUG& Add(CContainer& container, const char* type) {
   return static_cast<CUG&>(container.AddObject(std::make_unique<CUG>(&TestType(type))));
@@ -66,8 +59,8 @@ std::vector<std::uint8_t> SparesAtTheEdge() {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string folder = std::string(argv[1]) + "/";
-  const bool written = Write(folder + "modules_with_line", ModulesWithLine()) &&
-                       Write(folder + "sub_container", SubContainer()) &&
-                       Write(folder + "spares_at_the_edge", SparesAtTheEdge());
+  const bool written = fuzz_seeds::Write(folder + "modules_with_line", ModulesWithLine()) &&
+                       fuzz_seeds::Write(folder + "sub_container", SubContainer()) &&
+                       fuzz_seeds::Write(folder + "spares_at_the_edge", SparesAtTheEdge());
   return written ? 0 : 1;
 }

@@ -40,10 +40,10 @@ TEST_F(AdderTest, TwoStaticSourcesAreSummedAndTheAdderLeavesTheRunList) {
 
   const std::vector<ug_adder*> adders = AddersIn<ug_adder>(*root);
   ASSERT_EQ(adders.size(), 1u);
-  UPlug& in = out.GetPlug(0);
+  UPlug& in = *out.GetPlug(0);
   ASSERT_EQ(in.GetConnectors().size(), 1u);
-  EXPECT_EQ(&in.GetConnectors().front()->GetSource(), &adders[0]->GetPlug(ug_adder::kOut));
-  EXPECT_EQ(in.GetRedirectTarget(), &adders[0]->GetPlug(ug_adder::kIn));
+  EXPECT_EQ(&in.GetConnectors().front()->GetSource(), adders[0]->GetPlug(ug_adder::kOut));
+  EXPECT_EQ(in.GetRedirectTarget(), adders[0]->GetPlug(ug_adder::kIn));
 
   FinishBuild();
   Start();
@@ -58,8 +58,8 @@ TEST_F(AdderTest, AThirdSourceGoesIntoTheSameAdder) {
 
   const std::vector<ug_adder*> adders = AddersIn<ug_adder>(*root);
   ASSERT_EQ(adders.size(), 1u);
-  EXPECT_EQ(adders[0]->GetPlug(ug_adder::kIn).GetConnectors().size(), 3u);
-  EXPECT_EQ(out.GetPlug(0).GetConnectors().size(), 1u);
+  EXPECT_EQ(adders[0]->GetPlug(ug_adder::kIn)->GetConnectors().size(), 3u);
+  EXPECT_EQ(out.GetPlug(0)->GetConnectors().size(), 1u);
   FinishBuild();
   Start();
   Run(kHostBlock);
@@ -148,7 +148,7 @@ TEST_F(AdderTest, AValueInputWithASecondSourceGetsNoAdder) {
   Connect(first, kSrcFloat, recorder, kRecFloat);
   Connect(second, kSrcFloat, recorder, kRecFloat);
   EXPECT_TRUE(AddersIn<ug_adder>(*root).empty());
-  EXPECT_EQ(recorder.GetPlug(kRecFloat).GetConnectors().size(), 2u);
+  EXPECT_EQ(recorder.GetPlug(kRecFloat)->GetConnectors().size(), 2u);
 }
 
 }  // namespace

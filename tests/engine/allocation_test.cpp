@@ -23,7 +23,7 @@ class Ticker : public ug_base {
   }
   void Tick() {
     midi_out.Write({GetSampleClock(), 0, 0x90 | (60 << 8) | (100 << 16)});
-    GetPlug(0).ResumeDestinations();
+    GetPlug(0)->ResumeDestinations();
     ScheduleCall(GetSampleClock() + 50, &Ticker::Tick);
   }
   midi_output midi_out;
@@ -86,16 +86,16 @@ TEST_F(AllocationTest, SteadyStateProcessingAllocatesNothing) {
   FloatSink& sink = Add<FloatSink>(5);
   Ticker& ticker = Add<Ticker>(30);
   MidiReader& reader = Add<MidiReader>(4);
-  ConnectDirect(constant.GetPlug(0), held.GetPlug(0));
-  ConnectDirect(streaming.GetPlug(0), copied.GetPlug(0));
-  ConnectDirect(ticker.GetPlug(0), reader.GetPlug(0));
-  sink.GetPlug(0).SetValueFromText("1");
+  ConnectDirect(*constant.GetPlug(0), *held.GetPlug(0));
+  ConnectDirect(*streaming.GetPlug(0), *copied.GetPlug(0));
+  ConnectDirect(*ticker.GetPlug(0), *reader.GetPlug(0));
+  sink.GetPlug(0)->SetValueFromText("1");
   Start();
 
   const auto run = [&](int blocks) {
     for (int block = 0; block < blocks; ++block) {
       constant.PostUiNotify(2, block);                                       // a panel change
-      sink.GetPlug(0).SetValueFromText(block % 2 ? "2" : "3");   // a value edit
+      sink.GetPlug(0)->SetValueFromText(block % 2 ? "2" : "3");   // a value edit
       master.ProcessBlock(block % 3 == 0 ? 100 : 256);
     }
   };

@@ -44,11 +44,11 @@ class ContainerFixture : public ::testing::Test {
     return added;
   }
   static void Connect(ug_base& source, int output, ug_base& destination, int input) {
-    ug_base::Connect(source.GetPlug(output), destination.GetPlug(input));
+    ug_base::Connect(*source.GetPlug(output), *destination.GetPlug(input));
   }
   // The "Polyphony" plug's variable, as the document's value sets it.
   static void SetPolyphony(ug_container& container, short voices) {
-    *static_cast<short*>(container.GetPlug(ug_container::kPolyphony).GetValuePtr()) = voices;
+    *static_cast<short*>(container.GetPlug(ug_container::kPolyphony)->GetValuePtr()) = voices;
   }
   // What the document side runs on the root once every module is wired.
   void FinishBuild() {

@@ -42,17 +42,17 @@ TEST_F(WallTest, AnInputReadByTwoModulesInsideBecomesTwoDirectConnections) {
   auto& first = AddTo<Follower>(inner);
   auto& second = AddTo<Follower>(inner);
   Connect(outside, 0, inner, wall.GetIndex());
-  ug_base::Connect(*wall.GetPassThroughPartner(), first.GetPlug(kIn));
-  ug_base::Connect(*wall.GetPassThroughPartner(), second.GetPlug(kIn));
+  ug_base::Connect(*wall.GetPassThroughPartner(), *first.GetPlug(kIn));
+  ug_base::Connect(*wall.GetPassThroughPartner(), *second.GetPlug(kIn));
 
   FinishBuild();
   EXPECT_FALSE(wall.HasConnectors());
   EXPECT_FALSE(wall.GetPassThroughPartner()->HasConnectors());
-  EXPECT_EQ(&SourceOf(first.GetPlug(kIn)), &outside);
-  EXPECT_EQ(&SourceOf(second.GetPlug(kIn)), &outside);
+  EXPECT_EQ(&SourceOf(*first.GetPlug(kIn)), &outside);
+  EXPECT_EQ(&SourceOf(*second.GetPlug(kIn)), &outside);
   Start();
   Run(2 * kHostBlock);
-  EXPECT_EQ(second.GetPlug(kOut).GetSampleBlock()->GetSample(kHostBlock - 1), 0.5f);
+  EXPECT_EQ(second.GetPlug(kOut)->GetSampleBlock()->GetSample(kHostBlock - 1), 0.5f);
 }
 
 TEST_F(WallTest, AnOutputFeedsEveryOutsideModuleFromTheModuleInside) {
@@ -60,14 +60,14 @@ TEST_F(WallTest, AnOutputFeedsEveryOutsideModuleFromTheModuleInside) {
   auto& inside = AddTo<ConstantFeed>(inner, 0.25f);
   auto& first = Add<SoundOut>();
   auto& second = Add<SoundOut>();
-  ug_base::Connect(inside.GetPlug(0), *wall.GetPassThroughPartner());
+  ug_base::Connect(*inside.GetPlug(0), *wall.GetPassThroughPartner());
   Connect(inner, wall.GetIndex(), first, 0);
   Connect(inner, wall.GetIndex(), second, 0);
 
   FinishBuild();
   EXPECT_FALSE(wall.HasConnectors());
-  EXPECT_EQ(&SourceOf(first.GetPlug(0)), &inside);
-  EXPECT_EQ(&SourceOf(second.GetPlug(0)), &inside);
+  EXPECT_EQ(&SourceOf(*first.GetPlug(0)), &inside);
+  EXPECT_EQ(&SourceOf(*second.GetPlug(0)), &inside);
   Start();
   Run(kHostBlock);
   ASSERT_FALSE(first.samples.empty());
@@ -86,8 +86,8 @@ TEST_F(WallTest, AWallWhoseInsideIsUnconnectedKeepsItsConnection) {
 TEST_F(WallTest, TheIoModuleTheDocumentMadeHoldsTheFixedValues) {
   EXPECT_EQ(&inner.GetIOModule(), &io);
   auto& follower = AddTo<Follower>(inner);
-  follower.GetPlug(kIn).SetValueFromText("2");
-  EXPECT_EQ(&SourceOf(follower.GetPlug(kIn)), &io);
+  follower.GetPlug(kIn)->SetValueFromText("2");
+  EXPECT_EQ(&SourceOf(*follower.GetPlug(kIn)), &io);
 }
 
 using ContainerTest = ContainerFixture;
@@ -96,8 +96,8 @@ TEST_F(ContainerTest, RedirectTargetsThatFormALoopAreRefused) {
   auto& source = Add<ConstantFeed>(0.5f);
   auto& first = Add<Follower>();
   auto& second = Add<Follower>();
-  first.GetPlug(kIn).SetRedirectTarget(&second.GetPlug(kIn));
-  second.GetPlug(kIn).SetRedirectTarget(&first.GetPlug(kIn));
+  first.GetPlug(kIn)->SetRedirectTarget(second.GetPlug(kIn));
+  second.GetPlug(kIn)->SetRedirectTarget(first.GetPlug(kIn));
   EXPECT_THROW(Connect(source, 0, first, kIn), std::logic_error);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ContainerTest, TheDocumentsPolyphonyIsHeldToItsRange) {
   for (const auto& [text, limit] : cases) {
     SCOPED_TRACE(text);
     auto& sub = Add<ug_container>();
-    sub.GetPlug(ug_container::kPolyphony).SetValueFromText(text);
+    sub.GetPlug(ug_container::kPolyphony)->SetValueFromText(text);
     EXPECT_EQ(sub.GetPolyphonyLimit(), limit);
   }
 }

@@ -20,7 +20,7 @@ void ConstantSource::SetValue(float new_value) {
   value = new_value;
   ResetSleepCounter();
   SetProcessRoutine(&ConstantSource::Fill);
-  GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
+  GetPlug(0)->SetState(GetSampleClock(), ST_STATIC);
 }
 
 void ConstantSource::HandleUiNotify(int code, int new_value) {
@@ -40,7 +40,7 @@ void StreamingSource::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 void StreamingSource::Open() {
   ug_base::Open();
   SetProcessRoutine(&StreamingSource::Stream);
-  GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+  GetPlug(0)->SetState(GetSampleClock(), ST_RUN);
 }
 
 void StreamingSource::Stream(int offset, int count) {
@@ -58,11 +58,11 @@ void Follower::HandlePlugState(sample_clock time, connector&, state_type state) 
   states_seen.push_back(state);
   if (state == ST_RUN) {
     SetProcessRoutine(&Follower::Copy);
-    GetPlug(1).SetState(time, ST_RUN);
+    GetPlug(1)->SetState(time, ST_RUN);
   } else {
     ResetSleepCounter();
     SetProcessRoutine(&Follower::Hold);
-    GetPlug(1).SetState(time, ST_STATIC);
+    GetPlug(1)->SetState(time, ST_STATIC);
   }
 }
 

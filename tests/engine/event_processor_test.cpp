@@ -47,13 +47,13 @@ TEST_F(EventQueueTest, WakingEventReturnsASuspendedProcessorButNotAnAsleepOne) {
 TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestEarlierChangePerConnector) {
   ValueSource& source = Add<ValueSource>(10);
   Recorder& recorder = Add<Recorder>(5);
-  ConnectDirect(source.GetPlug(kSrcFloat), recorder.GetPlug(kRecFloat));
-  ConnectDirect(source.GetPlug(kSrcBool), recorder.GetPlug(kRecBool));
+  ConnectDirect(*source.GetPlug(kSrcFloat), *recorder.GetPlug(kRecFloat));
+  ConnectDirect(*source.GetPlug(kSrcBool), *recorder.GetPlug(kRecBool));
   Start();
   master.ProcessBlock(128);
   recorder.Sleep();
-  connector& floats = *recorder.GetPlug(kRecFloat).GetConnectors().front();
-  connector& bools = *recorder.GetPlug(kRecBool).GetConnectors().front();
+  connector& floats = *recorder.GetPlug(kRecFloat)->GetConnectors().front();
+  connector& bools = *recorder.GetPlug(kRecBool)->GetConnectors().front();
   for (int i = 0; i < 4; ++i) master.ProcessBlock(128);
   ASSERT_EQ(master.GetLastGridPoint(), 512u);
   // Four changes before the current sub-block and one in it; another connector is left alone.
@@ -115,11 +115,11 @@ TEST_F(EventQueueTest, ClearingFreesACallWithoutMakingIt) {
 TEST_F(EventQueueTest, RemovingAConnectorRemovesItsQueuedChanges) {
   ValueSource& source = Add<ValueSource>(10);
   Recorder& recorder = Add<Recorder>(5);
-  ConnectDirect(source.GetPlug(kSrcFloat), recorder.GetPlug(kRecFloat));
+  ConnectDirect(*source.GetPlug(kSrcFloat), *recorder.GetPlug(kRecFloat));
   recorder.Queue(4, 100);
-  source.GetPlug(kSrcFloat).SetState(3, ST_STATIC);
+  source.GetPlug(kSrcFloat)->SetState(3, ST_STATIC);
   ASSERT_EQ(QueuedTimes(recorder).size(), 2u);
-  delete recorder.GetPlug(kRecFloat).GetConnectors().front();
+  delete recorder.GetPlug(kRecFloat)->GetConnectors().front();
   EXPECT_EQ(QueuedTimes(recorder).size(), 1u);
   EXPECT_EQ(recorder.GetFirstEvent()->type, 100);
 }

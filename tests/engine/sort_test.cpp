@@ -77,7 +77,7 @@ TEST_F(SortTest, BranchesAndAContainersSubtreeSortAboveTheirDestinations) {
   };
   EXPECT_TRUE(above(a, b));
   EXPECT_TRUE(above(a, c));
-  const ug_base& adder = d.GetPlug(kIn).GetConnectors().front()->GetSource().GetOwner();
+  const ug_base& adder = d.GetPlug(kIn)->GetConnectors().front()->GetSource().GetOwner();
   EXPECT_TRUE(above(b, adder));
   EXPECT_TRUE(above(c, adder));
   EXPECT_TRUE(above(adder, d));
@@ -110,7 +110,7 @@ TEST_F(SortTest, AModuleFeedingManySortsAboveEachOfThem) {
     root->SortModules();
     for (const auto& [from, to] : c.links) {
       // Through the adder in front of an input with more than one source.
-      const ug_base& source = modules[to]->GetPlug(kIn).GetConnectors().front()->GetSource().GetOwner();
+      const ug_base& source = modules[to]->GetPlug(kIn)->GetConnectors().front()->GetSource().GetOwner();
       EXPECT_GE(source.GetSortOrder(), modules[to]->GetSortOrder() + sort_order::kStep) << from << " -> " << to;
       EXPECT_GE(modules[from]->GetSortOrder(), source.GetSortOrder()) << from << " -> " << to;
       EXPECT_GE(modules[to]->GetSortOrder(), 0) << to;

@@ -49,11 +49,11 @@ TEST_F(ModuleBaseTest, ScheduledCallRunsAtItsSample) {
 TEST_F(ModuleBaseTest, SingleChangeReadsStaticInsideTheHandlerAndStopAfter) {
   ValueSource& source = Add<ValueSource>(10);
   Recorder& recorder = Add<Recorder>(5);
-  ConnectDirect(source.GetPlug(kSrcFloat), recorder.GetPlug(kRecFloat));
+  ConnectDirect(*source.GetPlug(kSrcFloat), *recorder.GetPlug(kRecFloat));
   Start();  // Open sends every connected input one change
   master.ProcessBlock(128);
   EXPECT_EQ(recorder.states_in_handler, (std::vector<state_type>{ST_STATIC}));
-  EXPECT_EQ(recorder.GetPlug(kRecFloat).GetState(), ST_STOP);
+  EXPECT_EQ(recorder.GetPlug(kRecFloat)->GetState(), ST_STOP);
 }
 
 TEST_F(ModuleBaseTest, ValuesArriveByTheirDataType) {
@@ -61,7 +61,7 @@ TEST_F(ModuleBaseTest, ValuesArriveByTheirDataType) {
   Recorder& recorder = Add<Recorder>(5);
   for (auto [from, to] : {std::pair{kSrcFloat, kRecFloat}, {kSrcEnum, kRecEnum}, {kSrcDouble, kRecDouble},
                           {kSrcBool, kRecBool}, {kSrcText, kRecText}}) {
-    ConnectDirect(source.GetPlug(from), recorder.GetPlug(to));
+    ConnectDirect(*source.GetPlug(from), *recorder.GetPlug(to));
   }
   Start();
   master.ProcessBlock(128);
@@ -70,7 +70,7 @@ TEST_F(ModuleBaseTest, ValuesArriveByTheirDataType) {
   source.double_value = 2.25;
   source.bool_value = true;
   source.text = "first";
-  for (int plug = kSrcText; plug <= kSrcBool; ++plug) source.GetPlug(plug).SetState(130, ST_STATIC);
+  for (int plug = kSrcText; plug <= kSrcBool; ++plug) source.GetPlug(plug)->SetState(130, ST_STATIC);
   source.text = "second";  // texts are read when the change is handled
   master.ProcessBlock(128);
   EXPECT_EQ(recorder.float_in, 1.5f);
@@ -85,7 +85,7 @@ TEST_F(ModuleBaseTest, StaticInputsFillOneSubBlockAndSleepUntilAnEvent) {
   ConstantSource& source = Add<ConstantSource>(10);
   source.value = 0.25f;
   Follower& follower = Add<Follower>(5);
-  ConnectDirect(source.GetPlug(0), follower.GetPlug(0));
+  ConnectDirect(*source.GetPlug(0), *follower.GetPlug(0));
   Start();
   master.ProcessBlock(128);  // both fill their whole blocks
   for (int i = 0; i < 128; ++i) ASSERT_EQ(follower.out[i], 0.25f) << i;
@@ -106,7 +106,7 @@ TEST_F(ModuleBaseTest, StaticInputsFillOneSubBlockAndSleepUntilAnEvent) {
 TEST_F(ModuleBaseTest, StreamingInputChoosesTheStreamingRoutine) {
   StreamingSource& source = Add<StreamingSource>(10);
   Follower& follower = Add<Follower>(5);
-  ConnectDirect(source.GetPlug(0), follower.GetPlug(0));
+  ConnectDirect(*source.GetPlug(0), *follower.GetPlug(0));
   Start();
   for (int block = 0; block < 3; ++block) master.ProcessBlock(128);
   EXPECT_TRUE(master.IsInRunList(follower));
@@ -149,12 +149,14 @@ TEST_F(ModuleBaseTest, AwakeModuleWokenFromVoiceSleepRejoins) {
 
 TEST_F(ModuleBaseTest, PlugsAreFoundByIndexAndExactDeclaredName) {
   Recorder& recorder = Add<Recorder>(5);
-  EXPECT_EQ(recorder.GetPlugByName("Float"), &recorder.GetPlug(kRecFloat));
+  EXPECT_EQ(recorder.GetPlugByName("Float"), recorder.GetPlug(kRecFloat));
   EXPECT_EQ(recorder.GetPlugByName("float"), nullptr);
   EXPECT_EQ(recorder.GetPlugByName("Missing"), nullptr);
-  EXPECT_THROW(recorder.GetPlug(-1), std::invalid_argument);
-  EXPECT_THROW(recorder.GetPlug(recorder.GetPlugCount()), std::invalid_argument);
-  EXPECT_EQ(recorder.GetPlug(kRecDouble).GetIndex(), kRecDouble);
+  EXPECT_EQ(recorder.GetPlug(-1), nullptr);
+  EXPECT_EQ(recorder.GetPlug(recorder.GetPlugCount()), nullptr);
+  EXPECT_EQ(recorder.GetPlugState(recorder.GetPlugCount()), ST_STOP);
+  EXPECT_EQ(recorder.GetPlugSample(-1), 0.0f);
+  EXPECT_EQ(recorder.GetPlug(kRecDouble)->GetIndex(), kRecDouble);
   EXPECT_EQ(recorder.GetAudioInputCount(), 1);
   EXPECT_EQ(recorder.GetAudioOutputCount(), 1);
 }
@@ -184,7 +186,7 @@ TEST_F(ModuleBaseTest, CloneIsLinkedAndFlaggedButNotOpenOrAsleep) {
   EXPECT_EQ(clone->GetSortOrder(), 37);
   EXPECT_EQ(clone->GetPlugCount(), recorder.GetPlugCount());
   EXPECT_EQ(clone->GetParent(), recorder.GetParent());
-  EXPECT_NE(clone->GetPlug(kRecAudioOut).GetSampleBlock(), recorder.GetPlug(kRecAudioOut).GetSampleBlock());
+  EXPECT_NE(clone->GetPlug(kRecAudioOut)->GetSampleBlock(), recorder.GetPlug(kRecAudioOut)->GetSampleBlock());
   EXPECT_EQ(recorder.GetNextClone(), second.get());
   EXPECT_EQ(second->GetNextClone(), clone.get());
 }
@@ -216,35 +218,41 @@ TEST_F(ModuleBaseTest, GuiUpdateIsQueuedOnceUntilRefreshed) {
   EXPECT_EQ(app.refreshes.size(), 2u);
 }
 
-TEST_F(ModuleBaseTest, PlugsFollowTheDocumentPlugsThatGetOne) {
+// A damaged list: out of order, a repeat, a GUI link, a plug past the declarations and none for
+// "Double". The engine plugs still follow the declarations, each taking its first document plug.
+TEST_F(ModuleBaseTest, PlugsFollowTheDeclarationsWhateverTheDocumentHolds) {
   FakeDocument document("Mixer", &master);
-  const auto plug = [](int flags, plug_direction direction, plug_datatype datatype, int index,
-                       bool unconnected_spare, bool own, std::string value) {
-    return DocumentPlugView{flags, direction, datatype, index, unconnected_spare, own, std::move(value)};
+  const auto plug = [](int flags, plug_direction direction, plug_datatype datatype, int index, std::string value) {
+    return DocumentPlugView{flags, direction, datatype, index, false, true, std::move(value)};
   };
   document.plugs = {
-      plug(0, DR_IN, PT_AUDIO, kRecAudioIn, false, true, "2"),
-      plug(io_flags::kAutoDuplicate, DR_IN, PT_AUDIO, 7, false, false, ""),   // connected spare
-      plug(io_flags::kAutoDuplicate, DR_IN, PT_AUDIO, 8, true, true, "9"),    // unconnected spare
-      plug(io_flags::kNoEnginePlug, DR_IN, PT_FLOAT, kRecFloat, false, true, "9"),
-      plug(0, DR_IN, PT_FLOAT, 42, false, true, "9"),                         // no such declaration
-      plug(0, DR_IN, PT_FLOAT, kRecFloat, false, true, "1.5"),
+      plug(0, DR_IN, PT_FLOAT, kRecFloat, "1.5"),
+      plug(0, DR_IN, PT_AUDIO, kRecAudioIn, "2"),
+      plug(0, DR_IN, PT_FLOAT, kRecFloat, "9"),                            // a repeat
+      plug(io_flags::kNoEnginePlug, DR_IN, PT_FLOAT, kRecText, "9"),       // a GUI link
+      plug(0, DR_IN, PT_FLOAT, 42, "9"),                                   // no such declaration
+      plug(0, DR_IN, PT_TEXT, kRecText, "words"),
+      plug(0, DR_PARAMETER, PT_ENUM, kRecEnum, "2"),
+      plug(0, DR_IN, PT_BOOL, kRecBool, "1"),
+      plug(0, DR_OUT, PT_AUDIO, kRecAudioOut, ""),
   };
   auto owned = std::make_unique<Recorder>();
   Recorder& recorder = *owned;
   root->AddChild(std::move(owned), 5);
   recorder.SetupFromDocument(document);
-  ASSERT_EQ(recorder.GetPlugCount(), 3);
-  EXPECT_EQ(recorder.GetPlug(1).GetDatatype(), PT_AUDIO);
-  EXPECT_EQ(recorder.GetPlug(2).GetDatatype(), PT_FLOAT);
+  ASSERT_EQ(recorder.GetPlugCount(), kRecAudioOut + 1);
+  for (int i = 0; i < recorder.GetPlugCount(); ++i) EXPECT_EQ(recorder.GetPlug(i)->GetDeclarationIndex(), i);
+  EXPECT_EQ(recorder.GetPlug(kRecFloat)->GetDatatype(), PT_FLOAT);
+  EXPECT_EQ(recorder.GetPlug(kRecAudioOut)->GetDirection(), DR_OUT);
 
   recorder.ApplyDocumentValues();
-  EXPECT_EQ(recorder.float_in, 1.5f);  // a fixed value, copied at connection
-  EXPECT_FALSE(recorder.GetPlug(2).IsConnected());
-  ASSERT_NE(recorder.GetPlug(0).GetSampleBlock(), nullptr);
-  EXPECT_FLOAT_EQ(recorder.GetPlug(0).GetSampleBlock()->GetSample(0), 0.2f);
-  EXPECT_FALSE(recorder.GetPlug(1).HasConnectors());
-  EXPECT_EQ(root->GetIOModule().GetPlugCount(), 2);
+  EXPECT_EQ(recorder.float_in, 1.5f) << "the first plug of the declaration";
+  EXPECT_EQ(recorder.text_in, "words");
+  EXPECT_EQ(recorder.double_in, 0.0) << "the declaration's default";
+  EXPECT_TRUE(recorder.GetPlug(kRecDouble)->HasConnectors());
+  ASSERT_NE(recorder.GetPlug(kRecAudioIn)->GetSampleBlock(), nullptr);
+  EXPECT_FLOAT_EQ(recorder.GetPlug(kRecAudioIn)->GetSampleBlock()->GetSample(0), 0.2f);
+  EXPECT_FALSE(recorder.GetPlug(kRecAudioOut)->HasConnectors());
 }
 
 }  // namespace

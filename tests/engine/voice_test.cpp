@@ -75,10 +75,10 @@ TEST_F(VoiceTest, APoolOfSixVoicesClonesThePerVoiceModulesOnly) {
     EXPECT_NE(voice.GetNoteSource(), source);
   }
   // Every voice's sound goes into one voice adder in front of the shared output.
-  ug_base& adder = out->GetPlug(0).GetConnectors().front()->GetSource().GetOwner();
+  ug_base& adder = out->GetPlug(0)->GetConnectors().front()->GetSource().GetOwner();
   ASSERT_NE(dynamic_cast<ug_adder*>(&adder), nullptr);
   EXPECT_TRUE(adder.HasFlag(ug_flags::kVoiceBarrier));
-  EXPECT_EQ(adder.GetPlug(ug_adder::kIn).GetConnectors().size(), 6u);
+  EXPECT_EQ(adder.GetPlug(ug_adder::kIn)->GetConnectors().size(), 6u);
   EXPECT_FALSE(out->HasFlag(ug_flags::kPerVoice));
 }
 
@@ -106,8 +106,8 @@ TEST_F(VoiceTest, OnlyWhatLiesBetweenTheNoteSourceAndWhatNeedsItIsPerVoice) {
     if (dynamic_cast<const Mixer*>(&second.GetModule(i)) != nullptr) clone = &second.GetModule(i);
   }
   ASSERT_NE(clone, nullptr);
-  EXPECT_EQ(&clone->GetPlug(Mixer::kA).GetConnectors().front()->GetSource().GetOwner(), second.GetNoteSource());
-  EXPECT_EQ(&clone->GetPlug(Mixer::kB).GetConnectors().front()->GetSource().GetOwner(), &lfo);
+  EXPECT_EQ(&clone->GetPlug(Mixer::kA)->GetConnectors().front()->GetSource().GetOwner(), second.GetNoteSource());
+  EXPECT_EQ(&clone->GetPlug(Mixer::kB)->GetConnectors().front()->GetSource().GetOwner(), &lfo);
 }
 
 TEST_F(VoiceTest, APerVoiceContainerIsClonedWithItsVoiceZero) {
@@ -119,9 +119,9 @@ TEST_F(VoiceTest, APerVoiceContainerIsClonedWithItsVoiceZero) {
   UPlug& wall_out = inner.AddPlug(std::make_unique<UPlug>(inner, DR_OUT, PT_AUDIO));
   wall_out.CreateBuffer();
   auto& after = Add<Follower>();
-  ug_base::Connect(notes.GetPlug(0), wall_in);
-  ug_base::Connect(wall_out, after.GetPlug(0));
-  ug_base::Connect(after.GetPlug(1), Add<SoundOut>().GetPlug(0));
+  ug_base::Connect(*notes.GetPlug(0), wall_in);
+  ug_base::Connect(wall_out, *after.GetPlug(0));
+  ug_base::Connect(*after.GetPlug(1), *Add<SoundOut>().GetPlug(0));
   auto& inside = AddTo<Follower>(inner);
   inside.SetPerVoice(true);
   FinishBuild();
@@ -138,7 +138,7 @@ TEST_F(VoiceTest, APerVoiceContainerIsClonedWithItsVoiceZero) {
   const ug_base& inside_clone = clone->GetVoiceAt(0).GetModule(0);
   EXPECT_NE(&inside_clone, &inside);
   EXPECT_EQ(inside_clone.GetParent(), clone);
-  EXPECT_EQ(&clone->GetPlug(wall_in.GetIndex()).GetConnectors().front()->GetSource().GetOwner(),
+  EXPECT_EQ(&clone->GetPlug(wall_in.GetIndex())->GetConnectors().front()->GetSource().GetOwner(),
             second.GetNoteSource());
   Start();
   Run(kHostBlock);
@@ -149,14 +149,14 @@ TEST_F(VoiceTest, APerVoiceContainerIsClonedWithItsVoiceZero) {
 TEST_F(VoiceTest, AVeryLongPerVoiceChainBuilds) {
   constexpr int kLength = 30000;
   SetPolyphony(*root, 1);
-  UPlug* previous = &Add<TestNoteSource>().GetPlug(0);
+  UPlug* previous = Add<TestNoteSource>().GetPlug(0);
   std::vector<Follower*> chain;
   for (int i = 0; i < kLength; ++i) {
     chain.push_back(&Add<Follower>());
-    ug_base::Connect(*previous, chain.back()->GetPlug(0));
-    previous = &chain.back()->GetPlug(1);
+    ug_base::Connect(*previous, *chain.back()->GetPlug(0));
+    previous = chain.back()->GetPlug(1);
   }
-  ug_base::Connect(*previous, Add<SoundOut>().GetPlug(0));
+  ug_base::Connect(*previous, *Add<SoundOut>().GetPlug(0));
   ASSERT_NO_THROW(FinishBuild());
   EXPECT_TRUE(chain.front()->HasFlag(ug_flags::kPerVoice));
   EXPECT_TRUE(chain.back()->HasFlag(ug_flags::kPerVoice));
@@ -170,7 +170,7 @@ TEST_F(VoiceTest, AVoiceSeenOnlyOnADisplayGetsNoMonitor) {
   Connect(notes, 0, sound, DecayVoice::kGate);
   Connect(sound, DecayVoice::kOut, meter, 0);
   FinishBuild();
-  const ug_base& adder = meter.GetPlug(0).GetConnectors().front()->GetSource().GetOwner();
+  const ug_base& adder = meter.GetPlug(0)->GetConnectors().front()->GetSource().GetOwner();
   EXPECT_TRUE(adder.HasFlag(ug_flags::kDisplayOnly));
   const Voice& first = root->GetVoiceAt(0);
   for (int i = 0; i < first.GetModuleCount(); ++i) {

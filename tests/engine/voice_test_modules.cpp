@@ -37,7 +37,7 @@ void TestNoteSource::HandleEvent(ug_event& event) {
       gate_ = event.type == UET_NOTE_ON ? 1.0f : 0.0f;
       ResetSleepCounter();
       SetProcessRoutine(&TestNoteSource::Fill);
-      GetPlug(0).SetState(event.time, ST_STATIC);
+      GetPlug(0)->SetState(event.time, ST_STATIC);
       return;
     default:
       ug_base::HandleEvent(event);
@@ -59,7 +59,7 @@ void TestDrumTrigger::AssignDrumVoices() {
   int drum = 1;
   for (int p = 0; p < GetPlugCount(); ++p) {
     bool wired = false;
-    for (connector* link : GetPlug(p).GetConnectors()) {
+    for (connector* link : GetPlug(p)->GetConnectors()) {
       ug_base& fed = link->GetDestination().GetOwner();
       if (fed.GetParent() != GetParent()) continue;
       fed.PropagateVoiceDownstream(drum);
@@ -86,11 +86,11 @@ void DecayVoice::HandlePlugState(sample_clock time, connector&, state_type) {
     level_ = 1.0f;
     ResetSleepCounter();
     SetProcessRoutine(&DecayVoice::Hold);
-    GetPlug(kOut).SetState(time, ST_STATIC);
+    GetPlug(kOut)->SetState(time, ST_STATIC);
   } else if (tail > 0 && level_ > 0.0f) {
     remaining_ = tail;
     SetProcessRoutine(&DecayVoice::Decay);
-    GetPlug(kOut).SetState(time, ST_RUN);
+    GetPlug(kOut)->SetState(time, ST_RUN);
   }
 }
 
@@ -107,7 +107,7 @@ void DecayVoice::Decay(int offset, int count) {
       level_ = 0.0f;
       ResetSleepCounter();
       SetProcessRoutine(&DecayVoice::Hold);
-      GetPlug(kOut).SetState(GetSampleClock() + static_cast<sample_clock>(i), ST_STATIC);
+      GetPlug(kOut)->SetState(GetSampleClock() + static_cast<sample_clock>(i), ST_STATIC);
       Hold(offset + i, count - i);
       return;
     }

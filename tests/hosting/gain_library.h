@@ -46,7 +46,7 @@ class FloatSource : public ug_base {
   }
   void SetAt(sample_clock time, float value) {
     value_ = value;
-    GetPlug(0).SetState(time, ST_STATIC);
+    GetPlug(0)->SetState(time, ST_STATIC);
   }
 
  private:

@@ -179,7 +179,7 @@ TEST_F(GainEngineTest, HostCallbackAnswersAndRefusesBadIndexes) {
   EXPECT_EQ(call(17, 0), 0);
   EXPECT_EQ(call(-1, 0), 0);
 
-  const std::string& label = *static_cast<std::string*>(gain.GetPlug(3).GetValuePtr());
+  const std::string& label = *static_cast<std::string*>(gain.GetPlug(3)->GetValuePtr());
   const std::string long_text(1200, 'a');
   call(OVP_HOST_SET_TEXT, 3, reinterpret_cast<std::intptr_t>(long_text.c_str()));
   EXPECT_EQ(label, std::string(999, 'a'));

@@ -39,7 +39,7 @@ void ConstantFeed::Change(sample_clock time, float value) {
   value_ = value;
   ResetSleepCounter();
   SetProcessRoutine(&ConstantFeed::Fill);
-  GetPlug(0).SetState(time, ST_STATIC);
+  GetPlug(0)->SetState(time, ST_STATIC);
 }
 
 void ConstantFeed::Fill(int offset, int count) {
@@ -55,7 +55,7 @@ void StreamFeed::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 void StreamFeed::Open() {
   ug_base::Open();
   SetProcessRoutine(&StreamFeed::Stream);
-  GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+  GetPlug(0)->SetState(GetSampleClock(), ST_RUN);
 }
 
 void StreamFeed::Stream(int offset, int count) {
@@ -78,7 +78,7 @@ void ListFeed::HandleEvent(ug_event& event) {
     return;
   }
   value_ = static_cast<short>(event.param1);
-  GetPlug(0).SetState(event.time, ST_STATIC);
+  GetPlug(0)->SetState(event.time, ST_STATIC);
 }
 
 MidiFeed::MidiFeed() { SetProcessRoutine(&MidiFeed::Deliver); }
@@ -100,7 +100,7 @@ void MidiFeed::Deliver(int, int count) {
   while (sent < pending_.size() && pending_[sent].time < end) out_.Write(pending_[sent++]);
   if (sent == 0) return;
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(sent));
-  GetPlug(0).ResumeDestinations();
+  GetPlug(0)->ResumeDestinations();
 }
 
 AudioProbe::AudioProbe() { SetProcessRoutine(&AudioProbe::Record); }

@@ -11,7 +11,7 @@
 namespace engine_test {
 
 UPlug& PlugRef::Resolve(ug_base& module) const {
-  if (index_ >= 0) return module.GetPlug(index_);
+  if (index_ >= 0) return *module.GetPlug(index_);
   UPlug* plug = module.GetPlugByName(name_);
   if (plug == nullptr) throw std::invalid_argument("the module has no plug \"" + name_ + "\"");
   return *plug;
@@ -147,7 +147,7 @@ void EngineBench::AssignSortOrders() {
     marks[&module] = Mark::kVisiting;
     int order = 0;
     for (int i = 0; i < module.GetPlugCount(); ++i) {
-      const UPlug& plug = module.GetPlug(i);
+      const UPlug& plug = *module.GetPlug(i);
       for (const connector* c : plug.GetConnectors()) {
         if (&c->GetSource() == &plug) order = std::max(order, order_of(c->GetDestination().GetOwner()) + 1);
       }

@@ -40,7 +40,7 @@ inline void FixValues(ug_base& module, const std::map<std::string, std::string>&
   std::vector<InterfaceObject> declarations;
   module.DeclarePlugs(declarations);
   for (std::size_t i = 0; i < declarations.size(); ++i) {
-    UPlug& plug = module.GetPlug(static_cast<int>(i));
+    UPlug& plug = *module.GetPlug(static_cast<int>(i));
     if (declarations[i].GetDirection() == DR_OUT || plug.HasConnectors()) continue;
     const auto given = values.find(declarations[i].GetName());
     plug.SetValueFromText(given != values.end() ? given->second : declarations[i].GetDefault());

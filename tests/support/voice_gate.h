@@ -25,7 +25,7 @@ class GateNoteSource : public ug_base, public VoiceDrivingSource {
   }
   void Open() override {
     ug_base::Open();
-    GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
+    GetPlug(0)->SetState(GetSampleClock(), ST_STATIC);
   }
   void HandleEvent(ug_event& event) override {
     if (event.type != UET_NOTE_CUT) return ug_base::HandleEvent(event);

@@ -154,10 +154,10 @@ void ug_midi_player::Open() {
   if (LoadMidiFile() != 0) return;
   anchor_position_ = static_cast<double>(GetSampleClock());
   pass_start_ = GetSampleClock();
-  SetTempo(static_cast<double>(GetPlug(kTempo).GetCurrentSample()) * 100.0);
+  SetTempo(static_cast<double>(GetPlugSample(kTempo)) * 100.0);
   Tick();
   Send(kStart);
-  GetPlug(kMidiOut).ResumeDestinations();
+  ResumePlugDestinations(kMidiOut);
 }
 
 void ug_midi_player::Send(int message) {
@@ -168,7 +168,7 @@ void ug_midi_player::Send(int message) {
 // A reader takes the ring's messages once a sub-block; nobody reading, they are dropped.
 bool ug_midi_player::HasRoom() const {
   const int capacity = midi_out_.GetCapacity();
-  if (capacity == 0 || !GetPlug(kMidiOut).HasConnectors()) return true;
+  if (capacity == 0 || GetPlug(kMidiOut) == nullptr || !GetPlug(kMidiOut)->HasConnectors()) return true;
   const int held = (midi_out_.GetWritePosition() - midi_out_.GetLastReadPosition() + capacity) % capacity;
   return held < capacity - 1;
 }
@@ -191,7 +191,7 @@ void ug_midi_player::ServeTick() {
       while (track.cursor < track.end && track.next_tick <= current_tick_) {
         if (!HasRoom()) {
           // The rest of the tick waits, in order, for the readers of the next sub-block.
-          if (sent_) GetPlug(kMidiOut).ResumeDestinations();
+          if (sent_) ResumePlugDestinations(kMidiOut);
           sent_ = false;
           ScheduleCall(GetAudioMaster()->GetSliceEnd(), &ug_midi_player::ServeTick);
           return;
@@ -225,7 +225,7 @@ void ug_midi_player::ServeTick() {
   next_due_ = next;
   ScheduleAt(PositionOf(next), &ug_midi_player::Tick);
   current_tick_ = next;
-  if (sent_) GetPlug(kMidiOut).ResumeDestinations();
+  if (sent_) ResumePlugDestinations(kMidiOut);
 }
 
 void ug_midi_player::ReadEvent(MidiPlayerTrack& track) {
@@ -280,7 +280,7 @@ void ug_midi_player::HandlePlugState(sample_clock, connector& from, state_type) 
   if (GetSampleClock() <= 10) return;
   const int index = IndexOfPlug(from.GetDestination());
   if (index == kTempo) {
-    SetTempo(static_cast<double>(GetPlug(kTempo).GetCurrentSample()) * 100.0);
+    SetTempo(static_cast<double>(GetPlugSample(kTempo)) * 100.0);
   } else if (index == kFileName) {
     ShowMessage("Filename change will take effect next time you push 'Play'");
   }

@@ -56,15 +56,15 @@ void ug_osc_sf::StartNote(float pitch, float velocity) {
   SetRomFlag(*this, 0);
   pitch_offset_ = static_cast<float>(0.5 + (RootKey() - 69 - TuneSemitones()) / 120.0);
   ChooseRoutine();
-  GetPlug(kLeft).SetState(GetSampleClock(), ST_RUN);
-  GetPlug(kRight).SetState(GetSampleClock(), ST_RUN);
+  SetPlugState(kLeft, GetSampleClock(), ST_RUN);
+  SetPlugState(kRight, GetSampleClock(), ST_RUN);
   step_ = PitchToStep(pitch);
   phase_ = 0u - step_;
 }
 
 void ug_osc_sf::StopNote() {
-  GetPlug(kLeft).SetState(GetSampleClock(), ST_STOP);
-  GetPlug(kRight).SetState(GetSampleClock(), ST_STOP);
+  SetPlugState(kLeft, GetSampleClock(), ST_STOP);
+  SetPlugState(kRight, GetSampleClock(), ST_STOP);
   playing_ = false;
   ChooseRoutine();
   ClearZone();
@@ -73,11 +73,11 @@ void ug_osc_sf::StopNote() {
 void ug_osc_sf::Retrigger() {
   if (!playing_) return;
   StopNote();
-  StartNote(GetPlug(kPitch).GetCurrentSample(), GetPlug(kVelocity).GetCurrentSample());
+  StartNote(GetPlugSample(kPitch), GetPlugSample(kVelocity));
 }
 
 void ug_osc_sf::ChooseRoutine() {
-  const bool pitch_streams = GetPlug(kPitch).GetState() == ST_RUN;
+  const bool pitch_streams = GetPlugState(kPitch) == ST_RUN;
   if (!playing_) {
     playing_routine_ = &ug_osc_sf::SilenceRoutine;
   } else if (IsStereo()) {
@@ -85,8 +85,8 @@ void ug_osc_sf::ChooseRoutine() {
   } else {
     playing_routine_ = pitch_streams ? &ug_osc_sf::MonoPitchRoutine : &ug_osc_sf::MonoRoutine;
   }
-  if (playing_ && !pitch_streams) step_ = PitchToStep(GetPlug(kPitch).GetCurrentSample());
-  if (GetPlug(kGate).GetState() == ST_RUN) {
+  if (playing_ && !pitch_streams) step_ = PitchToStep(GetPlugSample(kPitch));
+  if (GetPlugState(kGate) == ST_RUN) {
     SetProcessRoutine(&ug_osc_sf::GateScanRoutine);
   } else {
     SetProcessRoutine(playing_routine_);
@@ -95,24 +95,24 @@ void ug_osc_sf::ChooseRoutine() {
 
 void ug_osc_sf::OnGate(float value) {
   gate_on_ = value > 0.0f;
-  if (gate_on_) StartNote(GetPlug(kPitch).GetCurrentSample(), GetPlug(kVelocity).GetCurrentSample());
+  if (gate_on_) StartNote(GetPlugSample(kPitch), GetPlugSample(kVelocity));
 }
 
 void ug_osc_sf::HandlePlugState(sample_clock time, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kGate)) {
+  if (&plug == GetPlug(kGate)) {
     if (state == ST_RUN) {
       ChooseRoutine();
     } else {
       OnGate(plug.GetCurrentSample());
       ChooseRoutine();
     }
-  } else if (&plug == &GetPlug(kPitch)) {
+  } else if (&plug == GetPlug(kPitch)) {
     ChooseRoutine();
-  } else if (&plug == &GetPlug(kBank)) {
+  } else if (&plug == GetPlug(kBank)) {
     SelectBank(*this, SelectedChannel(*this), bank_value_);
     Retrigger();
-  } else if (&plug == &GetPlug(kPatch)) {
+  } else if (&plug == GetPlug(kPatch)) {
     HandleProgramChange(SelectedChannel(*this), static_cast<unsigned short>(patch_value_));
     Retrigger();
   } else {
@@ -161,7 +161,7 @@ void ug_osc_sf::GateScanRoutine(int offset, int count) {
     if (run > start) (this->*playing_routine_)(start, run - start);
     if (run == end) break;
     gate_on_ = !gate_on_;
-    if (gate_on_) StartNote(GetPlug(kPitch).GetCurrentSample(), GetPlug(kVelocity).GetCurrentSample());
+    if (gate_on_) StartNote(GetPlugSample(kPitch), GetPlugSample(kVelocity));
     start = run;
   }
 }

@@ -166,9 +166,9 @@ void ug_sample_player2::HandleChannelChange() { RequestGuiUpdate(); }
 void ug_sample_player2::HandlePlugState(sample_clock time, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
   const bool primary = GetOriginal() == this;
-  if (&plug == &GetPlug(kBank)) {
+  if (&plug == GetPlug(kBank)) {
     if (primary) HandleBankSelect(SelectedChannel(*this), bank_value_);
-  } else if (&plug == &GetPlug(kPatch)) {
+  } else if (&plug == GetPlug(kPatch)) {
     if (primary) HandleProgramChange(SelectedChannel(*this), static_cast<unsigned short>(patch_value_));
   } else {
     ug_notesource::HandlePlugState(time, from, state);
@@ -180,8 +180,8 @@ void ug_sample_player2::HandleUiNotify(int code, int value) {
 }
 
 void ug_sample_player2::SetOutputStates(state_type state) {
-  GetPlug(kLeftOut).SetState(GetSampleClock(), state);
-  GetPlug(kRightOut).SetState(GetSampleClock(), state);
+  SetPlugState(kLeftOut, GetSampleClock(), state);
+  SetPlugState(kRightOut, GetSampleClock(), state);
 }
 
 void ug_sample_player2::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }

@@ -156,7 +156,7 @@ void ug_wave_in::HandlePlugState(sample_clock, connector& from, state_type state
     case kPitchShift:
       if (channels_ != 0) {
         pitch_state_ = state;
-        step_ = PitchToStep(GetPlug(kPitchShift).GetCurrentSample());
+        step_ = PitchToStep(GetPlugSample(kPitchShift));
       }
       break;
     case kFileName:
@@ -185,8 +185,8 @@ void ug_wave_in::OnFileNameChanged() {
 }
 
 void ug_wave_in::SetOutputStates(sample_clock time, state_type state) {
-  GetPlug(kLeftOut).SetState(time, state);
-  GetPlug(kRightOut).SetState(time, state);
+  SetPlugState(kLeftOut, time, state);
+  SetPlugState(kRightOut, time, state);
 }
 
 void ug_wave_in::GateRoutine(int offset, int count) {
@@ -229,7 +229,7 @@ void ug_wave_in::Trigger(sample_clock time) {
     return;
   }
   SetOutputStates(time, ST_RUN);
-  step_ = PitchToStep(GetPlug(kPitchShift).GetCurrentSample());
+  step_ = PitchToStep(GetPlugSample(kPitchShift));
 }
 
 bool ug_wave_in::RefillBuffer() {
@@ -252,7 +252,7 @@ bool ug_wave_in::RefillBuffer() {
 // A short read (the file ends early, a read error) leaves the data used up after what came.
 std::size_t ug_wave_in::ReadBlock(std::uint8_t* bytes, std::size_t wanted) {
   const bool looping = data_length_ > loop_end_ && read_position_ < loop_end_ &&
-                       GetPlug(kGate).GetCurrentSample() > 0.0f;
+                       GetPlugSample(kGate) > 0.0f;
   std::size_t got = 0;
   while (got < wanted) {
     const std::uint64_t until = looping ? loop_end_ : data_length_;

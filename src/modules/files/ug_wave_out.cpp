@@ -74,7 +74,7 @@ void ug_wave_out::Open() {
   ug_base::Open();
   data_bytes_ = 0;
   write_failed_ = false;
-  channels_ = GetPlug(kRight).IsConnected() ? 2 : 1;
+  channels_ = GetPlug(kRight) != nullptr && GetPlug(kRight)->IsConnected() ? 2 : 1;
   if (mode_ == kSpeakerMode) return;
   if (mode_ == kFileMode) {
     float_flag_ = format_ != 0;

@@ -52,7 +52,7 @@ int ug_cv_midi::VelocityFor(float velocity) {
 
 void ug_cv_midi::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  if (&from.GetDestination() != &GetPlug(kGate)) return;
+  if (!Feeds(from, kGate)) return;
   if (state == ST_RUN) {
     SetProcessRoutine(&ug_cv_midi::ScanGate);
   } else {
@@ -75,7 +75,7 @@ void ug_cv_midi::EvaluateGate() {
     message = (0x80 + channel) | last_note_ << 8 | kNoteOffVelocity << 16;
   }
   midi_out_.Write(midi_event{GetSampleClock(), 0, message});
-  GetPlug(kMidiData).ResumeDestinations();
+  ResumePlugDestinations(kMidiData);
 }
 
 void ug_cv_midi::ScanGate(int offset, int count) {

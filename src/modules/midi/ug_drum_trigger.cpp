@@ -75,9 +75,11 @@ void ug_drum_trigger::AssignDrumVoices() {
     const DrumLayout& layout = kLayout[static_cast<std::size_t>(drum)];
     bool wired = false;
     for (int p = layout.trigger_plug; p < layout.trigger_plug + GroupSize(drum); ++p) {
-      for (connector* link : GetPlug(p).GetConnectors()) {
+      const UPlug* plug = GetPlug(p);
+      if (plug == nullptr) continue;
+      for (connector* link : plug->GetConnectors()) {
         ug_base& destination = link->GetDestination().GetOwner();
-        if (&link->GetSource() != &GetPlug(p) || destination.GetParent() != GetParent()) continue;
+        if (&link->GetSource() != plug || destination.GetParent() != GetParent()) continue;
         destination.PropagateVoiceDownstream(counter);
         wired = true;
       }
@@ -92,7 +94,7 @@ void ug_drum_trigger::Open() {
     const DrumLayout& layout = kLayout[static_cast<std::size_t>(drum)];
     DrumTriggerRecord& record = drums_[static_cast<std::size_t>(drum)];
     record.note_index = layout.note_index;
-    record.trigger = &GetPlug(layout.trigger_plug);
+    record.trigger = GetPlug(layout.trigger_plug);
     record.velocity.Attach(GetPlug(layout.trigger_plug + 1));
     record.hold = GetAudioMaster()->GetSubBlockSize();
     record.struck = false;
@@ -164,7 +166,7 @@ void ug_drum_trigger::HandleMidi(sample_clock time, int message) {
     hh_decay_hold_ = GetAudioMaster()->GetSubBlockSize();
   }
   GetVoiceList()->NoteOn(time, channel, index, velocity, voice);
-  if (decay_changed) GetPlug(kHiHatDecayPlug).SetState(GetSampleClock(), ST_STATIC);
+  if (decay_changed) SetPlugState(kHiHatDecayPlug, GetSampleClock(), ST_STATIC);
 }
 
 void ug_drum_trigger::NoteOn(int channel, int note, int velocity) {
@@ -176,7 +178,7 @@ void ug_drum_trigger::NoteOn(int channel, int note, int velocity) {
   const sample_clock now = GetSampleClock();
   DrumTriggerRecord& record = drums_[static_cast<std::size_t>(drum)];
   record.value = 0.0f;
-  record.trigger->SetState(now, ST_STATIC);
+  if (record.trigger != nullptr) record.trigger->SetState(now, ST_STATIC);
   record.velocity.SetValue(now, static_cast<float>(velocity) / 127.0f);
   record.hold = GetAudioMaster()->GetSubBlockSize();
   record.start = now;
@@ -225,7 +227,7 @@ void ug_drum_trigger::ApplyGate(int drum, int value) {
   if (value != 1 && now < record.start + minimum_length_) return;
   record.value = static_cast<float>(value);
   record.hold = GetAudioMaster()->GetSubBlockSize();
-  record.trigger->SetState(now, ST_STATIC);
+  if (record.trigger != nullptr) record.trigger->SetState(now, ST_STATIC);
 }
 
 void ug_drum_trigger::GenerateOutputs(int offset, int count) {
@@ -239,7 +241,7 @@ void ug_drum_trigger::GenerateOutputs(int offset, int count) {
     idle = false;
   }
   if (hh_decay_hold_ > 0) {
-    GetPlug(kHiHatDecayPlug).GetSampleBlock()->FillRange(offset, count, hh_decay_);
+    if (UPlug* decay = GetPlug(kHiHatDecayPlug)) decay->GetSampleBlock()->FillRange(offset, count, hh_decay_);
     hh_decay_hold_ -= count;
   } else if (idle) {
     SetProcessRoutine(&ug_drum_trigger::SleepRoutine);

@@ -45,8 +45,8 @@ void ug_midi_automator_out::ReserveForControls(int controls) {
 
 void ug_midi_automator_out::SendAutomation(sample_clock time, int controller, int nrpn, float value) {
   if (controller < 0 || automator_ == nullptr || !HasFlag(ug_flags::kOpen)) return;
-  UPlug& out = GetPlug(kMidiOut);
-  if (!out.HasConnectors()) return;
+  UPlug* out = GetPlug(kMidiOut);
+  if (out == nullptr || !out->HasConnectors()) return;
   Resume();
   if (time < last_sent_ || time < GetSampleClock()) return;
   last_sent_ = time;
@@ -56,8 +56,8 @@ void ug_midi_automator_out::SendAutomation(sample_clock time, int controller, in
     controller = midi_controllers::kDataEntry;
   }
   Send(time, channel, controller, WordOf(value));
-  out.SetState(GetSampleClock(), ST_STATIC);
-  out.ResumeDestinations();
+  out->SetState(GetSampleClock(), ST_STATIC);
+  out->ResumeDestinations();
 }
 
 void ug_midi_automator_out::Send(sample_clock time, int channel, int controller, int word) {

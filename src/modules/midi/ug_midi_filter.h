@@ -39,7 +39,7 @@ class ug_midi_filter : public ug_base {
       out_.Write(event);
       passed = true;
     }
-    if (passed) GetPlug(kOut).ResumeDestinations();
+    if (passed) ResumePlugDestinations(kOut);
     ug_base::RunBlock(count);
   }
 

@@ -28,7 +28,7 @@ class ug_midi_in : public ug_base {
       out_.Write(event);
       written = true;
     }
-    if (written) GetPlug(0).ResumeDestinations();
+    if (written) ResumePlugDestinations(0);
     ug_base::RunBlock(count);
   }
 

@@ -25,7 +25,7 @@ void ug_midi_keyboard::SendPending(int, int) {
   for (int i = 0; i < pending_count_; ++i) {
     out_.Write(midi_event{GetSampleClock(), 0, pending_[static_cast<std::size_t>(i)]});
   }
-  if (pending_count_ > 0) GetPlug(1).ResumeDestinations();
+  if (pending_count_ > 0) ResumePlugDestinations(1);
   pending_count_ = 0;
   Suspend();
 }

@@ -81,7 +81,7 @@ void ug_midi_to_cv::HandleEvent(ug_event& event) {
   glide_target_ = std::bit_cast<float>(event.param2);
   glide_rate_ = GlideRate(glide_position_, glide_target_);
   const bool ramping = glide_rate_ != 0.0f || bend_rate_ != 0.0f;
-  GetPlug(kPitch).SetState(GetSampleClock(), ramping ? ST_RUN : ST_STATIC);
+  SetPlugState(kPitch, GetSampleClock(), ramping ? ST_RUN : ST_STATIC);
   ResetSleepCounter();
 }
 
@@ -174,7 +174,7 @@ void ug_midi_to_cv::SetPitchBend(float bend) {
   if (was_still && bend_rate_ != 0.0f) {
     SetProcessRoutine(&ug_midi_to_cv::GenerateOutputs);
     ResetSleepCounter();
-    GetPlug(kPitch).SetState(GetSampleClock(), ST_RUN);
+    SetPlugState(kPitch, GetSampleClock(), ST_RUN);
   }
 }
 
@@ -202,7 +202,7 @@ void ug_midi_to_cv::RunPitch(int offset, int count, bool& awake) {
         bend_rate_ = 0.0f;
       }
       if (glide_rate_ == 0.0f && bend_rate_ == 0.0f) {
-        GetPlug(kPitch).SetState(GetSampleClock() + static_cast<sample_clock>(done), ST_STOP);
+        SetPlugState(kPitch, GetSampleClock() + static_cast<sample_clock>(done), ST_STOP);
         ResetSleepCounter();
       }
     }

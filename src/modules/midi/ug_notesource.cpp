@@ -90,7 +90,7 @@ void ug_notesource::HandleEvent(ug_event& event) {
 }
 
 void ug_notesource::HandlePlugState(sample_clock time, connector& from, state_type state) {
-  if (IsPrimary() && &from.GetDestination() == &GetPlug(kChannel) && channel_ != last_channel_) {
+  if (IsPrimary() && Feeds(from, kChannel) && channel_ != last_channel_) {
     if (voices_ != nullptr) voices_->NoteOff(GetSampleClock(), 0, kAllNotes, kReleaseVelocity);
     HandleChannelChange();
     last_channel_ = channel_;

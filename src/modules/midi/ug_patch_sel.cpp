@@ -44,9 +44,8 @@ void ug_patch_sel::SendProgram() {
   const int channel = channel_ < 0 ? 0 : channel_;
   const sample_clock now = GetSampleClock();
   midi_out_.Write(midi_event{now, 0, (0xC0 + channel) | (program & 0x7F) << 8});
-  UPlug& out = GetPlug(kMidiOut);
-  out.SetState(now, ST_STATIC);
-  out.ResumeDestinations();
+  SetPlugState(kMidiOut, now, ST_STATIC);
+  ResumePlugDestinations(kMidiOut);
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
   if (parent != nullptr && target != nullptr) parent->SendProgramChange(*target, program);

@@ -204,5 +204,5 @@ void ug_step_sequencer::AllNotesOff() {
 
 void ug_step_sequencer::Send(int message) {
   midi_out_.Write(midi_event{GetSampleClock(), 0, message});
-  GetPlug(kMidiOut).ResumeDestinations();
+  ResumePlugDestinations(kMidiOut);
 }

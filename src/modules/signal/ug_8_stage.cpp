@@ -34,8 +34,8 @@ void ug_8_stage::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 void ug_8_stage::Open() {
   stage_slots_ = kMaxStages;
   for (int i = 0; i < kMaxStages; ++i) {
-    rate_plugs_[i] = &GetPlug(kFirstRate + 2 * i);
-    level_plugs_[i] = &GetPlug(kFirstLevel + 2 * i);
+    rate_plugs_[i] = GetPlug(kFirstRate + 2 * i);
+    level_plugs_[i] = GetPlug(kFirstLevel + 2 * i);
   }
   ug_envelope_base::Open();
 }

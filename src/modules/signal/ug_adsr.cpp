@@ -27,9 +27,9 @@ void ug_adsr::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 
 // Stage 0 rises to the fixed full level; stage 2, the end stage, falls to 0.
 void ug_adsr::Open() {
-  rate_plugs_[0] = &GetPlug(kAttack);
-  rate_plugs_[1] = &GetPlug(kDecay);
-  rate_plugs_[2] = &GetPlug(kRelease);
-  level_plugs_[1] = &GetPlug(kSustain);
+  rate_plugs_[0] = GetPlug(kAttack);
+  rate_plugs_[1] = GetPlug(kDecay);
+  rate_plugs_[2] = GetPlug(kRelease);
+  level_plugs_[1] = GetPlug(kSustain);
   ug_envelope_base::Open();
 }

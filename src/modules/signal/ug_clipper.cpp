@@ -22,14 +22,14 @@ void ug_clipper::Open() {
 
 void ug_clipper::HandlePlugState(sample_clock time, connector&, state_type) {
   const state_type state =
-      std::max({GetPlug(kSignalIn).GetState(), GetPlug(kHiLimit).GetState(), GetPlug(kLoLimit).GetState()});
+      std::max({GetPlugState(kSignalIn), GetPlugState(kHiLimit), GetPlugState(kLoLimit)});
   if (state == ST_RUN) {
     SetProcessRoutine(&ug_clipper::ClipRoutine);
   } else {
     SetProcessRoutine(&ug_clipper::HeldRoutine);
     ResetSleepCounter();
   }
-  GetPlug(kSignalOut).SetState(time, state);
+  SetPlugState(kSignalOut, time, state);
 }
 
 void ug_clipper::ClipRoutine(int offset, int count) {

@@ -16,9 +16,9 @@ void ug_comparator::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 }
 
 void ug_comparator::HandlePlugState(sample_clock time, connector&, state_type) {
-  const bool a_streams = GetPlug(kInputA).GetState() == ST_RUN;
-  const bool b_streams = GetPlug(kInputB).GetState() == ST_RUN;
-  const state_type state = std::max(GetPlug(kInputA).GetState(), GetPlug(kInputB).GetState());
+  const bool a_streams = GetPlugState(kInputA) == ST_RUN;
+  const bool b_streams = GetPlugState(kInputB) == ST_RUN;
+  const state_type state = std::max(GetPlugState(kInputA), GetPlugState(kInputB));
   if (a_streams && b_streams) {
     SetProcessRoutine(&ug_comparator::CompareRoutine<true, true>);
   } else if (a_streams) {
@@ -29,7 +29,7 @@ void ug_comparator::HandlePlugState(sample_clock time, connector&, state_type) {
     SetProcessRoutine(&ug_comparator::HeldRoutine);
     ResetSleepCounter();
   }
-  GetPlug(kOutput).SetState(time, state);
+  SetPlugState(kOutput, time, state);
 }
 
 template <bool kAStreams, bool kBStreams>

@@ -25,9 +25,9 @@ void ug_cross_fade::SetStaticWeights() {
 
 void ug_cross_fade::HandlePlugState(sample_clock time, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kFadeLaw)) ChooseLawTable();
-  if ((&plug == &GetPlug(kMix) || &plug == &GetPlug(kFadeLaw)) && state != ST_RUN) SetStaticWeights();
-  state_type out_state = std::max(GetPlug(kInputA).GetState(), GetPlug(kInputB).GetState());
+  if (&plug == GetPlug(kFadeLaw)) ChooseLawTable();
+  if ((&plug == GetPlug(kMix) || &plug == GetPlug(kFadeLaw)) && state != ST_RUN) SetStaticWeights();
+  state_type out_state = std::max(GetPlugState(kInputA), GetPlugState(kInputB));
   if (IsStreaming(kMix)) {
     SetProcessRoutine(&ug_cross_fade::MixRoutine);
     out_state = ST_RUN;
@@ -37,7 +37,7 @@ void ug_cross_fade::HandlePlugState(sample_clock time, connector& from, state_ty
     SetProcessRoutine(&ug_cross_fade::StaticWeightTowardSleep);
     ResetSleepCounter();
   }
-  GetPlug(kSignalOut).SetState(time, out_state);
+  SetPlugState(kSignalOut, time, out_state);
 }
 
 void ug_cross_fade::MixRoutine(int offset, int count) {

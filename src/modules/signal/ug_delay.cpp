@@ -34,7 +34,7 @@ void ug_delay::DeclareDelayPlugs(std::vector<InterfaceObject>& declarations, con
 
 void ug_delay::Open() {
   ug_base::Open();
-  GetPlug(kSignalOut).SetState(GetSampleClock(), ST_RUN);
+  SetPlugState(kSignalOut, GetSampleClock(), ST_RUN);
   if (storage_ == nullptr) MakeLine();
 }
 
@@ -86,19 +86,19 @@ void ug_delay::FixReadOffset() { ReadOffsetOf(Current(modulation_), read_offset_
 
 void ug_delay::HandlePlugState(sample_clock time, connector& from, state_type) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kDelayTime)) {
+  if (&plug == GetPlug(kDelayTime)) {
     MakeLine();
     FixReadOffset();
-  } else if (&plug == &GetPlug(kFeedback)) {
+  } else if (&plug == GetPlug(kFeedback)) {
     feedback_gain_ = Current(feedback_);
-  } else if (&plug == &GetPlug(kModulation)) {
+  } else if (&plug == GetPlug(kModulation)) {
     FixReadOffset();
   }
   const Routine chosen = ChosenRoutine();
   SetProcessRoutine(chosen);
-  if (&plug == &GetPlug(kSignalIn)) {
+  if (&plug == GetPlug(kSignalIn)) {
     samples_until_sleep_ = length_;
-    GetPlug(kSignalOut).SetState(time, ST_RUN);
+    SetPlugState(kSignalOut, time, ST_RUN);
   }
   if (!IsStreaming(kSignalIn)) {
     inner_routine_ = chosen;
@@ -163,5 +163,5 @@ void ug_delay::SilenceWatch(int offset, int count) {
   samples_until_sleep_ -= count;
   if (samples_until_sleep_ > 0) return;
   SetProcessRoutine(&ug_base::SleepRoutine);
-  GetPlug(kSignalOut).SetState(GetSampleClock() + static_cast<sample_clock>(count), ST_STATIC);
+  SetPlugState(kSignalOut, GetSampleClock() + static_cast<sample_clock>(count), ST_STATIC);
 }

@@ -50,7 +50,7 @@ class ug_delay : public ug_base {
   template <bool kInterpolate, bool kModulationStreams, bool kFeedbackStreams>
   void LineRoutine(int offset, int count);
   void SilenceWatch(int offset, int count);
-  bool IsStreaming(Plug plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(Plug plug) const { return GetPlugState(plug) == ST_RUN; }
   float Current(const float* input) const { return input[GetSamplePosition()]; }
 
   float delay_time_ = 0.25f;

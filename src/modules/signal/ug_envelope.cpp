@@ -38,15 +38,15 @@ void ug_envelope::SetupStage() {
   } else if (level_streams) {
     SetStageRoutine(&ug_envelope::ChaseStage);
   } else {
-    const UPlug& rate = RatePlug(stage);
+    const UPlug* rate = RatePlug(stage);
     if (cut_) {
       target_ = 0.0f;
       increment_ = level_ * kCutFadeRate;
       StartLinearRamp();
-    } else if (rate.GetState() == ST_RUN) {
+    } else if (rate != nullptr && rate->GetState() == ST_RUN) {
       SetStageRoutine(&ug_envelope::RateRampStage);
     } else {
-      increment_ = RateIncrement(rate.GetCurrentSample(), GetAudioMaster()->GetSampleRate());
+      increment_ = RateIncrement(rate != nullptr ? rate->GetCurrentSample() : 0.0f, GetAudioMaster()->GetSampleRate());
       StartLinearRamp();
     }
   }
@@ -66,7 +66,7 @@ void ug_envelope::HandlePlugState(sample_clock, connector& from, state_type stat
     return;
   }
   if (increment_ == 0.0f && current_stage_ >= EndStage()) return;
-  if (&plug == &OverallPlug() || &plug == &RatePlug(current_stage_) || &plug == LevelPlug(current_stage_)) {
+  if (&plug == &OverallPlug() || &plug == RatePlug(current_stage_) || &plug == LevelPlug(current_stage_)) {
     SetupStage();
   }
 }
@@ -78,7 +78,7 @@ void ug_envelope::ChaseStage(int offset, int count) { Ramp<true>(offset, count);
 template <bool kChasing>
 void ug_envelope::Ramp(int offset, int count) {
   const float sample_rate = GetAudioMaster()->GetSampleRate();
-  const float* rate = RatePlug(current_stage_).GetSamplePtr();
+  const float* rate = RatePlug(current_stage_)->GetSamplePtr();  // streams, so it is there
   const float* level_input = kChasing ? LevelPlug(current_stage_)->GetSamplePtr() : nullptr;
   float target = kChasing ? level_input[offset] : target_;
   const bool rising = target - level_ > 0.0f;  // fixed for the call

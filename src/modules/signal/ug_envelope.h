@@ -24,8 +24,8 @@ class ug_envelope : public ug_envelope_base {
 
  protected:
   // The stage's plugs; the index is held to the stage slots. The level plug is null where the
-  // stage goes to its fixed level.
-  UPlug& RatePlug(int stage) const { return *rate_plugs_[SlotOf(stage)]; }
+  // stage goes to its fixed level; a stage without a rate plug ramps as at 0 V.
+  UPlug* RatePlug(int stage) const { return rate_plugs_[SlotOf(stage)]; }
   UPlug* LevelPlug(int stage) const { return level_plugs_[SlotOf(stage)]; }
 
   std::array<float, kMaxStages> fixed_levels_{};

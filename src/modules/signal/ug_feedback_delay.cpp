@@ -98,7 +98,7 @@ void ug_feedback_delay_out::Open() {
   // Made here, on the window thread, so that running never allocates.
   handover_.assign(static_cast<std::size_t>(GetAudioMaster()->GetSubBlockSize()), 0.0f);
   ug_base::Open();
-  GetPlug(kDelayTimeOut).SetState(GetSampleClock(), ST_STATIC);
+  SetPlugState(kDelayTimeOut, GetSampleClock(), ST_STATIC);
 }
 
 void ug_feedback_delay_out::Publish(int offset, int count) {
@@ -118,7 +118,7 @@ void ug_feedback_delay_out::HandleEvent(ug_event& event) {
     return;
   }
   const auto state = static_cast<state_type>(event.param1);
-  GetPlug(kAudioOut).SetState(event.time, state);
+  SetPlugState(kAudioOut, event.time, state);
   // Once the input stops, what it handed over goes out for one more sub-block.
   input_streams_ = state == ST_RUN;
   ResetSleepCounter();

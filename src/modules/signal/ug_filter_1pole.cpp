@@ -49,8 +49,8 @@ float ug_filter_1pole::CoefficientOf(float pitch) const {
 }
 
 void ug_filter_1pole::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) a_ = CoefficientOf(Current(pitch_));
-  if (IsPlug(from, kSignal)) GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  if (Feeds(from, kPitch) || Feeds(from, kFreqScale)) a_ = CoefficientOf(Current(pitch_));
+  if (Feeds(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;

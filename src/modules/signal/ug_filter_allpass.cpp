@@ -61,10 +61,10 @@ void ug_filter_allpass::SetCoefficients(Coefficients coefficients) {
 }
 
 void ug_filter_allpass::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (IsPlug(from, kPitch) || IsPlug(from, kResonance) || IsPlug(from, kFreqScale)) {
+  if (Feeds(from, kPitch) || Feeds(from, kResonance) || Feeds(from, kFreqScale)) {
     SetCoefficients(CoefficientsOf(Current(pitch_), Current(resonance_)));
   }
-  if (IsPlug(from, kSignal)) GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  if (Feeds(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;

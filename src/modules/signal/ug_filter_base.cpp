@@ -43,14 +43,11 @@ double ug_filter_base::HeldCutoffOf(float pitch) const {
   return std::min(CutoffOf(pitch), kMostCutoff * sample_rate_);
 }
 
-bool ug_filter_base::IsPlug(const connector& from, int plug) const {
-  return &from.GetDestination() == &GetPlug(plug);
-}
-
 bool ug_filter_base::SourceStreams(int plug) const {
-  const UPlug& input = GetPlug(plug);
-  return input.GetState() == ST_RUN ||
-         std::any_of(input.GetConnectors().begin(), input.GetConnectors().end(),
+  const UPlug* input = GetPlug(plug);
+  if (input == nullptr) return false;
+  return input->GetState() == ST_RUN ||
+         std::any_of(input->GetConnectors().begin(), input->GetConnectors().end(),
                      [](const connector* c) { return c->GetSource().GetState() == ST_RUN; });
 }
 
@@ -62,6 +59,6 @@ void ug_filter_base::HoldOutput(int output_plug, float* output, float value, int
   std::fill_n(output + offset, count, value);
   samples_until_sleep_ -= count;
   if (samples_until_sleep_ > 0) return;
-  GetPlug(output_plug).SetState(GetSampleClock() + static_cast<sample_clock>(count), ST_STOP);
+  SetPlugState(output_plug, GetSampleClock() + static_cast<sample_clock>(count), ST_STOP);
   SetProcessRoutine(&ug_base::SleepRoutine);
 }

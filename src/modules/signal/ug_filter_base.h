@@ -57,10 +57,9 @@ class ug_filter_base : public ug_base {
   // The same, held below the Nyquist frequency where the formulas stop working.
   double HeldCutoffOf(float pitch) const;
   float Current(const float* input) const { return input[GetSamplePosition()]; }
-  bool IsStreaming(int plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(int plug) const { return GetPlugState(plug) == ST_RUN; }
   // The input streams, or what feeds it does (before the input has heard of it).
   bool SourceStreams(int plug) const;
-  bool IsPlug(const connector& from, int plug) const;
   sample_clock OneSecondLater() const;
   // The static routine's work: the rest value on the output until one whole sub-block holds it,
   // then the output stops and the module sleeps.

@@ -94,10 +94,10 @@ ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, flo
 }
 
 void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (IsPlug(from, kResonance) || IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) {
+  if (Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale)) {
     coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_));
   }
-  if (IsPlug(from, kSignal)) GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  if (Feeds(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;
@@ -134,7 +134,7 @@ void ug_filter_biquad::SettleCheck() {
   const int block = GetAudioMaster()->GetSubBlockSize();
   if (std::all_of(output_, output_ + block, [first = output_[0]](float v) { return v == first; })) {
     settled_ = true;
-    GetPlug(kOutput).SetState(GetSampleClock(), ST_STOP);
+    SetPlugState(kOutput, GetSampleClock(), ST_STOP);
     SetProcessRoutine(&ug_base::SleepRoutine);
     return;
   }

@@ -76,11 +76,11 @@ ug_filter_eq_parametric::Coefficients ug_filter_eq_parametric::CoefficientsOf(fl
 }
 
 void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (IsPlug(from, kBoostCut) || IsPlug(from, kResonance) || IsPlug(from, kPitch) || IsPlug(from, kFreqScale)) {
+  if (Feeds(from, kBoostCut) || Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale)) {
     coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_), Current(boost_cut_));
   }
-  if (IsPlug(from, kSignal)) {
-    GetPlug(kOutput).SetState(GetSampleClock(), ST_RUN);
+  if (Feeds(from, kSignal)) {
+    SetPlugState(kOutput, GetSampleClock(), ST_RUN);
     if (settled_) {
       settled_ = false;
       ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);

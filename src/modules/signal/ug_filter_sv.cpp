@@ -57,7 +57,7 @@ void ug_filter_sv::Open() {
                      }).GetData();
   ug_base::Open();
   SetProcessRoutine(&ug_filter_sv::GeneralRoutine);
-  const auto connected = [this](Plug plug) { return GetPlug(plug).HasConnectors(); };
+  const auto connected = [this](Plug plug) { return GetPlug(plug) != nullptr && GetPlug(plug)->HasConnectors(); };
   const bool others_idle = !connected(kBandPass) && !connected(kBandReject);
   low_pass_only_ = others_idle && !connected(kHiPass);
   high_pass_only_ = others_idle && !connected(kLowPass);
@@ -96,17 +96,17 @@ float ug_filter_sv::LimitOf(float resonance) const {
 
 void ug_filter_sv::HandlePlugState(sample_clock, connector& from, state_type) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kResonance)) {
+  if (&plug == GetPlug(kResonance)) {
     q_ = DampingOf(Current(resonance_));
     fmax_ = LimitOf(Current(resonance_));
   }
   // The coefficient follows the resonance's new limit both ways, so that it never stays held
   // to an older, lower limit.
-  if (&plug == &GetPlug(kResonance) || &plug == &GetPlug(kPitch) || &plug == &GetPlug(kFreqScale)) {
+  if (&plug == GetPlug(kResonance) || &plug == GetPlug(kPitch) || &plug == GetPlug(kFreqScale)) {
     f_ = LimitedCoefficient(Current(pitch_), fmax_);
   }
-  if (&plug == &GetPlug(kSignal)) {
-    for (Plug out : {kLowPass, kHiPass, kBandPass, kBandReject}) GetPlug(out).SetState(GetSampleClock(), ST_RUN);
+  if (&plug == GetPlug(kSignal)) {
+    for (Plug out : {kLowPass, kHiPass, kBandPass, kBandReject}) SetPlugState(out, GetSampleClock(), ST_RUN);
   }
   ChooseRoutine();
   if (settled_) {
@@ -206,6 +206,6 @@ void ug_filter_sv::StaticRoutine(int offset, int count) {
   samples_until_sleep_ -= count;
   if (samples_until_sleep_ > 0) return;
   const sample_clock end = GetSampleClock() + static_cast<sample_clock>(count);
-  for (Plug out : {kLowPass, kHiPass, kBandPass, kBandReject}) GetPlug(out).SetState(end, ST_STOP);
+  for (Plug out : {kLowPass, kHiPass, kBandPass, kBandReject}) SetPlugState(out, end, ST_STOP);
   SetProcessRoutine(&ug_base::SleepRoutine);
 }

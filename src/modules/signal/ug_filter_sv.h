@@ -42,7 +42,7 @@ class ug_filter_sv : public ug_base {
   void HighPassRoutine(int offset, int count);
   void StaticRoutine(int offset, int count);
   float Current(const float* input) const { return input[GetSamplePosition()]; }
-  bool IsStreaming(Plug plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(Plug plug) const { return GetPlugState(plug) == ST_RUN; }
 
   float band_ = 0.0f;
   float low_ = 0.0f;

@@ -11,7 +11,7 @@ void ug_generic_1_1::Open() {
 }
 
 void ug_generic_1_1::HandlePlugState(sample_clock time, connector&, state_type state) {
-  GetPlug(kSignalOut).SetState(time, state);
+  SetPlugState(kSignalOut, time, state);
   if (state == ST_RUN) {
     SetProcessRoutine(&ug_generic_1_1::Process);
   } else {

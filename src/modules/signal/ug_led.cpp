@@ -57,7 +57,7 @@ void ug_led::Open() {
 
 void ug_led::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  if (&from.GetDestination() != &GetPlug(kSignalIn) || state == ST_STOP) return;
+  if (!Feeds(from, kSignalIn) || state == ST_STOP) return;
   StartActiveRoutine();
   if (!timer_running_) {
     measured_ = 0.0f;
@@ -109,7 +109,7 @@ void ug_led::LedTimer() {
     measured_ = 0.0f;
     ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
   }
-  if (GetPlug(kSignalIn).GetState() != ST_RUN) input_static_ = true;
+  if (GetPlugState(kSignalIn) != ST_RUN) input_static_ = true;
 }
 
 void ug_led::PeakTimer() {
@@ -117,8 +117,8 @@ void ug_led::PeakTimer() {
   const float display = GetDisplay();
   const float step = std::max(PeakLevel(measured_, response_) - display, kLargestFall);
   if (display != measured_) Show(display + step);
-  const float x = GetPlug(kSignalIn).GetCurrentSample();
-  if (x == measured_ && step == 0.0f && GetPlug(kSignalIn).GetState() != ST_RUN) {
+  const float x = GetPlugSample(kSignalIn);
+  if (x == measured_ && step == 0.0f && GetPlugState(kSignalIn) != ST_RUN) {
     StopTimer();
     return;
   }

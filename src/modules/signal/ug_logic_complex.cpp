@@ -26,9 +26,10 @@ void ug_logic_complex::CreateBuffers() {
   outputs_.clear();
   input_plugs_.clear();
   for (int plug = 0; plug < GetPlugCount(); ++plug) {
-    if (GetPlug(plug).GetDatatype() != PT_AUDIO) continue;
-    if (GetPlug(plug).GetDirection() == DR_IN) input_plugs_.push_back(plug);
-    if (GetPlug(plug).GetDirection() == DR_OUT) outputs_.emplace_back(smart_output::kLinear, kRampSamples);
+    const UPlug& held = *GetPlug(plug);
+    if (held.GetDatatype() != PT_AUDIO) continue;
+    if (held.GetDirection() == DR_IN) input_plugs_.push_back(plug);
+    if (held.GetDirection() == DR_OUT) outputs_.emplace_back(smart_output::kLinear, kRampSamples);
   }
   input_high_.assign(input_plugs_.size(), 0);
   inputs_.assign(input_plugs_.size(), nullptr);
@@ -38,9 +39,8 @@ void ug_logic_complex::Open() {
   ug_base::Open();
   std::size_t output = 0;
   for (int plug = 0; plug < GetPlugCount(); ++plug) {
-    if (GetPlug(plug).GetDatatype() == PT_AUDIO && GetPlug(plug).GetDirection() == DR_OUT) {
-      outputs_[output++].Attach(GetPlug(plug));
-    }
+    UPlug& held = *GetPlug(plug);
+    if (held.GetDatatype() == PT_AUDIO && held.GetDirection() == DR_OUT) outputs_[output++].Attach(&held);
   }
   SetProcessRoutine(&ug_logic_complex::StaticRoutine);
 }
@@ -49,7 +49,7 @@ void ug_logic_complex::HandlePlugState(sample_clock, connector&, state_type) {
   Resume();
   input_running_ = false;
   for (int plug = GetPlugCount() - 1; plug >= 0; --plug) {
-    if (GetPlug(plug).GetDirection() == DR_IN && GetPlug(plug).GetState() == ST_RUN) input_running_ = true;
+    if (GetPlug(plug)->GetDirection() == DR_IN && GetPlugState(plug) == ST_RUN) input_running_ = true;
   }
   if (input_running_) {
     SetProcessRoutine(&ug_logic_complex::RunningRoutine);
@@ -71,7 +71,7 @@ void ug_logic_complex::StaticRoutine(int offset, int count) {
 }
 
 void ug_logic_complex::RunningRoutine(int offset, int count) {
-  for (std::size_t k = 0; k < inputs_.size(); ++k) inputs_[k] = GetPlug(input_plugs_[k]).GetSamplePtr();
+  for (std::size_t k = 0; k < inputs_.size(); ++k) inputs_[k] = GetPlug(input_plugs_[k])->GetSamplePtr();
   sample_clock clock = GetSampleClock();
   int written = offset;
   for (int i = offset; i < offset + count; ++i, ++clock) {
@@ -98,7 +98,7 @@ void ug_logic_complex::SetOutput(int output, bool high) {
 }
 
 bool ug_logic_complex::UpdateInput(int plug, bool& state) {
-  return UpdateLogicState(GetPlug(plug).GetCurrentSample(), state);
+  return UpdateLogicState(GetPlugSample(plug), state);
 }
 
 void ug_logic_complex::SetChangedBits(std::uint32_t before, std::uint32_t after) {

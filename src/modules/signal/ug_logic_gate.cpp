@@ -53,22 +53,25 @@ void ug_logic_gate::UpdateOutput(sample_clock time) {
   const float level = Evaluate(high_count_, input_count_) ? logic_levels::kHigh : logic_levels::kLow;
   if (level == level_) return;
   level_ = level;
-  GetPlug(0).SetState(time, ST_STATIC);
+  SetPlugState(0, time, ST_STATIC);
   ResetSleepCounter();
   SetProcessRoutine(&ug_logic_gate::GateRoutine);
 }
 
 void ug_logic_gate::GateRoutine(int offset, int count) {
   for (int k = 0; k < input_count_; ++k) {
-    inputs_[static_cast<std::size_t>(k)] = GetPlug(k + kFirstInput).GetSamplePtr();
+    const UPlug* input = GetPlug(k + kFirstInput);
+    inputs_[static_cast<std::size_t>(k)] = input != nullptr ? input->GetSamplePtr() : nullptr;
   }
   const sample_clock start = GetSampleClock();
   int last_change = 0;
   for (int i = 0; i < count; ++i) {
     bool changed = false;
     for (int k = 0; k < input_count_; ++k) {
+      const float* input = inputs_[static_cast<std::size_t>(k)];
+      if (input == nullptr) continue;  // a copy of another kind than an audio input holds no samples
       bool high = high_[static_cast<std::size_t>(k)] != 0;
-      if (UpdateLogicState(inputs_[static_cast<std::size_t>(k)][offset + i], high)) {
+      if (UpdateLogicState(input[offset + i], high)) {
         high_[static_cast<std::size_t>(k)] = high;
         high_count_ += high ? 1 : -1;
         changed = true;

@@ -22,7 +22,7 @@ void ug_logic_not::Reevaluate() {
   level_ = high_ ? logic_levels::kLow : logic_levels::kHigh;
   SetProcessRoutine(&ug_generic_1_1::Process);
   ResetSleepCounter();
-  GetPlug(kSignalOut).SetState(GetSampleClock(), ST_STATIC);
+  SetPlugState(kSignalOut, GetSampleClock(), ST_STATIC);
 }
 
 void ug_logic_not::Process(int offset, int count) {

@@ -15,12 +15,12 @@ void ug_math_base::DeclareMathPlugs(std::vector<InterfaceObject>& declarations, 
 }
 
 bool ug_math_base::NeedsPolyphony() const {
-  return GetPlug(kInput1).HasFlag(plug_flags::kPerVoice) && GetPlug(kInput2).HasFlag(plug_flags::kPerVoice);
+  return HasPlugFlag(kInput1, plug_flags::kPerVoice) && HasPlugFlag(kInput2, plug_flags::kPerVoice);
 }
 
 void ug_math_base::HandlePlugState(sample_clock time, connector&, state_type) {
-  const state_type state1 = GetPlug(kInput1).GetState();
-  const state_type state2 = GetPlug(kInput2).GetState();
+  const state_type state1 = GetPlugState(kInput1);
+  const state_type state2 = GetPlugState(kInput2);
   state_type state = std::max(state1, state2);
   if (zero_shortcut_ && ((state1 != ST_RUN && Current(in1_) == 0.0f) || (state2 != ST_RUN && Current(in2_) == 0.0f))) {
     state = ST_STATIC;
@@ -35,7 +35,7 @@ void ug_math_base::HandlePlugState(sample_clock time, connector&, state_type) {
   } else {
     SetProcessRoutine(&ug_math_base::ProcessBothStreaming);
   }
-  GetPlug(kOutput).SetState(time, state);
+  SetPlugState(kOutput, time, state);
 }
 
 void ug_math_base::ComputeOnce(int offset, int count) {

@@ -127,10 +127,9 @@ void ug_monitor::PassThrough(int offset, int count) {
 }
 
 void ug_monitor::HandlePlugState(sample_clock, connector& from, state_type state) {
-  UPlug& input = GetPlug(kSignalIn);
-  if (&from.GetDestination() != &input) return;
+  if (!Feeds(from, kSignalIn)) return;
   check_state_ = state == ST_STOP ? ST_STATIC : state;
-  last_input_ = input.GetCurrentSample();
+  last_input_ = GetPlugSample(kSignalIn);
   if (print_stat_changes_) {
     PrintTime();
     Line line;
@@ -140,12 +139,12 @@ void ug_monitor::HandlePlugState(sample_clock, connector& from, state_type state
     displayed_status_ = state;
     RequestGuiUpdate();
   }
-  GetPlug(kSignalOut).SetState(GetSampleClock(), state);
+  SetPlugState(kSignalOut, GetSampleClock(), state);
 }
 
 void ug_monitor::PeriodicPrint() {
   if (disp_mode_ == kInVoltage) {
-    const float x = GetPlug(kSignalIn).GetCurrentSample();
+    const float x = GetPlugSample(kSignalIn);
     if (x != printed_voltage_) {
       printed_voltage_ = x;
       Line line;

@@ -29,7 +29,7 @@ void ug_monostable::Open() {
 
 void ug_monostable::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  if (&from.GetDestination() != &GetPlug(kSignalIn)) return;
+  if (!Feeds(from, kSignalIn)) return;
   input_state_ = state;
   if (state == ST_RUN) {
     SetProcessRoutine(&ug_monostable::PulseRoutine);
@@ -86,5 +86,5 @@ void ug_monostable::EndPulse() {
 void ug_monostable::OutputChanged() {
   SetProcessRoutine(&ug_monostable::PulseRoutine);
   ResetSleepCounter();
-  GetPlug(kSignalOut).SetState(GetSampleClock(), ST_STATIC);
+  SetPlugState(kSignalOut, GetSampleClock(), ST_STATIC);
 }

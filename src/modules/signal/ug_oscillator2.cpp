@@ -92,7 +92,7 @@ void ug_oscillator2::Open() {
   ug_base::Open();
   sample_rate_ = GetAudioMaster()->GetSampleRate();
   ChooseTableSet();
-  GetPlug(kAudioOut).SetState(GetSampleClock(), ST_RUN);  // for good: the module never sleeps
+  SetPlugState(kAudioOut, GetSampleClock(), ST_RUN);  // for good: the module never sleeps
   ScheduleCall(GetSampleClock(), &ug_oscillator2::StartPhase);
 }
 
@@ -104,20 +104,20 @@ ug_oscillator2::Waveform ug_oscillator2::CurrentWaveform() const {
 void ug_oscillator2::HandlePlugState(sample_clock, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
   const bool holds = state != ST_RUN;
-  if (holds && &plug == &GetPlug(kPhaseMod)) UpdatePhaseModOffset();
-  if (holds && &plug == &GetPlug(kSync)) {
+  if (holds && &plug == GetPlug(kPhaseMod)) UpdatePhaseModOffset();
+  if (holds && &plug == GetPlug(kSync)) {
     const bool low = Current(sync_) <= 0.0f;
     if (low != sync_low_) {
       sync_low_ = low;
       if (!low) ResetPhase(0, Current(phase_mod_), Current(pm_depth_));
     }
   }
-  if (holds && (&plug == &GetPlug(kPitch) || &plug == &GetPlug(kFreqScale)) &&
+  if (holds && (&plug == GetPlug(kPitch) || &plug == GetPlug(kFreqScale)) &&
       CurrentWaveform() < kWhiteNoise) {
     fixed_increment_ = PitchToIncrement(Current(pitch_));
     ChooseTable(fixed_increment_);
   }
-  if (&plug == &GetPlug(kWaveform) || &plug == &GetPlug(kSmoothPeaks)) ChooseTableSet();
+  if (&plug == GetPlug(kWaveform) || &plug == GetPlug(kSmoothPeaks)) ChooseTableSet();
   ChooseRoutine();
 }
 
@@ -331,7 +331,7 @@ void ug_oscillator2::SyncRoutine(int offset, int count) {
     start = change;
   }
   last_sync_sample_ = sync_[end - 1];
-  if (sync_crossfade_counter_ <= 0 && GetPlug(kSync).GetState() == ST_STOP) ChooseRoutine();
+  if (sync_crossfade_counter_ <= 0 && GetPlugState(kSync) == ST_STOP) ChooseRoutine();
 }
 
 void ug_oscillator2::RenderSyncSegment(int offset, int count) {

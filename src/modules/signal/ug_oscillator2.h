@@ -66,7 +66,7 @@ class ug_oscillator2 : public ug_base {
   Waveform CurrentWaveform() const;
   // The input's value at the module's current sample.
   float Current(const float* input) const { return input[GetSamplePosition()]; }
-  bool IsStreaming(PlugIndex plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(PlugIndex plug) const { return GetPlugState(plug) == ST_RUN; }
 
   // Plug bindings.
   float* pitch_ = nullptr;

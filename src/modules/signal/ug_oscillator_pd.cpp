@@ -68,16 +68,16 @@ void ug_oscillator_pd::Open() {
   BuildBreakpoints();
   sample_rate_ = GetAudioMaster()->GetSampleRate();
   dc_coefficient_ = 2.0f * std::sin(21.99115f / sample_rate_);
-  GetPlug(kAudioOut).SetState(GetSampleClock(), ST_RUN);  // for good: the module never sleeps
+  SetPlugState(kAudioOut, GetSampleClock(), ST_RUN);  // for good: the module never sleeps
   ChooseRoutine();
 }
 
 void ug_oscillator_pd::HandlePlugState(sample_clock, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
-  if ((&plug == &GetPlug(kPitch) || &plug == &GetPlug(kFreqScale)) && state != ST_RUN) {
+  if ((&plug == GetPlug(kPitch) || &plug == GetPlug(kFreqScale)) && state != ST_RUN) {
     increment_ = PitchToIncrement(pitch_[GetSamplePosition()]);
   }
-  if (&plug == &GetPlug(kWave1) || &plug == &GetPlug(kWave2)) BuildBreakpoints();
+  if (&plug == GetPlug(kWave1) || &plug == GetPlug(kWave2)) BuildBreakpoints();
   ChooseRoutine();
 }
 
@@ -93,7 +93,7 @@ std::uint32_t ug_oscillator_pd::PitchToIncrement(float pitch) {
 }
 
 void ug_oscillator_pd::ChooseRoutine() {
-  const bool pitch_streams = GetPlug(kPitch).GetState() == ST_RUN;
+  const bool pitch_streams = GetPlugState(kPitch) == ST_RUN;
   if (too_high_) {
     if (pitch_streams) {
       SetProcessRoutine(&ug_oscillator_pd::SilentTrackingRoutine);

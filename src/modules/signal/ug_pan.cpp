@@ -33,7 +33,7 @@ void ug_pan::Open() {
 void ug_pan::ChooseLawTable() { law_table_ = fade_law_ == kEqualPower ? sin_curve_ : equal_power_curve_; }
 
 bool ug_pan::NeedsPolyphony() const {
-  const auto per_voice = [this](int plug) { return GetPlug(plug).HasFlag(plug_flags::kPerVoice); };
+  const auto per_voice = [this](int plug) { return HasPlugFlag(plug, plug_flags::kPerVoice); };
   return per_voice(kInput) && (per_voice(kPan) || per_voice(kVolume));
 }
 
@@ -45,15 +45,15 @@ float ug_pan::VolumeGain(float volume) const {
 
 void ug_pan::HandlePlugState(sample_clock time, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kFadeLaw)) ChooseLawTable();
-  const bool gain_plug = &plug == &GetPlug(kVolume) || &plug == &GetPlug(kPan) || &plug == &GetPlug(kFadeLaw);
+  if (&plug == GetPlug(kFadeLaw)) ChooseLawTable();
+  const bool gain_plug = &plug == GetPlug(kVolume) || &plug == GetPlug(kPan) || &plug == GetPlug(kFadeLaw);
   if (gain_plug && state != ST_RUN) {
     const float volume = VolumeGain(Current(volume_));
     const float share = ShareOf(Current(pan_));
     left_gain_ = LawGain(share) * volume;
     right_gain_ = LawGain(1.0f - share) * volume;
   }
-  state_type out_state = std::max({GetPlug(kInput).GetState(), GetPlug(kPan).GetState(), GetPlug(kVolume).GetState()});
+  state_type out_state = std::max({GetPlugState(kInput), GetPlugState(kPan), GetPlugState(kVolume)});
   if (!IsStreaming(kInput) && Current(input_) == 0.0f) out_state = ST_STATIC;
   const bool silent = !IsStreaming(kVolume) && Current(volume_) == 0.0f;
   if (silent) out_state = ST_STATIC;
@@ -65,8 +65,8 @@ void ug_pan::HandlePlugState(sample_clock time, connector& from, state_type stat
   } else {
     SetProcessRoutine(&ug_pan::StoredGainRoutine);
   }
-  GetPlug(kLeftOut).SetState(time, out_state);
-  GetPlug(kRightOut).SetState(time, out_state);
+  SetPlugState(kLeftOut, time, out_state);
+  SetPlugState(kRightOut, time, out_state);
 }
 
 void ug_pan::PannedRoutine(int offset, int count) {

@@ -32,7 +32,7 @@ class ug_pan : public ug_base {
   }
   void ChooseLawTable();
   float Current(const float* input) const { return input[GetSamplePosition()]; }
-  bool IsStreaming(int plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(int plug) const { return GetPlugState(plug) == ST_RUN; }
 
   short fade_law_ = kEqualPower;
   const ULookup* law_table_ = nullptr;

@@ -28,16 +28,16 @@ float ug_peak_det::Coefficient(float time, float sample_rate) {
 void ug_peak_det::Open() {
   ug_base::Open();
   sample_rate_ = GetAudioMaster()->GetSampleRate();
-  GetPlug(kSignalOut).SetState(GetSampleClock(), ST_RUN);
+  SetPlugState(kSignalOut, GetSampleClock(), ST_RUN);
   SetProcessRoutine(&ug_peak_det::FollowRoutine<false>);
 }
 
 void ug_peak_det::HandlePlugState(sample_clock, connector& from, state_type) {
   const UPlug& plug = from.GetDestination();
   const int position = GetSamplePosition();
-  if (&plug == &GetPlug(kAttack)) attack_coefficient_ = Coefficient(attack_[position], sample_rate_);
-  if (&plug == &GetPlug(kDecay)) decay_coefficient_ = Coefficient(decay_[position], sample_rate_);
-  const bool rates_stream = GetPlug(kAttack).GetState() == ST_RUN || GetPlug(kDecay).GetState() == ST_RUN;
+  if (&plug == GetPlug(kAttack)) attack_coefficient_ = Coefficient(attack_[position], sample_rate_);
+  if (&plug == GetPlug(kDecay)) decay_coefficient_ = Coefficient(decay_[position], sample_rate_);
+  const bool rates_stream = GetPlugState(kAttack) == ST_RUN || GetPlugState(kDecay) == ST_RUN;
   if (rates_stream) {
     SetProcessRoutine(&ug_peak_det::FollowRoutine<true>);
   } else {

@@ -18,7 +18,7 @@ void ug_sample_hold::Open() {
 }
 
 void ug_sample_hold::HandlePlugState(sample_clock time, connector& from, state_type state) {
-  if (&from.GetDestination() == &GetPlug(kHold)) GetPlug(kOutput).SetState(time, state);
+  if (Feeds(from, kHold)) SetPlugState(kOutput, time, state);
 }
 
 void ug_sample_hold::HoldRoutine(int offset, int count) {

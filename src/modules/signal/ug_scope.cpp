@@ -58,7 +58,7 @@ void ug_scope::Arm(int offset, int count) {
   for (int i = offset; i < offset + count; ++i) {
     if (a_[i] > 0.0f) {
       captured_ = 0;
-      const bool said_constant = i != offset && GetPlug(kSignalA).GetState() == ST_STOP;
+      const bool said_constant = i != offset && GetPlugState(kSignalA) == ST_STOP;
       capture_->input_state_error.store(said_constant, std::memory_order_relaxed);
       if (StartCapture()) {
         Capture<true>(i, offset + count - i);

@@ -32,21 +32,21 @@ void ug_switch::Select() {
   const int sub_block = GetAudioMaster()->GetSubBlockSize();
   if (selected_ >= 0) {
     clear_countdowns_[static_cast<std::size_t>(selected_)] = sub_block;
-    GetPlug(kFirstOutput + selected_).SetState(GetSampleClock(), ST_STATIC);
+    SetPlugState(kFirstOutput + selected_, GetSampleClock(), ST_STATIC);
   }
   selected_ = std::clamp(static_cast<int>(choice_), 0, OutputCount() - 1);
-  UPlug& output = GetPlug(kFirstOutput + selected_);
-  selected_buffer_ = output.GetSamplePtr();
-  output.SetState(GetSampleClock(), input_state_ == ST_STOP ? ST_STATIC : input_state_);
+  const UPlug* output = GetPlug(kFirstOutput + selected_);
+  selected_buffer_ = output != nullptr ? output->GetSamplePtr() : nullptr;
+  SetPlugState(kFirstOutput + selected_, GetSampleClock(), input_state_ == ST_STOP ? ST_STATIC : input_state_);
   ResetSleepCounter();
 }
 
 void ug_switch::HandlePlugState(sample_clock, connector& from, state_type state) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kChoice)) Select();
-  if (&plug == &GetPlug(kInput)) {
+  if (&plug == GetPlug(kChoice)) Select();
+  if (&plug == GetPlug(kInput)) {
     input_state_ = state;
-    if (selected_ >= 0) GetPlug(kFirstOutput + selected_).SetState(GetSampleClock(), state);
+    if (selected_ >= 0) SetPlugState(kFirstOutput + selected_, GetSampleClock(), state);
   }
   if (OutputCount() == 0) {
     SetProcessRoutine(&ug_base::SleepRoutine);
@@ -82,7 +82,8 @@ bool ug_switch::ClearOutputs(int offset, int count) {
   for (int output = OutputCount() - 1; output >= 0; --output) {
     int& countdown = clear_countdowns_[static_cast<std::size_t>(output)];
     if (countdown <= 0) continue;
-    std::fill_n(GetPlug(kFirstOutput + output).GetSamplePtr() + offset, count, 0.0f);
+    const UPlug* plug = GetPlug(kFirstOutput + output);
+    if (float* samples = plug != nullptr ? plug->GetSamplePtr() : nullptr) std::fill_n(samples + offset, count, 0.0f);
     countdown -= count;
     clearing |= countdown > 0;
   }
@@ -90,7 +91,7 @@ bool ug_switch::ClearOutputs(int offset, int count) {
 }
 
 void ug_switch::CopyRoutine(int offset, int count) {
-  std::copy_n(in_ + offset, count, selected_buffer_ + offset);
+  if (selected_buffer_ != nullptr) std::copy_n(in_ + offset, count, selected_buffer_ + offset);
 }
 
 void ug_switch::CopyAndClearRoutine(int offset, int count) {

@@ -27,8 +27,9 @@ void ug_switch2::Open() {
 void ug_switch2::Select() {
   if (InputCount() == 0) return;
   selected_ = std::clamp(static_cast<int>(choice_), 0, InputCount() - 1);
-  selected_buffer_ = GetPlug(kFirstInput + selected_).GetSamplePtr();
-  GetPlug(kOutput).SetState(GetSampleClock(), std::max(input_states_[static_cast<std::size_t>(selected_)], ST_STATIC));
+  const UPlug* input = GetPlug(kFirstInput + selected_);
+  selected_buffer_ = input != nullptr ? input->GetSamplePtr() : nullptr;
+  SetPlugState(kOutput, GetSampleClock(), std::max(input_states_[static_cast<std::size_t>(selected_)], ST_STATIC));
 }
 
 void ug_switch2::ChooseRoutine() {
@@ -53,12 +54,16 @@ void ug_switch2::HandlePlugState(sample_clock, connector& from, state_type state
   if (input < 0 || input >= InputCount()) return;
   input_states_[static_cast<std::size_t>(input)] = state;
   if (input != selected_) return;
-  GetPlug(kOutput).SetState(GetSampleClock(), state);
+  SetPlugState(kOutput, GetSampleClock(), state);
   ChooseRoutine();
 }
 
 void ug_switch2::CopyRoutine(int offset, int count) {
-  std::copy_n(selected_buffer_ + offset, count, out_ + offset);
+  if (selected_buffer_ == nullptr) {
+    std::fill_n(out_ + offset, count, 0.0f);
+  } else {
+    std::copy_n(selected_buffer_ + offset, count, out_ + offset);
+  }
 }
 
 void ug_switch2::CopyAndSleepRoutine(int offset, int count) {

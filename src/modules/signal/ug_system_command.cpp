@@ -32,12 +32,12 @@ void ug_system_command::Open() {
 
 void ug_system_command::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  if (&from.GetDestination() != &GetPlug(kTriggerIn)) return;
+  if (!Feeds(from, kTriggerIn)) return;
   trigger_state_ = state;
   if (state == ST_RUN) {
     RestartTowardSleep();
   } else {
-    Evaluate(GetPlug(kTriggerIn).GetCurrentSample());
+    Evaluate(GetPlugSample(kTriggerIn));
   }
 }
 

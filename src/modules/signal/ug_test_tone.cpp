@@ -13,7 +13,7 @@ void ug_test_tone::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 
 void ug_test_tone::Open() {
   ug_base::Open();
-  GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+  SetPlugState(0, GetSampleClock(), ST_RUN);
   SetProcessRoutine(&ug_test_tone::ToneRoutine);
   angle_ = 0.0f;
   step_ = 6283.1855f / GetAudioMaster()->GetSampleRate();

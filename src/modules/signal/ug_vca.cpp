@@ -46,17 +46,17 @@ void ug_vca::ChooseTable() {
 }
 
 bool ug_vca::NeedsPolyphony() const {
-  return GetPlug(kSignal).HasFlag(plug_flags::kPerVoice) && GetPlug(kVolume).HasFlag(plug_flags::kPerVoice);
+  return HasPlugFlag(kSignal, plug_flags::kPerVoice) && HasPlugFlag(kVolume, plug_flags::kPerVoice);
 }
 
 void ug_vca::HandlePlugState(sample_clock time, connector& from, state_type) {
   const UPlug& plug = from.GetDestination();
-  if (&plug == &GetPlug(kResponseCurve)) ChooseTable();
+  if (&plug == GetPlug(kResponseCurve)) ChooseTable();
   // The gain follows a change of curve too, not only of volume.
-  if (&plug == &GetPlug(kVolume) || &plug == &GetPlug(kResponseCurve)) {
+  if (&plug == GetPlug(kVolume) || &plug == GetPlug(kResponseCurve)) {
     static_gain_ = Gain(response_curve_, Current(volume_));
   }
-  state_type state = std::max(GetPlug(kSignal).GetState(), GetPlug(kVolume).GetState());
+  state_type state = std::max(GetPlugState(kSignal), GetPlugState(kVolume));
   if (!IsStreaming(kSignal) && Current(signal_) == 0.0f) state = ST_STATIC;
   const float volume = Current(volume_);
   const bool silent = !IsStreaming(kVolume) && (response_curve_ == kLinear ? volume == 0.0f : volume <= 0.0f);
@@ -71,7 +71,7 @@ void ug_vca::HandlePlugState(sample_clock time, connector& from, state_type) {
   } else {
     SetProcessRoutine(&ug_vca::CurveRoutine);
   }
-  GetPlug(kOutput).SetState(time, state);
+  SetPlugState(kOutput, time, state);
 }
 
 void ug_vca::HeldRoutine(int offset, int count) {

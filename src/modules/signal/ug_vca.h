@@ -29,7 +29,7 @@ class ug_vca : public ug_base {
   void LinearRoutine(int offset, int count);
   void CurveRoutine(int offset, int count);
   float Current(const float* input) const { return input[GetSamplePosition()]; }
-  bool IsStreaming(Plug plug) const { return GetPlug(plug).GetState() == ST_RUN; }
+  bool IsStreaming(Plug plug) const { return GetPlugState(plug) == ST_RUN; }
 
   float static_gain_ = 0.0f;
   short response_curve_ = kExponential;

@@ -41,7 +41,7 @@ void ug_volt_meter::Open() {
 
 void ug_volt_meter::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  const bool mode = &from.GetDestination() == &GetPlug(kMode);
+  const bool mode = Feeds(from, kMode);
   if (!mode && state == ST_STOP) return;
   StartActiveRoutine();
   if (!timer_running_) {
@@ -90,5 +90,5 @@ void ug_volt_meter::Timer() {
     StartActiveRoutine();
     ScheduleCall(GetSampleClock() + static_cast<sample_clock>(Period()), &ug_volt_meter::Timer);
   }
-  if (GetPlug(kSignalIn).GetState() != ST_RUN) input_static_ = true;
+  if (GetPlugState(kSignalIn) != ST_RUN) input_static_ = true;
 }

@@ -36,11 +36,11 @@ void ug_voltage_to_enum::Open() {
 }
 
 void ug_voltage_to_enum::HandlePlugState(sample_clock time, connector& from, state_type state) {
-  if (&from.GetDestination() != &GetPlug(kSignalIn)) return;
+  if (!Feeds(from, kSignalIn)) return;
   if (state == ST_RUN) {
     SetProcessRoutine(&ug_voltage_to_enum::Scan);
   } else {
-    Convert(GetPlug(kSignalIn).GetCurrentSample(), time);
+    Convert(GetPlugSample(kSignalIn), time);
     SetProcessRoutine(&ug_voltage_to_enum::SleepRoutine);
   }
 }
@@ -61,7 +61,7 @@ void ug_voltage_to_enum::Convert(float x, sample_clock time) {
   const short value = values_[static_cast<std::size_t>(entry)];
   if (value == output_) return;
   output_ = value;
-  GetPlug(kListOut).SetState(time, ST_STATIC);
+  SetPlugState(kListOut, time, ST_STATIC);
   SetWindow(entry);
 }
 

@@ -49,8 +49,8 @@ void ug_wave_shaper::Open() {
 }
 
 void ug_wave_shaper::HandlePlugState(sample_clock time, connector& from, state_type state) {
-  if (&from.GetDestination() == &GetPlug(kSignalIn)) ChooseRoutine(state);
-  GetPlug(kSignalOut).SetState(time, state);
+  if (Feeds(from, kSignalIn)) ChooseRoutine(state);
+  SetPlugState(kSignalOut, time, state);
 }
 
 void ug_wave_shaper::ChooseRoutine(state_type input_state) {
@@ -66,14 +66,17 @@ void ug_wave_shaper::LoadPatchValue(int program, bool) {
   auto* filler = dynamic_cast<CurveTableFiller*>(GetDocument());
   if (filler != nullptr && table_ != nullptr) filler->FillLookupTable(*table_, program);
   if (!HasFlag(ug_flags::kOpen)) return;
-  const state_type input = GetPlug(kSignalIn).GetState();
+  const state_type input = GetPlugState(kSignalIn);
   ChooseRoutine(input);
-  if (input != ST_RUN) GetPlug(kSignalOut).SetState(GetSampleClock(), ST_STATIC);
+  if (input != ST_RUN) SetPlugState(kSignalOut, GetSampleClock(), ST_STATIC);
 }
 
 void ug_wave_shaper::Shape(int offset, int count) {
-  const float* in = GetPlug(kSignalIn).GetSamplePtr();
-  float* out = GetPlug(kSignalOut).GetSamplePtr();
+  const UPlug* input = GetPlug(kSignalIn);
+  const UPlug* output = GetPlug(kSignalOut);
+  const float* in = input != nullptr ? input->GetSamplePtr() : nullptr;
+  float* out = output != nullptr ? output->GetSamplePtr() : nullptr;
+  if (in == nullptr || out == nullptr) return;
   const float* curve = curve_;
   for (int i = offset; i < offset + count; ++i) {
     const float f = (in[i] + 0.5f) * 512.0f;

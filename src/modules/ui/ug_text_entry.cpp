@@ -31,5 +31,5 @@ void ug_text_entry::LoadPatchValue(int program, bool) {
   const auto* control = dynamic_cast<const CControl*>(GetDocument());
   if (control == nullptr) return;
   control->CopyPatchText(program, text_);
-  if (HasFlag(ug_flags::kOpen)) GetPlug(kTextOut).SetState(GetSampleClock(), ST_STATIC);
+  if (HasFlag(ug_flags::kOpen)) SetPlugState(kTextOut, GetSampleClock(), ST_STATIC);
 }

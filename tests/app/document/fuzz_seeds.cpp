@@ -1,7 +1,6 @@
 // Writes the fuzzer's seeds into the folder given: projects stored by the document itself and
 // the hand-made ones at a few versions.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,9 @@
 #include "app/imbedded_file.h"
 #include "document/container.h"
 #include "platform/archive/archive.h"
+#include "support/seed_file.h"
 
 namespace {
-
-bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
 
 // With the MIDI modules: a drum kit and the automator, whose document class is its own.
 std::vector<std::uint8_t> StoredProject(bool withMidiModules) {
@@ -42,10 +35,10 @@ std::vector<std::uint8_t> StoredProject(bool withMidiModules) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string folder = std::string(argv[1]) + "/";
-  bool written = Write(folder + "stored", StoredProject(false)) && Write(folder + "midi", StoredProject(true)) &&
-                 Write(folder + "tree", docbase_test::TreeProject().Data());
+  bool written = fuzz_seeds::Write(folder + "stored", StoredProject(false)) && fuzz_seeds::Write(folder + "midi", StoredProject(true)) &&
+                 fuzz_seeds::Write(folder + "tree", docbase_test::TreeProject().Data());
   for (const int version : {9, 47, 50, 70, 94000}) {
-    written = written && Write(folder + "empty_" + std::to_string(version), docbase_test::EmptyProject({.version = version}).Data());
+    written = written && fuzz_seeds::Write(folder + "empty_" + std::to_string(version), docbase_test::EmptyProject({.version = version}).Data());
   }
   return written ? 0 : 1;
 }

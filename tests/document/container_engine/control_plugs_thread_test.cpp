@@ -44,7 +44,7 @@ class TextTicker : public ug_base {
  private:
   void Tick() {
     text_ = "tick " + std::to_string(++ticks_);
-    GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
+    GetPlug(0)->SetState(GetSampleClock(), ST_STATIC);
     ScheduleCall(GetSampleClock() + 100, &TextTicker::Tick);
   }
   std::string text_;

@@ -43,7 +43,7 @@ class Impulse : public ug_base {
   }
   void Open() override {
     ug_base::Open();
-    GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+    GetPlug(0)->SetState(GetSampleClock(), ST_RUN);
   }
 
  private:

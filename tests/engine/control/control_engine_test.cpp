@@ -53,9 +53,9 @@ class ControlEngineTest : public ::testing::Test {
     auto& control = engine_test::AddToContainer<RecordingControl>(*root_, master_);
     control.SetProgramChangeTarget(root_.get());
     // The document's values, as the engine build applies them.
-    control.GetPlug(ug_control::kMidiControllerId).SetValueFromText(std::to_string(controller));
-    control.GetPlug(ug_control::kMidiNrpn).SetValueFromText(std::to_string(nrpn));
-    control.GetPlug(ug_control::kIgnoreProgramChange).SetValueFromText(ignoreProgramChange ? "1" : "0");
+    control.GetPlug(ug_control::kMidiControllerId)->SetValueFromText(std::to_string(controller));
+    control.GetPlug(ug_control::kMidiNrpn)->SetValueFromText(std::to_string(nrpn));
+    control.GetPlug(ug_control::kIgnoreProgramChange)->SetValueFromText(ignoreProgramChange ? "1" : "0");
     return control;
   }
 
@@ -138,7 +138,7 @@ TEST_F(ControlEngineTest, DataEntryReachesNrpnAndRpnControlsOnlyForTheirNumber) 
 TEST_F(ControlEngineTest, ChangingTheControllerNumberWhileRunningRefilesTheControl) {
   RecordingControl& control = AddControl(7);
   Start();
-  control.GetPlug(ug_control::kMidiControllerId).SetValueFromText("10");
+  control.GetPlug(ug_control::kMidiControllerId)->SetValueFromText("10");
   Run();
   Run();
   EXPECT_EQ(FiledUnder(control), 10);

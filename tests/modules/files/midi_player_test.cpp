@@ -276,7 +276,7 @@ TEST_F(MidiPlayerTest, BadFilesAndChanges) {
   EXPECT_EQ(player->GetTrackCount(), 2);
   EXPECT_GE(TimesOf(0x90).size(), 4u) << "both tracks, twice";
 
-  player->GetPlug(ug_midi_player::kFileName).SetValueFromText("other");
+  player->GetPlug(ug_midi_player::kFileName)->SetValueFromText("other");
   bench->Run(100);
   EXPECT_EQ(Shown().back(), "Player : Filename change will take effect next time you push 'Play'");
 }

@@ -318,13 +318,13 @@ TEST_F(WaveDataTest, EmbeddedFilesAndNameChanges) {
   EXPECT_NEAR(left->GetSamples()[20], 2000.0 / 65536.0, 1e-6) << "found among the embedded files";
 
   // The same name again changes nothing: playing goes on.
-  player->GetPlug(ug_wave_in::kFileName).SetValueFromText("embedded");
+  player->GetPlug(ug_wave_in::kFileName)->SetValueFromText("embedded");
   bench->Run(100);
   EXPECT_TRUE(player->IsPlaying());
 
   // Another name stops the file and waits for the next rising gate.
   const sample_clock change = bench->Now();
-  player->GetPlug(ug_wave_in::kFileName).SetValueFromText("other");
+  player->GetPlug(ug_wave_in::kFileName)->SetValueFromText("other");
   bench->Run(1000);
   EXPECT_FALSE(player->IsPlaying());
   EXPECT_EQ(left->GetStates().back(), (engine_test::AudioProbe::StateChange{change, ST_STOP}));
@@ -350,7 +350,7 @@ TEST_F(WaveDataTest, AudioInPlaysOnlyInFileModeAndMarksModeChanges) {
   EXPECT_TRUE(EverRan());
   EXPECT_NEAR(left->GetSamples()[100], 8000.0 / 65536.0, 1e-6);
   EXPECT_TRUE(Messages().empty());
-  player->GetPlug(ug_wave_in::kMode).SetValueFromText("1");
+  player->GetPlug(ug_wave_in::kMode)->SetValueFromText("1");
   bench->Run(100);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Player : For change to take effect, Restart sound"});
   EXPECT_TRUE(player->IsPlaying()) << "Mode is read only at open";

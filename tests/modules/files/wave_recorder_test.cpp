@@ -145,7 +145,7 @@ TEST_F(WaveRecorderTest, WhatEachModeAndSettingWrites) {
   Build(48000.0f, {Constant(0.1f)}, {{"File Name", "first"}});
   bench->Run(100);
   EXPECT_TRUE(Messages().empty());
-  recorder->GetPlug(ug_wave_out::kFileName).SetValueFromText("second");
+  recorder->GetPlug(ug_wave_out::kFileName)->SetValueFromText("second");
   Record(200);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : For change to take effect, Restart sound"});
   EXPECT_FALSE(std::filesystem::exists(Path("second.wav")));

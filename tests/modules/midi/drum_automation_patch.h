@@ -45,7 +45,7 @@ struct DrumAutomationPatch {
     return engine_test::AddToContainer<Module>(*root, master, std::forward<Args>(args)...);
   }
   static void Connect(ug_base& source, int output, ug_base& destination, int input) {
-    ug_base::Connect(source.GetPlug(output), destination.GetPlug(input));
+    ug_base::Connect(*source.GetPlug(output), *destination.GetPlug(input));
   }
 
   DrumAutomationPatch(short drumChannel, short automatorChannel, bool sendAll) {
@@ -68,14 +68,14 @@ struct DrumAutomationPatch {
     root->RegisterMidiAutomator(*automator, output);
     automator->SetProgramChangeTarget(root.get());
     output.SetProgramChangeTarget(root.get());
-    automator->GetPlug(ug_midi_automator::kChannel).SetValueFromText(std::to_string(automatorChannel));
-    automator->GetPlug(ug_midi_automator::kSendAllOnPatchChange).SetValueFromText(sendAll ? "1" : "0");
+    automator->GetPlug(ug_midi_automator::kChannel)->SetValueFromText(std::to_string(automatorChannel));
+    automator->GetPlug(ug_midi_automator::kSendAllOnPatchChange)->SetValueFromText(sendAll ? "1" : "0");
     Connect(*feed, 0, *automator, ug_midi_automator::kMidiIn);
     for (const PatchMapping& mapping : kPatchMappings) {
       auto& control = Add<engine_test::RecordingControl>();
       control.SetProgramChangeTarget(root.get());
-      control.GetPlug(ug_control::kMidiControllerId).SetValueFromText(std::to_string(mapping.controller));
-      control.GetPlug(ug_control::kMidiNrpn).SetValueFromText(std::to_string(mapping.number));
+      control.GetPlug(ug_control::kMidiControllerId)->SetValueFromText(std::to_string(mapping.controller));
+      control.GetPlug(ug_control::kMidiNrpn)->SetValueFromText(std::to_string(mapping.number));
       Connect(*automator, ug_midi_automator::kHiddenOutput, control, ug_control::kMidiIn);
       Connect(control, ug_control::kMidiOut, output, ug_midi_automator_out::kHiddenInput);
       controls.push_back(&control);

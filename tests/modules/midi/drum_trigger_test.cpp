@@ -49,7 +49,7 @@ class DrumTriggerTest : public MidiPatch {
     drums = &AddSource<ug_drum_trigger>(1);
     channel_feed = &Add<ListFeed>(channel);
     Connect(*channel_feed, 0, *drums, ug_drum_trigger::kChannel);
-    if (user1 >= 0) drums->GetPlug(ug_drum_trigger::kFirstUserNote).SetValueFromText(std::to_string(user1));
+    if (user1 >= 0) drums->GetPlug(ug_drum_trigger::kFirstUserNote)->SetValueFromText(std::to_string(user1));
     for (int drum : wired) {
       auto& probe = Add<engine_test::AudioProbe>();
       Connect(*drums, TriggerPlug(drum), probe, 0);

@@ -50,15 +50,15 @@ class AutomationPatch : public engine_test::ContainerFixture {
     for (ug_base* module : {static_cast<ug_base*>(automator), static_cast<ug_base*>(output)}) {
       module->SetProgramChangeTarget(root.get());
     }
-    automator->GetPlug(ug_midi_automator::kChannel).SetValueFromText(channel);
-    automator->GetPlug(ug_midi_automator::kSendAllOnPatchChange).SetValueFromText(sendAll ? "1" : "0");
+    automator->GetPlug(ug_midi_automator::kChannel)->SetValueFromText(channel);
+    automator->GetPlug(ug_midi_automator::kSendAllOnPatchChange)->SetValueFromText(sendAll ? "1" : "0");
     feed = &Add<engine_test::MidiFeed>();
     Connect(*feed, 0, *automator, ug_midi_automator::kMidiIn);
     for (const Mapping& mapping : mappings) {
       auto& control = Add<RecordingControl>();
       control.SetProgramChangeTarget(root.get());
-      control.GetPlug(ug_control::kMidiControllerId).SetValueFromText(std::to_string(mapping.controller));
-      control.GetPlug(ug_control::kMidiNrpn).SetValueFromText(std::to_string(mapping.number));
+      control.GetPlug(ug_control::kMidiControllerId)->SetValueFromText(std::to_string(mapping.controller));
+      control.GetPlug(ug_control::kMidiNrpn)->SetValueFromText(std::to_string(mapping.number));
       Connect(*automator, ug_midi_automator::kHiddenOutput, control, ug_control::kMidiIn);
       Connect(control, ug_control::kMidiOut, *output, ug_midi_automator_out::kHiddenInput);
       controls[mapping] = &control;
@@ -195,7 +195,7 @@ TEST_F(AutomationPatch, NothingIsSentForAnEarlierTimeOrWithoutAConnection) {
   controls.clear();
   Build({{10, 0}}, "2", false, false);
   output->SendAutomation(master.GetEngineClock(), 10, 0, 0.3f);
-  EXPECT_EQ(output->GetPlug(ug_midi_automator_out::kMidiOut).GetMidiOutput()->GetWritePosition(), 0);
+  EXPECT_EQ(output->GetPlug(ug_midi_automator_out::kMidiOut)->GetMidiOutput()->GetWritePosition(), 0);
 
   NewEngine();
   controls.clear();

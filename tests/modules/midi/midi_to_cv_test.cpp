@@ -38,7 +38,7 @@ class MidiToCvTest : public MidiPatch {
     for (int i = 0; i < samples; ++i) {
       const int position = static_cast<int>(master.GetEngineClock() - master.GetLastGridPoint());
       master.ProcessBlock(1);
-      out.push_back(cv->GetPlug(plug).GetSampleBlock()->GetSample(position % kHostBlock));
+      out.push_back(cv->GetPlug(plug)->GetSampleBlock()->GetSample(position % kHostBlock));
     }
     return out;
   }
@@ -102,8 +102,8 @@ TEST_F(MidiToCvTest, MonoLegatoKeepsTheGateHighUnlessItRetriggers) {
     SCOPED_TRACE(retrigger);
     NewEngine();
     cv = &AddSource<ug_midi_to_cv>(2);
-    cv->GetPlug(ug_midi_to_cv::kMonoMode).SetValueFromText("1");
-    cv->GetPlug(ug_midi_to_cv::kRetrigger).SetValueFromText(retrigger);
+    cv->GetPlug(ug_midi_to_cv::kMonoMode)->SetValueFromText("1");
+    cv->GetPlug(ug_midi_to_cv::kRetrigger)->SetValueFromText(retrigger);
     FinishBuild();
     Start();
     Send(0x90, 60, 100);

@@ -126,7 +126,7 @@ TEST_F(NoteSourceTest, PressureAndBendReachOnlyVoicesOfTheirChannel) {
 TEST_F(NoteSourceTest, ItsChannelPlugSelectsOneChannel) {
   NewEngine();
   source = &AddSource<RecordingSource>(2);
-  source->GetPlug(ug_notesource::kChannel).SetValueFromText("3");
+  source->GetPlug(ug_notesource::kChannel)->SetValueFromText("3");
   FinishBuild();
   Start();
   Send(0x90, 60, 100);
@@ -138,8 +138,8 @@ TEST_F(NoteSourceTest, ItsChannelPlugSelectsOneChannel) {
   EXPECT_EQ(started, (std::vector<Note>{{0, true, 3, 62}}));
   // Changing the channel releases what sounds.
   const std::size_t before = Notes().size();
-  source->GetPlug(ug_notesource::kChannel).SetValueFromText("4");
-  source->GetPlug(ug_notesource::kChannel).SetState(master.GetEngineClock(), ST_STATIC);
+  source->GetPlug(ug_notesource::kChannel)->SetValueFromText("4");
+  source->GetPlug(ug_notesource::kChannel)->SetState(master.GetEngineClock(), ST_STATIC);
   Run(kHostBlock);
   ASSERT_GT(Notes().size(), before);
   for (std::size_t i = before; i < Notes().size(); ++i) EXPECT_FALSE(Notes()[i].on);

@@ -30,7 +30,7 @@ TEST_F(DelayVoiceAllocation, TwentySecondsInSixteenVoicesAllocateNothingOnceRunn
   Connect(source, 0, delay, ug_delay::kModulation);
   Connect(input, 0, delay, ug_delay::kSignalIn);
   Connect(delay, ug_delay::kSignalOut, out, 0);
-  delay.GetPlug(ug_delay::kDelayTime).SetValueFromText("20");
+  delay.GetPlug(ug_delay::kDelayTime)->SetValueFromText("20");
   FinishBuild();
   Start();
   ASSERT_EQ(root->GetVoiceCount(), 16);
@@ -68,7 +68,7 @@ TEST(DelayLineAllocation, OnlyALongerLineAllocatesAndAFailedOneKeepsTheOld) {
   bench.Run(1024);
   ASSERT_EQ(delay.GetLineLength(), 44100);
   const auto change = [&](const char* seconds) {
-    delay.GetPlug(ug_delay::kDelayTime).SetValueFromText(seconds);
+    delay.GetPlug(ug_delay::kDelayTime)->SetValueFromText(seconds);
     return CountAllocations([&] { bench.Run(1024); });
   };
   EXPECT_EQ(change("0.5"), 0);

@@ -217,7 +217,7 @@ TEST(Delay, SleepsOnlyOnceItsOutputHasBeenSilentForAWholeLine) {
 TEST(Delay, ANewDelayTimeClearsTheLine) {
   DelayRig rig = DelayRig::Make<ug_delay>({1.0f}, {{"Delay Time (secs)", "0.25"}}, {}, {}, Feed::kFixed);
   rig.bench->Run(5000);
-  rig.delay->GetPlug(ug_delay::kDelayTime).SetValueFromText("0.2");
+  rig.delay->GetPlug(ug_delay::kDelayTime)->SetValueFromText("0.2");
   rig.bench->Run(15000);
   EXPECT_EQ(rig.delay->GetLineLength(), 8820);
   EXPECT_TRUE(NonZero(rig.out->GetSamples()).empty()) << "the impulse went with the old line";

@@ -312,13 +312,13 @@ TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   auto root = std::make_unique<ug_container>();
   root->SetAudioMaster(&master);
   root->BuildDeclaredPlugs();
-  *static_cast<short*>(root->GetPlug(ug_container::kPolyphony).GetValuePtr()) = 3;
+  *static_cast<short*>(root->GetPlug(ug_container::kPolyphony)->GetValuePtr()) = 3;
   auto& source = AddToContainer<CuttingNoteSource>(*root, master);
   auto& env = AddToContainer<ug_adsr>(*root, master);
   auto& sink = AddToContainer<Sink>(*root, master);
-  ug_base::Connect(source.GetPlug(0), env.GetPlug(ug_adsr::kGate));
-  ug_base::Connect(env.GetPlug(ug_adsr::kSignalOut), sink.GetPlug(0));
-  for (int plug = ug_adsr::kAttack; plug <= ug_adsr::kOverallLevel; ++plug) env.GetPlug(plug).SetValueFromText("5");
+  ug_base::Connect(*source.GetPlug(0), *env.GetPlug(ug_adsr::kGate));
+  ug_base::Connect(*env.GetPlug(ug_adsr::kSignalOut), *sink.GetPlug(0));
+  for (int plug = ug_adsr::kAttack; plug <= ug_adsr::kOverallLevel; ++plug) env.GetPlug(plug)->SetValueFromText("5");
   engine_test::StartContainer(*root, master);
 
   ASSERT_EQ(root->GetVoiceCount(), 3);

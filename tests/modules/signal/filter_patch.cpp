@@ -25,11 +25,11 @@ void ScriptedFeed::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 void ScriptedFeed::Open() {
   ug_base::Open();
   SetProcessRoutine(&ScriptedFeed::Stream);
-  if (script_.empty() || script_.front().time > 0) GetPlug(0).SetState(GetSampleClock(), ST_RUN);
+  if (script_.empty() || script_.front().time > 0) GetPlug(0)->SetState(GetSampleClock(), ST_RUN);
   for (const Change& change : script_) ScheduleCall(change.time, &ScriptedFeed::Announce);
 }
 
-void ScriptedFeed::Announce() { GetPlug(0).SetState(GetSampleClock(), script_[next_++].state); }
+void ScriptedFeed::Announce() { GetPlug(0)->SetState(GetSampleClock(), script_[next_++].state); }
 
 void ScriptedFeed::Stream(int offset, int count) {
   for (int i = 0; i < count; ++i) out_[offset + i] = signal_(GetSampleClock() + i);

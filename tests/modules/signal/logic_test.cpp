@@ -133,7 +133,7 @@ struct Clocked {
     if (input) bench.FeedSignal(module, "Input", std::move(input));
     signal_test::FixInputs(bench, module);
     for (int plug = 0; plug < module.GetPlugCount(); ++plug) {
-      if (module.GetPlug(plug).IsOutput()) outs.push_back(&bench.Capture(module, plug));
+      if (module.GetPlug(plug)->IsOutput()) outs.push_back(&bench.Capture(module, plug));
     }
   }
   // Which outputs end high.

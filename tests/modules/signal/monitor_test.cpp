@@ -29,7 +29,7 @@ class SilentlyChanging : public ug_base {
   void Open() override {
     ug_base::Open();
     SetProcessRoutine(&SilentlyChanging::Write);
-    GetPlug(0).SetState(GetSampleClock(), ST_STATIC);
+    GetPlug(0)->SetState(GetSampleClock(), ST_STATIC);
   }
 
  private:

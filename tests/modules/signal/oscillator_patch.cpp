@@ -9,7 +9,7 @@ void FixInputs(engine_test::EngineBench& bench, ug_base& module,
   for (std::size_t i = 0; i < declarations.size(); ++i) {
     const InterfaceObject& declaration = declarations[i];
     if (declaration.GetDirection() == DR_OUT) continue;
-    if (module.GetPlug(static_cast<int>(i)).HasConnectors()) continue;
+    if (module.GetPlug(static_cast<int>(i))->HasConnectors()) continue;
     const auto given = values.find(declaration.GetName());
     bench.SetFixed(module, static_cast<int>(i), given != values.end() ? given->second : declaration.GetDefault());
   }

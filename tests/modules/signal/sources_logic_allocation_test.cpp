@@ -32,7 +32,7 @@ template <class Module>
 void AddFed(EngineBench& bench, bool streaming, std::vector<DocumentPlugView> plugs = {}) {
   Module& module = plugs.empty() ? bench.Add<Module>() : bench.AddFromDocument<Module>("Module", std::move(plugs));
   for (int plug = 0; plug < module.GetPlugCount(); ++plug) {
-    const UPlug& p = module.GetPlug(plug);
+    const UPlug& p = *module.GetPlug(plug);
     if (p.GetDirection() != DR_IN || p.GetDatatype() != PT_AUDIO) continue;
     const sample_clock period = 300 + 70 * static_cast<sample_clock>(plug);
     if (streaming) {

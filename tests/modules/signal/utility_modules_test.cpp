@@ -212,7 +212,7 @@ void ExpectRetired(const char* title) {
   auto& module = bench.AddWithDocument<Module>(title);
   std::vector<engine_test::AudioProbe*> outputs;
   for (int i = 0; i < module.GetPlugCount(); ++i) {
-    UPlug& plug = module.GetPlug(i);
+    UPlug& plug = *module.GetPlug(i);
     if (plug.GetDirection() == DR_OUT && plug.GetDatatype() == PT_AUDIO) outputs.push_back(&bench.Capture(module, i));
     if (plug.GetDirection() == DR_IN && plug.GetDatatype() == PT_AUDIO) {
       bench.FeedSine(module, i, 100.0, 0.5);

@@ -59,8 +59,8 @@ TEST(DisplayModuleAllocation, SteadyStateProcessingAllocatesNothing) {
   ug_base& command = patch.Make("OS Command");
   patch.bench.FeedSine(command, "Trigger in", 50.0, 0.15);
   ug_base& monitor = patch.Make("Monitor");
-  monitor.GetPlug(4).SetValueFromText("0.01");  // "Print Time"
-  monitor.GetPlug(7).SetValueFromText("2");     // "Disp Mode": the input voltage
+  monitor.GetPlug(4)->SetValueFromText("0.01");  // "Print Time"
+  monitor.GetPlug(7)->SetValueFromText("2");     // "Disp Mode": the input voltage
   patch.bench.FeedSine(monitor, "Signal in", 300.0, 0.5);
   auto& midi = patch.bench.FeedMidi(monitor, "MIDI In");
   Ctl_Text* text = nullptr;

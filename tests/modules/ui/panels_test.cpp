@@ -213,7 +213,7 @@ TEST(TextEntry, PutsTheTextOfTheProgramOnItsOutput) {
   PanelPatch<Ctl_Text> patch("Text Entry");
   patch.panel->SetPatchValueText(-1, "first text");
   auto& entry = patch.BuildEngine<ug_text_entry>();
-  auto& probe_source = entry.GetPlug(ug_text_entry::kTextOut);
+  auto& probe_source = *entry.GetPlug(ug_text_entry::kTextOut);
   patch.bench.Run(64);
   EXPECT_EQ(entry.GetText(), "first text");
   patch.panel->SetPatchValueText(-1, "second");

@@ -22,7 +22,7 @@ struct VoicePanels {
     container = DocumentContainer(document);
     root->SetAudioMaster(&master);
     root->BuildDeclaredPlugs();
-    *static_cast<short*>(root->GetPlug(ug_container::kPolyphony).GetValuePtr()) = polyphony;
+    *static_cast<short*>(root->GetPlug(ug_container::kPolyphony)->GetValuePtr()) = polyphony;
     source = &engine_test::AddToContainer<engine_test::GateNoteSource>(*root, master);
     sink = &engine_test::AddToContainer<engine_test::VoiceSink>(*root, master);
   }
@@ -39,8 +39,8 @@ struct VoicePanels {
   Panel& AddVoicePanel(const char* type, const char* input, const char* output) {
     Panel& panel = AddPanel<Panel>(type);
     ug_base& engine = *panel.GetEngineObject();
-    ug_base::Connect(source->GetPlug(0), *engine.GetPlugByName(input));
-    ug_base::Connect(*engine.GetPlugByName(output), sink->GetPlug(0));
+    ug_base::Connect(*source->GetPlug(0), *engine.GetPlugByName(input));
+    ug_base::Connect(*engine.GetPlugByName(output), *sink->GetPlug(0));
     return panel;
   }
   // A panel module with its engine half in the root, unconnected.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <utility>
@@ -51,6 +53,20 @@ std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embedde
   platform::archive::Archive ar = platform::archive::Archive::Storing();
   document_.StoreDocument(ar, embeddedFiles);
   return ar.TakeBytes();
+}
+
+std::vector<std::uint8_t> Project::BytesWithStoredIndex(CPlug2& plug, std::int16_t index) {
+  // A plug stores its index (16 bits), then its value, whose one-byte length comes right after
+  // the index: a value of its own finds the plug's bytes.
+  static constexpr std::string_view kMarker = "#plug under test#";
+  const std::string value = plug.GetValue();
+  plug.SetValue(std::string(kMarker));
+  std::vector<std::uint8_t> bytes = Bytes();
+  plug.SetValue(value);
+  const auto found = std::search(bytes.begin(), bytes.end(), kMarker.begin(), kMarker.end());
+  if (found == bytes.end() || found - bytes.begin() < 3) throw std::logic_error("the plug is not in the project");
+  std::memcpy(&*(found - 3), &index, sizeof index);
+  return bytes;
 }
 
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName) {

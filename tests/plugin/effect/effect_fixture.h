@@ -50,6 +50,8 @@ class Project {
   // The archive bytes of the whole project, as the ".dat" file holds them, with the files it
   // embeds.
   std::vector<std::uint8_t> Bytes(std::span<imbedded_file* const> embeddedFiles = {});
+  // The project's bytes with one plug's stored index replaced, as a damaged project holds it.
+  std::vector<std::uint8_t> BytesWithStoredIndex(CPlug2& plug, std::int16_t index);
 
  private:
   FixtureApplication application_;

@@ -2,6 +2,7 @@
 // and its answers to calls with bad indices.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -79,23 +80,83 @@ TEST(EffectTest, AProjectWithoutMainContainerGivesNoEffectAndLeavesTheNextOneAlo
   EXPECT_EQ(second.Text(effGetEffectName), "Sine Patch");
 }
 
-TEST(EffectTest, AProjectThatCannotBeReadGivesNoEffect) {
+// Refused, and the reason is told once: a project that cannot be read names the archive's
+// error, a newer one says so in its own words.
+TEST(EffectTest, AProjectThatCannotBeReadGivesNoEffectAndSaysWhy) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> project;
+    int reasons;  // lines that begin with the reason
   };
-  std::vector<std::uint8_t> truncated = OscillatorProject()->Bytes();
-  truncated.resize(truncated.size() / 2);
+  const std::vector<std::uint8_t> whole = OscillatorProject()->Bytes();
+  const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+  const std::vector<std::uint8_t> first100(whole.begin(), whole.begin() + 100);
   const Case cases[] = {
-      {"half a project", truncated},
-      {"no bytes", {}},
-      {"a newer version", {0xFF, 0xFF, 0xFF, 0x7F}},
+      {"half a project", half, 1},
+      {"the first 100 bytes", first100, 1},
+      {"no bytes", {}, 1},
+      {"a newer version", {0xFF, 0xFF, 0xFF, 0x7F}, 0},
   };
   for (const Case& c : cases) {
     PluginCopy plugin("Damaged", c.project);
     EffectHost host;
+    testing::internal::CaptureStderr();
     EXPECT_THROW(host.load(plugin.Path()), LoadError) << c.what;
+    const std::string shown = "\n" + testing::internal::GetCapturedStderr();
+    int reasons = 0;
+    for (std::size_t at = shown.find("\nOrvanta: can't read the project: "); at != std::string::npos;
+         at = shown.find("\nOrvanta: can't read the project: ", at + 1)) {
+      ++reasons;
+    }
+    EXPECT_EQ(reasons, c.reasons) << c.what << ": " << shown;
   }
+}
+
+// A sine through a "Parametric EQ" (named "Tone") with a strong boost at its "Pitch".
+std::unique_ptr<Project> EqualiserProject(const char* pitch) {
+  auto project = OscillatorProject("Tone Patch");
+  CUG& oscillator = *project->Main().Modules().front();
+  CUG& equaliser = project->Add("Parametric EQ");
+  equaliser.SetName("Tone");
+  equaliser.GetPlug("Boost/Cut")->SetValueText("8");
+  equaliser.GetPlug("Pitch")->SetValueText(pitch);
+  CPlug2* out = oscillator.GetPlug("Audio Out");
+  out->DeleteLines();
+  project->Connect(out, equaliser.GetPlug("Signal"));
+  project->ConnectToOutside(equaliser.GetPlug("Output"));
+  return project;
+}
+
+// Eight blocks of the project's one output, and what the plug-in wrote to stderr meanwhile.
+std::vector<float> Played(const std::vector<std::uint8_t>& project, std::string& shown) {
+  PluginCopy plugin("Tone", project);
+  EffectHost host;
+  testing::internal::CaptureStderr();
+  host.Open(plugin.Path());
+  host.Resume();
+  std::vector<float> played;
+  std::vector<std::vector<float>> outputs(1, std::vector<float>(64));
+  for (int block = 0; block < 8; ++block) {
+    host.Run(outputs);
+    played.insert(played.end(), outputs[0].begin(), outputs[0].end());
+  }
+  shown = testing::internal::GetCapturedStderr();
+  return played;
+}
+
+// The equaliser's "Pitch" stored with index 33 instead of 1: the project loads with one message
+// naming the module and plays with "Pitch" at its declared default (5 V), its own value lost.
+TEST(EffectTest, ADamagedPlugIndexIsRepairedWithOneMessage) {
+  std::unique_ptr<Project> damaged = EqualiserProject("8");
+  CUG& equaliser = *damaged->Main().Modules().front();
+  ASSERT_EQ(equaliser.GetName(), "Tone");
+  std::string shown;
+  const std::vector<float> repaired = Played(damaged->BytesWithStoredIndex(*equaliser.GetPlug("Pitch"), 33), shown);
+  EXPECT_EQ(shown, "Orvanta: Tone : damaged plug list repaired\n");
+  std::string none;
+  EXPECT_EQ(repaired, Played(EqualiserProject("5")->Bytes(), none));
+  EXPECT_NE(repaired, Played(EqualiserProject("8")->Bytes(), none));
+  EXPECT_EQ(none, "");
 }
 
 TEST(EffectTest, AMissingDataFileIsNamedInTheMessage) {

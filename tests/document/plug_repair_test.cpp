@@ -1,0 +1,128 @@
+// A module read with a damaged plug list is matched to its type's declarations: what lies outside
+// them, repeats a plain declaration's plug or does not fit it is dropped with its lines, and a
+// declaration without a plug gets one. The damaged lists are written by the store direction,
+// which keeps every plug index as it is.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/container.h"
+#include "document/document_fakes.h"
+#include "document/line.h"
+#include "document/plug_io.h"
+#include "platform/archive/archive.h"
+#include "platform/os/messages.h"
+
+namespace document_test {
+namespace {
+
+using platform::archive::Archive;
+
+std::unique_ptr<CContainer> StoredAndRead(CContainer& stored) {
+  Archive out = Archive::Storing();
+  out.WriteObject(&stored);
+  const std::vector<std::uint8_t> bytes = out.TakeBytes();
+  Archive in = Archive::Loading(bytes);
+  std::unique_ptr<CContainer> read = in.ReadOwned<CContainer>();
+  if (read != nullptr) read->OnLoaded();
+  return read;
+}
+
+CUG& Named(const CContainer& container, const std::string& name) {
+  for (CUG* module : container.Modules()) {
+    if (module->GetName() == name) return *module;
+  }
+  throw std::invalid_argument("no module " + name);
+}
+
+std::vector<int> Indexes(const CUG& module) {
+  std::vector<int> indexes;
+  for (const std::unique_ptr<CPlug2>& plug : module.GetPlugs()) indexes.push_back(plug->GetPlugIndex());
+  return indexes;
+}
+
+std::vector<std::string> Shown() {
+  std::vector<std::string> texts;
+  for (const platform::os::Message& message : platform::os::CapturedMessages()) texts.push_back(message.text);
+  return texts;
+}
+
+class PlugRepairTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::os::ClearCapturedMessages(); }
+
+  // "Damaged" ("In", "Link", "Spare", "Out") also holds a repeat of "In" fed by a line, a plug
+  // of no declaration, and a pass-through plug where "Out" belongs; "In" is fed by a line from a
+  // list output, which no connection rule allows; "Old" lacks its "Mode".
+  std::unique_ptr<CContainer> DamagedContainer() {
+    std::unique_ptr<CContainer> container = ContainerMadeByName();
+    auto* damaged = new CUG(&TestType(kSparePlugType));
+    auto* old = new CUG(&TestType(kThreePlugType));
+    auto* source = new CUG(&TestType(kSourceType));
+    for (CUG* module : {damaged, old, source}) container->AddObject(std::unique_ptr<CDocOb>(module));
+    damaged->SetName("Damaged");
+    old->SetName("Old");
+    source->SetName("Source");
+    damaged->GetPlug("In")->SetValueText("kept");
+    auto repeat = std::make_unique<CPlug2>(nullptr, 0, "repeat");
+    CPlug2* const fed = repeat.get();
+    damaged->AddPlug(std::move(repeat));
+    EXPECT_NE(source->GetPlug("Text Out")->ConnectTo(fed), nullptr);
+    EXPECT_NE(container->Connect(source->GetPlug("List Out"), damaged->GetPlug("In")), nullptr);
+    damaged->AddPlug(std::make_unique<CPlug2>(nullptr, 40, "far"));
+    damaged->RemovePlug(damaged->GetPlug("Out"));
+    damaged->AddPlug(std::make_unique<CPlugIO2>(nullptr, 3, "Out"));
+    old->RemovePlug(old->GetPlug("Mode"));
+    return container;
+  }
+};
+
+TEST_F(PlugRepairTest, DamagedListIsMatchedToTheDeclarations) {
+  const std::unique_ptr<CContainer> read = StoredAndRead(*DamagedContainer());
+  ASSERT_NE(read, nullptr);
+  const CUG& damaged = Named(*read, "Damaged");
+  EXPECT_EQ(Indexes(damaged), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(damaged.GetPlug("In")->GetValue(), "kept") << "the first plug of a declaration stays";
+  EXPECT_EQ(dynamic_cast<const CPlugIO2*>(damaged.GetPlug("Out")), nullptr) << "made from the declaration";
+  const CUG& old = Named(*read, "Old");
+  EXPECT_EQ(Indexes(old), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(old.GetPlug("Mode")->GetValue(), "1") << "the declared default";
+
+  // The line to the dropped repeat went with it, and the line from a list to a text plug too.
+  EXPECT_EQ(Named(*read, "Source").GetPlug("Text Out")->GetLineCount(), 0);
+  EXPECT_EQ(damaged.GetPlug("In")->GetLineCount(), 0);
+  for (const std::unique_ptr<CDocOb>& child : read->GetChildren()) EXPECT_EQ(dynamic_cast<CLine2*>(child.get()), nullptr);
+
+  // Only what had to be dropped is reported; a plug that an older project lacks is no damage.
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Damaged : damaged plug list repaired"}));
+}
+
+TEST_F(PlugRepairTest, RepairedOrValidListReadsBackUnchangedAndSilently) {
+  const std::unique_ptr<CContainer> repaired = StoredAndRead(*DamagedContainer());
+  ASSERT_NE(repaired, nullptr);
+  platform::os::ClearCapturedMessages();
+  const std::unique_ptr<CContainer> again = StoredAndRead(*repaired);
+  ASSERT_NE(again, nullptr);
+  for (const char* name : {"Damaged", "Old", "Source"}) EXPECT_EQ(Indexes(Named(*again, name)), Indexes(Named(*repaired, name)));
+  EXPECT_TRUE(Shown().empty());
+}
+
+// A spare declaration takes any number of copies, connected or not, and a GUI-link plug keeps
+// its place.
+TEST_F(PlugRepairTest, SpareCopiesAndLinksAreKept) {
+  std::unique_ptr<CContainer> container = ContainerMadeByName();
+  auto* module = new CUG(&TestType(kSparePlugType));
+  container->AddObject(std::unique_ptr<CDocOb>(module));
+  module->AddPlug(std::make_unique<CPlug2>(nullptr, 2, ""));
+  const std::unique_ptr<CContainer> read = StoredAndRead(*container);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Indexes(*read->Modules().front()), (std::vector<int>{0, 1, 2, 2, 3}));
+  EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace
+}  // namespace document_test

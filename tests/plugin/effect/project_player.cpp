@@ -1,0 +1,111 @@
+#include "plugin/effect/project_player.h"
+
+#include <cstddef>
+#include <fstream>
+#include <stdexcept>
+
+#include "document/cug.h"
+#include "document/plug.h"
+#include "platform/os/messages.h"
+#include "plugin/embedded_project.h"
+#include "plugin/ov_vst.h"
+#include "registry/library_folders.h"
+#include "registry/module_registry.h"
+
+namespace effect_test {
+namespace {
+
+VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+void WriteBesideProgram(std::span<const std::uint8_t> project) {
+  const std::string path = plugin::DataFilePath(OwnLibraryPath());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// A note held over the first blocks: on at the start, off in the third block.
+class Note {
+ public:
+  Note(bool on, VstInt32 deltaFrames)
+      : midi_(Midi(deltaFrames, on ? 0x90 : 0x80, 60, on ? 100 : 0)),
+        record_(offsetof(VstEvents, events) + sizeof(VstEvent*)) {
+    auto* events = reinterpret_cast<VstEvents*>(record_.data());
+    events->numEvents = 1;
+    events->events[0] = reinterpret_cast<VstEvent*>(&midi_);
+  }
+  void* Record() { return record_.data(); }
+
+ private:
+  VstMidiEvent midi_;
+  std::vector<std::uint8_t> record_;
+};
+
+// The first plug of that kind that the engine sees (not a GUI link).
+class QuietPresenter : public platform::os::MessagePresenter {
+ public:
+  bool Present(const platform::os::Message&) override { return true; }
+};
+
+CPlug2* First(const CUG& module, int direction, int dataType) {
+  for (const std::unique_ptr<CPlug2>& plug : module.GetPlugs()) {
+    if (plug->GetDirection() == direction && plug->GetDataType() == dataType && !plug->HasFlag(io_flags::kNoEnginePlug)) {
+      return plug.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing) {
+  WriteBesideProgram(project);
+  bool failed = false;
+  auto effect = std::make_unique<OvVst>(Host, failed);
+  if (failed) return false;
+  AEffect* e = effect->getAeffect();
+  e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, playing.sampleRate);
+  e->dispatcher(e, effSetBlockSize, 0, playing.blockSize, nullptr, 0.0f);
+  e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+  const auto frames = static_cast<std::size_t>(playing.blockSize);
+  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(std::max(e->numOutputs, 1)), std::vector<float>(frames));
+  std::vector<std::vector<float>> inputs(static_cast<std::size_t>(std::max(e->numInputs, 1)), std::vector<float>(frames));
+  std::vector<float*> out;
+  std::vector<float*> in;
+  for (auto& channel : outputs) out.push_back(channel.data());
+  for (auto& channel : inputs) in.push_back(channel.data());
+  Note on(true, 0);
+  Note off(false, playing.blockSize / 2);
+  for (int block = 0; block < playing.blocks; ++block) {
+    if (block == 0) e->dispatcher(e, effProcessEvents, 0, 0, on.Record(), 0.0f);
+    if (block == 2) e->dispatcher(e, effProcessEvents, 0, 0, off.Record(), 0.0f);
+    e->processReplacing(e, in.data(), out.data(), playing.blockSize);
+  }
+  e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+  return true;
+}
+
+void KeepMessagesQuiet() { platform::os::SetMessagePresenter(std::make_shared<QuietPresenter>()); }
+
+std::vector<std::string> ModuleTypeNames() {
+  std::vector<std::string> names;
+  for (const Module_Info* type : ModuleRegistry::Instance().Records()) {
+    if (!type->IsBuilt()) continue;
+    const std::unique_ptr<CDocOb> made(ModuleRegistry::Instance().CreateDocumentObject(type->GetUniqueName()));
+    if (dynamic_cast<CUG*>(made.get()) != nullptr) names.push_back(type->GetUniqueName());
+  }
+  return names;
+}
+
+std::unique_ptr<Project> OneModuleProject(const std::string& type) {
+  auto project = std::make_unique<Project>("One " + type);
+  CUG& module = project->Add(type.c_str());
+  for (CPlug2* plug : {First(module, DR_OUT, PT_AUDIO), First(module, DR_OUT, PT_MIDI), First(module, DR_IN, PT_MIDI)}) {
+    if (plug != nullptr) project->ConnectToOutside(plug);
+  }
+  return project;
+}
+
+}  // namespace effect_test
