@@ -118,8 +118,8 @@ TEST_F(AllocationTest, EventsForModulesThatDoNotRunAllocateNothing) {
   ConstantSource& dragged = Add<ConstantSource>(20);
   NeverOpens& never_opens = Add<NeverOpens>(10);
   Follower& asleep = Add<Follower>(10);
-  ConnectDirect(dragged.GetPlug(0), never_opens.GetPlug(0));
-  ConnectDirect(dragged.GetPlug(0), asleep.GetPlug(0));
+  ConnectDirect(*dragged.GetPlug(0), *never_opens.GetPlug(0));
+  ConnectDirect(*dragged.GetPlug(0), *asleep.GetPlug(0));
   Start();
   master.ProcessBlock(kHostBlock);
   asleep.Sleep();
