@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/doc_base.h"
 #include "document/container.h"
@@ -108,8 +109,9 @@ void DemoEffect::DragDown(Point from, int steps) {
   Pointer().Move(from);
   Pointer().Button(true);
   Dispatch(effEditIdle);
-  for (int i = 1; i <= steps; ++i) {
-    Pointer().Move({from.x, from.y + i});
+  const int step = steps < 0 ? -1 : 1;
+  for (int i = 1; i <= std::abs(steps); ++i) {
+    Pointer().Move({from.x, from.y + i * step});
     Dispatch(effEditIdle);
   }
   Pointer().Button(false);

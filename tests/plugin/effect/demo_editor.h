@@ -53,12 +53,15 @@ class DemoEffect {
   AEffect* Record() const { return effect_->getAeffect(); }
   VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr);
   void Run(int blocks);
+  // The events go with the next block.
+  void SendEvents(VstEvents& events) { Dispatch(effProcessEvents, 0, &events); }
   // On the headless backend; false when it does not open.
   bool OpenEditor();
   ov_vst_editor& Editor() const;
   // The pointer of the editor opened last.
   QueuedPointer& Pointer() const { return *pointer_; }
-  // Press at the point, one-pixel moves down, release: one idle after each.
+  // Press at the point, one-pixel moves down (up for a negative count), release: one idle after
+  // each.
   void DragDown(Point from, int steps);
   // The host parameter's audioMasterAutomate calls so far, from every effect of the program.
   static int Automations(VstInt32 index);
