@@ -36,7 +36,8 @@ std::string Display(AEffect* e, VstInt32 index) {
     return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(buffer.Width()) * buffer.Height());
   };
   const std::vector<std::uint32_t> before = pixels();
-  screen.Root().InvalidateRect(nullptr, true);
+  const platform::gfx::Bitmap& buffer = *screen.Buffer();
+  screen.InvalidateArea(screen.Root(), platform::gfx::Region(Rect{0, 0, buffer.Width(), buffer.Height()}));
   screen.PaintAll();
   if (before == pixels()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the idle left part of the editor unpainted";
