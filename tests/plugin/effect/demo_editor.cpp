@@ -64,8 +64,8 @@ Point BelowCentre(CMyBmpCtrl& knob) {
   return {static_cast<std::int32_t>(r.left + r.Width() / 2), static_cast<std::int32_t>(r.top + r.Height() / 2 + 5)};
 }
 
-DemoEffect::DemoEffect(VstInt32 blockSize) : block_(blockSize) {
-  ov_vst_editor::SetBackendMaker([this](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+DemoEffect::DemoEffect(VstInt32 blockSize, bool headless) : block_(blockSize) {
+  if (headless) ov_vst_editor::SetBackendMaker([this](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
     *origin = platform::ui::kHeadlessOrigin;
     auto backend = std::make_unique<QueuedPointer>();
     pointer_ = backend.get();
@@ -101,7 +101,9 @@ void DemoEffect::Run(int blocks) {
   for (int i = 0; i < blocks; ++i) e->processReplacing(e, nullptr, outputs_.data(), block_);
 }
 
-bool DemoEffect::OpenEditor() { return Dispatch(effEditOpen, 0, reinterpret_cast<void*>(1)) == 1; }
+bool DemoEffect::OpenEditor(unsigned long parent) {
+  return Dispatch(effEditOpen, 0, reinterpret_cast<void*>(parent)) == 1;
+}
 
 ov_vst_editor& DemoEffect::Editor() const { return static_cast<ov_vst_editor&>(*effect_->getEditor()); }
 

@@ -43,8 +43,9 @@ Point BelowCentre(CMyBmpCtrl& knob);
 
 class DemoEffect {
  public:
-  // Resumed at 48 kHz; the editors it opens are headless, on queued pointers.
-  explicit DemoEffect(VstInt32 blockSize = 64);
+  // Resumed at 48 kHz; the editors it opens are headless, on queued pointers, unless it is told
+  // to use the X11 backend.
+  explicit DemoEffect(VstInt32 blockSize = 64, bool headless = true);
   ~DemoEffect();
   DemoEffect(const DemoEffect&) = delete;
   DemoEffect& operator=(const DemoEffect&) = delete;
@@ -55,10 +56,10 @@ class DemoEffect {
   void Run(int blocks);
   // The events go with the next block.
   void SendEvents(VstEvents& events) { Dispatch(effProcessEvents, 0, &events); }
-  // On the headless backend; false when it does not open.
-  bool OpenEditor();
+  // In the parent window (any value for the headless backend); false when it does not open.
+  bool OpenEditor(unsigned long parent = 1);
   ov_vst_editor& Editor() const;
-  // The pointer of the editor opened last.
+  // The pointer of the headless editor opened last.
   QueuedPointer& Pointer() const { return *pointer_; }
   // Press at the point, one-pixel moves down (up for a negative count), release: one idle after
   // each.
