@@ -96,6 +96,9 @@ TEST(EditorThreadsTest, AKnobDraggedWhileTheAudioRunsAndTheHostSetsItsParameter)
   std::thread audio([&] {
     go.arrive_and_wait();
     while (dragging.load()) demo.Run(1);
+    // The engine takes the last drag's value before the host's value below: within one block a
+    // value the window sent earlier would land after the host's.
+    demo.Run(1);
   });
   std::thread host([&] {
     go.arrive_and_wait();
