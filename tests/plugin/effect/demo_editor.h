@@ -34,6 +34,9 @@ class QueuedPointer : public ui_test::NoDisplay {
   std::vector<Event> events_;
 };
 
+// The side of a frame of "knob_med" in the default skin, 64 frames from 0 % to 100 %.
+inline constexpr int kKnobFrameSide = 48;
+
 // The main container's slider of that title in the editor's document; null when none.
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
 // A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.

@@ -18,8 +18,6 @@
 namespace effect_test {
 namespace {
 
-constexpr int kFrameHeight = 48;  // knob_med of the default skin: 64 frames of 48 x 48
-
 std::string Display(AEffect* e, VstInt32 index) {
   char text[64] = {};
   e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f);
@@ -53,8 +51,8 @@ TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   ASSERT_NE(cutoff, nullptr);
   CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 10});
   demo.Dispatch(effEditIdle);
-  ASSERT_EQ(knob.GetImage() != nullptr, true) << "the default skin's knob_med";
-  EXPECT_EQ(knob.GetDrawOffset(), 47 * kFrameHeight) << "0.75 of 63 frames, rounded";
+  ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's knob_med";
+  EXPECT_EQ(knob.GetDrawOffset(), 47 * kKnobFrameSide) << "0.75 of 63 frames, rounded";
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_start"));
 
   const int automatedBefore = DemoEffect::Automations(0);
@@ -71,13 +69,13 @@ TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   e->setParameter(e, 0, 0.25f);
   demo.Run(1);
   demo.Dispatch(effEditIdle);
-  EXPECT_EQ(knob.GetDrawOffset(), 16 * kFrameHeight);
+  EXPECT_EQ(knob.GetDrawOffset(), 16 * kKnobFrameSide);
   EXPECT_TRUE(PaintedInFull(editor));
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_automated"));
 
   demo.Dispatch(effSetProgram, 2);  // "Resonant Pluck": 6.5 V of 2 .. 10
   demo.Dispatch(effEditIdle);
-  EXPECT_EQ(knob.GetDrawOffset(), 35 * kFrameHeight);
+  EXPECT_EQ(knob.GetDrawOffset(), 35 * kKnobFrameSide);
   EXPECT_TRUE(PaintedInFull(editor));
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_program"));
 }

@@ -119,7 +119,7 @@ TEST(EditorThreadsTest, AKnobDraggedWhileTheAudioRunsAndTheHostSetsItsParameter)
   e->setParameter(e, 0, 0.25f);
   demo.Run(1);
   demo.Dispatch(effEditIdle);
-  EXPECT_EQ(knob.GetDrawOffset(), 16 * knob.GetRect().Height()) << "the host's last value shows";
+  EXPECT_EQ(knob.GetDrawOffset(), 16 * kKnobFrameSide) << "the host's last value shows";
 }
 
 }  // namespace
