@@ -129,4 +129,6 @@ void ov_vst_editor::idle() {
     return;
   }
   app_.OnIdle();
+  // The idle refreshes values (automation, a program change): they show in this same call.
+  if (screen_ != nullptr) screen_->PaintAndPresent();
 }

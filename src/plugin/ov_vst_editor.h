@@ -29,7 +29,7 @@ class ov_vst_editor : public AEffEditor {
   // Answers false, leaving nothing behind, when the window cannot be made.
   bool open(void* parent) override;
   void close() override;
-  // Pumps and paints, then runs the application's idle.
+  // Pumps and paints, runs the application's idle, then paints what that idle changed.
   void idle() override;
 
   bool IsOpen() const;

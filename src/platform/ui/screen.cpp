@@ -568,6 +568,10 @@ void Screen::Pump() {
   }
   SweepPopups();
   ShowQueuedMessages(*this);
+  PaintAndPresent();
+}
+
+void Screen::PaintAndPresent() {
   PaintAll();
   DrawPopups();
   if (!m_changed.IsEmpty() && m_backend) m_backend->Present(*m_buffer, m_changed);

@@ -55,6 +55,8 @@ class Screen {
 
   // Events, then posted messages, then due timers, then the paint; the changed area goes out.
   void Pump();
+  // The paint alone: the windows, the popups above them, and the changed area goes out.
+  void PaintAndPresent();
   // Paints every window with an update region, parents first.
   void PaintAll();
 

@@ -13,7 +13,7 @@
 #include "platform/gfx/colour.h"
 #include "platform/ui/x11_backend.h"
 #include "recording_window.h"
-#include "x11_host.h"
+#include "support/x11_host.h"
 
 namespace {
 

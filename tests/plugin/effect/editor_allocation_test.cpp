@@ -1,30 +1,29 @@
 // processReplacing of the demo allocates nothing with the editor open on a headless screen and
-// pumped from another thread, as a host's window thread would. The effect is made in this
-// program (its project is the ".dat" beside it), so that the editor's backend can be headless;
-// only the audio thread's allocations are counted.
+// pumped from another thread, as a host's window thread would, nor while that thread drags a
+// knob bound to a host parameter. The effect is made in this program (its project is the ".dat"
+// beside it), so that the editor's backend can be headless; only the audio thread's allocations
+// are counted.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <thread>
 #include <vector>
 
-#include "platform/ui/headless.h"
+#include "modules/ui/ctl_slider.h"
+#include "plugin/effect/demo_editor.h"
 #include "plugin/effect/effect_fixture.h"
-#include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/allocation_counter.h"
-#include "support/no_display.h"
+#include "widgets/bitmap_control.h"
 
 namespace effect_test {
 namespace {
 
 using engine_test::CountThreadAllocations;
-using ui_test::NoDisplay;
 
 constexpr VstInt32 kBlock = 256;
-
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) { return opcode == audioMasterVersion ? 2400 : 0; }
 
 // One record of events per chord, made before counting starts.
 struct Chord {
@@ -41,65 +40,69 @@ struct Chord {
   std::vector<std::uint8_t> record;
 };
 
-TEST(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTheEditor) {
-  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
-    *origin = platform::ui::kHeadlessOrigin;
-    return std::make_unique<NoDisplay>();
-  });
-  bool failed = false;
-  auto effect = std::make_unique<OvVst>(Host, failed);
-  ASSERT_FALSE(failed) << "the demo project beside the program";
-  AEffect* e = effect->getAeffect();
-  const auto dispatch = [e](VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
-    return e->dispatcher(e, opcode, 0, value, ptr, 0.0f);
-  };
-  e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  dispatch(effSetBlockSize, kBlock);
-  dispatch(effMainsChanged, 1);
-  ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(1)), 1);
+class EditorAllocationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+    ASSERT_TRUE(demo.OpenEditor());
+    for (int key = 48; key < 72; key += 3) phrase.emplace_back(key);
+  }
 
-  std::vector<Chord> phrase;
-  for (int key = 48; key < 72; key += 3) phrase.emplace_back(key);
-  std::vector<std::vector<float>> samples(static_cast<std::size_t>(e->numOutputs), std::vector<float>(kBlock));
-  std::vector<float*> outputs;
-  for (auto& channel : samples) outputs.push_back(channel.data());
-  const auto play = [&] {
+  void Play() {
     for (Chord& chord : phrase) {
-      dispatch(effProcessEvents, 0, chord.record.data());
-      for (int block = 0; block < 8; ++block) e->processReplacing(e, nullptr, outputs.data(), kBlock);
+      demo.SendEvents(*reinterpret_cast<VstEvents*>(chord.record.data()));
+      demo.Run(8);
     }
-  };
+  }
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> idles{0};
-  std::thread window([&] {
-    while (!stop.load()) {
-      dispatch(effEditIdle);
-      ++idles;
-      std::this_thread::yield();
-    }
+  // Plays while the window thread repeats its work: the audio thread's allocations once the
+  // window thread has done it a few times meanwhile, however busy the machine.
+  void ExpectNoAllocationsWhile(const std::function<void()>& windowWork) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread window([&] {
+      while (!stop.load()) {
+        windowWork();
+        ++rounds;
+        std::this_thread::yield();
+      }
+    });
+    for (int round = 0; round < 3; ++round) Play();
+    void* chunk = nullptr;
+    const bool measurable = CountThreadAllocations([&] { demo.Dispatch(effGetChunk, 0, &chunk); }) > 0;
+    const int roundsBefore = rounds.load();
+    int plays = 0;
+    const long allocations = CountThreadAllocations([&] {
+      do {
+        Play();
+      } while (rounds.load() - roundsBefore < 3 && ++plays < 200);
+    });
+    const int roundsDuring = rounds.load() - roundsBefore;
+    stop.store(true);
+    window.join();
+    if (!measurable) GTEST_SKIP() << "the allocations do not reach this program's allocation functions";
+    EXPECT_GE(roundsDuring, 3) << "the window thread worked while the audio ran";
+    EXPECT_EQ(allocations, 0);
+  }
+
+  DemoEffect demo{kBlock};
+  std::vector<Chord> phrase;
+};
+
+TEST_F(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTheEditor) {
+  ExpectNoAllocationsWhile([&] { demo.Dispatch(effEditIdle); });
+}
+
+TEST_F(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadDragsAKnob) {
+  Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
+  ASSERT_NE(cutoff, nullptr);
+  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 10});
+  const Point start = BelowCentre(knob);
+  ExpectNoAllocationsWhile([&] {
+    demo.DragDown(start, 20);
+    demo.DragDown(start, -20);
   });
-  for (int round = 0; round < 3; ++round) play();
-  void* chunk = nullptr;
-  const bool measurable = CountThreadAllocations([&] { dispatch(effGetChunk, 0, &chunk); }) > 0;
-  // Played until the window thread has pumped a few times meanwhile, however busy the machine.
-  const int idlesBefore = idles.load();
-  int rounds = 0;
-  const long allocations = CountThreadAllocations([&] {
-    do {
-      play();
-    } while (idles.load() - idlesBefore < 3 && ++rounds < 200);
-  });
-  const int idlesDuring = idles.load() - idlesBefore;
-  stop.store(true);
-  window.join();
-  dispatch(effEditClose);
-  dispatch(effMainsChanged, 0);
-  effect.reset();
-  ov_vst_editor::SetBackendMaker({});
-  if (!measurable) GTEST_SKIP() << "the allocations do not reach this program's allocation functions";
-  EXPECT_GE(idlesDuring, 3) << "the editor was pumped while the audio ran";
-  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(DemoEffect::Automations(0), 0) << "the drags reached the host parameter";
 }
 
 }  // namespace

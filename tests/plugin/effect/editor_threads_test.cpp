@@ -1,7 +1,8 @@
 // Two instances of the demo, each on a thread of its own as two hosts' window threads, open,
 // pump, paint and close a headless editor ten times while a third thread plays one of them:
 // the panel's process-wide state (the visual factory, the paint tile, the skins) is shared by
-// both editors. The effects are made in the program, with the demo project as the ".dat"
+// both editors; and a knob dragged on one editor while the audio runs and a host thread sets
+// its parameter. The effects are made in the program, with the demo project as the ".dat"
 // beside it.
 #include <gtest/gtest.h>
 
@@ -11,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "modules/ui/ctl_slider.h"
 #include "platform/ui/headless.h"
+#include "plugin/effect/demo_editor.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/no_display.h"
+#include "widgets/bitmap_control.h"
 
 namespace effect_test {
 namespace {
@@ -73,6 +77,49 @@ TEST(EditorThreadsTest, TwoEditorsOpenPaintAndCloseWhileOneInstancePlays) {
   for (auto& effect : effects) Dispatch(effect->getAeffect(), effMainsChanged, 0);
   effects.clear();
   ov_vst_editor::SetBackendMaker({});
+}
+
+// A window thread drags a knob on "Cutoff" while the audio thread plays and a host thread sets
+// that parameter; afterwards the host's value shows at the next idle.
+TEST(EditorThreadsTest, AKnobDraggedWhileTheAudioRunsAndTheHostSetsItsParameter) {
+  DemoEffect demo;
+  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+  ASSERT_TRUE(demo.OpenEditor());
+  Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
+  ASSERT_NE(cutoff, nullptr);
+  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 10});
+  const Point start = BelowCentre(knob);
+  AEffect* e = demo.Record();
+
+  std::latch go(3);
+  std::atomic<bool> dragging{true};
+  std::thread audio([&] {
+    go.arrive_and_wait();
+    while (dragging.load()) demo.Run(1);
+    // The engine takes the last drag's value before the host's value below: within one block a
+    // value the window sent earlier would land after the host's.
+    demo.Run(1);
+  });
+  std::thread host([&] {
+    go.arrive_and_wait();
+    for (int i = 0; dragging.load(); ++i) e->setParameter(e, 0, static_cast<float>(i % 11) / 10.0f);
+  });
+  std::thread window([&] {
+    go.arrive_and_wait();
+    for (int round = 0; round < 5; ++round) {
+      demo.DragDown(start, 20);
+      demo.DragDown(start, -20);
+    }
+    dragging.store(false);
+  });
+  window.join();
+  host.join();
+  audio.join();
+
+  e->setParameter(e, 0, 0.25f);
+  demo.Run(1);
+  demo.Dispatch(effEditIdle);
+  EXPECT_EQ(knob.GetDrawOffset(), 16 * kKnobFrameSide) << "the host's last value shows";
 }
 
 }  // namespace

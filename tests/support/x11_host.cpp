@@ -1,4 +1,4 @@
-#include "x11_host.h"
+#include "support/x11_host.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,7 +11,7 @@ namespace {
 int g_errors = 0;
 }
 
-XHost::XHost(int depth) : m_display(XOpenDisplay(nullptr)) {
+XHost::XHost(int depth, int width, int height) : m_display(XOpenDisplay(nullptr)) {
   if (m_display == nullptr) return;
   const int screen = DefaultScreen(m_display);
   XVisualInfo info{};
@@ -27,7 +27,8 @@ XHost::XHost(int depth) : m_display(XOpenDisplay(nullptr)) {
     attributes.background_pixel = 0;
     mask = CWColormap | CWBorderPixel | CWBackPixel;
   }
-  m_parent = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, 160, 100, 0, windowDepth, InputOutput,
+  m_parent = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, windowDepth, InputOutput,
                            visual, mask, &attributes);
   XSelectInput(m_display, m_parent, StructureNotifyMask);
   XMapWindow(m_display, m_parent);

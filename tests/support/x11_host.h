@@ -12,7 +12,7 @@ namespace ui_test {
 class XHost {
  public:
   // depth 32: the parent gets a 32-bit ARGB visual. Connected() is false without a display.
-  explicit XHost(int depth = 0);
+  explicit XHost(int depth = 0, int width = 160, int height = 100);
   ~XHost();
   XHost(const XHost&) = delete;
   XHost& operator=(const XHost&) = delete;

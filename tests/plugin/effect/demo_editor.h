@@ -1,0 +1,82 @@
+// The demo effect made in the program, as a host makes it (its project is the ".dat" beside the
+// program), with the automation the host got counted; its editor's panel takes knobs of the
+// default skin bound to the host parameters, which the tests drag inside the host's idle calls.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/geometry.h"
+#include "platform/ui/screen.h"
+#include "plugin/ov_vst.h"
+#include "support/no_display.h"
+
+class CMyBmpCtrl;
+class Ctl_Slider;
+class ov_vst_editor;
+
+namespace effect_test {
+
+// A headless backend whose pointer events wait for the next pump, as a window system's do.
+class QueuedPointer : public ui_test::NoDisplay {
+ public:
+  void Poll(platform::ui::Screen& screen) override;
+  // Editor coordinates.
+  void Move(Point at) { events_.push_back({at, kMove}); }
+  void Button(bool down) { events_.push_back({{}, down ? kDown : kUp}); }
+
+ private:
+  enum Kind { kMove, kDown, kUp };
+  struct Event {
+    Point at;
+    Kind kind;
+  };
+  std::vector<Event> events_;
+};
+
+// The side of a frame of "knob_med" in the default skin, 64 frames from 0 % to 100 %.
+inline constexpr int kKnobFrameSide = 48;
+
+// The main container's slider of that title in the editor's document; null when none.
+Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
+// A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.
+CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft);
+// Where the drags start: the knob's centre column, 5 pixels below its centre (editor coordinates).
+Point BelowCentre(CMyBmpCtrl& knob);
+
+class DemoEffect {
+ public:
+  // Resumed at 48 kHz; the editors it opens are headless, on queued pointers, unless it is told
+  // to use the X11 backend.
+  explicit DemoEffect(VstInt32 blockSize = 64, bool headless = true);
+  ~DemoEffect();
+  DemoEffect(const DemoEffect&) = delete;
+  DemoEffect& operator=(const DemoEffect&) = delete;
+
+  bool Made() const { return made_; }
+  AEffect* Record() const { return effect_->getAeffect(); }
+  VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr);
+  void Run(int blocks);
+  // The events go with the next block.
+  void SendEvents(VstEvents& events) { Dispatch(effProcessEvents, 0, &events); }
+  // In the parent window (any value for the headless backend); false when it does not open.
+  bool OpenEditor(unsigned long parent = 1);
+  ov_vst_editor& Editor() const;
+  // The pointer of the headless editor opened last.
+  QueuedPointer& Pointer() const { return *pointer_; }
+  // Press at the point, one-pixel moves down (up for a negative count), release: one idle after
+  // each.
+  void DragDown(Point from, int steps);
+  // The host parameter's audioMasterAutomate calls so far, from every effect of the program.
+  static int Automations(VstInt32 index);
+
+ private:
+  bool made_ = false;
+  std::unique_ptr<OvVst> effect_;
+  QueuedPointer* pointer_ = nullptr;
+  VstInt32 block_;
+  std::vector<std::vector<float>> samples_;
+  std::vector<float*> outputs_;
+};
+
+}  // namespace effect_test
