@@ -3,7 +3,6 @@
 // every outcome must end, stay in bounds and be free of undefined behaviour.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,27 +10,12 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "skins/anim_bitmap.h"
+#include "support/fuzz_input.h"
 
-namespace {
-
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size;
-  template <class T>
-  T Take() {
-    T value{};
-    const std::size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
-
-}  // namespace
+using test_support::FuzzInput;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in{data, size};
+  FuzzInput in{data, size};
   const int width = 1 + in.Take<std::uint8_t>() % 64;
   const int height = 1 + in.Take<std::uint8_t>() % 64;
   CAnimBitmap image("lines", 0);
