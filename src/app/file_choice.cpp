@@ -11,11 +11,6 @@ namespace {
 
 bool IsImage(std::string_view extension) { return platform::os::EqualsIgnoringCase(extension, "bmp"); }
 
-char Folded(char c) {
-  if (c == '\\') return '/';
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::string RelativeBase(std::string_view extension, std::string_view defaultFolder) {
@@ -52,8 +47,8 @@ platform::ui::FileChooserSetup Setup(bool open, std::string_view extension, std:
 std::string StoredName(std::string_view chosen, std::string_view extension, std::string_view defaultFolder) {
   const std::string base = RelativeBase(extension, defaultFolder);
   const bool inside = !defaultFolder.empty() && chosen.size() > base.size() &&
-                      std::equal(base.begin(), base.end(), chosen.begin(),
-                                 [](char a, char b) { return Folded(a) == Folded(b); });
+                      platform::os::EqualsIgnoringCase(platform::os::ToNativePath(chosen.substr(0, base.size())),
+                                                       platform::os::ToNativePath(base));
   if (!inside) return std::string(chosen);
   std::string_view rest = chosen.substr(base.size());
   while (!rest.empty() && platform::os::IsPathSeparator(rest.front())) rest.remove_prefix(1);

@@ -46,7 +46,7 @@ void CUG::OnPlugValueChanged(CPlug2* plug) {
 }
 
 bool CUG::IsSpareDeclaration(int index) const {
-  return (GetPlugDeclaration(index).GetFlags() & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0;
+  return GetPlugDeclaration(index).IsSpare();
 }
 
 bool CUG::GetsEnginePlug(const CPlug2& plug) const {

@@ -85,9 +85,12 @@ class variable_dummy final : public variable<T, Extra> {
  public:
   void SetValue(const T&) override {}
   void SetValueNoNotify(const T&) override {}
+  // A write lands in a scratch copy that nobody reads: one per thread, since every editor
+  // shares the placeholder.
   Extra& GetExtraData() override {
-    m_scratch = Extra{};
-    return m_scratch;
+    static thread_local Extra scratch;
+    scratch = Extra{};
+    return scratch;
   }
 
   static variable_dummy& Instance() {
@@ -97,9 +100,6 @@ class variable_dummy final : public variable<T, Extra> {
 
  protected:
   void StoreItems(std::string) override {}
-
- private:
-  Extra m_scratch;  // what a write through GetExtraData lands in; read by nobody
 };
 
 template <class T, class Extra>

@@ -42,6 +42,8 @@ class InterfaceObject {
   void* GetVariable() const { return variable_; }
   float** GetBufferMember() const { return buffer_member_; }
   int GetFlags() const { return flags_; }
+  // A spare declaration stands for any number of plugs, one per connected copy.
+  bool IsSpare() const { return (flags_ & (io_flags::kAutoDuplicate | io_flags::kSpare)) != 0; }
   bool TakesPartInPolyphony() const { return (flags_ & io_flags::kNotPolyphonic) == 0; }
 
   // The four range numbers of the list text, or 100, 0, 10, 0 when it is not four items.

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kSpareFlags = io_flags::kAutoDuplicate | io_flags::kSpare;
-
-bool IsSpare(const InterfaceObject& declaration) { return (declaration.GetFlags() & kSpareFlags) != 0; }
 
 // A new document plug of the declaration takes its value text.
 bool TakesDefault(const InterfaceObject& declaration) {
@@ -47,7 +44,7 @@ std::vector<Binding> BindByDeclaration(const ModuleDocument& document, const std
   std::vector<Binding> bindings;
   for (std::size_t i = 0; i < declarations.size(); ++i) {
     if ((declarations[i].GetFlags() & io_flags::kNoEnginePlug) != 0) continue;
-    if (!IsSpare(declarations[i])) {
+    if (!declarations[i].IsSpare()) {
       bindings.push_back({i, made[i].empty() ? std::nullopt : std::optional(std::move(made[i].front()))});
       continue;
     }
@@ -68,7 +65,7 @@ void ug_base::SetupFromDocument(ModuleDocument& document) {
     const InterfaceObject& declaration = declarations[binding.declaration];
     // A spare copy takes the document plug's own direction and type (a container's wall plug
     // takes those of what it passes through).
-    UPlug& plug = IsSpare(declaration)
+    UPlug& plug = declaration.IsSpare()
                       ? AddPlug(std::make_unique<UPlug>(*this, binding.document->direction, binding.document->datatype))
                       : AddPlug(std::make_unique<UPlug>(*this, declaration));
     plug.SetDeclarationIndex(static_cast<int>(binding.declaration));
@@ -81,7 +78,7 @@ void ug_base::BuildDeclaredPlugs() {
   std::vector<InterfaceObject> declarations;
   DeclarePlugs(declarations);
   for (std::size_t i = 0; i < declarations.size(); ++i) {
-    if (IsSpare(declarations[i])) continue;
+    if (declarations[i].IsSpare()) continue;
     AddPlug(std::make_unique<UPlug>(*this, declarations[i])).SetDeclarationIndex(static_cast<int>(i));
   }
 }

@@ -161,7 +161,11 @@ CPanelBoxWnd::CPanelBoxWnd(CPanelBox2& group) : CPaintObject(&group) {
   SetFlag(visual_flags::kLocked | visual_flags::kMovable | visual_flags::kTemporary | visual_flags::kThickBorder, true);
 }
 
-CPanelBoxWnd::~CPanelBoxWnd() { Close(); }
+CPanelBoxWnd::~CPanelBoxWnd() {
+  Close();
+  // Open listens even when it does not open (no "lines"), and then Close does not run.
+  if (CDocOb* group = GetDocOb()) group->RemoveListener(this);
+}
 
 void CPanelBoxWnd::Open() {
   if (GetDocOb() != nullptr && !GetDocOb()->HasListener(this)) GetDocOb()->AddListener(this);

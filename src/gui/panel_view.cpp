@@ -97,8 +97,10 @@ void CMyView_base::OnNotify(Notifier* from, int code, void* extra) {
       if (fromContainer && extra != nullptr) AddVisualOf(*static_cast<CDocOb*>(extra));
       return;
     case notify_code::kAppearanceChanged:
+      // Only the container's notice rebuilds a visual; a child's own (a new title) keeps it.
+      if (!fromContainer || extra == nullptr) return;
       if (CVisualOb* old = FindChildOf(static_cast<CDocOb*>(extra))) DeleteChild(old);
-      if (fromContainer && extra != nullptr) AddVisualOf(*static_cast<CDocOb*>(extra));
+      AddVisualOf(*static_cast<CDocOb*>(extra));
       return;
     case notify_code::kPlugsChanged:
       if (CVisualOb* child = FindChildOf(static_cast<CDocOb*>(extra)); child != nullptr && child->IsOpen()) {

@@ -26,11 +26,6 @@ std::string MainProgramPath() {
   return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
-std::string CurrentFolder() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
 std::string ToStoredForm(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
@@ -47,7 +42,7 @@ std::string OwnLibraryPath() {
   const void* program_headers = reinterpret_cast<const void*>(::getauxval(AT_PHDR));
   if (own_base == ImageBase(program_headers, main)) return MainProgramPath();
   std::string path = own.dli_fname != nullptr ? own.dli_fname : "";
-  if (!path.empty() && path.front() != '/') path = CurrentFolder() + '/' + path;
+  if (!path.empty() && path.front() != '/') path = platform::os::CurrentFolder() + '/' + path;
   return path;
 }
 

@@ -168,22 +168,20 @@ void control_mapper_bmc_menu::OnMenuCommand(int viewKind, int commandId) {
     return;
   }
   if (m_module == nullptr) return;
-  // A container ignores menu commands, so the program bar's menus are run here.
+  // A container ignores menu commands, so the program bar's menus run the modules' own
+  // handling of them, past any override.
   if (commandId >= menu_command::kFirstProgram && commandId <= menu_command::kLastProgram) {
-    if (generic_parameter* program = m_module->FindParameter("Program", false)) {
-      program->SetValueText(IntToText(commandId - menu_command::kFirstProgram));
-    }
+    m_module->CUG::OnMenuCommand(viewKind, commandId);
     return;
   }
-  auto* const patches = dynamic_cast<CUG_with_patches*>(m_module);
   switch (commandId) {
     case menu_command::kLoadBank:
     case menu_command::kLoadProgram:
-      if (patches != nullptr) patches->LoadProgramFile(commandId == menu_command::kLoadProgram, "");
-      return;
     case menu_command::kSaveBank:
     case menu_command::kSaveProgram:
-      if (patches != nullptr) patches->SaveProgramFile(commandId == menu_command::kSaveProgram, "");
+      if (auto* const patches = dynamic_cast<CUG_with_patches*>(m_module)) {
+        patches->CUG_with_patches::OnMenuCommand(viewKind, commandId);
+      }
       return;
     default: m_module->OnMenuCommand(viewKind, commandId); return;
   }

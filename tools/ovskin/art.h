@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the default skin, each drawn in code on a canvas of its own. Frames are stacked
-// from top to bottom; the frame descriptions that go with them are in default_skin.cpp.
+// from top to bottom; the frame descriptions that go with them are in images.cpp.
 
 #include "canvas.h"
 

@@ -114,7 +114,7 @@ FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
     }
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      isFolder = IsFolder(native + (native.back() == '/' ? "" : "/") + std::string(name));
+      isFolder = IsFolder(JoinNative(native, name));
     }
     listing.entries.push_back({std::string(name), isFolder});
   }

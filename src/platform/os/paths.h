@@ -33,6 +33,13 @@ std::string ToNativePath(std::string_view path);
 
 // ASCII letters compare without regard to case; every other byte must be equal.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The byte with an ASCII capital turned into its small letter.
+char FoldAscii(char c);
+
+// The native form of the folder, a '/' unless it ends in one, then the name.
+std::string JoinNative(std::string_view folder, std::string_view name);
+// The process's current folder; empty when it cannot be told.
+std::string CurrentFolder();
 
 // The native path of a regular file in the folder whose name equals `name` ignoring case: the
 // exact spelling when it exists, else the first match in byte order. The empty folder is the

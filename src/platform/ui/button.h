@@ -23,9 +23,9 @@ class Button : public Window {
   void OnSetFocus(Window* old) override;
   void OnKillFocus(Window* next) override;
   void OnCaptureChanged(Window* next) override;
+  bool OwnerDrawn() const { return (GetStyle() & 0xF) == BS_OWNERDRAW; }
 
  private:
-  bool OwnerDrawn() const { return (GetStyle() & 0xF) == BS_OWNERDRAW; }
   void Press();
   void Release(bool click);
 

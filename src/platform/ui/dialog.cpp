@@ -92,7 +92,7 @@ bool Dialog::PreTranslateKey(unsigned vk, bool down) {
   }
   Window* focus = GetScreen()->Focus();
   auto* button = dynamic_cast<Button*>(focus);
-  const bool pushButton = button != nullptr && button->GetParent() == this && (button->GetStyle() & 0xF) != BS_OWNERDRAW;
+  const bool pushButton = button != nullptr && button->GetParent() == this && !button->OwnerDrawn();
   const int id = vk == VK_ESCAPE ? IDCANCEL : pushButton ? button->GetDlgCtrlID() : DefaultButtonId();
   SendCommand(id, BN_CLICKED, vk == VK_RETURN && pushButton ? button : nullptr);
   return true;

@@ -1,9 +1,6 @@
 #include "platform/ui/file_chooser.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
@@ -23,16 +20,14 @@ constexpr int kListId = 100;
 constexpr int kNameId = 101;
 constexpr int kTypesId = 102;
 
-std::string CurrentFolder() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
-}
-
 // Absolute, '/' separated, "." and ".." worked out by the letters (links stay as named), with a
 // trailing '/'.
 std::string NormalFolder(const std::string& path) {
   std::string native = os::ToNativePath(path);
-  if (native.empty() || native.front() != '/') native = CurrentFolder() + '/' + native;
+  if (native.empty() || native.front() != '/') {
+    const std::string current = os::CurrentFolder();
+    native = (current.empty() ? "/" : current) + '/' + native;
+  }
   std::vector<std::string_view> parts;
   for (std::size_t at = 0; at < native.size();) {
     const std::size_t end = std::min(native.find('/', at), native.size());
@@ -53,10 +48,7 @@ std::string NormalFolder(const std::string& path) {
   return folder;
 }
 
-unsigned char Folded(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
+unsigned char Folded(char c) { return static_cast<unsigned char>(os::FoldAscii(c)); }
 
 // Case-insensitive bytes; names equal so are ordered by their bytes.
 bool ListedBefore(const std::string& a, const std::string& b) {
