@@ -80,6 +80,8 @@ class Dc {
   void FillRect(const Rect& r, const Brush& brush);
   void FillSolidRect(const Rect& r, ColourRef colour);
   void FillSolidRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, ColourRef colour);
+  // One pixel in logical coordinates, clipped like any fill.
+  void SetPixel(std::int32_t x, std::int32_t y, ColourRef colour) { FillSolidRect(x, y, 1, 1, colour); }
 
   // Lines with the selected pen; the end point of a 1-pixel line is not drawn.
   Point MoveTo(std::int32_t x, std::int32_t y);
