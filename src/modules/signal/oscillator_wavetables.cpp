@@ -1,9 +1,9 @@
 #include "modules/signal/oscillator_wavetables.h"
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
+#include "platform/os/clock.h"
 #include "platform/os/random.h"
 
 namespace {
@@ -82,7 +82,7 @@ double HighIncrementFor(long double harmonic) {
   return 2147483648.0 / static_cast<double>(harmonic) * std::exp2(-1.0 / 6.0);
 }
 
-void SeedRandomWithTime() { platform::os::Srand(static_cast<unsigned>(std::time(nullptr))); }
+void SeedRandomWithTime() { platform::os::Srand(static_cast<unsigned>(platform::os::SecondsClock())); }
 
 OscillatorWavetableSets MakeOscillatorWavetables() {
   SeedRandomWithTime();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_document.h"
@@ -18,9 +19,10 @@ namespace panel_test {
 template <class Panel>
 struct PanelPatch {
   explicit PanelPatch(const char* type, engine_test::BenchConfig config = {.sample_rate = 44100.0f})
-      : bench_owner(std::make_unique<engine_test::EngineBench>(config)),
-        bench(*bench_owner),
-        document(bench.GetMaster()) {
+      : PanelPatch(type, std::make_unique<engine_test::EngineBench>(config)) {}
+  // On a bench of the test's own (with an application of its own, say).
+  PanelPatch(const char* type, std::unique_ptr<engine_test::EngineBench> made)
+      : bench_owner(std::move(made)), bench(*bench_owner), document(bench.GetMaster()) {
     container = DocumentContainer(document);
     panel = &Add(type);
   }

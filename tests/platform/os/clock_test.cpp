@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <thread>
 
 namespace platform::os {
@@ -13,6 +14,17 @@ TEST(ClockTest, CountsMilliseconds) {
   const std::int64_t elapsed = MillisecondClock() - start;
   EXPECT_GE(elapsed, 30);
   EXPECT_LT(elapsed, 30000);  // milliseconds, not microseconds
+}
+
+TEST(ClockTest, SecondsFollowTheWallClockUnlessATestSetsThem) {
+  const std::int64_t before = std::time(nullptr);
+  const std::int64_t now = SecondsClock();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, std::time(nullptr));
+  SetSecondsClock(1234567);
+  EXPECT_EQ(SecondsClock(), 1234567);
+  SetSecondsClock(std::nullopt);
+  EXPECT_GE(SecondsClock(), before);
 }
 
 }  // namespace
