@@ -72,9 +72,10 @@ void DrawLogTicks(TickPainter& ticks, int width) {
   }
 }
 
-// From the largest multiple of 5 kHz up to half the sample rate down in steps of 1 kHz.
+// From the largest multiple of 5 kHz up to half the sample rate down in steps of 1 kHz; none
+// without a sample rate.
 void DrawLinearTicks(TickPainter& ticks, int width, double rate) {
-  if (!(rate > 0.0)) return;
+  if (!(rate > 0.0) || !std::isfinite(rate)) return;
   double hz = std::floor(rate / 2 / 5000.0) * 5000.0;
   for (int drawn = 0; hz > 10.0 && drawn < kMostLinearTicks; hz -= 1000.0, ++drawn) {
     ticks.Tick(static_cast<int>(width * 2.0 * hz / rate), hz);
