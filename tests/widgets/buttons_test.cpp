@@ -56,6 +56,7 @@ TEST_F(ButtonsTest, OpenMakesTheWindows) {
   Open();
   constexpr std::uint32_t kStyle =
       platform::ui::WS_CHILD | platform::ui::WS_VISIBLE | platform::ui::WS_CLIPSIBLINGS | platform::ui::WS_TABSTOP;
+  EXPECT_EQ(push.GetFlags(), 0x96004u | visual_flags::kOpen);
   EXPECT_EQ(push.GetStyle() & kStyle, kStyle);
   EXPECT_EQ(push.GetDlgCtrlID(), 1);
   EXPECT_EQ(push.GetWindowText(), "Load");
