@@ -90,13 +90,14 @@ TEST_F(ButtonsTest, APressSetsTheParameterTheMapperAndPositionUntilItEnds) {
     Open();
     if (bySpace) {
       button.SetFocus();
-      screen.Key(VK_SPACE, 2);  // held: the repeats press nothing more
       screen.KeyDown(VK_SPACE);
+      screen.KeyDown(VK_SPACE);  // the repeat of a held key presses nothing more
     } else {
       PressAt(button);
     }
     EXPECT_EQ(flag.value, "1") << how;
     EXPECT_EQ(mapper->value, 1.0f) << how;
+    EXPECT_EQ(mapper->sets, 1) << how;
     EXPECT_EQ(position.GetValue(), 1.0f) << how;
     end(button, other);
     EXPECT_EQ(flag.value, "0") << how;
