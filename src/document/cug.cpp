@@ -313,7 +313,10 @@ void CUG::BuildVisual(ModuleFrame& frame) {
     style.captionIcon = kContainerCaptionIcon;
   }
   style.transparentCentred = viewKind == view_kind::kPanel;
-  AddListener(&frame.AddTitleLabel(*this, style));
+  // A caption may listen by itself already: listed twice, it would leave an entry behind when it
+  // goes.
+  Notifiable& title = frame.AddTitleLabel(*this, style);
+  if (!HasListener(&title)) AddListener(&title);
 
   if (viewKind != view_kind::kStructure) return;
   for (const std::unique_ptr<CPlug2>& plug : m_plugs) {

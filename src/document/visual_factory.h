@@ -36,7 +36,7 @@ class ModuleFrame {
   // Adds a temporary label "   ", transparent and centred as a panel caption is.
   virtual void AddBlankLabel() = 0;
   // Adds a temporary caption label for the module; answers it, so that the module can make it
-  // a listener.
+  // a listener unless it listens already.
   virtual Notifiable& AddTitleLabel(CUG& module, const ModuleTitleStyle& style) = 0;
   // Takes the child.
   virtual void AddChild(CVisualOb* child) = 0;

@@ -133,7 +133,7 @@ void CMyBmpCtrl::OnLButtonDown(unsigned flags, int x, int y) {
 }
 
 void CMyBmpCtrl::OnMouseMove(unsigned, int x, int y) {
-  if (!DragGoesOn()) return;
+  if (!PressGoesOn()) return;
   const Point last = DragAnchor;
   const double dx = static_cast<double>(x) - last.x;
   const double dy = static_cast<double>(y) - last.y;

@@ -203,7 +203,7 @@ void CMyBmpCtrl2::Drag(Point now, Point last) {
 }
 
 void CMyBmpCtrl2::OnMouseMove(unsigned, int x, int y) {
-  if (!DragGoesOn()) return;
+  if (!PressGoesOn()) return;
   if (m_image != nullptr && !HasFlag(visual_flags::kReadOnly)) Drag({x, y}, DragAnchor);
   DragAnchor = {x, y};
 }

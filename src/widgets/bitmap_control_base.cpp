@@ -10,9 +10,7 @@ constexpr VisualObFlags kBitmapControlFlags =
 
 }  // namespace
 
-BitmapControlBase* BitmapControlBase::s_pressing = nullptr;
-
-BitmapControlBase::BitmapControlBase() { SetFlag(kBitmapControlFlags, true); }
+BitmapControlBase::BitmapControlBase() : HeldPress(static_cast<CVisualOb&>(*this)) { SetFlag(kBitmapControlFlags, true); }
 
 bool BitmapControlBase::WantsMouse() const { return bitmap_motion::WantsMouse(m_image.get()); }
 
@@ -49,26 +47,4 @@ void BitmapControlBase::PressByMode(int x, int y) {
       m_rotaryIndicator = 0.0f;
       break;
   }
-}
-
-void BitmapControlBase::BeginPress() {
-  if (s_pressing != nullptr && s_pressing != this) s_pressing->EndPress();
-  CaptureMouse();
-  m_pressed = true;
-  s_pressing = this;
-}
-
-bool BitmapControlBase::DragGoesOn() {
-  if (!m_pressed) return false;
-  if (CaptureObject == this) return true;
-  EndPress();
-  return false;
-}
-
-void BitmapControlBase::EndPress() {
-  if (!m_pressed) return;
-  m_pressed = false;
-  if (s_pressing == this) s_pressing = nullptr;
-  if (CaptureObject == this) ReleaseMouse();
-  OnPressEnded();
 }

@@ -1,16 +1,16 @@
 #pragma once
 // What both families of skinned bitmap controls hold and do alike: the skin image and the
 // drawing offset into it, focus, which images want the mouse, the preferred size, and a press
-// that always ends as a release (the control closed or deleted, its capture taken, or another
-// bitmap control pressed after a release that never came).
+// that always ends as a release (HeldPress).
 
 #include <memory>
 
 #include "gui/paint_object.h"
+#include "widgets/held_press.h"
 
 class CAnimBitmap;
 
-class BitmapControlBase : public CPaintObject {
+class BitmapControlBase : public CPaintObject, protected HeldPress {
  public:
   bool CanTakeFocus() const override { return true; }
   // Without an image, or with one that responds to the mouse.
@@ -34,26 +34,12 @@ class BitmapControlBase : public CPaintObject {
   int Mode() const;
   // The offset for the current value; repaints when it changed.
   void UpdateOffset();
-  // The press takes the capture.
-  void BeginPress();
   // What a press does by the image's mouse response: a click, a step, or the start of a drag.
   void PressByMode(int x, int y);
   virtual void ClickPress() = 0;
   virtual void StepPress() = 0;
-  // A move goes on with the drag while this control's press holds the capture; a press whose
-  // capture was taken ends here.
-  bool DragGoesOn();
-  // The release's own work; called once per press.
-  virtual void OnPressEnded() = 0;
-  // Ends a press that is going on, as a release does.
-  void EndPress();
 
   std::shared_ptr<CAnimBitmap> m_image;
   int m_drawOffset = 0;
   float m_rotaryIndicator = 0.0f;
-
- private:
-  bool m_pressed = false;
-  // One mouse: the control whose press is going on, in any editor.
-  static BitmapControlBase* s_pressing;
 };

@@ -12,4 +12,8 @@ class WidgetVisualFactory : public PanelVisualFactory {
   CVisualOb* CreateToggleButton(generic_parameter& parameter, const std::string& image) override;
   // The image showing the parameter's normalised value; read-only (visual flag 0x40).
   CVisualOb* CreateIndicator(generic_parameter& parameter, const std::string& image) override;
+  // A transparent label that follows the parameter's display text.
+  CVisualOb* CreateValueLabel(generic_parameter& parameter) override;
+  // A text button pressing the parameter, its text yellow while the value is above one half.
+  CVisualOb* CreateTextButton(generic_parameter& parameter, const std::string& text) override;
 };

@@ -410,6 +410,15 @@ TEST_F(CugTest, BuildVisualAddsTitleAndShownPlugs) {
   module.RemoveListener(&panel.label);
 }
 
+TEST_F(CugTest, ACaptionThatListensAlreadyIsNotListedAgain) {
+  CUG module(&TestType(kThreePlugType));
+  FakeFrame frame(view_kind::kStructure);
+  module.AddListener(&frame.label);  // as a caption does when it is made
+  module.BuildVisual(frame);
+  module.RemoveListener(&frame.label);
+  EXPECT_FALSE(module.HasListener(&frame.label)) << "one entry, which its going removes";
+}
+
 TEST_F(CugTest, TypeMissingKeepsPlugsAndAnswersItsDeclarations) {
   CUG module;  // as a class record makes it, before an archive names an unknown type
   module.AddPlug(std::make_unique<CPlug2>(nullptr, 4, "kept"));

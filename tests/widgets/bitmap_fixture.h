@@ -23,6 +23,7 @@ namespace widgets_test {
 class SkinnedWindow : public gui_test::TestWindow {
  public:
   SkinInfo* GetSkin() override { return skin; }
+  int GetViewType() const override { return viewType; }
   void OnLButtonDown(unsigned flags, Point point) override {
     if (CVisualOb* target = FindObjectAt(point)) {
       const Point at = MapPointTo(*target, point);
@@ -38,6 +39,7 @@ class SkinnedWindow : public gui_test::TestWindow {
   }
 
   SkinInfo* skin = nullptr;
+  int viewType = 0;
 };
 
 // The window colour under everything: the paint tile keeps what the tile before it left.

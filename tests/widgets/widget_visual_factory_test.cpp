@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/gfx/colour.h"
 #include "support/test_parameter.h"
 #include "widgets/bitmap_fixture.h"
+#include "widgets/text_label.h"
 
 namespace widgets_test {
 namespace {
@@ -49,6 +53,38 @@ TEST_F(WidgetVisualFactoryTest, AnIndicatorShowsItsParameterAndIgnoresPresses) {
   flag.SetValueText("1");
   EXPECT_EQ(led.GetPosition(), 100.0f);
   EXPECT_EQ(led.GetDrawOffset(), 10);
+}
+
+TEST_F(WidgetVisualFactoryTest, AValueLabelFollowsTheDisplayText) {
+  TestParameter list{PT_ENUM, "Low,High", "1"};
+  const std::unique_ptr<CVisualOb> made(factory.CreateValueLabel(list));
+  auto* label = dynamic_cast<CMyTextLabel*>(made.get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetFlags() & (visual_flags::kFillCellWidth | visual_flags::kTemporary),
+            visual_flags::kFillCellWidth | visual_flags::kTemporary);
+  EXPECT_EQ(label->GetLabelFlags(), label_flags::kTransparent);
+  EXPECT_EQ(label->GetText(), "High");
+  list.SetValueText("0");
+  EXPECT_EQ(label->GetText(), "Low");
+}
+
+TEST_F(WidgetVisualFactoryTest, ATextButtonPressesItsParameterAndShowsIt) {
+  CVisualOb* made = factory.CreateTextButton(flag, "Kick");
+  auto* button = dynamic_cast<CMyTextButton*>(made);
+  ASSERT_NE(button, nullptr);
+  made->SetRect({10, 10, 50, 26});
+  window.AddChild(made, false);
+  EXPECT_TRUE(button->HasFlag(visual_flags::kTemporary));
+  EXPECT_EQ(button->GetText(), "Kick");
+  EXPECT_FALSE(button->m_latch);
+  const platform::gfx::ColourRef off = button->GetTextColour();
+  Open();
+  Click(*button, {5, 5});
+  EXPECT_EQ(flag.value, "0");
+  EXPECT_EQ(flag.sets, 2) << "1 at the press, 0 at the release";
+  flag.SetValueText("1");
+  EXPECT_EQ(button->GetTextColour(), platform::gfx::Rgb(255, 255, 0));
+  EXPECT_NE(off, button->GetTextColour());
 }
 
 }  // namespace
