@@ -102,6 +102,7 @@ int CPortal::GetTargetIndex() {
 }
 
 void CPortal::SetTargetIndex(int index) {
+  if (m_lastList.empty()) BuildTargetList();
   it_enum_list items(m_lastList);
   int position = 0;
   for (items.First(); !items.IsDone(); items.Next(), ++position) {

@@ -47,8 +47,8 @@ class CPortal : public CDocOb, public SubPanelSource {
   // The position of the target name in the last list (built first when there is none); 0 when
   // it is not there.
   int GetTargetIndex();
-  // The name at that position of the last list becomes the target; nothing for a position
-  // outside it.
+  // The name at that position of the last list (built first when there is none) becomes the
+  // target; nothing for a position outside it.
   void SetTargetIndex(int index);
   void SetScrollBars(int mode);
 
