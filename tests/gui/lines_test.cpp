@@ -17,7 +17,7 @@
 #include "gui/panel_visual_factory.h"
 #include "platform/gfx/canvas.h"
 #include "platform/ui/headless.h"
-#include "support/structure_view.h"
+#include "support/view_window.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ struct StructureLineTest : testing::Test {
     return *container.Connect(out, in);
   }
   CLineWnd& Show(CLine2& line) {
-    view = std::make_unique<gui_test::StructureView>(application, screen.Root(), Rect{0, 0, 400, 200});
+    view = std::make_unique<gui_test::ViewWindow>(application, screen.Root(), Rect{0, 0, 400, 200});
     CMyView& shown = view->Show(container);
     std::unique_ptr<VisualObIterator> it = shown.NewChildIterator();
     for (it->First(); !it->IsDone(); it->Next()) {
@@ -142,7 +142,7 @@ struct StructureLineTest : testing::Test {
   CPlug2* in = nullptr;
   platform::ui::HeadlessScreen screen{400, 200};
   gui_test::ViewApplication application;
-  std::unique_ptr<gui_test::StructureView> view;
+  std::unique_ptr<gui_test::ViewWindow> view;
 };
 
 TEST_F(StructureLineTest, RoutesStraightOrAroundAndFollowsThePlugs) {

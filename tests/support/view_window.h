@@ -1,6 +1,7 @@
-// The structure view of a container on a window of the headless screen, as a document opens it:
-// a view base of kind 256 whose content the container builds (the view of its children in a
-// scroll decorator). The application behind it has no document and no engine.
+// A document's view of a container on a window of the headless screen, as a document opens it:
+// a view base of kind 256 (the structure view) unless told another kind, whose content the
+// container builds (the view of its children in a scroll decorator). The application behind it
+// has no document and no engine.
 #pragma once
 
 #include "app/app_base.h"
@@ -21,13 +22,14 @@ class ViewApplication : public COrvantaAppBase {
   void ToggleEngine() override {}
 };
 
-class StructureView : public platform::ui::Window, public COrvantaViewBase {
+class ViewWindow : public platform::ui::Window, public COrvantaViewBase {
  public:
-  StructureView(COrvantaAppBase& application, platform::ui::Window& parent, Rect rect)
+  ViewWindow(COrvantaAppBase& application, platform::ui::Window& parent, Rect rect, int viewKind = view_kind::kStructure)
       : COrvantaViewBase(application), m_parent(parent) {
+    SetViewType(viewKind);
     SetRect(rect);
   }
-  ~StructureView() override { Close(); }
+  ~ViewWindow() override { Close(); }
 
   // Builds the container's view of its children into the window and opens it.
   CMyView& Show(CContainer& container) {
