@@ -319,12 +319,10 @@ Point CVisualOb::MapPointTo(CVisualOb& target, Point point) {
   return {point.x + from.x - to.x, point.y + from.y - to.y};
 }
 
-bool CVisualOb::HasChild(const CVisualOb* child) {
+bool CVisualOb::HasChild(CVisualOb* child) {
   std::unique_ptr<VisualObIterator> it = NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (it->CurrentItem() == child) return true;
-  }
-  return false;
+  it->Find(child);
+  return !it->IsDone();
 }
 
 void CVisualOb::AddTemporaryChild(CVisualOb* child, bool front) {

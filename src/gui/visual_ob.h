@@ -237,7 +237,7 @@ class CVisualOb : public Notifiable {
   CVisualOb* FindObjectAt(Point point, bool& solidHit);
   Point MapPointTo(CVisualOb& target, Point point);
   // Compares addresses only: the child may be gone already.
-  bool HasChild(const CVisualOb* child);
+  bool HasChild(CVisualOb* child);
   void AddTemporaryChild(CVisualOb* child, bool front);
   // Closes, removes and destroys the child.
   void DeleteChild(CVisualOb* child);
