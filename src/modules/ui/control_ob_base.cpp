@@ -14,12 +14,7 @@ void control_ob_base::Serialize(platform::archive::Archive& ar) {
   } else {
     ar.WriteObject(nullptr);
   }
-  Rect rect = m_panelRect;
-  ar.Field(rect.left);
-  ar.Field(rect.top);
-  ar.Field(rect.right);
-  ar.Field(rect.bottom);
-  m_panelRect = rect;
+  FieldRect(ar, m_panelRect);
 }
 
 CVisualOb* control_ob_base::CreateVisual(int viewKind) {

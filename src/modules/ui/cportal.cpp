@@ -42,10 +42,7 @@ CPortal::~CPortal() {
 void CPortal::Serialize(platform::archive::Archive& ar) {
   CDocOb::Serialize(ar);
   ar.Text(m_targetName);
-  ar.Field(m_panelRect.left);
-  ar.Field(m_panelRect.top);
-  ar.Field(m_panelRect.right);
-  ar.Field(m_panelRect.bottom);
+  FieldRect(ar, m_panelRect);
   if (GetDocumentVersion() >= kFirstVersionWithScrollMode) {
     std::int32_t mode = m_scrollMode;
     ar.Field(mode);

@@ -39,10 +39,7 @@ CTabBox::~CTabBox() {
 void CTabBox::Serialize(platform::archive::Archive& ar) {
   control_ob_base::Serialize(ar);
   Rect rect = GetViewRect(view_kind::kPanel);
-  ar.Field(rect.left);
-  ar.Field(rect.top);
-  ar.Field(rect.right);
-  ar.Field(rect.bottom);
+  FieldRect(ar, rect);
   if (ar.IsStoring()) {
     for (const PageAssignment& assignment : m_assignments) {
       // A copy takes the objects inside the selection only.

@@ -115,18 +115,10 @@ struct PagedPanelTest : testing::Test, gui_test::PanelFixture {
     a.colour = 0x0000FF;
     b.colour = 0x00FF00;
     c.colour = 0xFF0000;
-    root.SetFlag(visual_flags::kNoScrollDecorator, true);
     group.SetViewRect(view_kind::kPanel, {100, 40, 300, 140});
     group.AddAssignment(a, 0);
     group.AddAssignment(b, 1);
     group.AddAssignment(c, -1);
-  }
-  CMyView& Open() {
-    container.BuildWindow(&root);
-    auto& view = dynamic_cast<CMyView&>(*root.children.front());
-    view.SetRect({0, 0, 400, 200});
-    root.Open();
-    return view;
   }
   CTabBoxWnd& Box(CMyView& view) {
     for (CVisualOb* child : Children(view)) {
@@ -158,7 +150,7 @@ struct PagedPanelTest : testing::Test, gui_test::PanelFixture {
 };
 
 TEST_F(PagedPanelTest, ShowsTheCurrentPageInTheGroupsCoordinates) {
-  CMyView& view = Open();
+  CMyView& view = OpenPanel();
   CTabBoxWnd& box = Box(view);
   EXPECT_EQ(Shown(view), (std::vector<CDocOb*>{&group, &outside})) << "the assigned objects' visuals are the group's";
   EXPECT_EQ(Shown(box), (std::vector<CDocOb*>{&a, &c}));
@@ -174,7 +166,7 @@ TEST_F(PagedPanelTest, ShowsTheCurrentPageInTheGroupsCoordinates) {
 }
 
 TEST_F(PagedPanelTest, ARebuiltObjectIsRebuiltInTheGroup) {
-  CMyView& view = Open();
+  CMyView& view = OpenPanel();
   CTabBoxWnd& box = Box(view);
   const int builds = a.builds;
   container.Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(&a));
@@ -190,7 +182,7 @@ TEST_F(PagedPanelTest, ARebuiltObjectIsRebuiltInTheGroup) {
 }
 
 TEST_F(PagedPanelTest, DeletingTheGroupPutsItsObjectsBackWhereTheyWere) {
-  CMyView& view = Open();
+  CMyView& view = OpenPanel();
   group.Delete();
   EXPECT_EQ(a.rect, (Rect{110, 45, 130, 65}));
   EXPECT_EQ(b.rect, (Rect{150, 50, 170, 70}));
@@ -203,7 +195,7 @@ TEST_F(PagedPanelTest, DeletingTheGroupPutsItsObjectsBackWhereTheyWere) {
 }
 
 TEST_F(PagedPanelTest, SelectedObjectsDropInAndOut) {
-  CMyView& view = Open();
+  CMyView& view = OpenPanel();
   CTabBoxWnd& box = Box(view);
   StandIn& dropped = static_cast<StandIn&>(container.AddObject(std::make_unique<StandIn>(Rect{120, 50, 140, 70})));
   dropped.SetSelected(true, false);

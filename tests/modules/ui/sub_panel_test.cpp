@@ -36,7 +36,6 @@ generic_parameter& Parameter(CDocOb& object, const std::string& name) {
 // panel at (50, 20, 250, 170); the sub panel is the container's first child.
 struct SubPanelTest : testing::Test, gui_test::PanelFixture {
   SubPanelTest() {
-    root.SetFlag(visual_flags::kNoScrollDecorator, true);
     inner.colour = 0x336699;
     portal.SetViewRect(view_kind::kPanel, {50, 20, 250, 170});
   }
@@ -44,13 +43,6 @@ struct SubPanelTest : testing::Test, gui_test::PanelFixture {
     CDocOb& made = container.AddObject(CDocOb::CreateByName("Container"));
     made.SetName(name);
     return static_cast<CContainer&>(made);
-  }
-  CMyView& Open() {
-    container.BuildWindow(&root);
-    auto& view = dynamic_cast<CMyView&>(*root.children.front());
-    view.SetRect({0, 0, 400, 200});
-    root.Open();
-    return view;
   }
   CPortalWnd& Window() { return *portal.made; }
   static CVisualOb* ChildOf(CVisualOb& visual) {
@@ -81,7 +73,7 @@ struct SubPanelTest : testing::Test, gui_test::PanelFixture {
 };
 
 TEST_F(SubPanelTest, ChoosingASiblingShowsItsPanelFourPixelsIn) {
-  Open();
+  OpenPanel();
   generic_parameter& choice = Parameter(portal, "Sub Panel");
   EXPECT_EQ(choice.GetEnumList(), "<none>,A,B");
   EXPECT_EQ(choice.GetValueText(), "0");
@@ -105,7 +97,7 @@ TEST_F(SubPanelTest, ChoosingASiblingShowsItsPanelFourPixelsIn) {
 }
 
 TEST_F(SubPanelTest, ScrollBarsReachThePanelShown) {
-  Open();
+  OpenPanel();
   Parameter(portal, "Sub Panel").SetValueText("2");
   const struct {
     const char* value;
@@ -122,7 +114,7 @@ TEST_F(SubPanelTest, ScrollBarsReachThePanelShown) {
 }
 
 TEST_F(SubPanelTest, ATargetRenamedMissingOrDeletedLeavesItEmpty) {
-  Open();
+  OpenPanel();
   generic_parameter& choice = Parameter(portal, "Sub Panel");
   choice.SetValueText("2");
   b.SetName("C");
@@ -145,7 +137,7 @@ TEST_F(SubPanelTest, ATargetRenamedMissingOrDeletedLeavesItEmpty) {
 }
 
 TEST_F(SubPanelTest, AClosedSubPanelLeavesNoOpenWindowMark) {
-  Open();
+  OpenPanel();
   Parameter(portal, "Sub Panel").SetValueText("2");
   Window().Close();
   b.ReopenWindows();
@@ -153,7 +145,7 @@ TEST_F(SubPanelTest, AClosedSubPanelLeavesNoOpenWindowMark) {
 }
 
 TEST_F(SubPanelTest, ThePortalsWindowGoesWithIt) {
-  CMyView& view = Open();
+  CMyView& view = OpenPanel();
   std::unique_ptr<CDocOb> taken(&portal);
   container.RemoveObject(&portal);
   std::unique_ptr<VisualObIterator> it = view.NewChildIterator();
