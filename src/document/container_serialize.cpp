@@ -30,13 +30,6 @@ constexpr int kFirstVersionWithStoredType = 94811;
 // An object reference takes at least two bytes.
 constexpr std::size_t kSmallestReference = 2;
 
-void FieldRect(platform::archive::Archive& ar, Rect& rect) {
-  ar.Field(rect.left);
-  ar.Field(rect.top);
-  ar.Field(rect.right);
-  ar.Field(rect.bottom);
-}
-
 void FieldPoint(platform::archive::Archive& ar, Point& point) {
   ar.Field(point.x);
   ar.Field(point.y);

@@ -19,6 +19,13 @@ constexpr int kFirstVersionWithoutParentReference = 59;
 
 CDocOb::CDocOb(Module_Info* type) : m_type(type) {}
 
+void FieldRect(platform::archive::Archive& ar, Rect& rect) {
+  ar.Field(rect.left);
+  ar.Field(rect.top);
+  ar.Field(rect.right);
+  ar.Field(rect.bottom);
+}
+
 void CDocOb::Serialize(platform::archive::Archive& ar) {
   const int version = GetDocumentVersion();
   if (version >= kFirstTypeNameVersion) {

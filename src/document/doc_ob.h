@@ -129,6 +129,9 @@ class CDocOb : public platform::archive::CObject, public Notifier2, public HasPa
   std::string m_unboundTypeName;
 };
 
+// A rectangle as archives keep it: int32 left, top, right, bottom.
+void FieldRect(platform::archive::Archive& ar, Rect& rect);
+
 // A walk over document objects (CContainer::VisitAll).
 class NodeVisitor {
  public:

@@ -2,9 +2,12 @@
 
 #include "document/container.h"
 #include "gui/control_frames.h"
+#include "gui/line_wnd.h"
 #include "gui/scroll_decorator.h"
 
 CVisualOb* PanelVisualFactory::CreateControlFrame(CUG& container) { return new control_frame2(container); }
+
+CVisualOb* PanelVisualFactory::CreateLineWindow(CLine2& line) { return new CLineWnd(line); }
 
 int PanelVisualFactory::ViewKindOf(CVisualOb& visual) { return visual.GetViewType(); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The framework's visual factory: the views of containers, their scroll decorators and control
-// frames. It makes no widgets, module boxes or program bars (each answers null, or the visual
-// it was given); the widgets' factory derives from it and adds them.
+// The framework's visual factory: the views of containers, their scroll decorators, control
+// frames and connection lines. It makes no widgets, module boxes or program bars (each answers
+// null, or the visual it was given); the widgets' factory derives from it and adds them.
 
 #include "document/visual_factory.h"
 
@@ -10,7 +10,7 @@ class PanelVisualFactory : public DocumentVisualFactory {
   CVisualOb* CreateModuleWindow(CUG&, int) override { return nullptr; }
   CVisualOb* CreatePlugWindow(CPlug2&) override { return nullptr; }
   CVisualOb* CreateControlFrame(CUG& container) override;
-  CVisualOb* CreateLineWindow(CLine2&) override { return nullptr; }
+  CVisualOb* CreateLineWindow(CLine2& line) override;
   int ViewKindOf(CVisualOb& visual) override;
   // The view of the children, in a scroll decorator (and a program bar on the panel when the
   // container has a "Patch Select") unless the parent has flag 0x100000.

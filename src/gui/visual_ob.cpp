@@ -222,8 +222,12 @@ void CVisualOb::Close() {
     (child->HasFlag(visual_flags::kTemporary) ? temporary : others).push_back(child);
   }
   it.reset();
-  for (CVisualOb* child : temporary) DeleteChild(child);
-  for (CVisualOb* child : others) child->Close();
+  for (CVisualOb* child : temporary) {
+    if (HasChild(child)) DeleteChild(child);
+  }
+  for (CVisualOb* child : others) {
+    if (HasChild(child)) child->Close();
+  }
   SetFlag(visual_flags::kOpen, false);
   if (m_docOb != nullptr) m_docOb->RemoveListener(this);
 }
@@ -235,7 +239,7 @@ void CVisualOb::Open() {
   for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
   it.reset();
   for (CVisualOb* child : children) {
-    if (!child->IsOpen()) child->Open();
+    if (HasChild(child) && !child->IsOpen()) child->Open();
   }
 }
 
@@ -313,6 +317,12 @@ Point CVisualOb::MapPointTo(CVisualOb& target, Point point) {
   const Point from = LocalToScreen({0, 0});
   const Point to = target.LocalToScreen({0, 0});
   return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+bool CVisualOb::HasChild(CVisualOb* child) {
+  std::unique_ptr<VisualObIterator> it = NewChildIterator();
+  it->Find(child);
+  return !it->IsDone();
 }
 
 void CVisualOb::AddTemporaryChild(CVisualOb* child, bool front) {

@@ -206,6 +206,8 @@ class CVisualOb : public Notifiable {
   virtual void BuildContextMenu(ContextMenu& menu, int x, int y);
   virtual void OnMenuCommand(int id, int x, int y);
   virtual void MoveWindowsBy(Point delta);
+  // Both walk the children as they were at the start and skip those that an earlier child's
+  // Open or Close took away (a paged group takes its objects' visuals from its view).
   virtual void Close();
   virtual void Open();
   virtual void SetRect(const Rect& rect);
@@ -234,6 +236,8 @@ class CVisualOb : public Notifiable {
   CVisualOb* FindObjectAt(Point point);
   CVisualOb* FindObjectAt(Point point, bool& solidHit);
   Point MapPointTo(CVisualOb& target, Point point);
+  // Compares addresses only: the child may be gone already.
+  bool HasChild(CVisualOb* child);
   void AddTemporaryChild(CVisualOb* child, bool front);
   // Closes, removes and destroys the child.
   void DeleteChild(CVisualOb* child);

@@ -11,6 +11,7 @@
 #include "document/document_fakes.h"
 #include "gui/context_menu.h"
 #include "gui/gui_fixtures.h"
+#include "gui/panel_view.h"
 #include "gui/panel_visual_factory.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/headless.h"
@@ -110,6 +111,16 @@ struct PanelFixture {
     root.DeleteChildren();
     root.SetDocOb(nullptr);
     SetDocumentVisualFactory(replaced);
+  }
+  // The container's view built into the root without a decorator (as the editor's), sized and
+  // open.
+  CMyView& OpenPanel(Rect viewRect = {0, 0, 400, 200}) {
+    root.SetFlag(visual_flags::kNoScrollDecorator, true);
+    container.BuildWindow(&root);
+    auto& view = dynamic_cast<CMyView&>(*root.children.front());
+    view.SetRect(viewRect);
+    root.Open();
+    return view;
   }
   StandIn& Add(Rect rect) {
     auto object = std::make_unique<StandIn>(rect);

@@ -35,15 +35,7 @@ TEST(BackgroundTilesTest, StartOnWholeTilesBelowTheClip) {
 }
 
 struct PanelViewTest : testing::Test, PanelFixture {
-  // The container's view built into the root (no decorator: the root has flag 0x100000), open.
-  CMyView& Build() {
-    root.SetFlag(visual_flags::kNoScrollDecorator, true);
-    container.BuildWindow(&root);
-    auto& view = dynamic_cast<CMyView&>(*root.children.front());
-    view.SetRect({0, 0, 400, 150});
-    root.Open();
-    return view;
-  }
+  CMyView& Build() { return OpenPanel({0, 0, 400, 150}); }
 };
 
 TEST_F(PanelViewTest, FollowsTheContainersNotices) {

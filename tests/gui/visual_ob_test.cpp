@@ -1,7 +1,10 @@
 // The visual tree: snap to grid, keeping children visible, presses and double clicks on the
-// 32-bit clock, focus order, hit tests, layers and the process-wide pointers.
+// 32-bit clock, focus order, hit tests, layers, the process-wide pointers, and Open and Close
+// when a child takes a sibling away.
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "document/cug.h"
 #include "document/document_services.h"
@@ -208,6 +211,52 @@ TEST(VisualObTest, NoticesOfTheDocumentObject) {
   module.AddListener(shown);
   module.Notify(notify_code::kGoingAway);
   EXPECT_EQ(parent.children, std::list<CVisualOb*>{&other});
+}
+
+// Under ASan: the walks over the children read none that a sibling's Open or Close deleted.
+TEST(VisualObTest, OpenAndCloseSkipChildrenThatASiblingTookAway) {
+  struct Taker : Leaf {
+    void Open() override {
+      Leaf::Open();
+      if (takes != nullptr) GetParent()->DeleteChild(std::exchange(takes, nullptr));
+    }
+    void Close() override {
+      Leaf::Close();
+      if (takesAtClose != nullptr) GetParent()->DeleteChild(std::exchange(takesAtClose, nullptr));
+    }
+    CVisualOb* takes = nullptr;
+    CVisualOb* takesAtClose = nullptr;
+  };
+  Group parent;
+  Taker& taker = parent.Add<Taker>({0, 0, 1, 1});
+  taker.takes = &parent.Add<Leaf>({0, 0, 1, 1});
+  taker.takesAtClose = &parent.Add<Leaf>({0, 0, 1, 1});
+  Leaf& kept = parent.Add<Leaf>({0, 0, 1, 1});
+  parent.Open();
+  EXPECT_EQ(parent.children.size(), 3u);
+  EXPECT_TRUE(kept.IsOpen());
+  parent.Close();
+  EXPECT_EQ(parent.children, (std::list<CVisualOb*>{&taker, &kept}));
+  EXPECT_FALSE(kept.IsOpen());
+
+  // A temporary child whose deletion deletes a later temporary one.
+  struct Owner : Leaf {
+    ~Owner() override {
+      if (owned != nullptr) parent->DeleteChild(owned);
+    }
+    CVisualOb* owned = nullptr;
+    CVisualOb* parent = nullptr;
+  };
+  Group group;
+  auto* owner = new Owner;
+  group.AddTemporaryChild(owner, false);
+  auto* owned = new Leaf;
+  group.AddTemporaryChild(owned, false);
+  owner->owned = owned;
+  owner->parent = &group;
+  group.Open();
+  group.Close();
+  EXPECT_TRUE(group.children.empty());
 }
 
 }  // namespace
