@@ -6,7 +6,9 @@
 //
 // Links can form loops (two scalers feeding each other), and a float that is not a number counts
 // as changed at every write: a notice that reaches a module already kMaxNesting notices deep in
-// its own handling is dropped, and no non-finite float is written on.
+// its own handling is dropped, and no non-finite float is written on. Links that branch could
+// still multiply the notices one change sets off, so after kMaxNoticesPerChange of them the
+// rest of that change is dropped too.
 
 #include <cmath>
 #include <string>
@@ -17,6 +19,7 @@
 class GuiSideModule : public CUG {
  public:
   static constexpr int kMaxNesting = 16;
+  static constexpr int kMaxNoticesPerChange = 65536;
 
   // What stands behind the features: an "in" is a variable that tells the module of its
   // changes, an "out" a control that tells it of changes of what it is attached to, a plain
@@ -59,5 +62,7 @@ class GuiSideModule : public CUG {
   }
 
  private:
+  bool MayHandle() const;
+
   int m_nesting = 0;
 };
