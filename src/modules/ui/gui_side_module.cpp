@@ -37,6 +37,12 @@ bool GuiSideModule::MayHandle() const {
   return m_nesting < kMaxNesting && (t_change.depth == 0 || t_change.handled < kMaxNoticesPerChange);
 }
 
+void GuiSideModule::OnLoaded() {
+  CUG::OnLoaded();
+  UpdateAutoLists();
+  UpdateOutput();
+}
+
 void GuiSideModule::UpgradeFromVersion(int version) {
   CUG::UpgradeFromVersion(version);
   UpdateFeaturePlugs();

@@ -39,6 +39,8 @@ class GuiSideModule : public CUG {
   using CUG::CUG;
 
   void AddFeaturePlugs() override { MakeFeaturePlugs(); }
+  // The plain module's, the automatic lists, then the outputs from the values stored.
+  void OnLoaded() final;
   // Older documents lack the plugs of later features.
   void UpgradeFromVersion(int version) override;
   // Each is dropped once this module is kMaxNesting deep in its own handling.
@@ -54,6 +56,8 @@ class GuiSideModule : public CUG {
   // or one of its own variables (the module's title goes to CUG first).
   virtual void HandleFeatureEvent(generic_control* control) = 0;
   virtual void HandleFeatureChanged(generic_variable* feature) = 0;
+  // What a module whose outputs follow its input recomputes at load.
+  virtual void UpdateOutput() {}
 
   // Writes only a finite number.
   template <class Target>

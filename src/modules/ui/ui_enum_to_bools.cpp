@@ -37,12 +37,6 @@ bool ui_enum_to_bools::GetFeature(int index, FeatureInfo& info) {
   return true;
 }
 
-void ui_enum_to_bools::OnLoaded() {
-  GuiSideModule::OnLoaded();
-  UpdateAutoLists();
-  UpdateOutputs();
-}
-
 ui_enum_to_bools::BoolOut* ui_enum_to_bools::ControlAt(int position) const {
   auto* plug = dynamic_cast<CPlugFeature4*>(GetPlugAt(position));
   return plug != nullptr ? dynamic_cast<BoolOut*>(plug->GetFeatureControl()) : nullptr;
@@ -55,7 +49,7 @@ bool ui_enum_to_bools::Carries(const generic_control* control) const {
   return false;
 }
 
-void ui_enum_to_bools::UpdateOutputs() {
+void ui_enum_to_bools::UpdateOutput() {
   BoolOut* const selected = ControlAt(m_list.GetValue() + 1);
   if (selected != nullptr) {
     selected->SetValue(true);
@@ -66,7 +60,7 @@ void ui_enum_to_bools::UpdateOutputs() {
 }
 
 void ui_enum_to_bools::HandleFeatureChanged(generic_variable* feature) {
-  if (feature == &m_list) UpdateOutputs();
+  if (feature == &m_list) UpdateOutput();
 }
 
 void ui_enum_to_bools::HandleFeatureEvent(generic_control* control) {

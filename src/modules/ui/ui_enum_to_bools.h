@@ -16,14 +16,14 @@ class ui_enum_to_bools : public GuiSideModule {
   // The list plug, then the first "Spare" output.
   void AddFeaturePlugs() override;
   bool GetFeature(int index, FeatureInfo& info) override;
-  void OnLoaded() override;
 
  protected:
   void HandleFeatureEvent(generic_control* control) override;
   void HandleFeatureChanged(generic_variable* feature) override;
+  // The output at plug position "List" + 1 on, then the one switched on before off.
+  void UpdateOutput() override;
 
  private:
-  void UpdateOutputs();
   // The bool control that the plug at the position carries; null when there is none.
   BoolOut* ControlAt(int position) const;
   // Whether one of this module's plugs still carries the control (a spare may have gone).

@@ -23,12 +23,6 @@ bool ui_float_to_bool::GetFeature(int index, FeatureInfo& info) {
   }
 }
 
-void ui_float_to_bool::OnLoaded() {
-  GuiSideModule::OnLoaded();
-  UpdateAutoLists();
-  UpdateOutput();
-}
-
 void ui_float_to_bool::HandleFeatureChanged(generic_variable* feature) {
   if (feature == &m_in) UpdateOutput();
 }

@@ -12,15 +12,13 @@ class ui_float_to_bool : public GuiSideModule {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   bool GetFeature(int index, FeatureInfo& info) override;
-  // The stored "In" reaches what "Out" is linked to.
-  void OnLoaded() override;
 
  protected:
   void HandleFeatureEvent(generic_control* control) override;
   void HandleFeatureChanged(generic_variable* feature) override;
+  void UpdateOutput() override { m_out.SetValue(m_in.GetValue() > 0.0f); }
 
  private:
-  void UpdateOutput() { m_out.SetValue(m_in.GetValue() > 0.0f); }
 
   FloatIn m_in{this};
   BoolOut m_out{this};

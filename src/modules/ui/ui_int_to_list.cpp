@@ -20,12 +20,6 @@ bool ui_int_to_list::GetFeature(int index, FeatureInfo& info) {
   }
 }
 
-void ui_int_to_list::OnLoaded() {
-  GuiSideModule::OnLoaded();
-  UpdateAutoLists();
-  UpdateOutput();
-}
-
 void ui_int_to_list::UpdateOutput() {
   const std::optional<long long> position = EnumPositionOf(Items(), m_in.GetValue());
   if (position && *position <= std::numeric_limits<short>::max()) m_out.SetValue(static_cast<short>(*position));

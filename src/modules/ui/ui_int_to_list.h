@@ -12,16 +12,15 @@ class ui_int_to_list : public GuiSideModule {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   bool GetFeature(int index, FeatureInfo& info) override;
-  void OnLoaded() override;
 
  protected:
   void HandleFeatureEvent(generic_control* control) override;
   void HandleFeatureChanged(generic_variable* feature) override;
-
- private:
   // "Out" := the position of the first item whose value is "In"; no such item (or a position
   // past what a list value holds) changes nothing.
-  void UpdateOutput();
+  void UpdateOutput() override;
+
+ private:
   std::string Items() const { return m_out.Attached().GetExtraData().list; }
 
   IntIn m_in{this};

@@ -38,6 +38,14 @@ CUG& LinkedScaler(GuiPatch& patch, Widgets& widgets, const char* lo, const char*
   return scaler;
 }
 
+// An "Int to List" whose "Out" drives the widgets' "Choice", with the items given.
+CUG& LinkedIntToList(GuiPatch& patch, Widgets& widgets, const char* items) {
+  widgets.choice.SetExtraData(items);
+  CUG& toList = patch.Add("Int to List");
+  GuiPatch::Link(toList, "Out", widgets, "Choice");
+  return toList;
+}
+
 float Unscaled(CUG& scaler) { return GuiPatch::Feature<FloatValue>(scaler, "Unscaled Value").GetValue(); }
 
 const EdgeCase kConverterCases[] = {
@@ -81,9 +89,7 @@ const EdgeCase kConverterCases[] = {
     {"int to list: values on the int side, positions on the list side",
      [](GuiPatch& patch) {
        Widgets& widgets = patch.AddWidgets();
-       widgets.choice.SetExtraData("All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
-       CUG& toList = patch.Add("Int to List");
-       GuiPatch::Link(toList, "Out", widgets, "Choice");
+       CUG& toList = LinkedIntToList(patch, widgets, "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
        GuiPatch::Set(toList, "In", "2");
        EXPECT_EQ(widgets.choice.GetValue(), 3);
        GuiPatch::Set(toList, "In", "99");
@@ -233,9 +239,7 @@ TEST(GuiSideConverters, ImageToFrameHoldsTheFrameToTheIntRange) {
 TEST(GuiSideConverters, IntToListFindsPositionsInTheWidestRangeByArithmetic) {
   GuiPatch patch;
   Widgets& widgets = patch.AddWidgets();
-  widgets.choice.SetExtraData("range -2147483648,2147483647");
-  CUG& toList = patch.Add("Int to List");
-  GuiPatch::Link(toList, "Out", widgets, "Choice");
+  CUG& toList = LinkedIntToList(patch, widgets, "range -2147483648,2147483647");
   GuiPatch::Set(toList, "In", "-2147483641");
   EXPECT_EQ(widgets.choice.GetValue(), 7);
   GuiPatch::Set(toList, "In", "5");
