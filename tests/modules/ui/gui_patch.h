@@ -8,11 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/document/project_fixture.h"
 #include "document/container.h"
 #include "document/cug.h"
 #include "document/line.h"
 #include "document/plug.h"
 #include "document/variable.h"
+#include "platform/archive/archive.h"
+#include "registry/module_info.h"
 
 namespace gui_side_test {
 
@@ -108,6 +111,31 @@ struct GuiPatch {
   }
 
   std::unique_ptr<CContainer> container;
+};
+
+// A project made in one document, stored and read by another, as a user saves and opens it.
+struct ReadBack {
+  ReadBack() { made.document.OnNewDocument(); }
+  CContainer& Root() { return *made.document.GetRootContainer(); }
+  CUG& Add(const char* type) { return dynamic_cast<CUG&>(Root().AddObject(CDocOb::CreateByName(type))); }
+  // The root of the project as read.
+  CContainer& Read() {
+    platform::archive::Archive stored = platform::archive::Archive::Storing();
+    made.document.StoreDocument(stored);
+    platform::archive::Archive ar = platform::archive::Archive::Loading(stored.TakeBytes());
+    if (!read.document.ReadDocument(ar)) throw std::logic_error("the project does not read");
+    return *read.document.GetRootContainer();
+  }
+  // The first module of the type in the container.
+  static CUG& Find(CContainer& container, const std::string& type) {
+    for (CUG* module : container.Modules()) {
+      if (module->GetModuleType() != nullptr && module->GetModuleType()->GetUniqueName() == type) return *module;
+    }
+    throw std::logic_error("no module of the type " + type);
+  }
+
+  docbase_test::TestDocument made;
+  docbase_test::TestDocument read;
 };
 
 using FloatValue = variable<float, ExtraData_none>;

@@ -248,19 +248,20 @@ TEST(GuiSideConverters, IntToListFindsPositionsInTheWidestRangeByArithmetic) {
   EXPECT_EQ(GuiPatch::Feature<IntValue>(toList, "In").GetValue(), -2147483648 + 32767);
 }
 
-TEST(GuiSideConverters, ListToBoolsKeepsOnTheOutputItSwitchedOnAgain) {
-  // As at load: the link to a true bool selects its output before the load's own update.
-  GuiPatch patch;
-  CUG& bools = patch.Add("List To Bools");
-  Widgets& first = patch.AddWidgets();
-  Widgets& second = patch.AddWidgets();
-  second.on.SetValue(true);
-  GuiPatch::Link(bools, "Spare", first, "Switch");
-  GuiPatch::Link(bools, "Spare", second, "Switch");
-  ASSERT_EQ(GuiPatch::Feature<ListValue>(bools, "List").GetValue(), 1);
-  bools.OnLoaded();
-  EXPECT_TRUE(second.on.GetValue());
-  EXPECT_FALSE(first.on.GetValue());
+TEST(GuiSideConverters, ListToBoolsKeepsOnTheOutputItSwitchedOnAtLoad) {
+  // Its second output is linked to a true bool, its list stored at 0: linking at load selects
+  // the second output before the load's own update selects it again.
+  // The targets are read first, so they hold their stored values when the links come.
+  ReadBack project;
+  CUG& targets = project.Add("Increment2");  // whose step inputs are two bool variables
+  CUG& bools = project.Add("List To Bools");
+  GuiPatch::Set(targets, "Decrement", "1");
+  GuiPatch::Link(bools, "Spare", targets, "Increment");
+  GuiPatch::Link(bools, "Spare", targets, "Decrement");
+  GuiPatch::Feature<ListValue>(bools, "List").SetValueNoNotify(0);
+  CUG& loaded = ReadBack::Find(project.Read(), "Increment2");
+  EXPECT_TRUE(GuiPatch::Feature<BoolValue>(loaded, "Decrement").GetValue());
+  EXPECT_FALSE(GuiPatch::Feature<BoolValue>(loaded, "Increment").GetValue());
 }
 
 TEST(GuiSideConverters, ListToBoolsForgetsAnOutputThatWent) {

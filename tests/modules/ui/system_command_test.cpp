@@ -7,17 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/document/project_fixture.h"
 #include "gui_patch.h"
 #include "modules/ui/ui_system_command.h"
-#include "platform/archive/archive.h"
 #include "platform/os/paths.h"
 #include "platform/os/temp_folder.h"
-#include "registry/module_info.h"
 #include "support/started_commands.h"
 
 namespace gui_side_test {
@@ -116,44 +112,26 @@ TEST_F(SystemCommandTest, AReleaseOpensOrPrintsTheFileAsGivenInTheHostsFolder) {
   EXPECT_TRUE(both[0].program == "lp" || both[1].program == "lp");
 }
 
-CUG& FindModule(CContainer& container, const std::string& type) {
-  for (CUG* module : container.Modules()) {
-    if (module->GetModuleType() != nullptr && module->GetModuleType()->GetUniqueName() == type) return *module;
-  }
-  throw std::logic_error("no module of the type " + type);
-}
-
 TEST_F(SystemCommandTest, ATriggerSettlingWhileADocumentOrAPasteIsReadStartsNothing) {
   // A stored "1" on a trigger linked to a false output. The command is read first, so the
   // output's value reaches the trigger when the other module is told it was loaded: a fall.
-  std::vector<std::uint8_t> project;
-  {
-    docbase_test::TestDocument fixture;
-    fixture.document.OnNewDocument();
-    CContainer& root = *fixture.document.GetRootContainer();
-    auto& command = dynamic_cast<CUG&>(root.AddObject(CDocOb::CreateByName("System Command2")));
-    auto& toBool = dynamic_cast<CUG&>(root.AddObject(CDocOb::CreateByName("Float To Bool")));
-    GuiPatch::Set(command, "Command", "4");
-    GuiPatch::Set(command, "Filename", "docs/a b.pdf");
-    GuiPatch::Set(command, "Trigger", "1");
-    GuiPatch::Link(toBool, "Out", command, "Trigger");
-    GuiPatch::Feature<FloatValue>(toBool, "In").SetValueNoNotify(0.0f);
-    // The same through the clipboard.
-    toBool.SetSelected(true, false);
-    command.SetSelected(true, false);
-    ASSERT_TRUE(root.CopySelection());
-    root.Paste(-1, -1, view_kind::kStructure);
-    platform::archive::Archive ar = platform::archive::Archive::Storing();
-    fixture.document.StoreDocument(ar);
-    project = ar.TakeBytes();
-  }
-  docbase_test::TestDocument fixture;
-  platform::archive::Archive ar = platform::archive::Archive::Loading(std::move(project));
-  ASSERT_TRUE(fixture.document.ReadDocument(ar));
-  CContainer& root = *fixture.document.GetRootContainer();
-  CUG& toBool = FindModule(root, "Float To Bool");
-  GuiPatch::Set(toBool, "In", "5");
-  GuiPatch::Set(toBool, "In", "0");
+  ReadBack project;
+  CUG& command = project.Add("System Command2");
+  CUG& toBool = project.Add("Float To Bool");
+  GuiPatch::Set(command, "Command", "4");
+  GuiPatch::Set(command, "Filename", "docs/a b.pdf");
+  GuiPatch::Set(command, "Trigger", "1");
+  GuiPatch::Link(toBool, "Out", command, "Trigger");
+  GuiPatch::Feature<FloatValue>(toBool, "In").SetValueNoNotify(0.0f);
+  // The same through the clipboard.
+  toBool.SetSelected(true, false);
+  command.SetSelected(true, false);
+  ASSERT_TRUE(project.Root().CopySelection());
+  project.Root().Paste(-1, -1, view_kind::kStructure);
+
+  CUG& loaded = ReadBack::Find(project.Read(), "Float To Bool");
+  GuiPatch::Set(loaded, "In", "5");
+  GuiPatch::Set(loaded, "In", "0");
   const auto started = Started(1);
   ASSERT_EQ(started.size(), 1u) << "only the later release";
   EXPECT_EQ(started[0].words, Words{"docs/a b.pdf"});
