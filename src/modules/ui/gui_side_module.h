@@ -43,7 +43,8 @@ class GuiSideModule : public CUG {
   void OnLoaded() final;
   // Older documents lack the plugs of later features.
   void UpgradeFromVersion(int version) override;
-  // Each is dropped once this module is kMaxNesting deep in its own handling.
+  // Each is dropped once this module is kMaxNesting deep in its own handling, or once the change
+  // that set it off has set off kMaxNoticesPerChange.
   void OnFeatureEvent(generic_control* control) final;
   void OnFeatureChanged(generic_variable* feature) final;
 
