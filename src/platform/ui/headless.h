@@ -39,7 +39,8 @@ class HeadlessScreen {
   void Key(unsigned vk, int repeats = 0);
   void KeyDown(unsigned vk) { m_screen->KeyEvent(vk, true, m_screen->TranslateKey(vk)); }
   void KeyUp(unsigned vk) { m_screen->KeyEvent(vk, false, 0); }
-  // Each byte typed as its key, with Shift for capitals.
+  // Each byte typed as its key (a comma, minus or full stop as the main keyboard's), with Shift
+  // for capitals.
   void Type(const std::string& text);
 
   // The tracked menu: its items (empty when none is open), a choice by id or by position, or

@@ -345,7 +345,13 @@ unsigned Screen::TranslateKey(unsigned vk) const {
   if (vk >= 'A' && vk <= 'Z') return control ? vk - 'A' + 1 : shift ? vk : vk - 'A' + 'a';
   if (control) return 0;
   if (vk >= '0' && vk <= '9') return shift ? static_cast<unsigned char>(")!@#$%^&*("[vk - '0']) : vk;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
   switch (vk) {
+    case VK_OEM_COMMA: return shift ? '<' : ',';
+    case VK_OEM_MINUS: return shift ? '_' : '-';
+    case VK_OEM_PERIOD: return shift ? '>' : '.';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
     case VK_SPACE:
     case VK_TAB:
     case VK_RETURN:
