@@ -1,6 +1,7 @@
 #include "platform/ui/menu.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
@@ -21,6 +22,8 @@ constexpr int kWheelRows = 3;
 int ItemHeight() { return DefaultGuiFont()->Height() + 4; }
 
 }  // namespace
+
+int MenuHeightFor(int items) { return static_cast<int>(std::clamp<std::int64_t>(2 + std::int64_t{std::max(0, items)} * ItemHeight(), 0, INT32_MAX)); }
 
 MenuPopup* TrackedMenu() { return g_tracked != nullptr && !g_tracked->Closed() ? g_tracked : nullptr; }
 
@@ -77,7 +80,7 @@ MenuPopup::MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Wind
     : m_items(std::move(items)), m_owner(owner) {
   gfx::Font& font = *DefaultGuiFont();
   std::int64_t width = 0;
-  std::int64_t height = 2;
+  std::int64_t height = MenuHeightFor(0);
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     width = std::max<std::int64_t>(width, font.TextExtent(m_items[i].text).cx);
     height += RowHeight(i);

@@ -90,6 +90,9 @@ class MenuPopup : public Popup {
   bool m_dismissing = false;  // pressed outside: dismissed at the release
 };
 
+// The height of a popup of that many text items, its frame included.
+int MenuHeightFor(int items);
+
 // The menu open in the process, or null.
 MenuPopup* TrackedMenu();
 // Tracks items as the process's one menu; at is a screen point.
