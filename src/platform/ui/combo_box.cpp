@@ -90,7 +90,7 @@ void ComboBox::ShowDropDown(bool show) {
   Rect r;
   GetWindowRect(&r);
   TrackMenuItems(std::move(items), {r.left, r.bottom}, *this,
-                 {static_cast<int>(r.Width()), std::max(m_listHeight, 1), m_selected});
+                 {static_cast<int>(r.Width()), std::max(m_listHeight, 1), m_selected, static_cast<int>(r.Height())});
 }
 
 void ComboBox::Select(int index) {
