@@ -40,10 +40,7 @@ void HeadlessScreen::Key(unsigned vk, int repeats) {
   KeyUp(vk);
 }
 
-namespace {
-
-// The key of a character that is not its own key code (letters are their capitals).
-unsigned KeyOf(char c) {
+unsigned KeyForCharacter(char c) {
   switch (c) {
     case ',': return VK_OEM_COMMA;
     case '-': return VK_OEM_MINUS;
@@ -52,12 +49,10 @@ unsigned KeyOf(char c) {
   }
 }
 
-}  // namespace
-
 void HeadlessScreen::Type(const std::string& text) {
   for (const char c : text) {
     const bool upper = c >= 'A' && c <= 'Z';
-    const unsigned vk = KeyOf(c);
+    const unsigned vk = KeyForCharacter(c);
     if (upper) KeyDown(VK_SHIFT);
     Key(vk);
     if (upper) KeyUp(VK_SHIFT);

@@ -15,6 +15,10 @@ namespace platform::ui {
 
 inline constexpr Point kHeadlessOrigin{1000, 700};
 
+// The key that types the byte: a letter's capital, a comma, minus or full stop of the main
+// keyboard, else the byte's own code.
+unsigned KeyForCharacter(char c);
+
 class HeadlessScreen {
  public:
   HeadlessScreen(int width, int height, const WindowClass& rootClass = {});

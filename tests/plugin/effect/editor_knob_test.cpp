@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "modules/ui/ctl_slider.h"
@@ -17,12 +16,6 @@
 
 namespace effect_test {
 namespace {
-
-std::string Display(AEffect* e, VstInt32 index) {
-  char text[64] = {};
-  e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f);
-  return text;
-}
 
 // The buffer as the idle left it equals a repaint of the whole editor: nothing waits for a
 // later pump.
@@ -58,7 +51,7 @@ TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   const int automatedBefore = DemoEffect::Automations(0);
   demo.DragDown(BelowCentre(knob), 30);
   EXPECT_NEAR(e->getParameter(e, 0), 0.45f, 1e-6);
-  EXPECT_EQ(Display(e, 0), "5.600");
+  EXPECT_EQ(demo.Display(0), "5.600");
   EXPECT_GT(DemoEffect::Automations(0), automatedBefore);
   demo.Run(2);
   auto* engine = dynamic_cast<ug_slider*>(cutoff->GetEngineObject());

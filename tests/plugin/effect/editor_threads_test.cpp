@@ -1,17 +1,19 @@
 // Two instances of the demo, each on a thread of its own as two hosts' window threads, open,
 // pump, paint and close a headless editor ten times while a third thread plays one of them:
 // the panel's process-wide state (the visual factory, the paint tile, the skins) is shared by
-// both editors; and a knob dragged on one editor while the audio runs and a host thread sets
-// its parameter. The effects are made in the program, with the demo project as the ".dat"
-// beside it.
+// both editors; a knob dragged on one editor while the audio runs and a host thread sets its
+// parameter; and a field and a list committing meanwhile. The effects are made in the program,
+// with the demo project as the ".dat" beside it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <latch>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "document/plug.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/ui/headless.h"
 #include "plugin/effect/demo_editor.h"
@@ -19,7 +21,9 @@
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/no_display.h"
+#include "platform/ui/messages.h"
 #include "widgets/bitmap_control.h"
+#include "widgets/param_controls.h"
 
 namespace effect_test {
 namespace {
@@ -120,6 +124,64 @@ TEST(EditorThreadsTest, AKnobDraggedWhileTheAudioRunsAndTheHostSetsItsParameter)
   demo.Run(1);
   demo.Dispatch(effEditIdle);
   EXPECT_EQ(knob.GetDrawOffset(), 16 * kKnobFrameSide) << "the host's last value shows";
+}
+
+// A window thread commits typed values from "Cutoff"'s field and choices from the oscillator's
+// "Waveform" list while the audio thread plays and a host thread sets "Cutoff"; afterwards the
+// last choice holds and the host's value shows at the next idle.
+TEST(EditorThreadsTest, AFieldAndAListCommitWhileTheAudioRunsAndTheHostSetsAParameter) {
+  DemoEffect demo;
+  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+  ASSERT_TRUE(demo.OpenEditor());
+  Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
+  CUG* oscillator = ModuleOf(demo.Editor(), "Oscillator");
+  ASSERT_TRUE(cutoff != nullptr && oscillator != nullptr && oscillator->GetPlug("Waveform") != nullptr);
+  CPlug2& waveform = *oscillator->GetPlug("Waveform");
+  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(demo.Editor(), *cutoff, {24, 40}));
+  auto* list = dynamic_cast<CMyCombobox*>(&AddEditor(demo.Editor(), waveform, {24, 70}));
+  ASSERT_TRUE(field != nullptr && list != nullptr);
+  demo.Dispatch(effEditIdle);
+  const Rect f = field->GetRectInWindow();
+  const Rect l = list->GetRectInWindow();
+  const std::string waveformBefore = waveform.GetValueText();
+  AEffect* e = demo.Record();
+
+  std::latch go(3);
+  std::atomic<bool> committing{true};
+  std::thread audio([&] {
+    go.arrive_and_wait();
+    while (committing.load()) demo.Run(1);
+    demo.Run(1);  // the last commit reaches the engine before the host's value below
+  });
+  std::thread host([&] {
+    go.arrive_and_wait();
+    for (int i = 0; committing.load(); ++i) e->setParameter(e, 0, static_cast<float>(i % 11) / 10.0f);
+  });
+  std::thread window([&] {
+    go.arrive_and_wait();
+    // An odd count: the list ends one item below where it began.
+    for (int round = 0; round < 11; ++round) {
+      demo.Click({f.left + 3, f.top + 3});
+      demo.Input().Type(round % 2 == 0 ? "3.5" : "9");
+      demo.Input().Key(platform::ui::VK_TAB);
+      demo.Dispatch(effEditIdle);
+      demo.Click({l.left + 3, l.top + 3});  // drops the list
+      demo.Input().Key(round % 2 == 0 ? platform::ui::VK_DOWN : platform::ui::VK_UP);
+      demo.Input().Key(platform::ui::VK_RETURN);
+      demo.Dispatch(effEditIdle);
+    }
+    committing.store(false);
+  });
+  window.join();
+  host.join();
+  audio.join();
+
+  EXPECT_EQ(waveform.GetValueText(), std::to_string(std::stoi(waveformBefore) + 1));
+  EXPECT_EQ(list->GetItemData(list->GetCurSel()), std::stoi(waveformBefore) + 1);
+  e->setParameter(e, 0, 0.25f);
+  demo.Run(1);
+  demo.Dispatch(effEditIdle);
+  EXPECT_EQ(field->GetWindowText(), "4.00") << "the host's last value shows";
 }
 
 }  // namespace
