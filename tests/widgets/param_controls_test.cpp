@@ -91,8 +91,10 @@ class ParamControlsTest : public BitmapFixture {
 
 TEST_F(ParamControlsTest, AComboBoxOffersTheListAndSendsTheChosenItemsValue) {
   TestParameter channel{PT_ENUM, "All=-1,1,2", "0"};
+  channel.hint = "MIDI channel";
   auto& combo = AddAt<CMyCombobox>(factory.CreateListEditor(channel, 4), {10, 10});
   Open();
+  EXPECT_EQ(TipOver(combo), "MIDI channel");
   ASSERT_EQ(combo.GetCount(), 3);
   const std::vector<std::pair<std::string, int>> items{{"All", -1}, {"1", 0}, {"2", 1}};
   for (int i = 0; i < 3; ++i) {
@@ -111,6 +113,12 @@ TEST_F(ParamControlsTest, AComboBoxOffersTheListAndSendsTheChosenItemsValue) {
   channel.NotifyListChanged();
   ASSERT_EQ(combo.GetCount(), 4);
   EXPECT_EQ(combo.GetCurSel(), 2) << "the value stays selected in the new list";
+
+  // Made a listener of the parameter too, as a list entry's panel does, it stops listening when
+  // it goes.
+  channel.AddListener(&combo);
+  window.DeleteChild(&combo);
+  channel.SetValueText("1");  // tells nobody that has gone
 }
 
 TEST_F(ParamControlsTest, AComboBoxFillsAtMostItsLimitFromAHugeRange) {
