@@ -81,8 +81,6 @@ void CMyCombobox::SelectValue(int value) {
   SetCurSel(0);
 }
 
-std::string CMyCombobox::GetToolTipText() { return GetParameter() != nullptr ? GetParameter()->GetHint() : std::string(); }
-
 void CMyCombobox::Open() {
   // The font first: the field's height follows it.
   SetFont(SkinOf(*this).GetFont(kEditFontCategory), false);
@@ -94,8 +92,7 @@ void CMyCombobox::Open() {
     SetFlag(visual_flags::kHasToolTip, true);
   }
   CWndOb::Open();
-  if (ui::IsWindow(this)) m_toolTip.Create(*this);
-  m_toolTip.Activate(true);
+  EnableTips();
 }
 
 void CMyCombobox::SetRect(const Rect& rect) {
@@ -124,20 +121,10 @@ void CMyCombobox::OnListChanged() {
 }
 
 void CMyCombobox::OnLButtonDown(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::buttonDown, m_toolTip);
+  RelayToTip(ui::ToolTip::Relay::buttonDown);
   SetFocus();
   ComboBox::OnLButtonDown(flags, point);
   NotifyClicked();
-}
-
-void CMyCombobox::OnLButtonUp(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::buttonUp, m_toolTip);
-  ComboBox::OnLButtonUp(flags, point);
-}
-
-void CMyCombobox::OnMouseMove(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::move, m_toolTip);
-  ComboBox::OnMouseMove(flags, point);
 }
 
 void CMyCombobox::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
@@ -149,11 +136,6 @@ bool CMyCombobox::OnReflectedCommand(int code) {
   generic_parameter* parameter = GetParameter();
   if (parameter != nullptr && GetCurSel() != ui::CB_ERR) parameter->SetValueText(std::to_string(GetItemData(GetCurSel())));
   return true;
-}
-
-int CMyCombobox::OnToolHitTest(Point point, ui::ToolInfo* tool) const {
-  // The layer's hit test is const; the visual walk is not.
-  return const_cast<CMyCombobox&>(*this).ToolHitTest(point, *tool) != nullptr ? kVisualToolId : -1;
 }
 
 // ---- CMyEdit
@@ -179,8 +161,6 @@ void CMyEdit::CommitText() {
   parameter->SetValueText(text.substr(0, std::min(text.size(), kMaxCommit)));
 }
 
-std::string CMyEdit::GetToolTipText() { return GetParameter() != nullptr ? GetParameter()->GetHint() : std::string(); }
-
 void CMyEdit::Open() {
   const std::uint32_t style = kChildStyle | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_AUTOHSCROLL |
                               (HasFlag(visual_flags::kReadOnly) ? ui::ES_READONLY : 0);
@@ -196,8 +176,7 @@ void CMyEdit::Open() {
     SetWindowText(parameter->GetValueText());
     m_changed = false;
   }
-  if (ui::IsWindow(this)) m_toolTip.Create(*this);
-  m_toolTip.Activate(true);
+  EnableTips();
 }
 
 Point CMyEdit::GetPreferredSize() {
@@ -228,22 +207,12 @@ void CMyEdit::SetParameter(generic_parameter* parameter) {
 }
 
 void CMyEdit::OnLButtonDown(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::buttonDown, m_toolTip);
+  RelayToTip(ui::ToolTip::Relay::buttonDown);
   const bool focused = ui::GetFocus() == this;
   Edit::OnLButtonDown(flags, point);
   // The press that brings the focus keeps all selected, so that typing replaces the value.
   if (!focused && ui::GetFocus() == this) SetSel(0, -1);
   NotifyClicked();
-}
-
-void CMyEdit::OnLButtonUp(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::buttonUp, m_toolTip);
-  Edit::OnLButtonUp(flags, point);
-}
-
-void CMyEdit::OnMouseMove(unsigned flags, Point point) {
-  RelayToolTipMessage(ui::ToolTip::Relay::move, m_toolTip);
-  Edit::OnMouseMove(flags, point);
 }
 
 void CMyEdit::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
@@ -270,11 +239,6 @@ bool CMyEdit::OnReflectedCommand(int code) {
   if (code != ui::EN_CHANGE) return false;
   m_changed = true;
   return true;
-}
-
-int CMyEdit::OnToolHitTest(Point point, ui::ToolInfo* tool) const {
-  // The layer's hit test is const; the visual walk is not.
-  return const_cast<CMyEdit&>(*this).ToolHitTest(point, *tool) != nullptr ? kVisualToolId : -1;
 }
 
 // ---- CMySliderCtrl

@@ -3,7 +3,7 @@
 // vertical track bar and a spin button beside a text field. Each is a control of the window
 // layer, the window object that places it on the panel, and a watcher of the parameter. They
 // take the "control_edit" font of the skin; without a parameter they show nothing of a value and
-// send nothing. The drop-down list and the text field show the parameter's hint as their tip.
+// send nothing.
 
 #include <cstddef>
 #include <string>
@@ -18,7 +18,42 @@
 
 inline constexpr const char* kEditFontCategory = "control_edit";
 
-class CMyCombobox : public platform::ui::ComboBox, public CWndOb, public ParamWatcher {
+// A control of the window layer, its window object and its parameter's watcher, that shows the
+// parameter's hint as its tip: its mouse messages reach its own tooltip first, and it is found
+// under the pointer when the tip asks for its text.
+template <class Control>
+class HintedControl : public Control, public CWndOb, public ParamWatcher {
+ public:
+  std::string GetToolTipText() override { return GetParameter() != nullptr ? GetParameter()->GetHint() : std::string(); }
+  bool WantsMouse() const override { return true; }
+
+  void OnLButtonUp(unsigned flags, Point point) override {
+    RelayToTip(platform::ui::ToolTip::Relay::buttonUp);
+    Control::OnLButtonUp(flags, point);
+  }
+  void OnMouseMove(unsigned flags, Point point) override {
+    RelayToTip(platform::ui::ToolTip::Relay::move);
+    Control::OnMouseMove(flags, point);
+  }
+  int OnToolHitTest(Point point, platform::ui::ToolInfo* tool) const override {
+    // The layer's hit test is const; the visual walk is not.
+    return const_cast<HintedControl&>(*this).ToolHitTest(point, *tool) != nullptr ? kVisualToolId : -1;
+  }
+  bool OnToolTipNeedText(platform::ui::ToolTipNeedText& request) override { return CWndOb::OnToolTipNeedText(request); }
+
+ protected:
+  void RelayToTip(platform::ui::ToolTip::Relay message) { RelayToolTipMessage(message, m_toolTip); }
+  // At Open: the tooltip on the window (again once an earlier window has gone), enabled.
+  void EnableTips() {
+    if (platform::ui::IsWindow(this)) m_toolTip.Create(*this);
+    m_toolTip.Activate(true);
+  }
+
+ private:
+  platform::ui::ToolTip m_toolTip;
+};
+
+class CMyCombobox : public HintedControl<platform::ui::ComboBox> {
  public:
   static constexpr int kControlId = 33;
   // The window's rect is the visual's this much taller, for the open list, unless a number of
@@ -39,13 +74,10 @@ class CMyCombobox : public platform::ui::ComboBox, public CWndOb, public ParamWa
   // The first item of that value, else the first item.
   void SelectValue(int value);
 
-  std::string GetToolTipText() override;
   void Open() override;
   // The window follows with the open list's height below it.
   void SetRect(const Rect& rect) override;
   Point GetPreferredSize() override;
-  // Found under the pointer, for its tip.
-  bool WantsMouse() const override { return true; }
 
   void OnValueChanged() override;
   // The selected value stays selected in the new list.
@@ -53,13 +85,9 @@ class CMyCombobox : public platform::ui::ComboBox, public CWndOb, public ParamWa
 
   // ---- Window messages
   void OnLButtonDown(unsigned flags, Point point) override;
-  void OnLButtonUp(unsigned flags, Point point) override;
-  void OnMouseMove(unsigned flags, Point point) override;
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
   // A new choice sends the item's value.
   bool OnReflectedCommand(int code) override;
-  int OnToolHitTest(Point point, platform::ui::ToolInfo* tool) const override;
-  bool OnToolTipNeedText(platform::ui::ToolTipNeedText& request) override { return CWndOb::OnToolTipNeedText(request); }
 
  private:
   // The window's rect: the field at the visual's place and the list below it.
@@ -67,10 +95,9 @@ class CMyCombobox : public platform::ui::ComboBox, public CWndOb, public ParamWa
 
   int m_widthInChars = 3;
   int m_listLines = 0;
-  platform::ui::ToolTip m_toolTip;
 };
 
-class CMyEdit : public platform::ui::Edit, public CWndOb, public ParamWatcher {
+class CMyEdit : public HintedControl<platform::ui::Edit> {
  public:
   static constexpr int kControlId = 1;
   // A commit sends at most this many characters.
@@ -87,10 +114,8 @@ class CMyEdit : public platform::ui::Edit, public CWndOb, public ParamWatcher {
   void CommitText();
   bool HasChanged() const { return m_changed; }
 
-  std::string GetToolTipText() override;
   void Open() override;
   Point GetPreferredSize() override;
-  bool WantsMouse() const override { return true; }
 
   void OnValueChanged() override;
   // Read-only while the parameter's value is not editable.
@@ -100,8 +125,6 @@ class CMyEdit : public platform::ui::Edit, public CWndOb, public ParamWatcher {
 
   // ---- Window messages
   void OnLButtonDown(unsigned flags, Point point) override;
-  void OnLButtonUp(unsigned flags, Point point) override;
-  void OnMouseMove(unsigned flags, Point point) override;
   // Tab and Enter move the focus; other characters edit.
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
   // Selects all.
@@ -109,14 +132,11 @@ class CMyEdit : public platform::ui::Edit, public CWndOb, public ParamWatcher {
   // Sends a typed text.
   void OnKillFocus(platform::ui::Window* next) override;
   bool OnReflectedCommand(int code) override;
-  int OnToolHitTest(Point point, platform::ui::ToolInfo* tool) const override;
-  bool OnToolTipNeedText(platform::ui::ToolTipNeedText& request) override { return CWndOb::OnToolTipNeedText(request); }
 
  private:
   int m_widthInChars = -1;
   int m_kind;
   bool m_changed = false;  // typed in since the text was last set
-  platform::ui::ToolTip m_toolTip;
 };
 
 class CMySliderCtrl : public platform::ui::TrackBar, public CWndOb, public ParamWatcher {

@@ -118,16 +118,21 @@ TEST_F(X11Test, InputArrivesInEditorCoordinates) {
                               "wheel 120 0 20,20"}));
 }
 
-TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
-  XHost host;
-  Editor editor(host, true);
-  Probe probe(editor.screen->Root());
+// The server's focus in the editor and the layer's on a, its log cleared.
+void FocusA(XHost& host, Editor& editor, Probe& probe) {
   host.Move(20, 20);
   host.Button(1, true);
   host.Button(1, false);
   editor.Settle();
   probe.a.SetFocus();
   probe.a.log.clear();
+}
+
+TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  FocusA(host, editor, probe);
   host.Key(XK_a, true);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < until) editor.Settle(1);
@@ -150,12 +155,7 @@ TEST_F(X11Test, TheKeysOfANumberGiveTheirCharacters) {
   XHost host;
   Editor editor(host, true);
   Probe probe(editor.screen->Root());
-  host.Move(20, 20);
-  host.Button(1, true);
-  host.Button(1, false);
-  editor.Settle();
-  probe.a.SetFocus();
-  probe.a.log.clear();
+  FocusA(host, editor, probe);
   for (const unsigned long key : {XK_minus, XK_7, XK_period, XK_comma, XK_5}) {
     host.Key(key, true);
     host.Key(key, false);

@@ -7,7 +7,7 @@
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
 #include "platform/ui/messages.h"
-#include "plugin/effect/demo_editor.h"
+#include "plugin/effect/demo_editor_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/golden.h"
 #include "widgets/param_controls.h"
@@ -15,14 +15,11 @@
 namespace effect_test {
 namespace {
 
-TEST(EditorEditBoxTest, TypedValueHostValueAndProgramChangeThroughTheRealEditor) {
-  DemoEffect demo;
-  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+using EditorEditBoxTest = DemoEditorTest;
+
+TEST_F(EditorEditBoxTest, TypedValueHostValueAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
-  ASSERT_TRUE(demo.OpenEditor());
   ov_vst_editor& editor = demo.Editor();
-  Ctl_Slider* cutoff = SliderOf(editor, "Cutoff");
-  ASSERT_NE(cutoff, nullptr);
   auto* field = dynamic_cast<CMyEdit*>(&AddEditor(editor, *cutoff, {24, 40}));
   ASSERT_NE(field, nullptr) << "a double's editor is a field";
   demo.Dispatch(effEditIdle);

@@ -9,7 +9,7 @@
 
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
-#include "plugin/effect/demo_editor.h"
+#include "plugin/effect/demo_editor_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/golden.h"
 #include "widgets/bitmap_control.h"
@@ -34,14 +34,11 @@ namespace {
   return ::testing::AssertionFailure() << "the idle left part of the editor unpainted";
 }
 
-TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
-  DemoEffect demo;
-  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+using EditorKnobTest = DemoEditorTest;
+
+TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
-  ASSERT_TRUE(demo.OpenEditor());
   ov_vst_editor& editor = demo.Editor();
-  Ctl_Slider* cutoff = SliderOf(editor, "Cutoff");
-  ASSERT_NE(cutoff, nullptr);
   CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 10});
   demo.Dispatch(effEditIdle);
   ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's knob_med";
