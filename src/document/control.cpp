@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/utility.h"
 #include "document/container.h"
 #include "document/document_version.h"
 #include "document/line.h"
@@ -149,6 +150,11 @@ void CControl::SetName(const std::string& name) {
 void CControl::OnAppearanceChanged() {
   if (CContainer* parent = GetParent()) parent->Notify(notify_code::kPlugsChanged, static_cast<CDocOb*>(this));
   UpdateDisplay();
+}
+
+int CControl::GetAppearance() const {
+  const CPlug2* plug = GetPlug("Appearance");
+  return plug != nullptr ? StringToInt(plug->GetValue(), 10) : 0;
 }
 
 std::unique_ptr<ug_base> CControl::CreateEngineObject() {

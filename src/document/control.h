@@ -111,6 +111,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void SetHint(const std::string& hint);
   // Code 14 to the parent container, then UpdateDisplay.
   void OnAppearanceChanged();
+  // "Appearance" as a decimal number; 0 without that plug.
+  int GetAppearance() const;
 
   // 1 without a plug "Ignore Program Change" or with it on; otherwise kPatchCount.
   int GetPatchCount() const;

@@ -58,6 +58,11 @@ void MultiLine::FitRectToPoints() {
   SetRect({ClampToInt32(r.left + left), ClampToInt32(r.top + top), ClampToInt32(r.left + right), ClampToInt32(r.top + bottom)});
 }
 
+Point MultiLine::GetPreferredSize() {
+  const Rect r = GetRect();
+  return {ClampToInt32(r.Width()), ClampToInt32(r.Height())};
+}
+
 void MultiLine::Open() {
   FitRectToPoints();
   CPaintObject::Open();

@@ -26,6 +26,8 @@ class MultiLine : public CPaintObject {
   // the points are made relative to it. Nothing without points.
   void FitRectToPoints();
   void Open() override;
+  // The box its points need (once fitted), so that a layout keeps it whole.
+  Point GetPreferredSize() override;
   int GetLayer() const override { return 0; }
   // Inside the client area and within (pen width + 2) / 2 of a segment.
   bool HitTest(Point point) override;

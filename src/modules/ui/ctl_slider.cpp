@@ -4,8 +4,12 @@
 
 #include "base/utility.h"
 #include "document/plug.h"
+#include "document/visual_factory.h"
 #include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"
+#include "widgets/bitmap_control.h"
+#include "widgets/buttons.h"
+#include "widgets/param_controls.h"
 
 const platform::archive::ClassRecord Ctl_Slider::kClassRecord =
     platform::archive::ClassRecord::For<Ctl_Slider>("Ctl_Slider", 1);
@@ -30,9 +34,63 @@ bool SnapsToEnds(int appearance) {
   }
 }
 
+constexpr int kReadoutStyle = 3;
+constexpr int kReadoutChars = 5;
+
+// The skin image of a bitmap appearance; null for the others.
+const char* ImageOf(int appearance) {
+  switch (appearance) {
+    case Ctl_Slider::kVertSlider: return "vslider_med";
+    case Ctl_Slider::kHorizSlider: return "hslider_med";
+    case Ctl_Slider::kKnob: return "knob_med";
+    case Ctl_Slider::kButton:
+    case Ctl_Slider::kButtonToggle: return "button";
+    case Ctl_Slider::kSmallKnob: return "knob_sm";
+    case Ctl_Slider::kSmallButton:
+    case Ctl_Slider::kSmallButtonToggle: return "button_sm";
+    default: return nullptr;
+  }
+}
+
+// The value widget of the appearance; null outside the table.
+CVisualOb* NewValueWidget(Ctl_Slider& slider, int appearance) {
+  if (appearance == Ctl_Slider::kPlainSlider) {
+    auto* track = new CMySliderCtrl;
+    track->SetParameter(&slider);
+    return track;
+  }
+  if (appearance == Ctl_Slider::kPlainButton) {
+    auto* button = new CMyButton("", {}, nullptr);
+    button->SetParameter(&slider);
+    return button;
+  }
+  const char* image = ImageOf(appearance);
+  if (image == nullptr) return nullptr;
+  auto* control = new CMyBmpCtrl(image, new control_mapper_bmc_param(&slider));
+  control->m_latch = appearance == Ctl_Slider::kButtonToggle || appearance == Ctl_Slider::kSmallButtonToggle;
+  return control;
+}
+
 }  // namespace
 
 Ctl_Slider::Ctl_Slider(Module_Info* type) : CControl(type) { SetDatatype(kDouble); }
+
+void Ctl_Slider::BuildVisual(ModuleFrame& frame) {
+  CUG::BuildVisual(frame);
+  if (CVisualOb* widget = NewValueWidget(*this, GetAppearance())) {
+    widget->SetFlag(visual_flags::kTemporary, true);
+    widget->SetTabOrder(1);
+    frame.AddChild(widget);
+  }
+  const CPlug2* showReadout = GetPlug("Show Readout");
+  if (showReadout != nullptr && StringToInt(showReadout->GetValue(), 10) != 1) return;
+  auto* readout = new CMyEdit(kReadoutStyle);
+  readout->SetWidthInChars(kReadoutChars);
+  readout->SetFlag(visual_flags::kTemporary, true);
+  readout->SetTabOrder(2);
+  readout->SetParameter(this);
+  frame.AddChild(readout);
+}
 
 void Ctl_Slider::OnPlugValueChanged(CPlug2* plug) {
   CControl::OnPlugValueChanged(plug);
@@ -80,11 +138,6 @@ std::string Ctl_Slider::TextForNormalised(float normalised) const {
 double Ctl_Slider::GetLoValue() const { return PlugNumber(kLoValue, 0.0); }
 
 double Ctl_Slider::GetHiValue() const { return PlugNumber(kHiValue, 10.0); }
-
-int Ctl_Slider::GetAppearance() const {
-  const CPlug2* plug = GetPlug("Appearance");
-  return plug != nullptr ? StringToInt(plug->GetValue(), 10) : 0;
-}
 
 double Ctl_Slider::PlugNumber(const char* name, double missing) const {
   const CPlug2* plug = GetPlug(name);

@@ -23,6 +23,9 @@ class Ctl_Slider : public CControl {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
 
+  // The caption, the widget of the appearance (none outside 0..9) and, unless "Show Readout" is
+  // there and off, a readout of the value.
+  void BuildVisual(ModuleFrame& frame) override;
   // A new range re-shows the value.
   void OnPlugValueChanged(CPlug2* plug) override;
   bool WantsMidiAutomation() const override { return true; }
@@ -43,8 +46,6 @@ class Ctl_Slider : public CControl {
   // The plugs' numbers; a plug missing from an old document reads as its declared default.
   double GetLoValue() const;
   double GetHiValue() const;
-  // 0 without the plug.
-  int GetAppearance() const;
   // The buttons take the nearer end of the range; other appearances the value itself.
   static double SnapToEnds(double value, double lo, double hi, int appearance);
 

@@ -14,6 +14,9 @@ class Ctl_Text : public CControl {
   explicit Ctl_Text(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // The caption and an edit box, with a browse button beside it while the text is a file name;
+  // the box keeps at least its stored size.
+  void BuildVisual(ModuleFrame& frame) override;
   // A new extension changes the panel (code 14 to the container, the display refreshed).
   void SetFileExtension(const std::string& extension) override;
 

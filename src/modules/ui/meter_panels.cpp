@@ -4,11 +4,27 @@
 
 #include "base/utility.h"
 #include "document/plug.h"
+#include "document/visual_factory.h"
 #include "modules/signal/ug_led.h"
 #include "modules/signal/ug_volt_meter.h"
 #include "platform/os/numbers.h"
+#include "widgets/bitmap_control.h"
+#include "widgets/text_label.h"
 
 MeterPanel::MeterPanel(Module_Info* type) : CControl(type) { SetDatatype(kDouble); }
+
+void MeterPanel::BuildVisual(ModuleFrame& frame) {
+  CUG::BuildVisual(frame);
+  CVisualOb* display = NewDisplay();
+  display->SetFlag(visual_flags::kTemporary, true);
+  frame.AddChild(display);
+}
+
+CVisualOb* MeterPanel::NewImageDisplay(const char* image) {
+  auto* display = new CMyBmpCtrl(image, new control_mapper_bmc_param(this));
+  display->SetFlag(visual_flags::kReadOnly, true);
+  return display;
+}
 
 void MeterPanel::Refresh() {
   float reading = 0.0f;
@@ -45,6 +61,13 @@ bool Ctl_VoltMeter::ReadEngine(float& reading) const {
   if (mode != nullptr && StringToInt(mode->GetValue(), 10) == ug_volt_meter::kAcRms) v = std::sqrt(v);
   reading = v * 10.0f;
   return true;
+}
+
+CVisualOb* Ctl_VoltMeter::NewDisplay() {
+  auto* label = new CMyTextLabel({}, {}, false);
+  label->SetBackColour(0);
+  label->SetParameter(this);
+  return label;
 }
 
 std::string Ctl_VoltMeter::GetPatchValueText(int) const {

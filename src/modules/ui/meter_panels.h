@@ -13,6 +13,9 @@ class MeterPanel : public CControl {
  public:
   explicit MeterPanel(Module_Info* type);
 
+  // The caption and the display, which the user cannot change.
+  void BuildVisual(ModuleFrame& frame) override;
+
   // Nothing without an engine object; otherwise the reading from it, stored as the value's text
   // and told as a change (code 31, so that the host hears of it).
   void Refresh() override;
@@ -23,6 +26,10 @@ class MeterPanel : public CControl {
  protected:
   // The reading the engine object offers; false when it is not of the panel's kind.
   virtual bool ReadEngine(float& reading) const = 0;
+  // The widget that shows the value.
+  virtual CVisualOb* NewDisplay() = 0;
+  // The frame of the skin image for the normalised value.
+  CVisualOb* NewImageDisplay(const char* image);
   // Within 0..1; a NaN gives 0.
   static float ForHost(float normalised);
 
@@ -40,6 +47,7 @@ class Ctl_LED : public MeterPanel {
 
  protected:
   bool ReadEngine(float& reading) const override;
+  CVisualOb* NewDisplay() override { return NewImageDisplay("led"); }
 };
 
 // The meter units (90 for a 5 V peak in decibels) shown over 100.
@@ -54,6 +62,7 @@ class Ctl_PeakMeter : public MeterPanel {
 
  protected:
   bool ReadEngine(float& reading) const override;
+  CVisualOb* NewDisplay() override { return NewImageDisplay("bar_graph1"); }
 };
 
 // Volts: the mean, or in "Mode" 1 ("AC RMS") the root of the mean square, shown as a number
@@ -71,4 +80,6 @@ class Ctl_VoltMeter : public MeterPanel {
 
  protected:
   bool ReadEngine(float& reading) const override;
+  // The value's text on black.
+  CVisualOb* NewDisplay() override;
 };
