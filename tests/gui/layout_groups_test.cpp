@@ -5,6 +5,7 @@
 
 #include "gui/gui_fixtures.h"
 #include "gui/layout_groups.h"
+#include "gui/multi_line.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
@@ -147,6 +148,14 @@ TEST(LooseGroupTest, PreferredSizeAndMoveToOrigin) {
   EXPECT_EQ(group.GetPreferredSize(), (Point{35, 26}));
   group.SetRect({0, 0, 1, 1});
   EXPECT_EQ(child->GetRect(), (Rect{5, 6, 35, 26})) << "its place kept, its preferred size taken";
+
+  auto* line = new MultiLine;
+  line->MoveTo(-20, 4);
+  line->LineTo(30, 40);
+  line->FitRectToPoints();
+  group.Append(line);
+  group.SetRect({0, 0, 1, 1});
+  EXPECT_EQ(line->GetRect(), (Rect{-23, 1, 33, 43})) << "a polyline keeps the box of its points";
 }
 
 TEST(BorderTest, SizeAndRect) {
