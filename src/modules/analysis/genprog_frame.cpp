@@ -78,7 +78,7 @@ std::array<int, GenProgFrame::kBins> GenProgBandMap(float sample_rate) {
     const double frequency = k * static_cast<double>(sample_rate) / GenProgFrame::kSize;
     if (!(frequency > 0.5)) continue;
     const double band = std::trunc((std::log2(frequency) - std::log2(40.0)) / octaves * GenProgFrame::kBands);
-    if (band < 0.0) continue;
+    if (!(band >= 0.0)) continue;  // also what a rate that is no number gives
     map[static_cast<std::size_t>(k)] = static_cast<int>(std::min(band, GenProgFrame::kBands - 1.0));
   }
   return map;
