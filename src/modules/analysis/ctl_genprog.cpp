@@ -1,7 +1,6 @@
 #include "modules/analysis/ctl_genprog.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "document/plug.h"
 #include "modules/analysis/ug_genprog.h"
@@ -65,10 +64,4 @@ void Ctl_GenProg::OnLButtonDown(Point point) {
     display_mode_ = (display_mode_ + 1) % kModes;
   }
   Repaint();
-}
-
-int Ctl_GenProg::ColourIndex(float fitness) {
-  const double index = (std::log10(-static_cast<double>(fitness)) + 1.0) * -100.0;
-  if (std::isnan(index) || index <= 0.0) return 0;
-  return index >= 99.0 ? 99 : static_cast<int>(index);
 }

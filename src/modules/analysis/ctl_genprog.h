@@ -7,13 +7,11 @@
 // on (notice 3), then repaints.
 #pragma once
 
-#include <array>
 #include <memory>
 
 #include "modules/analysis/genprog_search.h"
 #include "modules/analysis/genprog_spectra.h"
 #include "modules/ui/ctl_self_drawing.h"
-#include "platform/gfx/colour.h"
 
 class SkinInfo;
 namespace platform::gfx {
@@ -52,17 +50,8 @@ class Ctl_GenProg : public Ctl_SelfDrawing {
   const GenProgSearch* GetSearch() const { return search_.get(); }
   GenProgSpectra& GetSpectra() { return spectra_; }
 
-  // The population's colour of a fitness, from worst (entry 0) to a perfect match (entry 99).
-  static int ColourIndex(float fitness);
-  static platform::gfx::ColourRef Colour(int index) { return kColours[static_cast<std::size_t>(index)]; }
-
  private:
-  static const std::array<platform::gfx::ColourRef, 100> kColours;
-
   void LendSpectra(GenProgSpectra* spectra) const;
-  void PaintPopulation(platform::gfx::Dc& dc) const;
-  void PaintSpectrogram(platform::gfx::Dc& dc, bool original) const;
-  void PaintError(platform::gfx::Dc& dc) const;
 
   GenProgSpectra spectra_;
   std::unique_ptr<GenProgSearch> search_;

@@ -52,24 +52,7 @@ void GenProgSearch::Step() {
     corner_.y += kStride;
     if (corner_.y > kColumns) corner_.y = 0;
   }
-  int worst = corner_.x % kColumns + kColumns * (corner_.y % kRows);
-  int best = worst;
-  float lowest = 1.0f;
-  float highest = -20000.0f;
-  for (int dx = 0; dx < kStride; ++dx) {
-    for (int dy = 0; dy < kStride; ++dy) {
-      const int cell = (corner_.x + dx) % kColumns + kColumns * ((corner_.y + dy) % kRows);
-      const float fitness = fitness_[static_cast<std::size_t>(cell)];
-      if (fitness < lowest) {
-        lowest = fitness;
-        worst = cell;
-      }
-      if (fitness > highest) {
-        highest = fitness;
-        best = cell;
-      }
-    }
-  }
+  const auto [worst, best] = PickWorstAndBest(fitness_, corner_);
   under_test_ = worst;
   platform::os::Rand();
   platform::os::Rand();
@@ -78,6 +61,28 @@ void GenProgSearch::Step() {
   const int partner = column + kColumns * row;
   if ((platform::os::Rand() & kBestRetestMask) == 0) under_test_ = best;
   for (const auto& values : arrays_) values->Crossover(worst, best, partner);
+}
+
+GenProgSearch::Pick GenProgSearch::PickWorstAndBest(std::span<const float> fitness, Point corner) {
+  Pick pick{corner.x % kColumns + kColumns * (corner.y % kRows), 0};
+  pick.best = pick.worst;
+  float lowest = 1.0f;
+  float highest = -20000.0f;
+  for (int dx = 0; dx < kStride; ++dx) {
+    for (int dy = 0; dy < kStride; ++dy) {
+      const int cell = (corner.x + dx) % kColumns + kColumns * ((corner.y + dy) % kRows);
+      const float value = fitness[static_cast<std::size_t>(cell)];
+      if (value < lowest) {
+        lowest = value;
+        pick.worst = cell;
+      }
+      if (value > highest) {
+        highest = value;
+        pick.best = cell;
+      }
+    }
+  }
+  return pick;
 }
 
 void GenProgSearch::ApplyMemberUnderTest() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "document/geometry.h"
@@ -33,6 +34,14 @@ class GenProgSearch : private Notifiable {
   GenProgSearch(const GenProgSearch&) = delete;
   GenProgSearch& operator=(const GenProgSearch&) = delete;
 
+  struct Pick {
+    int worst;
+    int best;
+  };
+  // Over the 3 x 3 cells from the corner (columns in the outer loop, both wrapping round): the
+  // lowest fitness below 1 and the highest above -20000, the first of equal ones in scan order.
+  static Pick PickWorstAndBest(std::span<const float> fitness, Point corner);
+
   // The member under test's fitness: minus the mean absolute difference of the two recordings
   // (0 is a perfect match).
   void Score(const GenProgSpectra& spectra);
@@ -43,6 +52,7 @@ class GenProgSearch : private Notifiable {
 
   int GetMemberUnderTest() const { return under_test_; }
   float GetFitness(int member) const { return fitness_[static_cast<std::size_t>(member)]; }
+  std::span<const float> GetFitness() const { return fitness_; }
   Point GetScanCorner() const { return corner_; }
   int GetParameterCount() const { return static_cast<int>(arrays_.size()); }
   const gp_array& GetArray(int index) const { return *arrays_[static_cast<std::size_t>(index)]; }
