@@ -13,10 +13,6 @@ namespace genprog_test {
 namespace {
 
 constexpr double kRate = 44100.0;
-// The Original's note goes out as the engine opens; its last frame ends a sub-block, the
-// trigger has run in it already, so the Clone's note goes out at the next.
-constexpr sample_clock kCloneNote = kRecording + kBlock;
-constexpr sample_clock kCloneDone = kCloneNote + kRecording;
 
 int NoteMessage(int status, int note, int velocity) { return status | note << 8 | velocity << 16; }
 

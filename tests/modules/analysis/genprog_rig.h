@@ -24,6 +24,10 @@ namespace genprog_test {
 
 inline constexpr int kBlock = 64;
 inline constexpr sample_clock kRecording = 100 * 512;  // 100 frames, 512 samples apart
+// The Original's note goes out as the engine opens; its last frame ends a sub-block, the
+// trigger has run in it already, so the Clone's note goes out at the next.
+inline constexpr sample_clock kCloneNote = kRecording + kBlock;
+inline constexpr sample_clock kCloneDone = kCloneNote + kRecording;
 
 // What an instrument sounds at time now, its last note on at on, held or not.
 using Sound = std::function<float(sample_clock now, sample_clock on, bool held)>;
