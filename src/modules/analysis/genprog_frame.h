@@ -24,7 +24,7 @@ class GenProgFrame {
   // The levels of the ring's samples, oldest first from start, into levels.
   void Analyse(std::span<const float, kSize> ring, int start, std::span<float, kBands> levels);
 
-  // In place: the 1024-point transform of re + i im, scaled by 1/1024 (numpy.fft.fft / 1024).
+  // In place: the forward discrete Fourier transform of re + i im, scaled by 1/1024.
   void Transform(std::span<float, kSize> re, std::span<float, kSize> im) const;
 
  private:

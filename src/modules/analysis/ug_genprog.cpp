@@ -35,7 +35,7 @@ void ug_genprog::Open() {
   if (trigger_ == nullptr) {
     ShowMessage("You need a 'GenProg Trigger unit' to trigger the two synths");
     GetAudioMaster()->RequestStop();
-    SetProcessRoutine(&ug_genprog::SleepRoutine);
+    SetProcessRoutine(&ug_genprog::SleepRoutine);  // nothing to record: out of the run list
     return;
   }
   ring_index_ = 0;
@@ -88,6 +88,8 @@ void ug_genprog::Silence(int offset, int count) {
     --silence_countdown_;
     if (std::fabs(Finite(source_[i])) > kSilenceThreshold) silence_countdown_ = kSilenceLength;
   }
+  // Once the call is through: the note goes out at the trigger's clock, the sample the
+  // instruments read next.
   if (!waiting_ && silence_countdown_ <= 0) StartRecording(ug_genprog_trigger::kClone);
 }
 
@@ -116,7 +118,7 @@ void ug_genprog::Frame() {
 void ug_genprog::FinishRecording() {
   if (!first_pass_ && mode_ != kCompareMode) spectra_->clone_recordings.fetch_add(1, std::memory_order_release);
   RequestGuiUpdate();
-  SetProcessRoutine(&ug_genprog::Silence);
+  SetProcessRoutine(&ug_genprog::Silence);  // before the Clone's recording takes the capture again
   if (first_pass_) {
     for (int frame = 0; frame < GenProgSpectra::kFrames; ++frame) {
       for (int band = 0; band < GenProgSpectra::kBands; ++band) {

@@ -77,6 +77,9 @@ TEST(GenProgEngine, PlaysEachTestNoteAtTheTriggersClock) {
   EXPECT_EQ(clone[0].message, NoteMessage(0x90, 0x26, 0x64));
   EXPECT_EQ(clone[1].time, kCloneNote + 10000);
   EXPECT_EQ(clone[1].message, NoteMessage(0x80, 0x26, 0x41));
+  // Its clock must stay where the instruments read next: it never leaves the run list.
+  rig.trigger->Sleep();
+  EXPECT_TRUE(rig.master.IsInRunList(*rig.trigger));
 }
 
 TEST(GenProgEngine, WithoutATriggerShowsTheMessageAsksToStopAndRecordsNothing) {

@@ -185,6 +185,13 @@ TEST(GenProgPaint, SpectraAndTheirErrorFromTestArrays) {
   // The error of frame 19 lies at x = 128 x 19 / 100 = 24, its line at 100 - 51.
   patch.panel.OnLButtonDown({95, 50});
   ExpectPixels(*Painted(patch.panel, {128, 100}), {{24, 40, 0x333300}, {24, 49, 0x00FF00}});
+  // Without a population (no engine object, or "Compare"), only the labels.
+  patch.panel.OnLButtonDown({95, 50});
+  ASSERT_EQ(patch.panel.GetDisplayMode(), 0);
+  const auto labels = Painted(patch.panel, {128, 100});
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 88; ++x) ASSERT_EQ(labels->Pixel(x, y), 0u) << x << ", " << y;
+  }
 }
 
 TEST(GenProgPaint, ThePopulationUnderItsTrack) {

@@ -1,33 +1,25 @@
 #include "genprog_patch.h"
 
-#include <memory>
 #include <stdexcept>
-#include <string>
 
 #include "document/container.h"
 #include "document/plug.h"
 #include "modules/analysis/ctl_genprog.h"
+#include "modules/ui/bench_document.h"
 
 namespace genprog_test {
 namespace {
 
-template <class Module>
-Module& Add(CContainer& container, const char* type) {
-  std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
-  auto* module = dynamic_cast<Module*>(made.get());
-  if (module == nullptr) throw std::logic_error(std::string("no module type ") + type);
-  container.AddObject(std::move(made));
-  return *module;
-}
+using panel_test::AddDocumentModule;
 
 void Connect(CContainer& container, CPlug2* from, CPlug2* to) {
   if (from == nullptr || to == nullptr || container.Connect(from, to) == nullptr) throw std::logic_error("no line");
 }
 
 CContainer& AddInstrument(CContainer& main, const char* name) {
-  auto& instrument = Add<CContainer>(main, "Container");
+  auto& instrument = AddDocumentModule<CContainer>(main, "Container");
   instrument.SetName(name);
-  CUG& notes = Add<CUG>(instrument, "Midi to CV");
+  CUG& notes = AddDocumentModule<CUG>(instrument, "Midi to CV");
   Connect(instrument, notes.GetPlug("MIDI In"), instrument.GetIOModule()->GetPlug("Spare"));
   Connect(instrument, notes.GetPlug("Gate"), instrument.GetIOModule()->GetPlug("Spare"));
   return instrument;
@@ -37,7 +29,7 @@ CContainer& AddInstrument(CContainer& main, const char* name) {
 
 GenProgPatch AddGenProgPatch(CContainer& main, const char* mode, bool midiOut) {
   GenProgPatch patch{};
-  patch.trigger = &Add<CUG>(main, "GenProg Trigger");
+  patch.trigger = &AddDocumentModule<CUG>(main, "GenProg Trigger");
   CPlug2* toOriginal = patch.trigger->GetPlug("MIDI Out(Original)");
   CPlug2* toClone = patch.trigger->GetPlug("MIDI Out(Clone)");
   if (midiOut) {
@@ -46,7 +38,7 @@ GenProgPatch AddGenProgPatch(CContainer& main, const char* mode, bool midiOut) {
   }
   patch.original = &AddInstrument(main, "Original synth");
   patch.clone = &AddInstrument(main, "Clone synth");
-  patch.genprog = &Add<Ctl_GenProg>(main, "GenProg");
+  patch.genprog = &AddDocumentModule<Ctl_GenProg>(main, "GenProg");
   patch.genprog->GetPlug("Mode")->SetValueText(mode);
   Connect(main, toOriginal, patch.original->FindPlug(DR_IN, PT_MIDI, 0));
   Connect(main, toClone, patch.clone->FindPlug(DR_IN, PT_MIDI, 0));
