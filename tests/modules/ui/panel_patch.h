@@ -2,6 +2,7 @@
 // its engine half made by the document and run on the engine test bench (44.1 kHz unless said).
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,10 @@ struct PanelPatch {
     queued.clear();
   }
 
+  // The controller value that a container sends its controls, at time.
+  void SendNormalisedAt(ug_base& engine, sample_clock time, float normalised) {
+    engine.AddEvent(bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised)), true);
+  }
   // The program change that a container sends its controls, at time.
   void SendProgramChangeAt(ug_base& engine, sample_clock time, int program) {
     engine.AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
