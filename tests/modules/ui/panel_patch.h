@@ -26,8 +26,12 @@ struct PanelPatch {
     panel = &Add(type);
   }
 
-  // The engine goes first: its modules give their records back to the panels.
-  ~PanelPatch() { bench_owner.reset(); }
+  // The engine goes first: its modules give their records back to the panels, which then let
+  // go of them, as the engine's teardown leaves them.
+  ~PanelPatch() {
+    bench_owner.reset();
+    for (Panel* built : built_) built->ClearEngineObject();
+  }
   PanelPatch(const PanelPatch&) = delete;
   PanelPatch& operator=(const PanelPatch&) = delete;
 
@@ -42,6 +46,7 @@ struct PanelPatch {
     if (engine == nullptr) throw std::logic_error("the panel makes another engine class");
     bench.GetRoot().AddChild(std::move(made), 0);
     engine->ApplyDocumentValues();
+    built_.push_back(&of);
     return *engine;
   }
   template <class Engine>
@@ -75,6 +80,9 @@ struct PanelPatch {
   BenchDocument document;
   std::unique_ptr<CContainer> container;
   Panel* panel = nullptr;  // owned by the container
+
+ private:
+  std::vector<Panel*> built_;
 };
 
 }  // namespace panel_test
