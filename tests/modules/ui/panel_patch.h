@@ -26,11 +26,11 @@ struct PanelPatch {
     panel = &Add(type);
   }
 
-  // The engine goes first: its modules give their records back to the panels, which then let
-  // go of them, as the engine's teardown leaves them.
+  // The engine goes first, in the application's order: the panels let go of their engine
+  // halves, then the engine dies.
   ~PanelPatch() {
-    bench_owner.reset();
     for (Panel* built : built_) built->ClearEngineObject();
+    bench_owner.reset();
   }
   PanelPatch(const PanelPatch&) = delete;
   PanelPatch& operator=(const PanelPatch&) = delete;
