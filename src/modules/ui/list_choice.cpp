@@ -17,7 +17,14 @@ std::int16_t Held(double value) {
 }  // namespace
 
 void ListChoice::SetBounds(int lowest, int highest) {
-  bounds_.store({Held(lowest), Held(highest)}, std::memory_order_relaxed);
+  const auto low = static_cast<std::uint16_t>(Held(lowest));
+  const auto high = static_cast<std::uint16_t>(Held(highest));
+  bounds_.store(static_cast<std::uint32_t>(low) | static_cast<std::uint32_t>(high) << 16, std::memory_order_relaxed);
+}
+
+ListChoice::Bounds ListChoice::GetBounds() const {
+  const std::uint32_t word = bounds_.load(std::memory_order_relaxed);
+  return {static_cast<std::int16_t>(word & 0xFFFF), static_cast<std::int16_t>(word >> 16)};
 }
 
 bool ListChoice::Set(int value) {

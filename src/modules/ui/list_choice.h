@@ -22,7 +22,7 @@ class ListChoice {
 
   // Any thread.
   void SetBounds(int lowest, int highest);
-  Bounds GetBounds() const { return bounds_.load(std::memory_order_relaxed); }
+  Bounds GetBounds() const;
 
   // Audio thread: the variable the choice plug is bound to.
   short& PlugVariable() { return choice_; }
@@ -41,6 +41,5 @@ class ListChoice {
  private:
   short choice_ = 0;
   std::atomic<short> published_{0};
-  std::atomic<Bounds> bounds_{};
-  static_assert(std::atomic<Bounds>::is_always_lock_free);
+  std::atomic<std::uint32_t> bounds_{0};  // the lowest in the low half
 };

@@ -10,7 +10,8 @@ std::unique_ptr<ug_base> ug_param_float_in::Clone() {
   std::unique_ptr<ug_base> copy = ug_patch_parameter::Clone();
   auto& clone = static_cast<ug_param_float_in&>(*copy);
   CopySettingsTo(clone);
-  clone.bounds_.store(GetBounds(), std::memory_order_relaxed);
+  const Bounds bounds = GetBounds();
+  clone.SetBounds(bounds.lo, bounds.hi);
   return copy;
 }
 

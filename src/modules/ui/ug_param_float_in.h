@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,15 +40,15 @@ class ug_param_float_in : public ug_patch_parameter {
   float GetValueNormalised() const override;
 
   // Window thread, at any time.
-  void SetBounds(float lo, float hi) { bounds_.store({lo, hi}, std::memory_order_relaxed); }
-  Bounds GetBounds() const { return bounds_.load(std::memory_order_relaxed); }
+  void SetBounds(float lo, float hi) { bounds_.store(std::bit_cast<std::uint64_t>(Bounds{lo, hi}), std::memory_order_relaxed); }
+  Bounds GetBounds() const { return std::bit_cast<Bounds>(bounds_.load(std::memory_order_relaxed)); }
   float GetValue() const { return ramp_.GetValue(); }
 
  private:
   void StartRamp(bool ramp);
   void ProcessOutput(int offset, int count);
 
-  std::atomic<Bounds> bounds_{};
-  static_assert(std::atomic<Bounds>::is_always_lock_free);
+  // Both bounds in one word: the audio thread never sees one new and one old.
+  std::atomic<std::uint64_t> bounds_{0};
   ControlRamp ramp_;
 };
