@@ -16,6 +16,8 @@ class ui_param_in : public ui_control2 {
 
   void Serialize(platform::archive::Archive& ar) override;
   std::unique_ptr<ug_base> CreateEngineObject() override;
+  // Its container's MIDI automation reaches it.
+  bool WantsMidiAutomation() const override { return true; }
 
   // generic_parameter
   bool CanBeAutomated() const override { return true; }

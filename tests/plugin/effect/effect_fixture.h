@@ -65,6 +65,12 @@ std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine P
 std::unique_ptr<Project> MidiThroughProject();
 // MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.
 std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
+// Three patch parameters: "Level" (Voltage, 0 to 10, programs 0 and 1 at 2.5 and 7.5, its
+// controller the number given) on output 1; "Wave" (List, choice 1 in every program) choosing
+// among "Low", "Mid" and "High" (fixed values of 1, 2 and 3 V) of a "Switch (Many->1)" on output
+// 2; "Meter" (Level Out, DC (Fast), Volts) measuring "Level". The host's MIDI reaches a "MIDI
+// Automator"; a "Patch Select" offers two programs.
+std::unique_ptr<Project> PatchParametersProject(int levelController = -1, bool levelIgnoresPrograms = false);
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.
