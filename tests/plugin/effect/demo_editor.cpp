@@ -39,14 +39,16 @@ void QueuedPointer::Poll(platform::ui::Screen& screen) {
   events_.clear();
 }
 
-Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) {
+CUG* ModuleOf(ov_vst_editor& editor, const char* title) {
   auto* main = dynamic_cast<CContainer*>(editor.GetView().GetDocOb());
   if (main == nullptr) return nullptr;
   for (CUG* module : main->Modules()) {
-    if (auto* slider = dynamic_cast<Ctl_Slider*>(module); slider != nullptr && slider->GetName() == title) return slider;
+    if (module->GetName() == title) return module;
   }
   return nullptr;
 }
+
+Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) { return dynamic_cast<Ctl_Slider*>(ModuleOf(editor, title)); }
 
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft) {
   auto* knob = new CMyBmpCtrl("knob_med", new control_mapper_bmc_param(&slider));

@@ -12,6 +12,7 @@
 #include "support/no_display.h"
 
 class CMyBmpCtrl;
+class CUG;
 class Ctl_Slider;
 class ov_vst_editor;
 
@@ -37,7 +38,8 @@ class QueuedPointer : public ui_test::NoDisplay {
 // The side of a frame of "knob_med" in the default skin, 64 frames from 0 % to 100 %.
 inline constexpr int kKnobFrameSide = 48;
 
-// The main container's slider of that title in the editor's document; null when none.
+// The main container's module (slider) of that title in the editor's document; null when none.
+CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
 // A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft);

@@ -210,15 +210,17 @@ void EffectHost::Run(std::vector<std::vector<float>>& outputs, bool accumulate) 
   }
 }
 
+void MidiEventsRecord::Set(const std::vector<VstMidiEvent>& events) {
+  events_ = events;
+  record_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(events_.size(), 2), 0);
+  Record()->numEvents = static_cast<VstInt32>(events_.size());
+  auto* pointers = reinterpret_cast<VstEvent**>(record_.data() + offsetof(VstEvents, events));
+  for (std::size_t i = 0; i < events_.size(); ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+}
+
 void EffectHost::SendMidi(const std::vector<VstMidiEvent>& events) {
-  pending_ = events;
-  pointers_.clear();
-  for (auto& event : pending_) pointers_.push_back(reinterpret_cast<VstEvent*>(&event));
-  eventsRecord_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(pointers_.size(), 2), 0);
-  auto* record = reinterpret_cast<VstEvents*>(eventsRecord_.data());
-  record->numEvents = static_cast<VstInt32>(pointers_.size());
-  std::copy(pointers_.begin(), pointers_.end(), reinterpret_cast<VstEvent**>(eventsRecord_.data() + offsetof(VstEvents, events)));
-  dispatch(effProcessEvents, 0, 0, record);
+  pending_.Set(events);
+  dispatch(effProcessEvents, 0, 0, pending_.Record());
 }
 
 std::vector<SentMidi> EffectHost::TakeSentMidi() {

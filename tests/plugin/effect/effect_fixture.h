@@ -111,6 +111,22 @@ struct SentMidi {
   bool operator==(const SentMidi&) const = default;
 };
 
+// MIDI events in a VstEvents record, as a host passes them with effProcessEvents.
+class MidiEventsRecord {
+ public:
+  explicit MidiEventsRecord(const std::vector<VstMidiEvent>& events = {}) { Set(events); }
+  // The record points into the events: a copy would point into the original's.
+  MidiEventsRecord(const MidiEventsRecord&) = delete;
+  MidiEventsRecord& operator=(const MidiEventsRecord&) = delete;
+  // New events in the room the last ones left (nothing allocated when they fit).
+  void Set(const std::vector<VstMidiEvent>& events);
+  VstEvents* Record() { return reinterpret_cast<VstEvents*>(record_.data()); }
+
+ private:
+  std::vector<VstMidiEvent> events_;
+  std::vector<std::uint8_t> record_;
+};
+
 // Loads the plug-in, answers the version the test chooses, and records what it sends.
 class EffectHost : public ov::vst::HostedEffect {
  public:
@@ -138,9 +154,7 @@ class EffectHost : public ov::vst::HostedEffect {
   mutable std::mutex mutex_;
   std::vector<VstInt32> requests_;
   std::vector<SentMidi> sent_;
-  std::vector<VstMidiEvent> pending_;
-  std::vector<VstEvent*> pointers_;
-  std::vector<std::uint8_t> eventsRecord_;
+  MidiEventsRecord pending_;
 };
 
 VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2);
