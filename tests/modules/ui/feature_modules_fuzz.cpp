@@ -156,16 +156,22 @@ void Step(Patch& patch, test_support::FuzzInput& in) {
   }
 }
 
-// The engine halves of every module, unconnected, through a few blocks with controller values,
-// panel notices and program changes.
+// The engine halves of the table's modules, their audio inputs fed constants from the bytes (NaN
+// and infinities among them), through a few blocks with controller values, panel notices and
+// program changes.
 void Play(Patch& patch, test_support::FuzzInput& in) {
   std::vector<ug_base*> engines;
-  for (CUG* module : patch.modules) {
-    std::unique_ptr<ug_base> made = module->CreateEngineObject();
+  for (std::size_t i = std::size(kPartners); i < patch.modules.size(); ++i) {
+    std::unique_ptr<ug_base> made = patch.modules[i]->CreateEngineObject();
     if (made == nullptr) continue;
-    engines.push_back(made.get());
+    ug_base& engine = *made;
+    engines.push_back(&engine);
     patch.bench.GetRoot().AddChild(std::move(made), 0);
-    engines.back()->ApplyDocumentValues();
+    engine.ApplyDocumentValues();
+    for (int plug = 0; plug < engine.GetPlugCount(); ++plug) {
+      const UPlug& input = *engine.GetPlug(plug);
+      if (input.GetDirection() == DR_IN && input.GetDatatype() == PT_AUDIO) patch.bench.FeedConstant(engine, plug, in.Take<float>());
+    }
   }
   patch.bench.Start();
   OvAudioMaster& master = patch.bench.GetMaster();
