@@ -23,6 +23,11 @@ bool ControlRamp::SetValue(float value) {
   return true;
 }
 
+bool ControlRamp::SetNormalised(float lo, float hi, float normalised) {
+  const float value = (lo + (hi - lo) * normalised) * 0.1f;
+  return value != GetValue() && SetValue(value);
+}
+
 bool ControlRamp::Process(int offset, int count) {
   bool idle = true;
   output_.Process(offset, count, idle);

@@ -21,6 +21,8 @@ class ControlRamp {
   void Attach(UPlug* output, sample_clock time);
   // False for a value that is not finite, which changes nothing.
   bool SetValue(float value);
+  // lo + (hi - lo) x volts; false when that is the value already or is not finite.
+  bool SetNormalised(float lo, float hi, float normalised);
   float GetValue() const { return value_.load(std::memory_order_relaxed); }
   // Heads for the value over length samples; 0 steps.
   void Start(sample_clock time, int length) { output_.RampTo(time, GetValue(), length); }

@@ -42,8 +42,7 @@ void ug_param_float_in::LoadPatchValue(int program, bool ramp) {
 
 bool ug_param_float_in::SetValueNormalised(float normalised) {
   const Bounds bounds = GetBounds();
-  const float value = (bounds.lo + (bounds.hi - bounds.lo) * normalised) * 0.1f;
-  if (value == GetValue() || !ramp_.SetValue(value)) return false;
+  if (!ramp_.SetNormalised(bounds.lo, bounds.hi, normalised)) return false;
   Resume();
   StartRamp(true);
   RequestGuiUpdate();

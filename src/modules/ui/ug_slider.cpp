@@ -54,8 +54,7 @@ void ug_slider::LoadPatchValue(int program, bool ramp) {
 }
 
 bool ug_slider::SetValueNormalised(float normalised) {
-  const float value = (lo_value_ + (hi_value_ - lo_value_) * normalised) * 0.1f;
-  if (value == GetValue() || !ramp_.SetValue(value)) return false;
+  if (!ramp_.SetNormalised(lo_value_, hi_value_, normalised)) return false;
   Resume();
   StartRamp(true);
   RequestGuiUpdate();

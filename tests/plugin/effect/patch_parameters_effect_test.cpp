@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -83,15 +84,26 @@ TEST(PatchParameterEffectTest, TheStoredControllerMovesTheLevel) {
   EXPECT_EQ(plugin.Run(30).back(), 1.0f);
 }
 
-// The effect made in the program reads the project beside the program; its document is reached
-// through a headless editor, as the MIDI map of a real editor would change a controller.
-TEST(PatchParameterEffectTest, AControllerChangedWhilePlayingTakesOver) {
-  WriteBesideProgram(PatchParametersProject(7)->Bytes());
-  DemoEffect effect(kBlock);
-  ASSERT_TRUE(effect.Made());
-  ASSERT_TRUE(effect.OpenEditor());
-  auto* level = dynamic_cast<CControl*>(ModuleOf(effect.Editor(), "Level"));
-  ASSERT_NE(level, nullptr);
+// The effect made in the program, with the project (its "Level" on controller 7) beside the
+// program; its document is reached through a headless editor, as the MIDI map of a real editor
+// would change a controller.
+class PatchParameterInProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBesideProgram(PatchParametersProject(7)->Bytes());
+    effect_ = std::make_unique<DemoEffect>(kBlock);
+    ASSERT_TRUE(effect_->Made());
+    ASSERT_TRUE(effect_->OpenEditor());
+    level_ = dynamic_cast<CControl*>(ModuleOf(effect_->Editor(), "Level"));
+    ASSERT_NE(level_, nullptr);
+  }
+  std::unique_ptr<DemoEffect> effect_;
+  CControl* level_ = nullptr;
+};
+
+TEST_F(PatchParameterInProgramTest, AControllerChangedWhilePlayingTakesOver) {
+  DemoEffect& effect = *effect_;
+  CControl* level = level_;
   const auto send = [&](int controller, int value) {
     MidiEventsRecord record({Midi(0, 0xB0, controller, value)});
     effect.SendEvents(*record.Record());
@@ -110,13 +122,9 @@ TEST(PatchParameterEffectTest, AControllerChangedWhilePlayingTakesOver) {
 
 // A window thread changes programs, controllers and the ignore setting, a host thread sets the
 // parameters, and the audio thread plays with controller messages.
-TEST(PatchParameterEffectTest, HostThreadsSetValuesProgramsAndControllersWhileAnotherPlays) {
-  WriteBesideProgram(PatchParametersProject(7)->Bytes());
-  DemoEffect effect(kBlock);
-  ASSERT_TRUE(effect.Made());
-  ASSERT_TRUE(effect.OpenEditor());
-  auto* level = dynamic_cast<CControl*>(ModuleOf(effect.Editor(), "Level"));
-  ASSERT_NE(level, nullptr);
+TEST_F(PatchParameterInProgramTest, HostThreadsSetValuesProgramsAndControllersWhileAnotherPlays) {
+  DemoEffect& effect = *effect_;
+  CControl* level = level_;
   AEffect* e = effect.Record();
   std::latch go(3);
   std::atomic<bool> running{true};
