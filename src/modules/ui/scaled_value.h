@@ -20,8 +20,8 @@ class ScaledValue {
   }
   // "Scaled Value" := lo + place x (hi - lo).
   void ScaleUp();
-  // "Unscaled Value" := the place of "Scaled Value", held below 0 for a rising range and above
-  // 1 for a falling one.
+  // "Unscaled Value" := the place of "Scaled Value": never below 0 over a rising range, never
+  // above 1 over a falling one (no other limit).
   void ScaleDown() { unscaled.SetValue(PlaceOf(scaled.GetValue(), lo.GetValue(), hi.GetValue())); }
 
   // The place of the value over lo..hi, held as ScaleDown holds it.

@@ -31,13 +31,14 @@ TEST(PatchParameterTypes, EachRowMakesItsTwoHalves) {
     bool (*document)(const CDocOb*);
     bool (*engine)(const ug_base*);
     std::int32_t name_id;
+    bool never_sleeps;
   } cases[] = {
       {"Patch Parameter - Voltage", [](const CDocOb* d) { return dynamic_cast<const ui_param_float_in*>(d) != nullptr; },
-       [](const ug_base* e) { return dynamic_cast<const ug_param_float_in*>(e) != nullptr; }, 32831},
+       [](const ug_base* e) { return dynamic_cast<const ug_param_float_in*>(e) != nullptr; }, 32831, true},
       {"Patch Parameter - List", [](const CDocOb* d) { return dynamic_cast<const ui_param_enum_in*>(d) != nullptr; },
-       [](const ug_base* e) { return dynamic_cast<const ug_param_enum_in*>(e) != nullptr; }, 32836},
+       [](const ug_base* e) { return dynamic_cast<const ug_param_enum_in*>(e) != nullptr; }, 32836, true},
       {"Patch Parameter - Level Out", [](const CDocOb* d) { return dynamic_cast<const ui_param_float_out*>(d) != nullptr; },
-       [](const ug_base* e) { return dynamic_cast<const ug_param_float_out*>(e) != nullptr; }, 32833},
+       [](const ug_base* e) { return dynamic_cast<const ug_param_float_out*>(e) != nullptr; }, 32833, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -51,7 +52,7 @@ TEST(PatchParameterTypes, EachRowMakesItsTwoHalves) {
     EXPECT_TRUE(c.document(document.get()));
     const std::unique_ptr<ug_base> engine = type->CreateEngineObject();
     EXPECT_TRUE(c.engine(engine.get()));
-    EXPECT_TRUE(engine->HasFlag(ug_flags::kNeverSleeps) || c.name_id == 32833);
+    EXPECT_EQ(engine->HasFlag(ug_flags::kNeverSleeps), c.never_sleeps);
   }
 }
 
