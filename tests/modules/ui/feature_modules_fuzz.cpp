@@ -17,17 +17,25 @@
 #include "document/plug.h"
 #include "document/variable.h"
 #include "engine/ug_control.h"
+#include "gui_side_types.h"
 #include "platform/os/messages.h"
 #include "support/engine_bench.h"
 #include "support/fuzz_input.h"
 
 namespace {
 
-constexpr std::string_view kTypes[] = {
+constexpr std::string_view kPatchParameterTypes[] = {
     "Patch Parameter - Voltage",
     "Patch Parameter - List",
     "Patch Parameter - Level Out",
 };
+constexpr std::size_t kTypeCount = std::size(kPatchParameterTypes) + gui_side_test::kGuiSideTypes.size();
+
+std::string_view TypeAt(std::size_t index) {
+  index %= kTypeCount;
+  if (index < std::size(kPatchParameterTypes)) return kPatchParameterTypes[index];
+  return gui_side_test::kGuiSideTypes[index - std::size(kPatchParameterTypes)].unique_name;
+}
 
 // Modules whose inputs and outputs the others link to.
 constexpr const char* kPartners[] = {"Oscillator", "Switch (Many->1)"};
@@ -109,7 +117,7 @@ void Step(Patch& patch, test_support::FuzzInput& in) {
   CUG& module = patch.Module(in.Take<std::uint8_t>());
   auto* parameter = dynamic_cast<generic_parameter*>(&module);
   switch (op % 10) {
-    case 0: patch.Add(kTypes[in.Take<std::uint8_t>() % std::size(kTypes)]); break;
+    case 0: patch.Add(TypeAt(in.Take<std::uint8_t>())); break;
     case 1: {
       CPlug2* from = patch.Plug(module, in.Take<std::uint8_t>());
       CPlug2* to = patch.Plug(patch.Module(in.Take<std::uint8_t>()), in.Take<std::uint8_t>());
