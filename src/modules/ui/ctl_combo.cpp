@@ -10,6 +10,7 @@
 #include "gui/layout_groups.h"
 #include "gui/multi_line.h"
 #include "modules/ui/list_entry_layout.h"
+#include "modules/ui/ug_combobox.h"
 #include "registry/module_class_binding.h"
 #include "skins/skin_info.h"
 #include "widgets/bitmap_control.h"
@@ -164,8 +165,25 @@ void Ctl_Combo::BuildRotary(ModuleFrame& frame, int appearance) {
   group->MoveChildrenToOrigin();
 }
 
+std::unique_ptr<ug_base> Ctl_Combo::CreateEngineObject() {
+  std::unique_ptr<ug_base> made = CControl::CreateEngineObject();
+  HandBoundsTo(made.get());
+  return made;
+}
+
+void Ctl_Combo::HandBoundsTo(ug_base* engineObject) const {
+  auto* engine = dynamic_cast<ug_combobox*>(engineObject);
+  if (engine == nullptr) return;
+  int lowest = 0;
+  int highest = 0;
+  GetEnumRange(GetEnumList(), lowest, highest);
+  engine->SetBounds(lowest, highest);
+}
+
 void Ctl_Combo::OnPlugNotice(CPlug2* sender, int code) {
   if (code == plug_notice::kListChanged) {
+    // A running engine half and its voice clones pick over the new list too.
+    for (ug_base* voice = GetEngineObject(); voice != nullptr; voice = voice->GetNextClone()) HandBoundsTo(voice);
     CContainer* parent = GetParent();
     if (GetPlug("Appearance") != nullptr && GetAppearance() != kComboBox) {
       if (parent != nullptr) parent->Notify(notify_code::kPlugsChanged, static_cast<CDocOb*>(this));

@@ -23,6 +23,8 @@ class Ctl_Combo : public CControl {
   // The caption and the widgets of the appearance (none outside 0..7); the box keeps at least
   // its stored size.
   void BuildVisual(ModuleFrame& frame) override;
+  // Then the list's lowest and highest values to the engine half.
+  std::unique_ptr<ug_base> CreateEngineObject() override;
   // From the input that "Choice" feeds: a new list rebuilds the panel (a drop-down list only
   // reloads its items); a value pushed along the line becomes the choice.
   void OnPlugNotice(CPlug2* sender, int code) override;
@@ -33,6 +35,8 @@ class Ctl_Combo : public CControl {
   std::string GetEnumList() const override;
 
  private:
+  // The list's lowest and highest values, when it is the engine half.
+  void HandBoundsTo(ug_base* engineObject) const;
   // The widgets of each appearance, added to the frame.
   void BuildStack(ModuleFrame& frame, int appearance);
   void BuildSelector(ModuleFrame& frame, int appearance);

@@ -1,17 +1,15 @@
 // The engine half of "Patch Parameter - List": puts the document's list value of the live
-// program on "Choice". A MIDI controller or host value (0..1) picks a value over the bounds of
-// the list that "Choice" serves, which the document half sets, and is reported back. It has
-// nothing to compute and sleeps between changes.
+// program on "Choice"; a MIDI controller or host value picks a value over the bounds of the list
+// that "Choice" serves, which the document half sets.
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "modules/ui/list_choice.h"
+#include "modules/ui/list_choice_control.h"
 #include "modules/ui/ug_patch_parameter.h"
 
-class ug_param_enum_in : public ug_patch_parameter {
+class ug_param_enum_in : public ListChoiceControl<ug_patch_parameter, 0> {
  public:
   enum Plug { kChoice, kMidiIn, kMidiOut };
 
@@ -20,20 +18,4 @@ class ug_param_enum_in : public ug_patch_parameter {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   // Filed under its controller, asleep.
   void Open() override;
-
-  // The value announced on "Choice", open or not.
-  void LoadPatchValue(int program, bool ramp) override;
-  bool SetValueNormalised(float normalised) override;
-  // "%d".
-  std::string GetValueText() const override { return choice_.GetText(); }
-  // Not clamped; 0 for equal bounds.
-  float GetValueNormalised() const override { return choice_.GetNormalised(); }
-
-  // Window thread, at any time: the lowest and highest values of the list.
-  void SetBounds(int lowest, int highest) { choice_.SetBounds(lowest, highest); }
-  ListChoice::Bounds GetBounds() const { return choice_.GetBounds(); }
-  short GetChoice() const { return choice_.Get(); }
-
- private:
-  ListChoice choice_;
 };
