@@ -12,6 +12,8 @@ constexpr const char* kAppearanceList =
 
 }  // namespace
 
+ug_combobox::ug_combobox() { SetFlags(GetFlags() | ug_flags::kNeverSleeps); }
+
 std::unique_ptr<ug_base> ug_combobox::Clone() {
   std::unique_ptr<ug_base> copy = ug_control::Clone();
   CopyBoundsTo(static_cast<ug_combobox&>(*copy));

@@ -13,6 +13,8 @@ class ug_combobox : public ListChoiceControl<ug_control, ug_control::kMidiNrpn +
  public:
   enum Plug { kChoice = kMidiNrpn + 1, kAppearance, kShowTitleOnPanel };
 
+  ug_combobox();
+
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_combobox>(); }
   std::unique_ptr<ug_base> Clone() override;
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;

@@ -1,6 +1,6 @@
-// Steady-state processing of the patch parameters' engine halves allocates nothing: controller
-// values and their ramps, panel notices, program changes, controller numbers changed while they
-// run, and the level reports of every response. A program of its own: support/allocation_counter.cpp
+// Steady-state processing of the patch parameters' and the list entry's engine halves allocates
+// nothing: controller values and their ramps, panel notices, program changes, controller numbers
+// changed while they run, and the level reports of every response. A program of its own: support/allocation_counter.cpp
 // replaces the global allocation functions.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "modules/ui/ug_combobox.h"
 #include "modules/ui/ug_param_enum_in.h"
 #include "modules/ui/ug_param_float_in.h"
 #include "modules/ui/ug_param_float_out.h"
@@ -25,7 +26,11 @@ TEST(PatchParameterAllocation, SteadyStateProcessingAllocatesNothing) {
   list_document.SetPatchIntValue(1, 1);
   auto& list = patch.BuildEngine<ug_param_enum_in>(list_document);
   list.SetBounds(0, 6);
-  std::vector<ug_base*> controls = {&voltage, &list};
+  CControl& entry_document = patch.Add("List Entry");
+  entry_document.SetPatchIntValue(1, 2);
+  auto& entry = patch.BuildEngine<ug_combobox>(entry_document);
+  entry.SetBounds(0, 3);
+  std::vector<ug_base*> controls = {&voltage, &list, &entry};
   for (const char* response : {"0", "1", "2", "3", "4", "5"}) {
     CControl& meter = patch.Add("Patch Parameter - Level Out");
     meter.GetPlug("Response")->SetValueText(response);
