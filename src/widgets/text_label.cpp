@@ -66,6 +66,7 @@ void CMyTextLabel::OnValueChanged() {
 }
 
 void CMyTextLabel::SetText(std::string text) {
+  if (text == m_text) return;
   m_text = std::move(text);
   InvalidateSelf();
 }

@@ -43,7 +43,7 @@ class CMyTextLabel : public CPaintObject, public ParamWatcher {
   // The parameter's display text.
   void OnValueChanged() override;
 
-  // Each repaints.
+  // Each repaints (a text that is already shown does not).
   void SetText(std::string text);
   void SetTextColour(platform::gfx::ColourRef colour);
   void SetBackColour(platform::gfx::ColourRef colour);
