@@ -164,6 +164,7 @@ TEST(ControlObjectTest, TheWidgetAndThePlugsMoveTogetherAfterAReload) {
   std::unique_ptr<control_ob> made = Make("Image");
   ASSERT_NE(made, nullptr);
   made->GetPlug("Filename")->SetValueText("knob");
+  made->GetPlug("Mouse Down")->SetValueText("1");
   std::unique_ptr<control_ob> image = Reloaded(*made);
   ASSERT_NE(image, nullptr);
 
@@ -176,8 +177,10 @@ TEST(ControlObjectTest, TheWidgetAndThePlugsMoveTogetherAfterAReload) {
   EXPECT_EQ(filename.GetValue(), "knob");
   image->GetPlug("Filename")->SetValueText("slider");
   EXPECT_EQ(filename.GetValue(), "slider");
-  WidgetControl<BoolControl>(widget, "Mouse Down").SetValue(true);
-  EXPECT_EQ(image->GetPlug("Mouse Down")->GetValue(), "1");
+  auto& mouseDown = WidgetControl<BoolControl>(widget, "Mouse Down");
+  EXPECT_TRUE(mouseDown.GetValue()) << "an output's stored value survives the reload";
+  mouseDown.SetValue(false);
+  EXPECT_EQ(image->GetPlug("Mouse Down")->GetValue(), "0");
 
   // The record a plug's feature gives: the value as a control for an output, named and typed as
   // the plug.
