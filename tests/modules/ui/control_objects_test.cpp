@@ -20,6 +20,7 @@
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
 #include "registry/module_registry.h"
+#include "support/stored_and_read.h"
 #include "widgets/bitmap_control2.h"
 
 namespace {
@@ -29,6 +30,7 @@ using panel_test::FeaturePlug;
 using panel_test::Module;
 using platform::archive::Archive;
 using platform::archive::ArchiveException;
+using test_support::StoredAndRead;
 
 constexpr int kNow = kCurrentDocumentVersion;
 
@@ -37,18 +39,6 @@ std::unique_ptr<Object> Make(const char* type) {
   std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
   if (dynamic_cast<Object*>(made.get()) == nullptr) return nullptr;
   return std::unique_ptr<Object>(static_cast<Object*>(made.release()));
-}
-
-// Stored and read again, as an undo step keeps it.
-template <class Object>
-std::unique_ptr<Object> Reloaded(Object& object) {
-  Archive out = Archive::Storing();
-  out.WriteObject(&object);
-  const std::vector<std::uint8_t> bytes = out.TakeBytes();
-  Archive in = Archive::Loading(bytes);
-  std::unique_ptr<Object> read = in.ReadOwned<Object>();
-  if (read != nullptr) read->OnLoaded();
-  return read;
 }
 
 struct PlugKind {
@@ -99,7 +89,7 @@ TEST(ControlObjectTest, EachImageModuleHasOnePlugPerFeatureOfItsWidget) {
       EXPECT_NE(plug->GetValueHolder(), nullptr);
     }
     // Read back, and upgraded, it has the plugs it was stored with and no more.
-    std::unique_ptr<control_ob> read = Reloaded(*module);
+    std::unique_ptr<control_ob> read = StoredAndRead(*module);
     ASSERT_NE(read, nullptr);
     read->UpgradeFromVersion(kNow - 1);
     EXPECT_EQ(PlugKinds(*read), c.plugs) << c.type;
@@ -165,7 +155,7 @@ TEST(ControlObjectTest, TheWidgetAndThePlugsMoveTogetherAfterAReload) {
   ASSERT_NE(made, nullptr);
   made->GetPlug("Filename")->SetValueText("knob");
   made->GetPlug("Mouse Down")->SetValueText("1");
-  std::unique_ptr<control_ob> image = Reloaded(*made);
+  std::unique_ptr<control_ob> image = StoredAndRead(*made);
   ASSERT_NE(image, nullptr);
 
   gui_test::Group parent;
