@@ -1,7 +1,7 @@
-// The panel's control objects: the plugs each image module gets from its widget, those a newer
-// widget adds at the upgrade, the widget sharing the plugs' values, the panel rectangle, the
-// control group owning its children, a paged group giving an image back to the panel, and the
-// archive forms from hand-written bytes.
+// The panel's control objects: the class each type makes, the plugs each image module gets from
+// its widget, those a newer widget adds at the upgrade, the widget sharing the plugs' values, the
+// panel rectangle, the control group owning its children, a paged group giving an image back to
+// the panel, and the archive forms from hand-written bytes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +19,7 @@
 #include "modules/ui/panel_object_bytes.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
+#include "registry/class_record_catalogue.h"
 #include "registry/module_registry.h"
 #include "support/stored_and_read.h"
 #include "widgets/bitmap_control2.h"
@@ -62,6 +63,26 @@ Control& WidgetControl(has_features& widget, const char* name) {
 
 using TextControl = control_std<std::string, ExtraData_filename>;
 using BoolControl = control_std<bool, ExtraData_none>;
+
+TEST(ControlObjectTest, EachTypeMakesItsClassAndEveryRecordIsRegistered) {
+  const std::vector<std::string> mismatches = ClassRecordMismatches();
+  for (const char* name : {"control_ob", "control_group_ob"}) {
+    for (const std::string& mismatch : mismatches) EXPECT_EQ(mismatch.find(name), std::string::npos) << mismatch;
+  }
+  const std::pair<const char*, const char*> types[] = {
+      {"Control Group", "control_group_ob"},
+      {"Image", "control_ob_bitmap"},
+      {"Joystick Image", "control_ob_bitmap_joystick"},
+      {"Tinted Image", "control_ob_bitmap_tinted"},
+      {"List Entry2", "control_ob_list"},
+      {"Text Entry2", "control_ob_text"},
+  };
+  for (const auto& [type, record] : types) {
+    const std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
+    ASSERT_NE(made, nullptr) << type;
+    EXPECT_EQ(made->GetRuntimeClass().Name(), record);
+  }
+}
 
 TEST(ControlObjectTest, EachImageModuleHasOnePlugPerFeatureOfItsWidget) {
   const struct {
