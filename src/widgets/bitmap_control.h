@@ -35,6 +35,7 @@ class CMyBmpCtrl : public BitmapControlBase {
   // From the skin by the image name.
   void LoadBitmap() override;
   control_mapper_bmc& GetMapper() const { return *m_mapper; }
+  const std::string& GetImageName() const { return m_imageName; }
 
   // Each press toggles instead of springing back.
   bool m_latch = false;
