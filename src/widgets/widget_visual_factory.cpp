@@ -3,6 +3,9 @@
 #include "gui/layout_groups.h"
 #include "widgets/bitmap_control.h"
 #include "widgets/control_mapper.h"
+#include "widgets/ctl_step_seq.h"
+#include "widgets/dlg_pattern_copy.h"
+#include "widgets/dlg_vst_about.h"
 #include "widgets/param_controls.h"
 #include "widgets/text_label.h"
 
@@ -85,4 +88,14 @@ CVisualOb* WidgetVisualFactory::CreateComboBox(generic_parameter& parameter, int
   CMyCombobox* combo = NewComboBox(parameter, ComboWidthInChars(parameter.GetEnumList()));
   combo->SetListLines(lines);
   return combo;
+}
+
+CVisualOb* WidgetVisualFactory::CreateSequencerPanel(PatternSequencer& sequencer, bool drums) {
+  return new ctl_step_seq(sequencer, drums);
+}
+
+void WidgetVisualFactory::OpenPatternCopyDialog(PatternSequencer& sequencer) { ::OpenPatternCopyDialog(sequencer); }
+
+void WidgetVisualFactory::ShowAboutBox(platform::ui::Window* owner, const std::string& text) {
+  ::ShowAboutBox(owner, text);
 }

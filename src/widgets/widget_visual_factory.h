@@ -24,4 +24,7 @@ class WidgetVisualFactory : public PanelVisualFactory {
   CVisualOb* CreateTextButton(generic_parameter& parameter, const std::string& text) override;
   // As wide as the list's items.
   CVisualOb* CreateComboBox(generic_parameter& parameter, int lines) override;
+  CVisualOb* CreateSequencerPanel(PatternSequencer& sequencer, bool drums) override;
+  void OpenPatternCopyDialog(PatternSequencer& sequencer) override;
+  void ShowAboutBox(platform::ui::Window* owner, const std::string& text) override;
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/headless.h"
 #include "support/golden.h"
 #include "support/no_display.h"
+#include "widgets/dlg_vst_about.h"
 
 namespace effect_test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
 }
 
 // The demo's panel: the skin's background, the two titled groups; its About item only with an
-// About text, showing that text.
+// About text, showing that text in the About box.
 TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   ovdemo::BuildDemoProject(document);
   ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
@@ -123,9 +124,9 @@ TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   platform::ui::TrackedMenu()->Choose(0);
   editor->idle();
   editor->idle();
-  const auto boxes = platform::ui::MessageBoxesOn(screen);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->Text(), "Hi");
+  const auto* about = dynamic_cast<const dlg_vst_about*>(screen.TopModal());
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetDlgItem(dlg_vst_about::kTextField)->GetWindowText(), "Hi");
   editor->close();
 }
 
