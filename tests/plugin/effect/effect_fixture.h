@@ -12,6 +12,7 @@
 
 #include "app/app_base.h"
 #include "app/doc_base.h"
+#include "platform/gfx/geometry.h"
 #include "platform/vst/hosted_effect.h"
 
 class CContainer;
@@ -65,6 +66,13 @@ std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine P
 std::unique_ptr<Project> MidiThroughProject();
 // MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.
 std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
+// A "Step Sequencer" and a "Drum Sequencer" on a 520 x 300 editor, with an About text.
+std::unique_ptr<Project> SequencerProject();
+// Where its editor is clicked, in editor coordinates: a right click on the panel's background,
+// the "About..." item of the menu that opens there, and the drum panel's "Copy" button.
+inline constexpr platform::gfx::Point kSequencerMenuPoint{340, 270};
+inline constexpr platform::gfx::Point kSequencerAboutItem{360, 278};
+inline constexpr platform::gfx::Point kSequencerCopyButton{300, 184};
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.
