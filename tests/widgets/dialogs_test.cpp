@@ -23,14 +23,6 @@ namespace {
 
 using namespace platform::ui;
 
-// Clicks the middle of a control.
-void Click(HeadlessScreen& screen, const Window& control) {
-  Rect r;
-  control.GetWindowRect(&r);
-  screen.Click(static_cast<std::int32_t>(r.left + r.Width() / 2) - kHeadlessOrigin.x,
-               static_cast<std::int32_t>(r.top + r.Height() / 2) - kHeadlessOrigin.y);
-}
-
 // A sequencer that writes down the copies it is asked for.
 struct CopyRecorder : CUG, PatternSequencer {
   CUG& GetModule() override { return *this; }
@@ -102,13 +94,13 @@ TEST_F(PatternCopyDialogTest, OpensOnTheCurrentPatternAtTheTemplatesPlaces) {
 
 TEST_F(PatternCopyDialogTest, CopyCopiesAndStaysOpenForTheNext) {
   dlg_pattern_copy& dialog = Open(steps);
-  Click(screen, Item(dialog, 1036));
+  screen.Click(Item(dialog, 1036));
   screen.Pump();
   EXPECT_EQ(CopiedNote(), 70);
   EXPECT_EQ(screen.Get().TopModal(), &dialog);
   Item(dialog, 1034).SetWindowText("20");
   Item(dialog, 1035).SetWindowText(" 21 ");
-  Click(screen, Item(dialog, 1036));
+  screen.Click(Item(dialog, 1036));
   EXPECT_EQ(steps.StepAt(20, 0).note.Get(), 70);
   EXPECT_EQ(steps.StepAt(21, 0).note.Get(), 70);
   EXPECT_EQ(steps.StepAt(22, 0).note.Get(), 48);
@@ -135,7 +127,7 @@ TEST_F(PatternCopyDialogTest, AFieldOutOfRangeStopsCopyAndCloseWithTheFocusOnIt)
     SCOPED_TRACE(field);
     dlg_pattern_copy& dialog = Open(steps);
     Item(dialog, field).SetWindowText("33");
-    Click(screen, Item(dialog, 1036));
+    screen.Click(Item(dialog, 1036));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter an integer between 0 and 32."});
     EXPECT_EQ(screen.MessageBoxes()[0]->Type(), MB_ICONEXCLAMATION);
     EXPECT_EQ(screen.Get().Focus(), &Item(dialog, field));
@@ -243,7 +235,7 @@ TEST_F(AboutBoxTest, OkReturnAndEscapeCloseIt) {
     const char* what;
     std::function<void(AboutBoxTest&)> act;
   } cases[] = {
-      {"OK", [](AboutBoxTest& t) { Click(t.screen, *t.Shown()->GetDlgItem(IDOK)); }},
+      {"OK", [](AboutBoxTest& t) { t.screen.Click(*t.Shown()->GetDlgItem(IDOK)); }},
       {"Return", [](AboutBoxTest& t) { t.screen.Key(VK_RETURN); }},
       {"Escape", [](AboutBoxTest& t) { t.screen.Key(VK_ESCAPE); }},
   };

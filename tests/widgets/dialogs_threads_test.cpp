@@ -20,13 +20,6 @@ namespace {
 
 using namespace platform::ui;
 
-void Click(HeadlessScreen& screen, const Window& control) {
-  Rect r;
-  control.GetWindowRect(&r);
-  screen.Click(static_cast<std::int32_t>(r.left + r.Width() / 2) - kHeadlessOrigin.x,
-               static_cast<std::int32_t>(r.top + r.Height() / 2) - kHeadlessOrigin.y);
-}
-
 TEST(PatternCopyThreads, CopyPressesWhileBothSequencersPlay) {
   WidgetVisualFactory factory;
   DocumentVisualFactory* const replaced = GetDocumentVisualFactory();
@@ -55,7 +48,7 @@ TEST(PatternCopyThreads, CopyPressesWhileBothSequencersPlay) {
     ASSERT_NE(dialog, nullptr);
     dialog->GetDlgItem(dlg_pattern_copy::kFirstField)->SetWindowText(std::to_string(round % 4));
     dialog->GetDlgItem(dlg_pattern_copy::kLastField)->SetWindowText(std::to_string(round % 4 + 2));
-    Click(screen, *dialog->GetDlgItem(dlg_pattern_copy::kCopyButton));
+    screen.Click(*dialog->GetDlgItem(dlg_pattern_copy::kCopyButton));
     ++copies;
     screen.Key(VK_ESCAPE);
     screen.Pump();

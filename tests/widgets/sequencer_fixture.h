@@ -64,12 +64,9 @@ class SequencerFixture : public ::testing::Test {
     }
     throw std::logic_error("no panel of the sequencer");
   }
-  // The centre of a window of the screen, clicked, and the screen pumped.
+  // The middle of a window clicked, and the screen pumped.
   void Click(const platform::ui::Window& w) {
-    Rect r;
-    w.GetWindowRect(&r);
-    screen.Click(static_cast<std::int32_t>(r.left + r.Width() / 2) - platform::ui::kHeadlessOrigin.x,
-                 static_cast<std::int32_t>(r.top + r.Height() / 2) - platform::ui::kHeadlessOrigin.y);
+    screen.Click(w);
     screen.Pump();
   }
 
