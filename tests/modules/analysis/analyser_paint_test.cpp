@@ -41,7 +41,7 @@ class AnalyserPaintTest : public ::testing::Test {
     std::shared_ptr<Bitmap> bitmap = Bitmap::Create(size.x, size.y);
     Dc dc;
     dc.SelectObject(bitmap);
-    panel.Paint(dc, size, SkinManager::BuiltInSkin());
+    panel.Paint(dc, size, &SkinManager::BuiltInSkin());
     return bitmap;
   }
 
@@ -149,7 +149,7 @@ TEST_F(AnalyserPaintTest, PanelsOfAnySizeAndScaleTextDrawWithinTheirArea) {
     for (const char* scale : {"0", "1", "", "Linear", "-7"}) {
       SCOPED_TRACE(scale);
       patch.Set("Frequency Scale", scale);
-      EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { patch.panel->Paint(dc, area, SkinManager::BuiltInSkin()); }, size));
+      EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { patch.panel->Paint(dc, area, &SkinManager::BuiltInSkin()); }, size));
     }
     EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { test_panel.Paint(dc, area); }, size));
   }
