@@ -8,6 +8,8 @@
 
 class WidgetVisualFactory : public PanelVisualFactory {
  public:
+  // The module's box on the panel; none in other views.
+  CVisualOb* CreateModuleWindow(CUG& module, int viewKind) override;
   // The image as a latched toggle of the parameter's normalised value (visual flag 0x100).
   CVisualOb* CreateToggleButton(generic_parameter& parameter, const std::string& image) override;
   // The image showing the parameter's normalised value; read-only (visual flag 0x40).
