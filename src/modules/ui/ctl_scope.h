@@ -1,17 +1,12 @@
 // The document half of "Scope": owns the capture that its engine object writes, lends it while
 // the engine object lives, notes which traces have something connected to show, and paints
-// the grid, the volt labels and the traces from the capture.
+// the capture (scope_paint.h).
 #pragma once
 
 #include <memory>
 
 #include "modules/signal/scope_capture.h"
 #include "modules/ui/ctl_self_drawing.h"
-
-namespace platform::gfx {
-class Dc;
-}
-class SkinInfo;
 
 class Ctl_Scope : public Ctl_SelfDrawing {
  public:
@@ -28,12 +23,6 @@ class Ctl_Scope : public Ctl_SelfDrawing {
   void ClearEngineObject() override;
   void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
   Point GetPreferredSize() const override { return {10, 10}; }
-
-  // Paints the panel area (0, 0) to size: a cross with a tick per volt (every 4 volts below 50
-  // pixels), above 30 pixels the labels and the error text in the skin's "tty" font (none
-  // without a skin), then the traces shown. Each sample is read once; a trace may mix two
-  // captures.
-  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* skin) const;
 
   const ScopeCapture& GetCapture() const { return capture_; }
   bool ShowsTraceA() const { return show_a_; }
