@@ -19,9 +19,9 @@ constexpr const char* kUsage =
     "              [--program N]\n"
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"
     "       ovhost check PLUGIN.so [--quick]\n"
-    "       ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--drag X0,Y0,X1,Y1]...\n"
-    "                 [--key VK]... [--parameters]\n"
-    "              (X11: DISPLAY must be set)\n";
+    "       ovhost edit PLUGIN.so -o SHOT.png... [--idle-ms N] [--click X,Y]... [--drag X0,Y0,X1,Y1]...\n"
+    "                 [--key VK]... [--parameters] [--play [--note KEY:VEL:START:LEN]...]\n"
+    "              (X11: DISPLAY must be set; the k-th SHOT after k idle periods)\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "info") {
