@@ -19,13 +19,6 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-void WriteBesideProgram(std::span<const std::uint8_t> project) {
-  const std::string path = plugin::DataFilePath(OwnLibraryPath());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 // A note held over the first blocks: on at the start, off in the third block.
 class Note {
  public:
@@ -59,6 +52,13 @@ CPlug2* First(const CUG& module, int direction, int dataType) {
 }
 
 }  // namespace
+
+void WriteBesideProgram(std::span<const std::uint8_t> project) {
+  const std::string path = plugin::DataFilePath(OwnLibraryPath());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
 
 bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing) {
   WriteBesideProgram(project);

@@ -20,6 +20,9 @@ struct Playing {
   int blocks = 4;
 };
 
+// The project as the ".dat" file that an effect made in this program reads.
+void WriteBesideProgram(std::span<const std::uint8_t> project);
+
 // False when the effect refused the project (the host would get no effect).
 bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing);
 
