@@ -78,6 +78,8 @@ class KeyboardPanel {
   }
 
   Ctl_Keyboard2& Keyboard() { return *patch_.panel; }
+  // The container and the keyboard in it go; the engine stays.
+  void DropContainer() { patch_.container.reset(); }
   platform::ui::HeadlessScreen& Screen() { return screen->screen; }
   // The notices that reached the engine half, as the notes it sent: (3, note) on, (4, note) off.
   Notices Sent() {
@@ -240,19 +242,28 @@ TEST(KeyboardPanel, OnThePanelItsWindowTakesTheKeysOfItsOwnTreeAndItsBoxKeepsThe
   EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}}));
 }
 
+// By an edit the keyboard leaves its container before it goes; by an undo it goes with the
+// container that the snapshot replaces.
 TEST(KeyboardPanel, DeletedWhileItsPanelIsOpenItEndsTheHeldNoteAndTakesItsWindow) {
-  KeyboardPanel panel;
-  panel.screen.reset();
-  BoxedPanel boxed(panel.Keyboard());
-  boxed.screen.Move(5, 15);
-  boxed.screen.Press();
-  panel.Keyboard().Delete();
-  EXPECT_EQ(boxed.Window(), nullptr);
-  EXPECT_EQ(CVisualOb::KeyGrabObject, nullptr);
-  boxed.screen.Release();
-  boxed.screen.Get().PaintAll();
-  boxed.screen.Pump();
-  EXPECT_EQ(panel.Sent(), (Notices{{3, 36}, {4, 36}}));
+  for (const bool withContainer : {false, true}) {
+    SCOPED_TRACE(withContainer ? "the container goes" : "deleted");
+    KeyboardPanel panel;
+    panel.screen.reset();
+    BoxedPanel boxed(panel.Keyboard());
+    boxed.screen.Move(5, 15);
+    boxed.screen.Press();
+    if (withContainer) {
+      panel.DropContainer();
+    } else {
+      panel.Keyboard().Delete();
+    }
+    EXPECT_EQ(boxed.Window(), nullptr);
+    EXPECT_EQ(CVisualOb::KeyGrabObject, nullptr);
+    boxed.screen.Release();
+    boxed.screen.Get().PaintAll();
+    boxed.screen.Pump();
+    EXPECT_EQ(panel.Sent(), (Notices{{3, 36}, {4, 36}}));
+  }
 }
 
 // Both directions of the archive: the hand-made bytes read, and the keyboard stored as them.

@@ -236,16 +236,23 @@ TEST_F(SelfDrawnPanelTest, OnThePanelEachSitsInItsBoxAtItsRectangle) {
 }
 
 TEST_F(SelfDrawnPanelTest, AModuleDeletedWhileItsPanelIsOpenTakesItsWindowWithIt) {
-  PanelPatch<Ctl_Scope> patch("Scope");
-  BoxedPanel boxed(*patch.panel);
-  ASSERT_NE(boxed.Window(), nullptr);
-  boxed.screen.Move(20, 20);
-  boxed.screen.Press();
-  patch.panel->Delete();
-  EXPECT_EQ(boxed.Window(), nullptr);
-  boxed.screen.Release();
-  boxed.screen.Get().PaintAll();
-  boxed.screen.Pump();
+  for (const bool withContainer : {false, true}) {
+    SCOPED_TRACE(withContainer ? "the container goes, as an undo replaces it" : "deleted by an edit");
+    PanelPatch<Ctl_Scope> patch("Scope");
+    BoxedPanel boxed(*patch.panel);
+    ASSERT_NE(boxed.Window(), nullptr);
+    boxed.screen.Move(20, 20);
+    boxed.screen.Press();
+    if (withContainer) {
+      patch.container.reset();
+    } else {
+      patch.panel->Delete();
+    }
+    EXPECT_EQ(boxed.Window(), nullptr);
+    boxed.screen.Release();
+    boxed.screen.Get().PaintAll();
+    boxed.screen.Pump();
+  }
 }
 
 }  // namespace
