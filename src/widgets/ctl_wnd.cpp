@@ -12,24 +12,30 @@ Ctl_Wnd::Ctl_Wnd(CUG& module) : CBorder(&module) {
   SetFlag(visual_flags::kAutoSize | visual_flags::kLocked | visual_flags::kMovable | visual_flags::kTemporary, true);
 }
 
-Ctl_Wnd::~Ctl_Wnd() {
-  Close();
-  ForgetCaption();
-}
+Ctl_Wnd::~Ctl_Wnd() { Close(); }
 
 void Ctl_Wnd::AddChild(CVisualOb* child, bool) {
-  if (m_inner != nullptr) m_inner->AddChildAt(child, m_inner->RowCount(), 0);
+  CGroup& inner = Inner();
+  inner.AddChildAt(child, inner.RowCount(), 0);
+}
+
+CGroup& Ctl_Wnd::Inner() {
+  if (m_inner == nullptr) {
+    m_inner = new CGroup;
+    m_inner->SetSpacing(0, 0);
+    m_inner->SetFlag(visual_flags::kToolTipFromParent | visual_flags::kTemporary, true);
+    CBorder::AddChild(m_inner, false);
+  }
+  return *m_inner;
 }
 
 void Ctl_Wnd::Open() {
   CDocOb* module = GetDocOb();
   if (module == nullptr) return;
   if (!module->HasListener(this)) module->AddListener(this);
-  if (m_inner == nullptr) {
-    m_inner = new CGroup;
-    m_inner->SetSpacing(0, 0);
-    m_inner->SetFlag(visual_flags::kToolTipFromParent | visual_flags::kTemporary, true);
-    CBorder::AddChild(m_inner, false);
+  if (!m_built) {
+    m_built = true;
+    Inner();
     module->BuildVisual(*this);
   }
   const Rect r = module->GetViewRect(GetViewKind());
@@ -42,8 +48,11 @@ void Ctl_Wnd::Open() {
 }
 
 void Ctl_Wnd::Close() {
+  // Only an open box has asked for its visuals and a caption; a closed one may outlive its module.
+  if (!IsOpen()) return;
   CBorder::Close();
   m_inner = nullptr;
+  m_built = false;
   ForgetCaption();
 }
 

@@ -39,8 +39,11 @@ class Ctl_Wnd : public CBorder, public ModuleFrame {
     void OnNotify(Notifier* from, int code, void* extra) override;
   };
 
+  // The grid, made when the first visual comes.
+  CGroup& Inner();
   void ForgetCaption();
 
   CGroup* m_inner = nullptr;
+  bool m_built = false;  // the module's visuals asked for since the last Close
   Caption m_caption;
 };
