@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
 #include "gui/visual_ob.h"
-#include "modules/ui/panel_area.h"
 #include "modules/analysis/ug_freq_anal.h"
+#include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
 #include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"
@@ -46,7 +47,7 @@ int HeldY(float y) {
 class TickPainter {
  public:
   TickPainter(Dc& dc, Point size, bool labelled)
-      : dc_(dc), height_(size.y), label_limit_(labelled ? std::int64_t{size.x} + 100 : INT64_MIN) {}
+      : dc_(dc), height_(size.y), label_limit_(labelled ? std::int64_t{size.x} + 100 : std::numeric_limits<std::int64_t>::min()) {}
 
   void Tick(int x, double hz) {
     dc_.MoveTo(x, height_);
