@@ -12,6 +12,18 @@ CMyOwnerDrawn& hasOwnerDrawn::CreateOwnerDrawnWindow(CVisualOb& parent) {
   return *window;
 }
 
+SkinInfo* hasOwnerDrawn::SkinOf(platform::ui::Window& window) {
+  auto* ownerDrawn = dynamic_cast<CMyOwnerDrawn*>(&window);
+  return ownerDrawn != nullptr ? ownerDrawn->GetSkin() : nullptr;
+}
+
+Point hasOwnerDrawn::ClientSizeOf(const platform::ui::Window& window) {
+  Rect client;
+  window.GetClientRect(&client);
+  // A window is never larger than its screen.
+  return {static_cast<std::int32_t>(client.Width()), static_cast<std::int32_t>(client.Height())};
+}
+
 CMyOwnerDrawn::CMyOwnerDrawn(hasOwnerDrawn& owner) : m_owner(owner) {
   SetFlag(kFlags, true);
   const Point size = owner.GetPreferredSize();
@@ -19,6 +31,7 @@ CMyOwnerDrawn::CMyOwnerDrawn(hasOwnerDrawn& owner) : m_owner(owner) {
 }
 
 CMyOwnerDrawn::~CMyOwnerDrawn() {
+  EndPress(0, m_lastPoint);
   if (Notifier* notifier = m_owner.GetNotifier()) notifier->RemoveListener(this);
   if (platform::ui::IsWindow(this)) DestroyWindow();
 }
@@ -59,18 +72,38 @@ void CMyOwnerDrawn::OnNotify(Notifier* from, int code, void* extra) {
 
 void CMyOwnerDrawn::OnPaint(platform::ui::PaintDc& dc) { m_owner.OnPaint(*this, dc); }
 
+void CMyOwnerDrawn::Close() {
+  EndPress(0, m_lastPoint);
+  CWndOb::Close();
+}
+
 void CMyOwnerDrawn::OnLButtonDown(unsigned flags, Point point) {
+  EndPress(flags, m_lastPoint);
+  m_lastPoint = point;
   m_owner.OnLButtonDown(*this, flags, point);
   HandleMouseDown(flags, point.x, point.y);
   CaptureMouse();
+  m_pressed = HoldsCapture();
 }
 
 void CMyOwnerDrawn::OnLButtonUp(unsigned flags, Point point) {
   if (!HoldsCapture()) return;
-  m_owner.OnLButtonUp(*this, flags, point);
+  EndPress(flags, point);
   RelayMouseUp(flags, point.x, point.y);
 }
 
 void CMyOwnerDrawn::OnMouseMove(unsigned flags, Point point) {
-  if (HoldsCapture()) m_owner.OnMouseMove(*this, flags, point);
+  if (!HoldsCapture()) return;
+  m_lastPoint = point;
+  m_owner.OnMouseMove(*this, flags, point);
+}
+
+void CMyOwnerDrawn::OnCaptureChanged(platform::ui::Window* next) {
+  if (next != this) EndPress(0, m_lastPoint);
+}
+
+void CMyOwnerDrawn::EndPress(unsigned flags, Point point) {
+  if (!m_pressed) return;
+  m_pressed = false;
+  m_owner.OnLButtonUp(*this, flags, point);
 }

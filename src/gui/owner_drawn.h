@@ -1,13 +1,16 @@
 #pragma once
 // Document objects that draw their panel with plain DC calls and handle the mouse and keys in
 // their own code implement hasOwnerDrawn; the panel shows each in a small real window,
-// CMyOwnerDrawn, which hands the window's messages to it.
+// CMyOwnerDrawn, which hands the window's messages to it. A press always ends in the owner's
+// release: when the window loses the capture or closes before the button comes up, the owner
+// hears the release then.
 
 #include "gui/wnd_ob.h"
 #include "platform/ui/window.h"
 
 class CMyOwnerDrawn;
 class Notifier;
+class SkinInfo;
 
 class hasOwnerDrawn {
  public:
@@ -21,12 +24,17 @@ class hasOwnerDrawn {
   virtual void OnKeyUp(platform::ui::Window&, unsigned, unsigned, unsigned) {}
   virtual void OnPaint(platform::ui::Window&, platform::gfx::Dc&) {}
   virtual void BuildContextMenu(platform::ui::Window&, ContextMenu&, int, int) {}
-  virtual Point GetPreferredSize() = 0;
+  virtual Point GetPreferredSize() const = 0;
 
   // Makes the window for this owner as a temporary child at the bottom of parent, listening to
   // the owner's notifier.
   CMyOwnerDrawn& CreateOwnerDrawnWindow(CVisualOb& parent);
   Notifier* GetNotifier() const { return m_notifier; }
+
+  // For the hooks: the skin of the window's panel (null outside a panel with a skin) and its
+  // client size.
+  static SkinInfo* SkinOf(platform::ui::Window& window);
+  static Point ClientSizeOf(const platform::ui::Window& window);
 
  private:
   Notifier* m_notifier;
@@ -59,9 +67,16 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   void OnMouseMove(unsigned flags, Point point) override;
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { KeyDown(vk, repeat, flags); }
   void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { KeyUp(vk, repeat, flags); }
+  void OnCaptureChanged(platform::ui::Window* next) override;
+  // The owner's release of a press still held, then the window goes.
+  void Close() override;
 
  private:
   bool HoldsCapture() const { return platform::ui::GetCapture() == this; }
+  // The owner's release, once per press.
+  void EndPress(unsigned flags, Point point);
 
   hasOwnerDrawn& m_owner;
+  bool m_pressed = false;
+  Point m_lastPoint;
 };

@@ -1,9 +1,11 @@
 #include "widgets/widget_visual_factory.h"
 
+#include "document/document_services.h"
 #include "gui/layout_groups.h"
 #include "widgets/bitmap_control.h"
 #include "widgets/control_mapper.h"
 #include "widgets/ctl_step_seq.h"
+#include "widgets/ctl_wnd.h"
 #include "widgets/dlg_pattern_copy.h"
 #include "widgets/dlg_vst_about.h"
 #include "widgets/param_controls.h"
@@ -46,6 +48,10 @@ CVisualOb* WidgetVisualFactory::CreateRangeEditor(generic_parameter& parameter) 
 
 CVisualOb* WidgetVisualFactory::CreateListEditor(generic_parameter& parameter, int widthInChars) {
   return NewComboBox(parameter, widthInChars);
+}
+
+CVisualOb* WidgetVisualFactory::CreateModuleWindow(CUG& module, int viewKind) {
+  return viewKind == view_kind::kPanel ? new Ctl_Wnd(module) : nullptr;
 }
 
 CVisualOb* WidgetVisualFactory::CreateToggleButton(generic_parameter& parameter, const std::string& image) {

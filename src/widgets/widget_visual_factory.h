@@ -8,6 +8,8 @@
 
 class WidgetVisualFactory : public PanelVisualFactory {
  public:
+  // The module's box on the panel; none in other views.
+  CVisualOb* CreateModuleWindow(CUG& module, int viewKind) override;
   // A field for the number (tab order 1) with a spin button stepping it, side by side in a grid.
   CVisualOb* CreateRangeEditor(generic_parameter& parameter) override;
   CVisualOb* CreateListEditor(generic_parameter& parameter, int widthInChars) override;

@@ -79,7 +79,7 @@ class FakeOwner : public hasOwnerDrawn {
     log.push_back("paint");
     dc.FillSolidRect(Rect{0, 0, 4, 4}, platform::gfx::Rgb(255, 0, 0));
   }
-  Point GetPreferredSize() override { return {20, 10}; }
+  Point GetPreferredSize() const override { return {20, 10}; }
   Notifier notifier;
   std::vector<std::string> log;
 };

@@ -5,13 +5,21 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <bit>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "ovhost/arguments.h"
+#include "ovhost/audio_buffers.h"
 #include "ovhost/host.h"
+#include "ovhost/midi_events.h"
+#include "ovhost/note_schedule.h"
+#include "ovhost/render_command.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/png_writer.h"
 
@@ -29,14 +37,20 @@ struct Click {
   unsigned button;
 };
 
+constexpr double kPlayRate = 44100.0;
+constexpr VstInt32 kPlayBlock = 512;
+constexpr VstInt32 kMaxPlayedChannels = 256;
+
 struct EditOptions {
   std::string plugin;
-  std::string shot;
+  std::vector<std::string> shots;
   int idleMilliseconds = 500;
   std::vector<Click> clicks;  // left and right, in the order given
   std::vector<Drag> drags;
   std::vector<unsigned> keys;
   bool parameters = false;
+  bool play = false;
+  std::vector<NoteSpec> notes;
 };
 
 // "A,B,..." as exactly count integers.
@@ -62,7 +76,7 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
       return arguments[++i];
     };
     if (word == "-o") {
-      options.shot = value();
+      options.shots.push_back(value());
     } else if (word == "--idle-ms") {
       options.idleMilliseconds = static_cast<int>(parseInteger(value(), "--idle-ms"));
     } else if (word == "--click" || word == "--rclick") {
@@ -73,6 +87,10 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
       options.drags.push_back({line[0], line[1], line[2], line[3]});
     } else if (word == "--parameters") {
       options.parameters = true;
+    } else if (word == "--play") {
+      options.play = true;
+    } else if (word == "--note") {
+      options.notes.push_back(parseNote(value()));
     } else if (word == "--key") {
       options.keys.push_back(static_cast<unsigned>(parseInteger(value(), "--key")));
     } else if (options.plugin.empty() && !word.starts_with("-")) {
@@ -81,7 +99,8 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
       throw UsageError("unknown argument '" + word + "'");
     }
   }
-  if (options.plugin.empty() || options.shot.empty()) throw UsageError("edit needs PLUGIN.so and -o SHOT.png");
+  if (options.plugin.empty() || options.shots.empty()) throw UsageError("edit needs PLUGIN.so and -o SHOT.png");
+  if (!options.notes.empty() && !options.play) throw UsageError("--note needs --play");
   return options;
 }
 
@@ -127,6 +146,56 @@ std::shared_ptr<platform::gfx::Bitmap> grab(Display* display, ::Window window, i
   return bitmap;
 }
 
+// The effect processing on a thread of its own at real-time pace, on zeroed inputs, with the
+// notes counted from its start; the effect is configured and resumed before, suspended after.
+class Player {
+ public:
+  Player(Host& host, const std::vector<NoteSpec>& notes) : host_(host), notes_(notes, kPlayRate) {
+    for (const VstInt32 channels : {host.record().numInputs, host.record().numOutputs}) {
+      if (channels < 0 || channels > kMaxPlayedChannels) {
+        throw std::runtime_error("the plug-in has " + std::to_string(channels) + " channels of a kind; ovhost plays 0 to " +
+                                 std::to_string(kMaxPlayedChannels));
+      }
+    }
+    host_.configure(kPlayRate, kPlayBlock);
+    host_.resume();
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Player() { stop(); }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  void stop() {
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    thread_.join();
+    host_.suspend();
+  }
+
+ private:
+  void run() {
+    const AEffect& effect = host_.record();
+    AudioBuffers inputs(effect.numInputs, kPlayBlock);
+    AudioBuffers outputs(effect.numOutputs, kPlayBlock);
+    MidiEventList midi;
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t position = 0; !stopping_; position += kPlayBlock) {
+      midi.clear();
+      notes_.fillBlock(midi, position, kPlayBlock);
+      if (!midi.empty()) host_.sendEvents(midi.events());
+      inputs.clear();
+      host_.processBlock(inputs.pointers(), outputs.pointers(), kPlayBlock);
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>((position + kPlayBlock) / kPlayRate)));
+    }
+  }
+
+  Host& host_;
+  NoteSchedule notes_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
 class Connection {
  public:
   Connection() : display(XOpenDisplay(nullptr)) {
@@ -146,6 +215,8 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   Display* display = connection.display;
   Host host;
   host.open(options.plugin);
+  std::unique_ptr<Player> player;
+  if (options.play) player = std::make_unique<Player>(host, options.notes);
   ERect* rect = nullptr;
   host.dispatch(effEditGetRect, 0, 0, &rect);
   const int width = rect != nullptr ? std::max(1, rect->right - rect->left) : 1;
@@ -207,12 +278,16 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
     XFlush(display);
     idle();
   }
-  for (auto start = std::chrono::steady_clock::now();
-       std::chrono::steady_clock::now() - start < std::chrono::milliseconds(options.idleMilliseconds);) {
-    idle();
+  std::vector<std::shared_ptr<platform::gfx::Bitmap>> pictures;
+  const auto idleStart = std::chrono::steady_clock::now();
+  for (std::size_t shot = 1; shot <= options.shots.size(); ++shot) {
+    while (std::chrono::steady_clock::now() - idleStart < shot * std::chrono::milliseconds(options.idleMilliseconds)) {
+      idle();
+    }
+    XSync(display, False);
+    pictures.push_back(grab(display, window, width, height));
   }
-  XSync(display, False);
-  const auto picture = grab(display, window, width, height);
+  if (player != nullptr) player->stop();
   host.dispatch(effEditClose);
   XSync(display, False);
   ::Window rootReturn = 0;
@@ -222,8 +297,10 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   XQueryTree(display, window, &rootReturn, &parentReturn, &children, &count);
   if (children != nullptr) XFree(children);
   XDestroyWindow(display, window);
-  if (picture == nullptr || !platform::gfx::WritePngFile(*picture, options.shot)) {
-    throw std::runtime_error("cannot write " + options.shot);
+  for (std::size_t shot = 0; shot < pictures.size(); ++shot) {
+    if (pictures[shot] == nullptr || !platform::gfx::WritePngFile(*pictures[shot], options.shots[shot])) {
+      throw std::runtime_error("cannot write " + options.shots[shot]);
+    }
   }
   out << "editor " << width << "x" << height << ", " << idles << " idle calls, " << count << " windows left\n";
   if (options.parameters) {

@@ -1,8 +1,11 @@
-// ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--rclick X,Y]...
-// [--drag X0,Y0,X1,Y1]... [--key VK]... [--parameters]: opens the plug-in's editor in a window of
-// its own, idles it, clicks (left and right, in the order given), drags and types through XTest,
-// writes the window's picture, says what the editor left behind and, with --parameters, each
-// host parameter's index, name, value and display text.
+// ovhost edit PLUGIN.so -o SHOT.png... [--idle-ms N] [--click X,Y]... [--rclick X,Y]...
+// [--drag X0,Y0,X1,Y1]... [--key VK]... [--parameters] [--play [--note KEY:VEL:START:LEN]...]:
+// opens the plug-in's editor in a window of its own, idles it, clicks (left and right, in the
+// order given), drags and types through XTest, writes the window's picture k after k idle
+// periods for the k-th -o, says what the editor left behind and, with --parameters, each host
+// parameter's index, name, value and display text. With --play the effect runs at 44.1 kHz in
+// blocks of 512 on an audio thread of its own at real-time pace, on zeroed inputs with the notes
+// counted from its start, from before the editor opens until the last picture.
 #pragma once
 
 #include <ostream>

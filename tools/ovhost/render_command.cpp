@@ -9,6 +9,7 @@
 #include "ovhost/host.h"
 #include "ovhost/info_command.h"
 #include "ovhost/midi_events.h"
+#include "ovhost/note_schedule.h"
 #include "ovhost/wav_file.h"
 
 namespace ovhost {
@@ -18,28 +19,6 @@ namespace {
 constexpr double kDefaultRate = 44100.0;
 constexpr double kDefaultSeconds = 2.0;
 constexpr VstInt32 kMaxChannels = 256;
-
-struct TimedNote {
-  int64_t frame;
-  bool on;
-  unsigned char key;
-  unsigned char velocity;
-};
-
-std::vector<TimedNote> schedule(const std::vector<NoteSpec>& notes, double rate) {
-  std::vector<TimedNote> events;
-  for (const NoteSpec& note : notes) {
-    const auto key = static_cast<unsigned char>(note.key);
-    events.push_back(
-        {std::llround(note.start * rate), true, key, static_cast<unsigned char>(note.velocity)});
-    events.push_back({std::llround((note.start + note.length) * rate), false, key, 0});
-  }
-  // A note that ends where the next one of its key starts is released first.
-  std::stable_sort(events.begin(), events.end(), [](const TimedNote& a, const TimedNote& b) {
-    return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on;
-  });
-  return events;
-}
 
 void fillInputs(AudioBuffers& inputs, VstInt32 used, const WavData* input, int64_t position,
                 VstInt32 frames) {
@@ -116,19 +95,14 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out) {
   WavWriter writer(options.output, static_cast<uint16_t>(effect.numOutputs),
                    static_cast<uint32_t>(std::lround(rate)));
   std::vector<ChannelStats> stats(effect.numOutputs);
-  const std::vector<TimedNote> notes = schedule(options.notes, rate);
-  std::size_t nextNote = 0;
+  NoteSchedule notes(options.notes, rate);
   MidiEventList midi;
   for (int64_t position = 0; position < totalFrames; position += options.block) {
     const auto frames =
         static_cast<VstInt32>(std::min<int64_t>(options.block, totalFrames - position));
     fillInputs(inputs, effect.numInputs, input ? &*input : nullptr, position, frames);
     midi.clear();
-    for (; nextNote < notes.size() && notes[nextNote].frame < position + frames; ++nextNote) {
-      const TimedNote& note = notes[nextNote];
-      midi.add(static_cast<VstInt32>(note.frame - position), note.on ? 0x90 : 0x80, note.key,
-               note.velocity);
-    }
+    notes.fillBlock(midi, position, frames);
     if (!midi.empty()) {
       host.sendEvents(midi.events());
     }

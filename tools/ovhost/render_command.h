@@ -8,18 +8,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ovhost/note_schedule.h"
 #include "platform/vst/aeffect.h"
 
 namespace ovhost {
-
-struct NoteSpec {
-  int key;
-  int velocity;
-  double start;   // seconds
-  double length;  // seconds
-};
 
 struct ParameterSetting {
   VstInt32 index;
@@ -42,6 +37,8 @@ struct RenderOptions {
 
 // Throws UsageError.
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
+// KEY:VEL:START:LEN, as --note takes it. Throws UsageError.
+NoteSpec parseNote(std::string_view text);
 
 int runRender(const std::vector<std::string>& arguments, std::ostream& out);
 

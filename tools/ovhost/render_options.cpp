@@ -42,6 +42,18 @@ double numberIn(std::string_view text, std::string_view what, double low, double
   return value;
 }
 
+ParameterSetting parseParameter(std::string_view text) {
+  const auto parts = split(text, '=');
+  if (parts.size() != 2) {
+    throw UsageError("--param takes INDEX=VALUE, not '" + std::string(text) + "'");
+  }
+  return {static_cast<VstInt32>(
+              integerIn(parts[0], "parameter index", 0, std::numeric_limits<VstInt32>::max())),
+          static_cast<float>(numberIn(parts[1], "parameter value", 0.0, 1.0))};
+}
+
+}  // namespace
+
 NoteSpec parseNote(std::string_view text) {
   const auto parts = split(text, ':');
   if (parts.size() != 4) {
@@ -56,18 +68,6 @@ NoteSpec parseNote(std::string_view text) {
   }
   return note;
 }
-
-ParameterSetting parseParameter(std::string_view text) {
-  const auto parts = split(text, '=');
-  if (parts.size() != 2) {
-    throw UsageError("--param takes INDEX=VALUE, not '" + std::string(text) + "'");
-  }
-  return {static_cast<VstInt32>(
-              integerIn(parts[0], "parameter index", 0, std::numeric_limits<VstInt32>::max())),
-          static_cast<float>(numberIn(parts[1], "parameter value", 0.0, 1.0))};
-}
-
-}  // namespace
 
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
   RenderOptions options;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
 #include "gui/visual_ob.h"
-#include "modules/analysis/panel_area.h"
 #include "modules/analysis/ug_freq_anal.h"
+#include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
 #include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"
@@ -41,10 +43,11 @@ int HeldY(float y) {
 }
 
 // Draws the ticks from the highest frequency down: a labelled one where its label has room
-// left of the last label, else a short one.
+// left of the last label, else a short one; only short ones without labels.
 class TickPainter {
  public:
-  TickPainter(Dc& dc, Point size) : dc_(dc), height_(size.y), label_limit_(std::int64_t{size.x} + 100) {}
+  TickPainter(Dc& dc, Point size, bool labelled)
+      : dc_(dc), height_(size.y), label_limit_(labelled ? std::int64_t{size.x} + 100 : std::numeric_limits<std::int64_t>::min()) {}
 
   void Tick(int x, double hz) {
     dc_.MoveTo(x, height_);
@@ -114,21 +117,24 @@ CVisualOb* Ctl_FreqAn::CreateVisual(int viewKind) {
   return visual;
 }
 
-void Ctl_FreqAn::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
+void Ctl_FreqAn::OnPaint(platform::ui::Window& window, Dc& dc) { Paint(dc, ClientSizeOf(window), SkinOf(window)); }
+
+void Ctl_FreqAn::Paint(Dc& dc, Point size, const SkinInfo* skin) const {
   const int width = size.x;
   const int height = size.y;
   PanelArea area(dc, size);
   area.UsePen(kGridColour);
-  SkinTextStyle text(skin, dc, "tty", -1);
+  std::optional<SkinTextStyle> text;
+  if (skin != nullptr) text.emplace(*skin, dc, "tty", -1);
   for (int j = 0; j < 4; ++j) {
     const auto y = static_cast<int>((5 * std::int64_t{height} + 20 * std::int64_t{height} * j) / 75);
     dc.MoveTo(kGridLeft, y);
     dc.LineTo(width, y);
-    dc.TextOut(5, y - 5, platform::os::FormatInt(-20 * j));
+    if (text) dc.TextOut(5, y - 5, platform::os::FormatInt(-20 * j));
   }
 
-  dc.SetTextAlign(platform::gfx::kAlignCentre);
-  TickPainter ticks(dc, size);
+  if (text) dc.SetTextAlign(platform::gfx::kAlignCentre);
+  TickPainter ticks(dc, size, text.has_value());
   const CPlug2* scale = GetPlug("Frequency Scale");
   const bool linear = scale != nullptr && scale->GetValueText() == "0";
   if (linear) {
@@ -137,7 +143,7 @@ void Ctl_FreqAn::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
   } else {
     DrawLogTicks(ticks, width);
   }
-  text.Restore();
+  if (text) text->Restore();
 
   area.UsePen(kCurveColour);
   const auto h = static_cast<float>(height);

@@ -28,11 +28,13 @@ class Ctl_FreqAn : public Ctl_SelfDrawing {
   void ClearEngineObject() override;
   // The panel's visual has the thick border.
   CVisualOb* CreateVisual(int viewKind) override;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
   Point GetPreferredSize() const override { return {128, 50}; }
 
   // Paints the panel area (0, 0) to size into the DC, drawing nowhere outside it, with the
-  // skin's "tty" font for the labels. The linear axis ends at half the engine's sample rate.
-  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) const;
+  // skin's "tty" font for the labels; without a skin there are no labels and every tick is a
+  // short one. The linear axis ends at half the engine's sample rate.
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* skin) const;
 
   const SpectrumDisplay& GetDisplay() const { return display_; }
 

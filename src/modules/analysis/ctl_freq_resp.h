@@ -21,6 +21,7 @@ class Ctl_FreqResp : public Ctl_SelfDrawing {
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   std::unique_ptr<ug_base> CreateEngineObject() override;
   void ClearEngineObject() override;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override { Paint(dc, ClientSizeOf(window)); }
   Point GetPreferredSize() const override { return {100, 100}; }
 
   // Paints the panel area (0, 0) to size into the DC, drawing nowhere outside it: the cross

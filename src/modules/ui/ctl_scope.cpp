@@ -1,7 +1,9 @@
 #include "modules/ui/ctl_scope.h"
 
 #include "document/plug.h"
+#include "gui/visual_ob.h"
 #include "modules/signal/ug_scope.h"
+#include "modules/ui/scope_paint.h"
 #include "registry/module_class_binding.h"
 
 const platform::archive::ClassRecord Ctl_Scope::kClassRecord =
@@ -27,6 +29,12 @@ Ctl_Scope::Ctl_Scope(Module_Info* type) : Ctl_SelfDrawing(type) {
   SetViewRect(kStructureView, {0, 0, 100, 120});
 }
 
+CVisualOb* Ctl_Scope::CreateVisual(int viewKind) {
+  CVisualOb* visual = Ctl_SelfDrawing::CreateVisual(viewKind);
+  if (visual != nullptr) visual->SetFlag(visual_flags::kThickBorder, true);
+  return visual;
+}
+
 std::unique_ptr<ug_base> Ctl_Scope::CreateEngineObject() {
   std::unique_ptr<ug_base> object = Ctl_SelfDrawing::CreateEngineObject();
   LendCapture(&capture_);
@@ -42,4 +50,8 @@ void Ctl_Scope::ClearEngineObject() {
 
 void Ctl_Scope::LendCapture(ScopeCapture* capture) const {
   if (auto* scope = dynamic_cast<ug_scope*>(GetEngineObject())) scope->SetCapture(capture);
+}
+
+void Ctl_Scope::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {
+  PaintScope(dc, ClientSizeOf(window), capture_, {show_a_, show_b_}, SkinOf(window));
 }

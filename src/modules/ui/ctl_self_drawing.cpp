@@ -2,3 +2,14 @@
 
 const platform::archive::ClassRecord Ctl_SelfDrawing::kClassRecord =
     platform::archive::ClassRecord::For<Ctl_SelfDrawing>("Ctl_SelfDrawing", 1);
+
+Ctl_SelfDrawing::Ctl_SelfDrawing(Module_Info* type) : CControl(type), hasOwnerDrawn(static_cast<CDocOb*>(this)) {
+  SetDatatype(kDouble);
+}
+
+Ctl_SelfDrawing::~Ctl_SelfDrawing() { CDocOb::DetachAll(notify_code::kRemoved); }
+
+void Ctl_SelfDrawing::BuildVisual(ModuleFrame& frame) {
+  CControl::BuildVisual(frame);
+  CreateOwnerDrawnWindow(frame.AsVisual());
+}

@@ -1,21 +1,28 @@
 // The document-side base of the panel modules that paint their own panel area (scope, text
 // terminal, envelope editor, analysers, ...): a control that keeps its own name and value when it
 // is connected, and whose refresh only tells its views (code 28) to repaint; a subclass that
-// shows values of its engine object reads them itself. The owner-drawn window and its painting
-// and mouse hooks come with the panel framework.
+// shows values of its engine object reads them itself. On the panel, and in every other view
+// that builds it, it shows one owner-drawn window whose painting, mouse and keys come back to
+// the hooks of the subclass.
 #pragma once
 
 #include "document/control.h"
 #include "document/geometry.h"
+#include "gui/owner_drawn.h"
 
-class Ctl_SelfDrawing : public CControl {
+class Ctl_SelfDrawing : public CControl, public hasOwnerDrawn {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "Ctl_SelfDrawing", schema 1
 
-  explicit Ctl_SelfDrawing(Module_Info* type = nullptr) : CControl(type) {}
+  // A control of doubles unless the subclass sets another data type.
+  explicit Ctl_SelfDrawing(Module_Info* type = nullptr);
+  // The views lose their windows while the whole panel is still there to be told.
+  ~Ctl_SelfDrawing() override;
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
 
+  // The caption, then the owner-drawn window on the same frame.
+  void BuildVisual(ModuleFrame& frame) override;
   // A plain control adopts the plug it is first connected to; a self-drawing panel does not.
   void OnLineAdded(CLine2*) override {}
   void OnLineRemoved(CPlug2*) override {}
@@ -24,5 +31,5 @@ class Ctl_SelfDrawing : public CControl {
   // Code 28 to the module's listeners: the views repaint.
   void Repaint() { CDocOb::Notify(notify_code::kProgramDisplay); }
   // Width and height in pixels.
-  virtual Point GetPreferredSize() const { return {100, 100}; }
+  Point GetPreferredSize() const override { return {100, 100}; }
 };

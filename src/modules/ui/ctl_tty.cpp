@@ -4,12 +4,20 @@
 #include <vector>
 
 #include "modules/signal/ug_monitor.h"
+#include "platform/gfx/dc.h"
 #include "registry/module_class_binding.h"
+#include "skins/skin_text_style.h"
 
 const platform::archive::ClassRecord Ctl_tty::kClassRecord =
     platform::archive::ClassRecord::For<Ctl_tty>("Ctl_tty", 1);
 
 OV_DOCUMENT_CLASS(Ctl_tty);
+
+namespace {
+
+constexpr int kLineHeight = 12;
+
+}  // namespace
 
 Ctl_tty::Ctl_tty(Module_Info* type)
     : Ctl_SelfDrawing(type), pending_(std::make_unique<std::array<Slot, kPendingLines>>()) {
@@ -72,4 +80,17 @@ void Ctl_tty::ShowLine(std::string line) {
   }
   shown_.push_back(std::move(line));
   if (shown_.size() > kShownLines) shown_.pop_front();
+}
+
+void Ctl_tty::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) { Paint(dc, SkinOf(window)); }
+
+void Ctl_tty::Paint(platform::gfx::Dc& dc, const SkinInfo* skin) const {
+  if (skin == nullptr) return;
+  SkinTextStyle text(*skin, dc, "tty", -1);
+  int y = 0;
+  for (const std::string& line : shown_) {
+    dc.TextOut(0, y, line);
+    y += kLineHeight;
+  }
+  text.Restore();
 }

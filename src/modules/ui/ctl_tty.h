@@ -1,6 +1,6 @@
 // The text terminal of "Monitor" and "MIDI Monitor": the engine hands it lines on the audio
-// thread, and the window thread shows the last seven at the next refresh. "<CLS>" clears it;
-// any other line starting with '<' is dropped.
+// thread, and the window thread shows the last seven at the next refresh, oldest at the top,
+// in the skin's "tty" font. "<CLS>" clears it; any other line starting with '<' is dropped.
 //
 // The audio thread's part is one short append under the terminal's mutex into slots made at
 // construction: a line longer than a slot is cut, and a full ring drops its oldest line.
@@ -16,6 +16,11 @@
 
 #include "modules/midi/ug_midi_monitor.h"
 #include "modules/ui/ctl_self_drawing.h"
+
+namespace platform::gfx {
+class Dc;
+}
+class SkinInfo;
 
 class Ctl_tty : public Ctl_SelfDrawing, public MidiMonitorPanel {
  public:
@@ -33,7 +38,11 @@ class Ctl_tty : public Ctl_SelfDrawing, public MidiMonitorPanel {
   // Shows the pending lines and repaints.
   void Refresh() override;
   void SendValueToEngine() override {}
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
   Point GetPreferredSize() const override { return {200, 100}; }
+
+  // The shown lines at (0, 0), (0, 12), ... in the skin's "tty" font; nothing without a skin.
+  void Paint(platform::gfx::Dc& dc, const SkinInfo* skin) const;
 
   // Audio thread: the line without its line feeds, and a refresh request.
   void AddLine(std::string_view line) override;

@@ -1,6 +1,6 @@
 // The analysis panels' paint into a bitmap of the panel's size: the analyser's grid, ticks,
 // labels and curves on both axes, its goldens, panels of any size and scale text, and the
-// frequency-response test's cross.
+// frequency-response test's cross; both in their windows, the analyser also without a skin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "analyser_patch.h"
 #include "document/plug.h"
 #include "modules/analysis/ctl_freq_resp.h"
+#include "modules/ui/panel_screens.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font_catalogue.h"
@@ -41,7 +42,7 @@ class AnalyserPaintTest : public ::testing::Test {
     std::shared_ptr<Bitmap> bitmap = Bitmap::Create(size.x, size.y);
     Dc dc;
     dc.SelectObject(bitmap);
-    panel.Paint(dc, size, SkinManager::BuiltInSkin());
+    panel.Paint(dc, size, &SkinManager::BuiltInSkin());
     return bitmap;
   }
 
@@ -149,7 +150,7 @@ TEST_F(AnalyserPaintTest, PanelsOfAnySizeAndScaleTextDrawWithinTheirArea) {
     for (const char* scale : {"0", "1", "", "Linear", "-7"}) {
       SCOPED_TRACE(scale);
       patch.Set("Frequency Scale", scale);
-      EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { patch.panel->Paint(dc, area, SkinManager::BuiltInSkin()); }, size));
+      EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { patch.panel->Paint(dc, area, &SkinManager::BuiltInSkin()); }, size));
     }
     EXPECT_TRUE(DrawsOnlyWithin([&](Dc& dc, Point area) { test_panel.Paint(dc, area); }, size));
   }
@@ -167,6 +168,30 @@ TEST_F(AnalyserPaintTest, TheResponseTestShowsItsCrossAndItsFlatCurvesLieOnTheBo
     }
   }
   EXPECT_TRUE(gfx_test::MatchesGolden(*bitmap, "panel_freq_response"));
+}
+
+TEST_F(AnalyserPaintTest, BothPanelsPaintTheirWindowsAndTheAnalyserHasNoLabelsWithoutASkin) {
+  const std::unique_ptr<CDocOb> response = CDocOb::CreateByName("Freq Response Test");
+  panel_test::OwnerDrawnScreen cross(dynamic_cast<Ctl_FreqResp&>(*response), {0, 0, 100, 100});
+  EXPECT_TRUE(gfx_test::MatchesGolden(*cross.Shot(), "panel_freq_response"));
+
+  AnalyserPatch patch;
+  patch.bench.FeedSine(patch.analyser, "Signal in", 1000.0, 0.5);
+  patch.RunAnalyses(3);
+  const auto painted = Painted(*patch.panel);
+  panel_test::OwnerDrawnScreen skinned(*patch.panel, {0, 0, kWidth, kHeight});
+  const auto shot = skinned.Shot();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(shot->Pixel(x, y), painted->Pixel(x, y)) << x << ", " << y;
+  }
+  panel_test::OwnerDrawnScreen unskinned(*patch.panel, {0, 0, kWidth, kHeight}, false);
+  const auto bare = unskinned.Shot();
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) colours.insert(bare->Pixel(x, y));
+  }
+  EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, kGrid, kCurve}));
+  EXPECT_EQ(TickColumns(*bare), TickColumns(*shot)) << "every tick a short one";
 }
 
 }  // namespace

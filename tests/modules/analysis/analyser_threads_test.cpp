@@ -67,7 +67,7 @@ TEST(AnalyserThreads, ThePanelPaintsWhileTheEngineAnalyses) {
   std::size_t analyses = 0;
   while (analyses < 60) {
     analyses += application.RunQueued();
-    patch.panel->Paint(dc, {128, 50}, SkinManager::BuiltInSkin());
+    patch.panel->Paint(dc, {128, 50}, &SkinManager::BuiltInSkin());
   }
   playing = false;
   audio.join();

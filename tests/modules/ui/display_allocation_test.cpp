@@ -1,6 +1,6 @@
-// Steady-state processing of the utility, diagnostic, meter, scope, monitor, text-entry and
-// retired module types allocates nothing: their routines, timers, captures, printed lines and
-// refresh requests. A program of its own: support/allocation_counter.cpp replaces the global
+// Steady-state processing of the utility, diagnostic, meter, scope, monitor, text-entry,
+// keyboard and retired module types allocates nothing: their routines, timers, captures, printed
+// lines, refresh requests and the keyboard's notes. A program of its own: support/allocation_counter.cpp replaces the global
 // allocation functions.
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "modules/signal/ug_system_command.h"
+#include "modules/ui/ctl_keyboard.h"
 #include "modules/ui/ctl_text.h"
 #include "modules/ui/ctl_tty.h"
 #include "slider_patch.h"
+#include "platform/ui/window.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -80,6 +82,30 @@ TEST(DisplayModuleAllocation, SteadyStateProcessingAllocatesNothing) {
 
   patch.bench.Run(100 * 128);  // warm up
   EXPECT_EQ(engine_test::CountAllocations([&] { patch.bench.Run(kBlocks * 128); }), 0);
+}
+
+TEST(DisplayModuleAllocation, TheKeyboardsNotesAllocateNothing) {
+  AllTypes patch;
+  Ctl_Keyboard2* keyboard = nullptr;
+  ug_base& engine = patch.Make<Ctl_Keyboard2>("KeyBoard", &keyboard);
+  auto& probe = patch.bench.CaptureMidi(engine, "MIDI Out");
+  constexpr int kBlocks = 3000;
+  probe.Reserve(2 * kBlocks + 200);
+  // The key hooks take the panel's window; keys need nothing of it.
+  platform::ui::Window window;
+  int block = 0;
+  patch.bench.before_block = [&](int) {
+    const unsigned key = static_cast<unsigned char>("QWERTY"[block / 2 % 6]);
+    if (block++ % 2 == 0) {
+      keyboard->OnKeyDown(window, key, 1, 0);
+    } else {
+      keyboard->OnKeyUp(window, key, 1, 0);
+    }
+  };
+  patch.bench.Run(100 * 128);
+  const std::size_t warm = probe.GetEvents().size();
+  EXPECT_EQ(engine_test::CountAllocations([&] { patch.bench.Run(kBlocks * 128); }), 0);
+  EXPECT_EQ(probe.GetEvents().size() - warm, static_cast<std::size_t>(kBlocks));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// "KeyBoard" (document half and panel): a piano keyboard drawn on the panel that plays notes
+// with the mouse and the computer keys, each note-on and note-off posted straight to the
+// engine object (notices 3 and 4). The "T" corner toggles hold: held notes sound until they are
+// clicked again, and hold going off releases them. Key states live only here and start up again
+// with each engine; without one, nothing plays. A press ends in a release however the mouse
+// lets go (the window losing the capture or closing). Ctl_Keyboard is an older keyboard that
+// documents may still hold: it loads and does nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "document/cug.h"
+#include "gui/owner_drawn.h"
+#include "modules/ui/ctl_self_drawing.h"
+#include "modules/ui/keyboard_layout.h"
+
+class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;  // "Ctl_Keyboard2", schema 1
+
+  explicit Ctl_Keyboard2(Module_Info* type = nullptr);
+  // The views lose their windows while the keyboard can still release a held note.
+  ~Ctl_Keyboard2() override;
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // The module, then the panel rectangle (left, top, right, bottom).
+  void Serialize(platform::archive::Archive& ar) override;
+  // The caption, then the owner-drawn window, which takes the keys of the panel; the frame
+  // keeps at least the panel rectangle's size.
+  void BuildVisual(ModuleFrame& frame) override;
+  // 128: the panel rectangle (a change tells code 35); other views: the module's.
+  Rect GetViewRect(int viewKind) const override;
+  void SetViewRect(int viewKind, const Rect& rect) override;
+  // Every key goes up without a notice, then the views repaint.
+  void ClearEngineObject() override;
+
+  // hasOwnerDrawn
+  void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnMouseMove(platform::ui::Window& window, unsigned flags, Point point) override;
+  // Auto-repeats and keys pressed with Shift or Ctrl play nothing; a key's release always ends
+  // its note.
+  void OnKeyDown(platform::ui::Window& window, unsigned key, unsigned repeat, unsigned flags) override;
+  void OnKeyUp(platform::ui::Window& window, unsigned key, unsigned repeat, unsigned flags) override;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
+  Point GetPreferredSize() const override { return {120, 19}; }
+
+  // White keys, their boundary lines and the keys on in red, black keys, then "T" in the skin's
+  // "tty" font on white (green while holding; none without a skin).
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* skin) const;
+
+  bool IsHolding() const { return m_hold; }
+  // False for a note outside 0 to 127.
+  bool IsKeyOn(std::int64_t note) const;
+  int GetLastNote() const { return m_lastNote; }
+
+ private:
+  void PressNote(int note);
+  void ReleaseNote(int note);
+  void Post(int code, int note);
+  void Repaint() { Notify(notify_code::kProgramDisplay); }
+
+  Rect m_panelRect{0, 0, 10, 10};
+  bool m_hold = false;
+  int m_lastNote = -1;
+  std::array<std::uint8_t, keyboard_layout::kNoteCount> m_keys{};
+};
+
+class Ctl_Keyboard : public Ctl_SelfDrawing {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;  // "Ctl_Keyboard", schema 1
+
+  explicit Ctl_Keyboard(Module_Info* type = nullptr);
+
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+};

@@ -1,0 +1,100 @@
+// Self-drawing panels on a panel of the headless screen with the built-in skin (or none): one
+// owner's window alone at the rect asked for, with the keys' focus; or a module's box, made by
+// the plug-in's visual factory, as the editor's panel shows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/doc_ob.h"
+#include "document/document_services.h"
+#include "document/visual_factory.h"
+#include "gui/gui_fixtures.h"
+#include "gui/owner_drawn.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/ui/headless.h"
+#include "skins/skin_manager.h"
+#include "widgets/widget_visual_factory.h"
+
+namespace panel_test {
+
+class SkinnedPanel : public gui_test::TestWindow {
+ public:
+  SkinInfo* GetSkin() override { return skinned ? &SkinManager::BuiltInSkin() : nullptr; }
+  int GetViewType() const override { return 128; }
+  bool skinned = true;
+};
+
+struct OwnerDrawnScreen {
+  OwnerDrawnScreen(hasOwnerDrawn& owner, Rect rect, bool skinned = true) {
+    panel.skinned = skinned;
+    panel.root = &screen.Root();
+    panel.SetRect({0, 0, 400, 200});
+    window = &owner.CreateOwnerDrawnWindow(panel);
+    window->SetRect(rect);
+    panel.Open();
+    window->SetFocus();
+    screen.Pump();
+  }
+  ~OwnerDrawnScreen() {
+    panel.Close();
+    panel.DeleteChildren();
+  }
+  OwnerDrawnScreen(const OwnerDrawnScreen&) = delete;
+  OwnerDrawnScreen& operator=(const OwnerDrawnScreen&) = delete;
+
+  // The window's pixels, painted afresh.
+  std::shared_ptr<platform::gfx::Bitmap> Shot() {
+    screen.Get().PaintAll();
+    screen.Pump();
+    const Rect r = window->GetRect();
+    auto shot = platform::gfx::Bitmap::Create(static_cast<std::int32_t>(r.Width()), static_cast<std::int32_t>(r.Height()));
+    for (int y = 0; y < r.Height(); ++y) {
+      for (int x = 0; x < r.Width(); ++x) shot->Row(y)[x] = screen.Snapshot().Pixel(r.left + x, r.top + y);
+    }
+    return shot;
+  }
+  platform::ui::HeadlessScreen screen{400, 200};
+  SkinnedPanel panel;
+  CMyOwnerDrawn* window = nullptr;
+};
+
+// The first visual of that class in the tree below the visual; null when none.
+template <class Visual>
+Visual* FindBelow(CVisualOb& visual) {
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (auto* found = dynamic_cast<Visual*>(it->CurrentItem())) return found;
+    if (auto* found = FindBelow<Visual>(*it->CurrentItem())) return found;
+  }
+  return nullptr;
+}
+
+struct BoxedPanel {
+  explicit BoxedPanel(CDocOb& module) : replaced(GetDocumentVisualFactory()) {
+    SetDocumentVisualFactory(&factory);
+    panel.root = &screen.Root();
+    panel.SetRect({0, 0, 400, 200});
+    box = module.CreateVisual(view_kind::kPanel);
+    panel.AddChild(box, false);
+    panel.Open();
+    screen.Pump();
+  }
+  ~BoxedPanel() {
+    panel.Close();
+    panel.DeleteChildren();
+    SetDocumentVisualFactory(replaced);
+  }
+  BoxedPanel(const BoxedPanel&) = delete;
+  BoxedPanel& operator=(const BoxedPanel&) = delete;
+
+  CMyOwnerDrawn* Window() { return FindBelow<CMyOwnerDrawn>(panel); }
+
+  DocumentVisualFactory* replaced;
+  WidgetVisualFactory factory;
+  platform::ui::HeadlessScreen screen{400, 200};
+  SkinnedPanel panel;
+  CVisualOb* box = nullptr;  // owned by the panel
+};
+
+}  // namespace panel_test
