@@ -82,4 +82,28 @@ class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
   platform::ui::Window* root = nullptr;
 };
 
+// The window colour under everything: the paint tile keeps what the tile before it left.
+class Background : public CPaintObject {
+ public:
+  void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
+};
+
+// A test window that passes the mouse and keys on to its visuals as the editor's view does.
+class RelayingWindow : public TestWindow {
+ public:
+  void OnLButtonDown(unsigned flags, Point point) override {
+    if (CVisualOb* target = FindObjectAt(point)) {
+      const Point at = MapPointTo(*target, point);
+      target->MouseDown(flags, at.x, at.y);
+    }
+  }
+  void OnLButtonUp(unsigned flags, Point point) override { RelayMouseUp(flags, point.x, point.y); }
+  void OnMouseMove(unsigned flags, Point point) override { RelayMouseMove(flags, point.x, point.y); }
+  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyDown(vk, repeat, flags); }
+  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override {
+    CVisualOb* focus = InMyTree(FocusObject);
+    (focus != nullptr ? focus : this)->KeyUp(vk, repeat, flags);
+  }
+};
+
 }  // namespace gui_test

@@ -20,33 +20,16 @@ namespace widgets_test {
 
 // A window whose children take the test's skin, passing the mouse and keys on as the editor's
 // view does.
-class SkinnedWindow : public gui_test::TestWindow {
+class SkinnedWindow : public gui_test::RelayingWindow {
  public:
   SkinInfo* GetSkin() override { return skin; }
   int GetViewType() const override { return viewType; }
-  void OnLButtonDown(unsigned flags, Point point) override {
-    if (CVisualOb* target = FindObjectAt(point)) {
-      const Point at = MapPointTo(*target, point);
-      target->MouseDown(flags, at.x, at.y);
-    }
-  }
-  void OnLButtonUp(unsigned flags, Point point) override { RelayMouseUp(flags, point.x, point.y); }
-  void OnMouseMove(unsigned flags, Point point) override { RelayMouseMove(flags, point.x, point.y); }
-  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyDown(vk, repeat, flags); }
-  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override {
-    CVisualOb* focus = InMyTree(FocusObject);
-    (focus != nullptr ? focus : this)->KeyUp(vk, repeat, flags);
-  }
 
   SkinInfo* skin = nullptr;
   int viewType = 0;
 };
 
-// The window colour under everything: the paint tile keeps what the tile before it left.
-class Background : public CPaintObject {
- public:
-  void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
-};
+using gui_test::Background;
 
 // The value as an ideal parameter keeps it: stored and shown again.
 class EchoMapper : public control_mapper_bmc {

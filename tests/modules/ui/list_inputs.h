@@ -1,5 +1,6 @@
 // A module type whose list inputs a "List Entry" can feed: "Wave" (Sine=0,Saw,Square,Noise),
-// "Shape" (three items), "Gaps" (the values 0 and 5) and "Wide" (a range past 16 bits).
+// "Shape" (three items), "Gaps" (the values 0 and 5), "Wide" (a range past 16 bits) and
+// "Octave" (eight items).
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@ class ListInputsModule : public ug_base {
     declarations.emplace_back(nullptr, "Shape", DR_IN, PT_ENUM, "0", "Soft,Hard,Clip", 0, "");
     declarations.emplace_back(nullptr, "Gaps", DR_IN, PT_ENUM, "0", "A=0,B=5", 0, "");
     declarations.emplace_back(nullptr, "Wide", DR_IN, PT_ENUM, "0", "range -40000,40000", 0, "");
+    declarations.emplace_back(nullptr, "Octave", DR_IN, PT_ENUM, "0", "C,D,E,F,G,A,B,High C", 0, "");
   }
 };
 

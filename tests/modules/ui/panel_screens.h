@@ -1,10 +1,11 @@
 // Self-drawing panels on a panel of the headless screen with the built-in skin (or none): one
-// owner's window alone at the rect asked for, with the keys' focus; or a module's box, made by
-// the plug-in's visual factory, as the editor's panel shows it.
+// owner's window alone at the rect asked for, with the keys' focus; or modules' boxes, made by
+// the plug-in's visual factory, as the editor's panel shows them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/doc_ob.h"
 #include "document/document_services.h"
@@ -18,7 +19,7 @@
 
 namespace panel_test {
 
-class SkinnedPanel : public gui_test::TestWindow {
+class SkinnedPanel : public gui_test::RelayingWindow {
  public:
   SkinInfo* GetSkin() override { return skinned ? &SkinManager::BuiltInSkin() : nullptr; }
   int GetViewType() const override { return 128; }
@@ -70,13 +71,32 @@ Visual* FindBelow(CVisualOb& visual) {
   return nullptr;
 }
 
+// Every visual of that class in the tree below the visual, in the order the tree walks.
+template <class Visual>
+std::vector<Visual*> AllBelow(CVisualOb& visual) {
+  std::vector<Visual*> found;
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (auto* one = dynamic_cast<Visual*>(it->CurrentItem())) found.push_back(one);
+    for (Visual* below : AllBelow<Visual>(*it->CurrentItem())) found.push_back(below);
+  }
+  return found;
+}
+
 struct BoxedPanel {
-  explicit BoxedPanel(CDocOb& module) : replaced(GetDocumentVisualFactory()) {
+  explicit BoxedPanel(CDocOb& module) : BoxedPanel(std::vector<CDocOb*>{&module}) {}
+  // Each module's box at its panel rect, on a panel of that size.
+  explicit BoxedPanel(const std::vector<CDocOb*>& modules, Point size = {400, 200})
+      : replaced(GetDocumentVisualFactory()), screen(size.x, size.y) {
     SetDocumentVisualFactory(&factory);
     panel.root = &screen.Root();
-    panel.SetRect({0, 0, 400, 200});
-    box = module.CreateVisual(view_kind::kPanel);
-    panel.AddChild(box, false);
+    panel.SetRect({0, 0, size.x, size.y});
+    for (CDocOb* module : modules) {
+      CVisualOb* made = module->CreateVisual(view_kind::kPanel);
+      panel.AddChild(made, false);
+      if (box == nullptr) box = made;
+    }
+    panel.Add<gui_test::Background>({0, 0, size.x, size.y});
     panel.Open();
     screen.Pump();
   }
@@ -89,12 +109,24 @@ struct BoxedPanel {
   BoxedPanel& operator=(const BoxedPanel&) = delete;
 
   CMyOwnerDrawn* Window() { return FindBelow<CMyOwnerDrawn>(panel); }
+  // The panel's pixels, painted afresh.
+  const platform::gfx::Bitmap& Shot() {
+    screen.Get().PaintAll();
+    screen.Pump();
+    return screen.Snapshot();
+  }
+  // A click at the middle of the visual, and the pump that delivers it.
+  void Click(CVisualOb& visual) {
+    const Rect r = visual.GetRectInWindow();
+    screen.Click(static_cast<std::int32_t>(r.left + r.Width() / 2), static_cast<std::int32_t>(r.top + r.Height() / 2));
+    screen.Pump();
+  }
 
   DocumentVisualFactory* replaced;
   WidgetVisualFactory factory;
-  platform::ui::HeadlessScreen screen{400, 200};
+  platform::ui::HeadlessScreen screen;
   SkinnedPanel panel;
-  CVisualOb* box = nullptr;  // owned by the panel
+  CVisualOb* box = nullptr;  // the first module's, owned by the panel
 };
 
 }  // namespace panel_test
