@@ -1,7 +1,10 @@
 #include "widgets/widget_visual_factory.h"
 
+#include "document/document_services.h"
 #include "widgets/bitmap_control.h"
 #include "widgets/control_mapper.h"
+#include "widgets/ctl_wnd.h"
+#include "widgets/plug_wnd.h"
 #include "widgets/text_label.h"
 
 namespace {
@@ -11,6 +14,14 @@ constexpr platform::gfx::ColourRef kTextButtonOn = platform::gfx::Rgb(255, 255, 
 constexpr platform::gfx::ColourRef kTextButtonOff = platform::gfx::Rgb(192, 192, 192);
 
 }  // namespace
+
+CVisualOb* WidgetVisualFactory::CreateModuleWindow(CUG& module, int viewKind) {
+  auto* box = new Ctl_Wnd(module);
+  box->SetFlag(visual_flags::kButtonFace, viewKind == view_kind::kStructure);
+  return box;
+}
+
+CVisualOb* WidgetVisualFactory::CreatePlugWindow(CPlug2& plug) { return new CPlugWnd(plug); }
 
 CVisualOb* WidgetVisualFactory::CreateToggleButton(generic_parameter& parameter, const std::string& image) {
   auto* button = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));

@@ -8,6 +8,9 @@
 
 class WidgetVisualFactory : public PanelVisualFactory {
  public:
+  // The module's box; in the structure view it fills its area (visual flag 0x2).
+  CVisualOb* CreateModuleWindow(CUG& module, int viewKind) override;
+  CVisualOb* CreatePlugWindow(CPlug2& plug) override;
   // The image as a latched toggle of the parameter's normalised value (visual flag 0x100).
   CVisualOb* CreateToggleButton(generic_parameter& parameter, const std::string& image) override;
   // The image showing the parameter's normalised value; read-only (visual flag 0x40).
