@@ -9,6 +9,7 @@
 
 #include "document/control.h"
 #include "document/line.h"
+#include "document/plug.h"
 #include "gui/line_wnd.h"
 #include "gui/scroll_decorator.h"
 #include "platform/os/messages.h"
@@ -179,6 +180,28 @@ TEST_F(ModuleBoxTest, SelectingAModuleRepaintsItsLines) {
   EXPECT_NE(PixelAt(mid.x, mid.y), plain) << "the box told its labels, the labels their lines";
   from.SetSelected(false, false);
   EXPECT_EQ(PixelAt(mid.x, mid.y), plain);
+}
+
+TEST_F(ModuleBoxTest, DeletedModulesTakeTheirBoxesAndLinesAlong) {
+  std::unique_ptr<CContainer> sub = document_test::ContainerMadeByName();
+  CContainer& inner = *sub;
+  inner.AddObject(CDocOb::CreateByName("Patch Select"));  // a program box on its box
+  container.AddChild(std::move(sub));
+  CUG& module = AddModule(BoxPlugsType(), {200, 30});
+  container.Connect(module.GetPlug("Level"), inner.GetPlug("Spare"));
+  CMyView& shown = Show();
+  const auto count = [&] {
+    int n = 0;
+    std::unique_ptr<VisualObIterator> it = shown.NewChildIterator();
+    for (it->First(); !it->IsDone(); it->Next()) ++n;
+    return n;
+  };
+  ASSERT_EQ(count(), 3);
+  module.Delete();
+  EXPECT_EQ(count(), 1) << "its box and its line";
+  inner.Delete();
+  EXPECT_EQ(count(), 0);
+  screen.Get().PaintAll();
 }
 
 TEST_F(ModuleBoxTest, APressOnALabelIsSwallowedAndADoubleClickOpensTheModule) {
