@@ -122,6 +122,7 @@ void COrvantaDocBase::DescrambleBuffer(std::span<std::uint8_t> data) { ::Descram
 bool COrvantaDocBase::ReadDocument(Archive& ar) {
   if (!ar.IsLoading()) throw ArchiveException(ArchiveException::Cause::writeOnly, "project reader");
   const std::lock_guard lock(ReadingLock());
+  const DocumentReadScope reading;
   const auto version = ar.Read<std::int32_t>();
   if (version > kCurrentDocumentVersion) {
     ShowNewerVersionMessage(version);
@@ -244,6 +245,7 @@ void COrvantaDocBase::StoreSnapshot(std::vector<std::uint8_t>& file) {
 
 void COrvantaDocBase::RestoreSnapshot(const std::vector<std::uint8_t>& file) {
   if (m_root == nullptr) return;
+  const DocumentReadScope reading;
   Archive ar = Archive::Loading(std::span(file));
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");

@@ -153,6 +153,7 @@ void CContainer::Paste(int x, int y, int viewKind) {
 
   std::vector<std::uint8_t> contents = ClipboardFile::Instance().Contents();
   if (contents.empty()) return;
+  const DocumentReadScope reading;
   CContainer holder;
   platform::archive::Archive ar = platform::archive::Archive::Loading(std::move(contents));
   const std::vector<CDocOb*> pasted = holder.ReadPasted(ar);

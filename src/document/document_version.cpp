@@ -3,6 +3,7 @@
 namespace {
 
 thread_local int t_documentVersion = kCurrentDocumentVersion;
+thread_local int t_readDepth = 0;
 
 }  // namespace
 
@@ -15,3 +16,9 @@ DocumentVersionScope::DocumentVersionScope(int version) : m_previous(t_documentV
 }
 
 DocumentVersionScope::~DocumentVersionScope() { t_documentVersion = m_previous; }
+
+bool IsReadingDocument() { return t_readDepth > 0; }
+
+DocumentReadScope::DocumentReadScope() { ++t_readDepth; }
+
+DocumentReadScope::~DocumentReadScope() { --t_readDepth; }

@@ -22,3 +22,16 @@ class DocumentVersionScope {
  private:
   int m_previous;
 };
+
+// Whether this thread is reading a document, a paste or an import (up to the last OnLoaded):
+// values then settle into what was stored, and modules that act on the world outside hold back.
+bool IsReadingDocument();
+
+// Marks this thread as reading for its lifetime; scopes nest.
+class DocumentReadScope {
+ public:
+  DocumentReadScope();
+  ~DocumentReadScope();
+  DocumentReadScope(const DocumentReadScope&) = delete;
+  DocumentReadScope& operator=(const DocumentReadScope&) = delete;
+};

@@ -150,3 +150,75 @@ bool ListsEqual(std::string_view a, std::string_view b) {
   const auto textsB = FirstTextOfEachValue(b);
   return SameTexts(textsA, textsB) && SameTexts(textsB, textsA);
 }
+
+std::optional<long long> EnumPositionOf(std::string_view list, int value) {
+  if (IsRange(list)) {
+    int low = 0, high = 0;
+    ReadRange(list, low, high);
+    if (value < low || value > high) return std::nullopt;
+    return static_cast<long long>(value) - low;
+  }
+  long long position = 0;
+  it_enum_list items(list);
+  for (items.First(); !items.IsDone(); items.Next(), ++position) {
+    if (items.CurrentItem()->value == value) return position;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> EnumValueAt(std::string_view list, long long position) {
+  if (position < 0) return std::nullopt;
+  if (IsRange(list)) {
+    int low = 0, high = 0;
+    ReadRange(list, low, high);
+    if (position > static_cast<long long>(high) - low) return std::nullopt;
+    return static_cast<int>(low + position);
+  }
+  it_enum_list items(list);
+  items.First();
+  for (long long skipped = 0; skipped < position && !items.IsDone(); ++skipped) items.Next();
+  if (items.IsDone()) return std::nullopt;
+  return items.CurrentItem()->value;
+}
+
+std::optional<EnumNeighbours> GetEnumNeighbours(std::string_view list, int value) {
+  EnumNeighbours found;
+  if (IsRange(list)) {
+    int low = 0, high = 0;
+    ReadRange(list, low, high);
+    if (high < low) return std::nullopt;
+    found = {low, high, high, low};
+    if (value >= low && value <= high) {
+      found.previous = value > low ? value - 1 : low;
+      found.next = value < high ? value + 1 : value;
+    }
+    return found;
+  }
+  it_enum_list items(list);
+  items.First();
+  if (items.IsDone()) return std::nullopt;
+  found.first = items.CurrentItem()->value;
+  int before = found.first;
+  bool matched = false;
+  bool nextPending = false;  // the item after the match is still to come
+  for (; !items.IsDone(); items.Next()) {
+    const int current = items.CurrentItem()->value;
+    if (nextPending) {
+      found.next = current;
+      nextPending = false;
+    }
+    if (!matched && current == value) {
+      matched = true;
+      found.previous = before;
+      found.next = value;
+      nextPending = true;
+    }
+    before = current;
+  }
+  found.last = before;
+  if (!matched) {
+    found.previous = found.last;
+    found.next = found.first;
+  }
+  return found;
+}

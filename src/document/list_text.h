@@ -10,6 +10,7 @@
 // Empty items count; a comma at the very end adds none; the empty text has no items.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,3 +52,23 @@ std::string EnumValueToText(std::string_view list, int value);
 
 // Whether both lists have the same range and give the same text for every value in it.
 bool ListsEqual(std::string_view a, std::string_view b);
+
+// Positions count the items from 0 in list order. A range answers these by arithmetic, so that
+// the widest range ("range -2147483648,2147483647") costs no walk.
+// The position of the first item with the value; none when no item has it.
+std::optional<long long> EnumPositionOf(std::string_view list, int value);
+// The value of the item at the position; none past the end or before the start.
+std::optional<int> EnumValueAt(std::string_view list, long long position);
+
+// Where a value stands among a list's items: the first and last items' values, and the values
+// just before and after the first item with the value. At the first item the one before is the
+// first, at the last the one after is the value itself; a value that no item has lies between
+// the last and the first.
+struct EnumNeighbours {
+  int first = 0;
+  int last = 0;
+  int previous = 0;
+  int next = 0;
+};
+// None for a list without items.
+std::optional<EnumNeighbours> GetEnumNeighbours(std::string_view list, int value);

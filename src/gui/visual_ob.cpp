@@ -9,6 +9,7 @@
 #include "gui/panel_view.h"
 #include "gui/wnd_ob.h"
 #include "platform/gfx/dc.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 CVisualOb* CVisualOb::FocusObject = nullptr;
@@ -19,6 +20,24 @@ Point CVisualOb::MenuPoint;
 Point CVisualOb::DragAnchor;
 std::uint32_t CVisualOb::LastClickTime = 0;
 bool CVisualOb::ResizeMode = false;
+
+namespace {
+
+// The screen of a window in the visual's tree whose handler runs now (its window may be on its
+// way out already); null when none runs.
+platform::ui::Screen* ScreenInHandler(CVisualOb& visual) {
+  if (auto* owner = dynamic_cast<CWndOb*>(&visual)) {
+    const platform::ui::Window* window = owner->GetWnd();
+    if (window != nullptr && window->GetScreen() != nullptr && window->InHandler()) return window->GetScreen();
+  }
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (platform::ui::Screen* screen = ScreenInHandler(*it->CurrentItem())) return screen;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void it_visual_ob_list::Find(CVisualOb* item) { m_at = std::find(m_list.begin(), m_list.end(), item); }
 
@@ -331,9 +350,15 @@ void CVisualOb::AddTemporaryChild(CVisualOb* child, bool front) {
 }
 
 void CVisualOb::DeleteChild(CVisualOb* child) {
+  platform::ui::Screen* busy = ScreenInHandler(*child);
   child->Close();
   RemoveChild(child);
-  delete child;
+  // A handler of one of its windows is still inside it: it goes once that handler returns.
+  if (busy != nullptr) {
+    busy->AfterHandlers([child] { delete child; });
+  } else {
+    delete child;
+  }
 }
 
 void CVisualOb::OffsetBy(Point delta) { SetRect(GetRect().Offset(delta.x, delta.y)); }

@@ -240,7 +240,8 @@ class CVisualOb : public Notifiable {
   // Compares addresses only: the child may be gone already.
   bool HasChild(CVisualOb* child);
   void AddTemporaryChild(CVisualOb* child, bool front);
-  // Closes, removes and destroys the child.
+  // Closes, removes and destroys the child; while a handler of a window in the child's tree
+  // runs, the destruction waits until the outermost handler has returned.
   void DeleteChild(CVisualOb* child);
   void OffsetBy(Point delta);
   // Right and bottom move; width and height stay at 0 or more.

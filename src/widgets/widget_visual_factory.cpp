@@ -1,17 +1,29 @@
 #include "widgets/widget_visual_factory.h"
 
 #include "document/document_services.h"
+#include "gui/layout_groups.h"
 #include "widgets/bitmap_control.h"
 #include "widgets/control_mapper.h"
 #include "widgets/ctl_wnd.h"
+#include "widgets/param_controls.h"
 #include "widgets/plug_wnd.h"
 #include "widgets/text_label.h"
 
 namespace {
 
-constexpr VisualObFlags kSingleEditorFlags = visual_flags::kFillCellWidth | visual_flags::kTemporary;
+// Every editor the factory makes goes with the panel it is on.
+constexpr VisualObFlags kEditorFlags = visual_flags::kFillCellWidth | visual_flags::kTemporary;
+constexpr int kEditBoxChars = 10;
 constexpr platform::gfx::ColourRef kTextButtonOn = platform::gfx::Rgb(255, 255, 0);
 constexpr platform::gfx::ColourRef kTextButtonOff = platform::gfx::Rgb(192, 192, 192);
+
+CMyCombobox* NewComboBox(generic_parameter& parameter, int widthInChars) {
+  auto* combo = new CMyCombobox;
+  combo->SetWidthInChars(widthInChars);
+  combo->SetFlag(kEditorFlags, true);
+  combo->SetParameter(&parameter);
+  return combo;
+}
 
 }  // namespace
 
@@ -23,11 +35,41 @@ CVisualOb* WidgetVisualFactory::CreateModuleWindow(CUG& module, int viewKind) {
 
 CVisualOb* WidgetVisualFactory::CreatePlugWindow(CPlug2& plug) { return new CPlugWnd(plug); }
 
+CVisualOb* WidgetVisualFactory::CreateRangeEditor(generic_parameter& parameter) {
+  auto* edit = new CMyEdit(PT_ENUM);
+  edit->SetFlag(kEditorFlags, true);
+  edit->SetTabOrder(1);
+  edit->SetParameter(&parameter);
+  auto* spin = new CMySpinButtonCtrl;
+  spin->SetFlag(visual_flags::kTemporary, true);
+  spin->SetBuddyEdit(edit);
+  spin->SetParameter(&parameter);
+  auto* group = new CGroup;
+  group->AddChildAt(edit, 0, 0);
+  group->AddChildAt(spin, 0, 1);
+  group->SetFlag(kEditorFlags, true);
+  return group;
+}
+
+CVisualOb* WidgetVisualFactory::CreateListEditor(generic_parameter& parameter, int widthInChars) {
+  return NewComboBox(parameter, widthInChars);
+}
+
 CVisualOb* WidgetVisualFactory::CreateToggleButton(generic_parameter& parameter, const std::string& image) {
   auto* button = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));
   button->m_latch = true;
   button->SetFlag(visual_flags::kTemporary, true);
   return button;
+}
+
+CVisualOb* WidgetVisualFactory::CreateEditBox(generic_parameter& parameter, bool /*withBrowseButton*/) {
+  auto* edit = new CMyEdit(parameter.GetDataType());
+  edit->SetWidthInChars(kEditBoxChars);
+  edit->SetFlag(kEditorFlags, true);
+  edit->SetParameter(&parameter);
+  // With a browse button: this field (tab order 1) and the button (tab order 2) side by side in
+  // a grid group with the editor flags, once the button exists.
+  return edit;
 }
 
 CVisualOb* WidgetVisualFactory::CreateIndicator(generic_parameter& parameter, const std::string& image) {
@@ -38,7 +80,7 @@ CVisualOb* WidgetVisualFactory::CreateIndicator(generic_parameter& parameter, co
 
 CVisualOb* WidgetVisualFactory::CreateValueLabel(generic_parameter& parameter) {
   auto* label = new CMyTextLabel({}, {}, true);
-  label->SetFlag(kSingleEditorFlags, true);
+  label->SetFlag(kEditorFlags, true);
   label->SetParameter(&parameter);
   return label;
 }
@@ -48,4 +90,10 @@ CVisualOb* WidgetVisualFactory::CreateTextButton(generic_parameter& parameter, c
   button->SetFlag(visual_flags::kTemporary, true);
   button->SetParameter(&parameter);
   return button;
+}
+
+CVisualOb* WidgetVisualFactory::CreateComboBox(generic_parameter& parameter, int lines) {
+  CMyCombobox* combo = NewComboBox(parameter, ComboWidthInChars(parameter.GetEnumList()));
+  combo->SetListLines(lines);
+  return combo;
 }

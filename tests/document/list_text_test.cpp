@@ -120,4 +120,76 @@ TEST(ListTextTest, ListsEqualComparesRangesAndTextsOfEveryValue) {
   for (const auto& c : cases) EXPECT_EQ(ListsEqual(c.a, c.b), c.equal) << '"' << c.a << "\" \"" << c.b << '"';
 }
 
+TEST(ListTextTest, PositionsAndValuesAreFoundByArithmeticInARange) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const struct {
+    const char* list;
+    int value;
+    std::optional<long long> position;
+  } positions[] = {
+      {"a,b,c", 1, 1},
+      {"All=-1,1,2,3", 2, 3},
+      {"x=5,y=9,z=5", 5, 0},  // the first item with the value
+      {"a,b,c", 3, std::nullopt},
+      {"", 0, std::nullopt},
+      {"range 10,20", 15, 5},
+      {"range 10,20", 21, std::nullopt},
+      {"range 20,10", 15, std::nullopt},
+      {"range -2147483648,2147483647", kMax, 4294967295LL},
+      {"range -2147483648,2147483647", kMin, 0},
+  };
+  for (const auto& c : positions) EXPECT_EQ(EnumPositionOf(c.list, c.value), c.position) << c.list << " " << c.value;
+
+  const struct {
+    const char* list;
+    long long position;
+    std::optional<int> value;
+  } values[] = {
+      {"All=-1,1,2,3", 3, 2},
+      {"All=-1,1,2,3", 4, std::nullopt},
+      {"a,b", -1, std::nullopt},
+      {"range 10,20", 10, 20},
+      {"range 10,20", 11, std::nullopt},
+      {"range -2147483648,2147483647", 4294967295LL, kMax},
+      {"range -2147483648,2147483647", 4294967296LL, std::nullopt},
+  };
+  for (const auto& c : values) EXPECT_EQ(EnumValueAt(c.list, c.position), c.value) << c.list << " " << c.position;
+}
+
+TEST(ListTextTest, NeighboursOfAValue) {
+  struct Around {
+    int first, last, previous, next;
+  };
+  const struct {
+    const char* list;
+    int value;
+    std::optional<Around> around;
+  } cases[] = {
+      {"a,b,c", 1, Around{0, 2, 0, 2}},
+      {"a,b,c", 0, Around{0, 2, 0, 1}},  // at the first item, the one before is the first
+      {"a,b,c", 2, Around{0, 2, 1, 2}},  // at the last, the one after is the value
+      {"a,b,c", 7, Around{0, 2, 2, 0}},  // no item: between the last and the first
+      {"x=5,y=9,z=2", 9, Around{5, 2, 5, 2}},
+      {"x=5,y=9,x=5,z=2", 5, Around{5, 2, 5, 9}},
+      {"only", 0, Around{0, 0, 0, 0}},
+      {"", 0, std::nullopt},
+      {"range 3,5", 4, Around{3, 5, 3, 5}},
+      {"range 3,5", 3, Around{3, 5, 3, 4}},
+      {"range 3,5", 5, Around{3, 5, 4, 5}},
+      {"range 3,5", 9, Around{3, 5, 5, 3}},
+      {"range 5,3", 4, std::nullopt},
+      {"range -2147483648,2147483647", 0, Around{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -1, 1}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<EnumNeighbours> found = GetEnumNeighbours(c.list, c.value);
+    ASSERT_EQ(found.has_value(), c.around.has_value()) << c.list << " " << c.value;
+    if (!found) continue;
+    EXPECT_EQ(found->first, c.around->first) << c.list << " " << c.value;
+    EXPECT_EQ(found->last, c.around->last) << c.list << " " << c.value;
+    EXPECT_EQ(found->previous, c.around->previous) << c.list << " " << c.value;
+    EXPECT_EQ(found->next, c.around->next) << c.list << " " << c.value;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // Window objects: the tiles of a paint and the background fill by direct addressing, the shared
-// paint bitmap, tooltips, and repainting after a new rect.
+// paint bitmap, tooltips, repainting after a new rect, and a visual deleted from inside a handler
+// of its own window.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "gui_fixtures.h"
@@ -190,6 +192,56 @@ TEST(WndObTest, AnotherEditorsCaptureOrFocusCountsAsNone) {
   EXPECT_EQ(captured.log, std::vector<std::string>{"move 5,6"});
   CVisualOb::CaptureObject = nullptr;
   CVisualOb::FocusObject = nullptr;
+}
+
+// A window object on a child window of the window above; a press runs the test's action inside
+// the window's own handler.
+class PressedWindow : public platform::ui::Window, public CWndOb {
+ public:
+  explicit PressedWindow(bool& gone) : m_gone(gone) {}
+  ~PressedWindow() override { m_gone = true; }
+  void Open() override {
+    if (CWndOb* owner = FindParentWndOb()) Create({}, platform::ui::WS_VISIBLE, GetRectInWindow(), *owner->GetWnd(), 2);
+    CWndOb::Open();
+  }
+  void OnLButtonDown(unsigned, Point) override {
+    onPress();
+    ++presses;  // the object is still there after the action
+  }
+  std::function<void()> onPress;
+  int presses = 0;
+
+ private:
+  bool& m_gone;
+};
+
+TEST(WndObTest, AVisualDeletedInsideAHandlerOfAWindowInItsTreeGoesWhenTheHandlerReturns) {
+  platform::ui::HeadlessScreen screen(200, 100);
+  TestWindow window;
+  window.root = &screen.Root();
+  window.SetRect({0, 0, 200, 100});
+  Group& panel = window.Add<Group>({10, 10, 110, 60});
+  bool gone = false;
+  PressedWindow& field = panel.Add<PressedWindow>({5, 5, 55, 25}, gone);
+  Group& other = window.Add<Group>({120, 10, 190, 60});
+  bool otherGone = false;
+  other.Add<PressedWindow>({5, 5, 55, 25}, otherGone);
+  std::vector<std::string> seen;
+  field.onPress = [&] {
+    // Not in this handler's tree: at once.
+    window.DeleteChild(&other);
+    seen.push_back(otherGone ? "other deleted" : "other waits");
+    window.DeleteChild(&panel);
+    seen.push_back(gone ? "deleted" : "waits");
+    seen.push_back(window.children.empty() ? "unlinked" : "linked");
+    seen.push_back(platform::ui::IsWindow(&field) ? "window" : "no window");
+  };
+  window.Open();
+  screen.Click(20, 20);
+  EXPECT_EQ(seen, (std::vector<std::string>{"other deleted", "waits", "unlinked", "no window"}));
+  EXPECT_TRUE(gone);
+  EXPECT_TRUE(screen.Root().Children().size() == 1 && window.Children().empty()) << "both windows are gone";
+  window.Close();
 }
 
 TEST(WndObTest, KeysReachTheKeyGrabberOnlyFromItsOwnEditor) {

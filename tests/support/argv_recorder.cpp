@@ -1,5 +1,6 @@
-// A command for tests that start processes: writes its working folder and then each argument,
-// one a line, to a file named by its process id in the folder that OV_ARGV_RECORD_DIR names.
+// A command for tests that start processes: writes its working folder, the name it was started
+// under (without a folder) and then each argument, one a line, to a file named by its process
+// id in the folder that OV_ARGV_RECORD_DIR names.
 #include <unistd.h>
 
 #include <climits>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   if (::getcwd(cwd, sizeof cwd) == nullptr) return 1;
   const std::string path = std::string(folder) + "/" + std::to_string(::getpid());
   std::ofstream out(path + ".tmp");
-  out << cwd << '\n';
+  const std::string program = argv[0];
+  out << cwd << '\n' << program.substr(program.rfind('/') + 1) << '\n';
   for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
   out.close();
   // Whole records only: the reader may look at any moment.

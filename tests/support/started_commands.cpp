@@ -62,6 +62,7 @@ std::vector<StartedCommand> WaitForCommands(const std::string& folder, std::size
     std::ifstream in(path);
     StartedCommand& command = commands.emplace_back();
     std::getline(in, command.folder);
+    std::getline(in, command.program);
     for (std::string word; std::getline(in, word);) command.words.push_back(word);
   }
   return commands;

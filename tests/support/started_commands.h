@@ -9,6 +9,7 @@ namespace engine_test {
 
 struct StartedCommand {
   std::string folder;              // its working folder
+  std::string program;             // the name it was started under, without a folder
   std::vector<std::string> words;  // its arguments after the program
 };
 

@@ -94,8 +94,8 @@ void XHost::Button(unsigned button, bool down) {
   Sync();
 }
 
-void XHost::KeyA(bool down) {
-  XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_a), down ? True : False, CurrentTime);
+void XHost::Key(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
   Sync();
 }
 

@@ -29,7 +29,8 @@ class XHost {
   // Root coordinates; the parent sits at the root's origin.
   void Move(int x, int y);
   void Button(unsigned button, bool down);
-  void KeyA(bool down);
+  // The key that gives the keysym.
+  void Key(unsigned long keysym, bool down);
 
   // Counts the errors this connection's requests get, instead of the default exit.
   static void CountErrors();

@@ -100,7 +100,18 @@ class Launcher {
   void Register(CommandRequest& request) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(&request);
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    StartThread();
+  }
+
+  bool Queue(std::vector<std::string> words) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (vectors_.size() >= kMaxWaitingVectors) return false;
+      vectors_.push_back(std::move(words));
+      StartThread();
+    }
+    Wake();
+    return true;
   }
 
   // The launcher copies requests under the mutex: once it is held, the request is free.
@@ -117,9 +128,14 @@ class Launcher {
 
  private:
   struct Start {
-    std::string command;
-    std::string folder;
+    std::vector<std::string> words;
+    std::string folder;  // empty: the launcher's own
   };
+
+  // Under the mutex.
+  void StartThread() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
 
   Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
@@ -146,7 +162,7 @@ class Launcher {
         if (stopping_) break;
         TakePending(starts);
       }
-      for (const Start& start : starts) Spawn(start);
+      for (Start& start : starts) Spawn(start);
       starts.clear();
       Reap();
     }
@@ -164,16 +180,18 @@ class Launcher {
   void TakePending(std::vector<Start>& starts) {
     for (CommandRequest* request : requests_) {
       if (!request->pending_.load(std::memory_order_acquire)) continue;
-      starts.push_back({std::string(request->text_.data(), request->length_), request->working_folder_});
+      starts.push_back({SplitCommandLine(std::string_view(request->text_.data(), request->length_)),
+                        request->working_folder_});
       request->pending_.store(false, std::memory_order_release);
     }
+    for (std::vector<std::string>& words : vectors_) starts.push_back({std::move(words), {}});
+    vectors_.clear();
   }
 
-  void Spawn(const Start& start) {
-    std::vector<std::string> words = SplitCommandLine(start.command);
-    if (words.empty()) return;
+  void Spawn(Start& start) {
+    if (start.words.empty()) return;
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : start.words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -209,6 +227,7 @@ class Launcher {
 
   std::mutex mutex_;
   std::vector<CommandRequest*> requests_;
+  std::vector<std::vector<std::string>> vectors_;
   bool stopping_ = false;
   std::vector<pid_t> children_;  // launcher thread only
   int event_fd_;
@@ -229,6 +248,14 @@ bool CommandRequest::Post(std::string_view command) {
   pending_.store(true, std::memory_order_release);
   Launcher::Instance().Wake();
   return true;
+}
+
+bool PostArgumentVector(std::vector<std::string> words) {
+  if (words.empty()) return false;
+  for (const std::string& word : words) {
+    if (word.find('\0') != std::string::npos) return false;
+  }
+  return Launcher::Instance().Queue(std::move(words));
 }
 
 }  // namespace platform::os

@@ -2,9 +2,10 @@
 // Starting outside commands without a shell and without blocking the caller.
 //
 // A command line is split into words by the rules Windows programs apply to their own command
-// line, so that stored commands keep their meaning; no shell sees it, so ';', '$' and the like are
-// plain characters. One launcher thread per process starts the commands and reaps the children
-// it started (and no other process); it is joined when the library unloads.
+// line, so that stored commands keep their meaning; an argument vector is started as it is. No
+// shell sees either, so ';', '$' and the like are plain characters. One launcher thread per
+// process starts the commands and reaps the children it started (and no other process); it is
+// joined when the library unloads.
 
 #include <array>
 #include <atomic>
@@ -48,5 +49,12 @@ class CommandRequest {
   std::size_t length_ = 0;
   std::array<char, kMaxText> text_{};
 };
+
+// Starts the program words[0] (looked up on PATH) with the other words as its arguments, each as
+// it is; the child keeps the caller's working folder. For a thread that may block (the window
+// thread): the words are queued for the launcher. False when nothing will start: no words, a
+// word holding a NUL byte, or kMaxWaitingVectors still waiting.
+inline constexpr std::size_t kMaxWaitingVectors = 64;
+bool PostArgumentVector(std::vector<std::string> words);
 
 }  // namespace platform::os

@@ -1,6 +1,7 @@
 #include "platform/ui/combo_box.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
@@ -20,9 +21,14 @@ bool Inside(int index, std::size_t count) { return index >= 0 && static_cast<std
 bool ComboBox::Create(std::uint32_t style, const Rect& rect, Window& parent, int id) {
   const Rect r = rect.Normalized();
   if (!Window::Create({gfx::GetSysColorBrush(gfx::kColourWindow)}, style, r, parent, id)) return false;
-  m_listHeight = std::max(0, static_cast<int>(r.Height()) - FieldHeight());
-  OnSetFont();
+  MoveWithList(r);
   return true;
+}
+
+void ComboBox::MoveWithList(const Rect& rect) {
+  const Rect r = rect.Normalized();
+  m_listHeight = static_cast<int>(std::clamp<std::int64_t>(r.Height() - FieldHeight(), 0, INT32_MAX));
+  MoveWindow({r.left, r.top, r.right, r.top + FieldHeight()});
 }
 
 int ComboBox::FieldHeight() const { return GetFont()->Height() + 8; }
@@ -84,7 +90,7 @@ void ComboBox::ShowDropDown(bool show) {
   Rect r;
   GetWindowRect(&r);
   TrackMenuItems(std::move(items), {r.left, r.bottom}, *this,
-                 {static_cast<int>(r.Width()), std::max(m_listHeight, 1), m_selected});
+                 {static_cast<int>(r.Width()), std::max(m_listHeight, 1), m_selected, static_cast<int>(r.Height())});
 }
 
 void ComboBox::Select(int index) {

@@ -15,6 +15,8 @@ class ComboBox : public Window {
  public:
   // rect: the field and the list below it; the window itself is the field's height.
   bool Create(std::uint32_t style, const Rect& rect, Window& parent, int id);
+  // As Create's rect: the field moves and the list takes the height below it.
+  void MoveWithList(const Rect& rect);
 
   int AddString(std::string_view text);
   void ResetContent();

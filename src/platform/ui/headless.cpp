@@ -40,10 +40,19 @@ void HeadlessScreen::Key(unsigned vk, int repeats) {
   KeyUp(vk);
 }
 
+unsigned KeyForCharacter(char c) {
+  switch (c) {
+    case ',': return VK_OEM_COMMA;
+    case '-': return VK_OEM_MINUS;
+    case '.': return VK_OEM_PERIOD;
+    default: return c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a' + 'A') : static_cast<unsigned char>(c);
+  }
+}
+
 void HeadlessScreen::Type(const std::string& text) {
   for (const char c : text) {
     const bool upper = c >= 'A' && c <= 'Z';
-    const unsigned vk = c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a' + 'A') : static_cast<unsigned char>(c);
+    const unsigned vk = KeyForCharacter(c);
     if (upper) KeyDown(VK_SHIFT);
     Key(vk);
     if (upper) KeyUp(VK_SHIFT);

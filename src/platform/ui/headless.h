@@ -15,6 +15,10 @@ namespace platform::ui {
 
 inline constexpr Point kHeadlessOrigin{1000, 700};
 
+// The key that types the byte: a letter's capital, a comma, minus or full stop of the main
+// keyboard, else the byte's own code.
+unsigned KeyForCharacter(char c);
+
 class HeadlessScreen {
  public:
   HeadlessScreen(int width, int height, const WindowClass& rootClass = {});
@@ -39,7 +43,8 @@ class HeadlessScreen {
   void Key(unsigned vk, int repeats = 0);
   void KeyDown(unsigned vk) { m_screen->KeyEvent(vk, true, m_screen->TranslateKey(vk)); }
   void KeyUp(unsigned vk) { m_screen->KeyEvent(vk, false, 0); }
-  // Each byte typed as its key, with Shift for capitals.
+  // Each byte typed as its key (a comma, minus or full stop as the main keyboard's), with Shift
+  // for capitals.
   void Type(const std::string& text);
 
   // The tracked menu: its items (empty when none is open), a choice by id or by position, or

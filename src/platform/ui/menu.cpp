@@ -1,6 +1,7 @@
 #include "platform/ui/menu.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/drawing.h"
@@ -21,6 +22,8 @@ constexpr int kWheelRows = 3;
 int ItemHeight() { return DefaultGuiFont()->Height() + 4; }
 
 }  // namespace
+
+int MenuHeightFor(int items) { return static_cast<int>(std::clamp<std::int64_t>(2 + std::int64_t{std::max(0, items)} * ItemHeight(), 0, INT32_MAX)); }
 
 MenuPopup* TrackedMenu() { return g_tracked != nullptr && !g_tracked->Closed() ? g_tracked : nullptr; }
 
@@ -77,19 +80,28 @@ MenuPopup::MenuPopup(Screen& screen, std::vector<MenuItem> items, Point at, Wind
     : m_items(std::move(items)), m_owner(owner) {
   gfx::Font& font = *DefaultGuiFont();
   std::int64_t width = 0;
-  std::int64_t height = 2;
+  std::int64_t height = MenuHeightFor(0);
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     width = std::max<std::int64_t>(width, font.TextExtent(m_items[i].text).cx);
     height += RowHeight(i);
   }
   const int screenWidth = screen.Buffer()->Width();
-  const int maxHeight = shape.maxHeight > 0 ? std::min(shape.maxHeight, screen.Buffer()->Height()) : screen.Buffer()->Height();
+  const int screenHeight = screen.Buffer()->Height();
+  std::int64_t maxHeight = shape.maxHeight > 0 ? std::min(shape.maxHeight, screenHeight) : screenHeight;
+  bool above = false;
+  if (shape.fieldHeight > 0) {
+    const std::int64_t roomBelow = std::max<std::int64_t>(std::int64_t{screenHeight} - at.y, 0);
+    const std::int64_t roomAbove = std::max<std::int64_t>(std::int64_t{at.y} - shape.fieldHeight, 0);
+    above = std::min(height, maxHeight) > roomBelow && roomAbove > roomBelow;
+    maxHeight = std::max<std::int64_t>(std::min(maxHeight, above ? roomAbove : roomBelow), 1);
+  }
   width = std::min<std::int64_t>(std::max<std::int64_t>(width + kCheckColumn + kRightMargin + 2, shape.minWidth), screenWidth);
   m_scrolls = height > maxHeight;
-  height = std::min<std::int64_t>(height, maxHeight);
+  height = std::min(height, maxHeight);
   const auto w = static_cast<std::int32_t>(width);
   const auto h = static_cast<std::int32_t>(height);
-  SetArea({at.x, at.y, at.x + w, at.y + h});
+  const std::int32_t top = above ? static_cast<std::int32_t>(std::int64_t{at.y} - shape.fieldHeight - h) : at.y;
+  SetArea({at.x, top, at.x + w, top + h});
   if (shape.hot >= 0 && Choosable(static_cast<std::size_t>(shape.hot))) {
     m_hot = shape.hot;
     ShowItem(static_cast<std::size_t>(m_hot));

@@ -41,11 +41,13 @@ class Menu {
 };
 
 // A popup's shape beyond its items: a drop-down's list is its control's width and at most the
-// list height tall, with the selection marked.
+// list height tall, with the selection marked. Below a field of that height it never covers the
+// field: it opens above when there is more room there, and scrolls in the room it has.
 struct MenuShape {
   int minWidth = 0;
   int maxHeight = 0;  // 0: the screen's
   int hot = -1;
+  int fieldHeight = 0;  // 0: not a drop-down
 };
 
 class MenuPopup : public Popup {
@@ -89,6 +91,9 @@ class MenuPopup : public Popup {
   int m_hot = -1;
   bool m_dismissing = false;  // pressed outside: dismissed at the release
 };
+
+// The height of a popup of that many text items, its frame included.
+int MenuHeightFor(int items);
 
 // The menu open in the process, or null.
 MenuPopup* TrackedMenu();

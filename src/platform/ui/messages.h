@@ -68,9 +68,17 @@ inline constexpr unsigned VK_DOWN = 40;
 inline constexpr unsigned VK_INSERT = 45;
 inline constexpr unsigned VK_DELETE = 46;
 inline constexpr unsigned VK_APPS = 0x5D;
+// The keypad's digits are VK_NUMPAD0 + 0 to 9.
+inline constexpr unsigned VK_NUMPAD0 = 0x60;
+inline constexpr unsigned VK_SUBTRACT = 0x6D;
+inline constexpr unsigned VK_DECIMAL = 0x6E;
 inline constexpr unsigned VK_F1 = 0x70;
 inline constexpr unsigned VK_F4 = 0x73;
 inline constexpr unsigned VK_F12 = 0x7B;
+// The main keyboard's comma, minus and full stop, whatever the layout puts on them.
+inline constexpr unsigned VK_OEM_COMMA = 0xBC;
+inline constexpr unsigned VK_OEM_MINUS = 0xBD;
+inline constexpr unsigned VK_OEM_PERIOD = 0xBE;
 inline constexpr unsigned kVirtualKeys = 256;
 
 // Scroll codes.

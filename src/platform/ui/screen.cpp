@@ -52,6 +52,7 @@ Screen::Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_pt
 Screen::~Screen() {
   for (Window* child : std::vector<Window*>(m_root.m_children)) child->Unlink();
   m_root.Unlink();
+  RunAfterHandlers();
   if (g_current == this) g_current = nullptr;
 }
 
@@ -104,6 +105,21 @@ void Screen::FinishDestroys() {
   }
 }
 
+void Screen::AfterHandlers(std::function<void()> action) {
+  if (m_depth > 0) {
+    m_afterHandlers.push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void Screen::RunAfterHandlers() {
+  // An action may deliver to a window and so come back here: each takes what is queued then.
+  while (!m_afterHandlers.empty()) {
+    for (const std::function<void()>& action : std::exchange(m_afterHandlers, {})) action();
+  }
+}
+
 void Screen::Enter(Window& window) {
   ++m_depth;
   ++window.m_handlerDepth;
@@ -112,7 +128,9 @@ void Screen::Enter(Window& window) {
 
 void Screen::Leave(Window& window) {
   --window.m_handlerDepth;
-  if (--m_depth == 0) FinishDestroys();
+  if (--m_depth != 0) return;
+  FinishDestroys();
+  RunAfterHandlers();
 }
 
 // ---- Areas
@@ -327,7 +345,13 @@ unsigned Screen::TranslateKey(unsigned vk) const {
   if (vk >= 'A' && vk <= 'Z') return control ? vk - 'A' + 1 : shift ? vk : vk - 'A' + 'a';
   if (control) return 0;
   if (vk >= '0' && vk <= '9') return shift ? static_cast<unsigned char>(")!@#$%^&*("[vk - '0']) : vk;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
   switch (vk) {
+    case VK_OEM_COMMA: return shift ? '<' : ',';
+    case VK_OEM_MINUS: return shift ? '_' : '-';
+    case VK_OEM_PERIOD: return shift ? '>' : '.';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
     case VK_SPACE:
     case VK_TAB:
     case VK_RETURN:

@@ -91,6 +91,11 @@ class Screen {
     Leave(*window);
   }
 
+  // Runs the action once the outermost handler on this screen has returned, after the
+  // destructions that waited for it; at once when no handler runs. An object that a handler of
+  // its own is still inside is deleted this way.
+  void AfterHandlers(std::function<void()> action);
+
   // ---- Modal windows, bottom first, each a child of the root kept above its other children.
   // While one is open, mouse input for windows outside the top one's tree is dropped (popups
   // still see input first), keys go to that tree (the top one sees them first) and neither the
@@ -163,6 +168,7 @@ class Screen {
   void Leave(Window& window);
   void FinishDestroys();
   void FinishDestroy(Window& window);
+  void RunAfterHandlers();
   Window* WindowAt(Point bufferPoint);
   Window* MouseTarget(Point bufferPoint);
   unsigned MouseFlags() const;
@@ -190,6 +196,7 @@ class Screen {
   std::vector<Timer> m_timers;
   std::vector<Posted> m_posted;
   std::vector<Window*> m_pendingDestroys;
+  std::vector<std::function<void()>> m_afterHandlers;
   std::vector<Modal> m_modals;
   int m_depth = 0;
   bool m_painting = false;

@@ -65,6 +65,10 @@ void Window::MarkDying() {
   for (Window* child : m_children) child->MarkDying();
 }
 
+bool Window::InHandler() const {
+  return m_handlerDepth > 0 || std::any_of(m_children.begin(), m_children.end(), [](const Window* child) { return child->InHandler(); });
+}
+
 bool Window::IsWindowVisible() const {
   for (const Window* w = this; w != nullptr; w = w->m_parent) {
     if ((w->m_style & WS_VISIBLE) == 0 || w->m_dying) return false;

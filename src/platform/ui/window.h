@@ -92,6 +92,8 @@ class Window {
   bool IsWindowVisible() const;
   void ShowWindow(bool show);
   const std::vector<Window*>& Children() const { return m_children; }
+  // A handler of this window or of a window below it runs now.
+  bool InHandler() const;
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const { return (m_style & WS_DISABLED) == 0; }
 

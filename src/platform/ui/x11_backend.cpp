@@ -89,6 +89,9 @@ constexpr KeyMapping kKeys[] = {
     {XK_End, XK_End, VK_END},    {XK_Home, XK_Home, VK_HOME}, {XK_Insert, XK_Insert, VK_INSERT},
     {XK_Delete, XK_Delete, VK_DELETE}, {XK_Shift_L, XK_Shift_R, VK_SHIFT},
     {XK_Control_L, XK_Control_R, VK_CONTROL}, {XK_Menu, XK_Menu, VK_APPS},
+    {XK_comma, XK_comma, VK_OEM_COMMA}, {XK_minus, XK_minus, VK_OEM_MINUS}, {XK_period, XK_period, VK_OEM_PERIOD},
+    {XK_KP_0, XK_KP_9, VK_NUMPAD0}, {XK_KP_Subtract, XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, XK_KP_Decimal, VK_DECIMAL},
 };
 
 unsigned VirtualKeyOf(KeySym sym) {

@@ -1,6 +1,6 @@
 // Command lines split by the Windows rules, and commands started through the launcher: literal
 // words with no shell, the working folder given, the caller's own folder untouched, children
-// reaped.
+// reaped; argument vectors started as they are.
 #include "platform/os/process.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,22 @@ TEST(CommandRequest, StartsTheWordsLiterallyInItsFolderAndReapsTheChild) {
 TEST(CommandRequest, RefusesATextLongerThanTheLimit) {
   platform::os::CommandRequest request("/");
   EXPECT_FALSE(request.Post(std::string(platform::os::CommandRequest::kMaxText + 1, 'x')));
+}
+
+TEST(ArgumentVector, StartsTheWordsAsTheyAreInTheCallersFolder) {
+  TempFolder records;
+  engine_test::RecordCommandsIn(records.Path());
+  ASSERT_TRUE(platform::os::PostArgumentVector({OV_ARGV_RECORDER, "docs/a b.pdf", "\"q\" \\x", "", "$HOME;"}));
+  const auto commands = engine_test::WaitForCommands(records.Path(), 1);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].folder, CurrentFolder());
+  EXPECT_EQ(commands[0].words, (Words{"docs/a b.pdf", "\"q\" \\x", "", "$HOME;"}));
+  EXPECT_TRUE(engine_test::WaitUntilNoChildren());
+}
+
+TEST(ArgumentVector, RefusesNoWordsAndAWordWithANulByte) {
+  EXPECT_FALSE(platform::os::PostArgumentVector({}));
+  EXPECT_FALSE(platform::os::PostArgumentVector({"true", std::string("a\0b", 3)}));
 }
 
 }  // namespace

@@ -152,6 +152,30 @@ TEST(UiComboBox, ChoosingARowSelectsItAndTellsTheParent) {
   EXPECT_EQ(combo.GetCurSel(), CB_ERR);
 }
 
+TEST(UiComboBox, AListWithoutRoomBelowOpensAboveOrScrollsButNeverCoversTheField) {
+  const struct {
+    int fieldTop;
+    bool above;
+    bool scrolls;
+  } cases[] = {{10, false, false}, {160, true, false}, {100, true, true}, {70, false, true}};
+  for (const auto& c : cases) {
+    Panel p;  // 200 high
+    ComboBox combo;
+    combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, {10, c.fieldTop, 110, c.fieldTop + 200}, p.parent, 33);
+    for (int i = 0; i < 8; ++i) combo.AddString("item");
+    combo.ShowDropDown();
+    ASSERT_NE(TrackedMenu(), nullptr);
+    const Rect list = TrackedMenu()->Area();
+    Rect field;
+    combo.GetWindowRect(&field);
+    field = field.Offset(-kHeadlessOrigin.x, -kHeadlessOrigin.y);
+    EXPECT_EQ(list.Intersect(field), Rect{}) << c.fieldTop;
+    EXPECT_EQ(c.above ? list.bottom : list.top, c.above ? field.top : field.bottom) << c.fieldTop;
+    EXPECT_EQ(list.Height() < MenuHeightFor(8), c.scrolls) << c.fieldTop;
+    combo.ShowDropDown(false);
+  }
+}
+
 TEST(UiComboBox, AReflectedNoticeStaysWithTheControl) {
   struct Reflecting : ComboBox {
     int seen = 0;

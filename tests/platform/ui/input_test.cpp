@@ -76,7 +76,10 @@ TEST(UiInput, KeysCarryRepeatBitsAndTranslatedCharacters) {
   };
   for (const Case c : {Case{'Q', false, true, 17}, Case{'7', false, false, '7'}, Case{VK_RETURN, false, false, 13},
                        Case{VK_BACK, false, false, 8}, Case{VK_ESCAPE, false, false, 27}, Case{VK_LEFT, false, false, 0},
-                       Case{VK_F1, true, false, 0}}) {
+                       Case{VK_F1, true, false, 0}, Case{VK_OEM_PERIOD, false, false, '.'},
+                       Case{VK_OEM_MINUS, false, false, '-'}, Case{VK_OEM_COMMA, true, false, '<'},
+                       Case{VK_NUMPAD0 + 7, false, false, '7'}, Case{VK_DECIMAL, false, false, '.'},
+                       Case{VK_SUBTRACT, false, false, '-'}}) {
     if (c.shift) t.screen.KeyDown(VK_SHIFT);
     if (c.control) t.screen.KeyDown(VK_CONTROL);
     EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, c.control);
@@ -84,6 +87,13 @@ TEST(UiInput, KeysCarryRepeatBitsAndTranslatedCharacters) {
     if (c.shift) t.screen.KeyUp(VK_SHIFT);
     if (c.control) t.screen.KeyUp(VK_CONTROL);
   }
+  t.a.log.clear();
+  t.screen.Type("-7.5,");
+  Log chars;
+  for (const std::string& line : t.a.log) {
+    if (line.starts_with("char")) chars.push_back(line);
+  }
+  EXPECT_EQ(chars, (Log{"char 0x2D 1 0x0", "char 0x37 1 0x0", "char 0x2E 1 0x0", "char 0x35 1 0x0", "char 0x2C 1 0x0"}));
 }
 
 TEST(UiInput, TimersFireOncePerPumpWhenDue) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/ui/headless.h"
 #include "recording_window.h"
 #include "support/golden.h"
@@ -106,6 +109,41 @@ TEST(UiPaint, ScrollWindowShiftsTheContentsAndTheChildren) {
   screen.Pump();
   EXPECT_EQ(screen.Snapshot().Pixel(150, 250), 0xFFFFFFu);
   EXPECT_EQ(screen.Snapshot().Pixel(150, 199), 0xFFFFFFu);
+}
+
+TEST(UiPaint, AnActionQueuedInsideHandlersRunsWhenTheOutermostReturnsAfterTheDestructions) {
+  // The child's press sends the parent a command, whose handler queues the action.
+  struct Nested : RecordingWindow {
+    Window* commanded = nullptr;
+    std::function<void()> action;
+    void OnLButtonDown(unsigned, Point) override { commanded->SendCommand(1, 0, this); }
+    void OnCommand(int, int, Window*) override { action(); }
+  };
+  HeadlessScreen screen(100, 100);
+  auto parent = std::make_unique<Nested>();
+  Nested child;
+  parent->Create({}, WS_VISIBLE, {0, 0, 100, 100}, screen.Root(), 1);
+  child.Create({}, WS_VISIBLE, {10, 10, 50, 50}, *parent, 2);
+  child.commanded = parent.get();
+  std::vector<std::string> log;
+  parent->action = [&] {
+    log.push_back(screen.Root().InHandler() ? "a handler below the root runs" : "none runs");
+    child.DestroyWindow();
+    // The parent goes from inside its own handler.
+    screen.Get().AfterHandlers([&] {
+      log.push_back(IsWindow(&child) ? "before the destruction" : "after the destruction");
+      parent.reset();
+    });
+    log.push_back(parent != nullptr ? "waits" : "ran");
+  };
+  EXPECT_FALSE(screen.Root().InHandler());
+  screen.Click(20, 20);
+  EXPECT_EQ(log, (std::vector<std::string>{"a handler below the root runs", "waits", "after the destruction"}));
+  EXPECT_TRUE(screen.Root().Children().empty());
+  // Outside every handler it runs at once.
+  bool ran = false;
+  screen.Get().AfterHandlers([&] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 TEST(UiPaint, AWindowThatDestroysItselfOrItsParentInItsHandlerIsSafe) {

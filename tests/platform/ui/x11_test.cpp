@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <X11/keysym.h>
+
 #include "platform/gfx/colour.h"
 #include "platform/ui/x11_backend.h"
 #include "recording_window.h"
@@ -116,20 +118,25 @@ TEST_F(X11Test, InputArrivesInEditorCoordinates) {
                               "wheel 120 0 20,20"}));
 }
 
-TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
-  XHost host;
-  Editor editor(host, true);
-  Probe probe(editor.screen->Root());
+// The server's focus in the editor and the layer's on a, its log cleared.
+void FocusA(XHost& host, Editor& editor, Probe& probe) {
   host.Move(20, 20);
   host.Button(1, true);
   host.Button(1, false);
   editor.Settle();
   probe.a.SetFocus();
   probe.a.log.clear();
-  host.KeyA(true);
+}
+
+TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  FocusA(host, editor, probe);
+  host.Key(XK_a, true);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < until) editor.Settle(1);
-  host.KeyA(false);
+  host.Key(XK_a, false);
   editor.Settle();
   int downs = 0;
   int ups = 0;
@@ -142,6 +149,23 @@ TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
   }
   EXPECT_GT(downs, 2);
   EXPECT_EQ(ups, 1);
+}
+
+TEST_F(X11Test, TheKeysOfANumberGiveTheirCharacters) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  FocusA(host, editor, probe);
+  for (const unsigned long key : {XK_minus, XK_7, XK_period, XK_comma, XK_5}) {
+    host.Key(key, true);
+    host.Key(key, false);
+  }
+  editor.Settle();
+  Log chars;
+  for (const std::string& line : probe.a.log) {
+    if (line.starts_with("char")) chars.push_back(line.substr(0, line.find(' ', 5)));
+  }
+  EXPECT_EQ(chars, (Log{"char 0x2D", "char 0x37", "char 0x2E", "char 0x2C", "char 0x35"}));
 }
 
 // The SysV segments this process made that still exist (other processes make theirs).

@@ -27,36 +27,68 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, floa
 
 }  // namespace
 
-void QueuedPointer::Poll(platform::ui::Screen& screen) {
+void QueuedInput::Poll(platform::ui::Screen& screen) {
   const Point origin = screen.Origin();
   for (const Event& event : events_) {
-    if (event.kind == kMove) {
-      screen.MouseMove({origin.x + event.at.x, origin.y + event.at.y});
-    } else {
-      screen.MouseButtonEvent(platform::ui::MouseButton::left, event.kind == kDown);
+    switch (event.kind) {
+      case kMove: screen.MouseMove({origin.x + event.at.x, origin.y + event.at.y}); break;
+      case kDown:
+      case kUp: screen.MouseButtonEvent(platform::ui::MouseButton::left, event.kind == kDown); break;
+      case kKeyDown: screen.KeyEvent(event.vk, true, screen.TranslateKey(event.vk)); break;
+      case kKeyUp: screen.KeyEvent(event.vk, false, 0); break;
     }
   }
   events_.clear();
 }
 
-Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) {
+void QueuedInput::Key(unsigned vk) {
+  events_.push_back({kKeyDown, {}, vk});
+  events_.push_back({kKeyUp, {}, vk});
+}
+
+void QueuedInput::Type(const std::string& text) {
+  for (const char c : text) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (upper) events_.push_back({kKeyDown, {}, platform::ui::VK_SHIFT});
+    Key(platform::ui::KeyForCharacter(c));
+    if (upper) events_.push_back({kKeyUp, {}, platform::ui::VK_SHIFT});
+  }
+}
+
+CUG* ModuleOf(ov_vst_editor& editor, const char* title) {
   auto* main = dynamic_cast<CContainer*>(editor.GetView().GetDocOb());
   if (main == nullptr) return nullptr;
   for (CUG* module : main->Modules()) {
-    if (auto* slider = dynamic_cast<Ctl_Slider*>(module); slider != nullptr && slider->GetName() == title) return slider;
+    if (module->GetName() == title) return module;
   }
   return nullptr;
 }
 
+Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) { return dynamic_cast<Ctl_Slider*>(ModuleOf(editor, title)); }
+
+namespace {
+
+// On top of the panel's visuals, open, at its preferred size (known once it is open).
+CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, Point topLeft) {
+  CVisualOb& panel = *editor.GetView().GetContent();
+  panel.AddChild(&visual, true);
+  visual.SetRect({topLeft.x, topLeft.y, topLeft.x + 1, topLeft.y + 1});
+  visual.Open();
+  const Point size = visual.GetPreferredSize();
+  visual.SetRect({topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y});
+  return visual;
+}
+
+}  // namespace
+
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft) {
   auto* knob = new CMyBmpCtrl("knob_med", new control_mapper_bmc_param(&slider));
-  CVisualOb& panel = *editor.GetView().GetContent();
-  panel.AddChild(knob, true);
-  knob->SetRect({topLeft.x, topLeft.y, topLeft.x + 1, topLeft.y + 1});
-  knob->Open();
-  const Point size = knob->GetPreferredSize();
-  knob->SetRect({topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y});
+  PlaceOnPanel(editor, *knob, topLeft);
   return *knob;
+}
+
+CVisualOb& AddEditor(ov_vst_editor& editor, generic_parameter& parameter, Point topLeft) {
+  return PlaceOnPanel(editor, *parameter.CreateEditor(), topLeft);
 }
 
 Point BelowCentre(CMyBmpCtrl& knob) {
@@ -67,8 +99,8 @@ Point BelowCentre(CMyBmpCtrl& knob) {
 DemoEffect::DemoEffect(VstInt32 blockSize, bool headless) : block_(blockSize) {
   if (headless) ov_vst_editor::SetBackendMaker([this](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
     *origin = platform::ui::kHeadlessOrigin;
-    auto backend = std::make_unique<QueuedPointer>();
-    pointer_ = backend.get();
+    auto backend = std::make_unique<QueuedInput>();
+    input_ = backend.get();
     return backend;
   });
   effect_ = std::make_unique<OvVst>(Host, made_);
@@ -96,6 +128,13 @@ VstIntPtr DemoEffect::Dispatch(VstInt32 opcode, VstIntPtr value, void* ptr) {
   return e->dispatcher(e, opcode, 0, value, ptr, 0.0f);
 }
 
+std::string DemoEffect::Display(VstInt32 index) {
+  char text[64] = {};
+  AEffect* e = Record();
+  e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f);
+  return text;
+}
+
 void DemoEffect::Run(int blocks) {
   AEffect* e = Record();
   for (int i = 0; i < blocks; ++i) e->processReplacing(e, nullptr, outputs_.data(), block_);
@@ -108,15 +147,22 @@ bool DemoEffect::OpenEditor(unsigned long parent) {
 ov_vst_editor& DemoEffect::Editor() const { return static_cast<ov_vst_editor&>(*effect_->getEditor()); }
 
 void DemoEffect::DragDown(Point from, int steps) {
-  Pointer().Move(from);
-  Pointer().Button(true);
+  Input().Move(from);
+  Input().Button(true);
   Dispatch(effEditIdle);
   const int step = steps < 0 ? -1 : 1;
   for (int i = 1; i <= std::abs(steps); ++i) {
-    Pointer().Move({from.x, from.y + i * step});
+    Input().Move({from.x, from.y + i * step});
     Dispatch(effEditIdle);
   }
-  Pointer().Button(false);
+  Input().Button(false);
+  Dispatch(effEditIdle);
+}
+
+void DemoEffect::Click(Point at) {
+  Input().Move(at);
+  Input().Button(true);
+  Input().Button(false);
   Dispatch(effEditIdle);
 }
 

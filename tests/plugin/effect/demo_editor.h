@@ -1,9 +1,11 @@
 // The demo effect made in the program, as a host makes it (its project is the ".dat" beside the
 // program), with the automation the host got counted; its editor's panel takes knobs of the
-// default skin bound to the host parameters, which the tests drag inside the host's idle calls.
+// default skin bound to the host parameters, and the parameters' own editors, which the tests
+// drag, click and type into inside the host's idle calls.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/geometry.h"
@@ -12,24 +14,32 @@
 #include "support/no_display.h"
 
 class CMyBmpCtrl;
+class CUG;
+class CVisualOb;
 class Ctl_Slider;
+class generic_parameter;
 class ov_vst_editor;
 
 namespace effect_test {
 
-// A headless backend whose pointer events wait for the next pump, as a window system's do.
-class QueuedPointer : public ui_test::NoDisplay {
+// A headless backend whose pointer and key events wait for the next pump, as a window system's do.
+class QueuedInput : public ui_test::NoDisplay {
  public:
   void Poll(platform::ui::Screen& screen) override;
   // Editor coordinates.
-  void Move(Point at) { events_.push_back({at, kMove}); }
-  void Button(bool down) { events_.push_back({{}, down ? kDown : kUp}); }
+  void Move(Point at) { events_.push_back({kMove, at}); }
+  void Button(bool down) { events_.push_back({down ? kDown : kUp, {}}); }
+  // Pressed and released, with the character the screen makes of it.
+  void Key(unsigned vk);
+  // Each byte as its key, with Shift for capitals.
+  void Type(const std::string& text);
 
  private:
-  enum Kind { kMove, kDown, kUp };
+  enum Kind { kMove, kDown, kUp, kKeyDown, kKeyUp };
   struct Event {
-    Point at;
     Kind kind;
+    Point at;
+    unsigned vk = 0;
   };
   std::vector<Event> events_;
 };
@@ -37,10 +47,13 @@ class QueuedPointer : public ui_test::NoDisplay {
 // The side of a frame of "knob_med" in the default skin, 64 frames from 0 % to 100 %.
 inline constexpr int kKnobFrameSide = 48;
 
-// The main container's slider of that title in the editor's document; null when none.
+// The main container's module (slider) of that title in the editor's document; null when none.
+CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
 // A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft);
+// The editor the parameter makes of itself, open on the editor's panel at the point.
+CVisualOb& AddEditor(ov_vst_editor& editor, generic_parameter& parameter, Point topLeft);
 // Where the drags start: the knob's centre column, 5 pixels below its centre (editor coordinates).
 Point BelowCentre(CMyBmpCtrl& knob);
 
@@ -56,24 +69,28 @@ class DemoEffect {
   bool Made() const { return made_; }
   AEffect* Record() const { return effect_->getAeffect(); }
   VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr);
+  // The host parameter's display text.
+  std::string Display(VstInt32 index);
   void Run(int blocks);
   // The events go with the next block.
   void SendEvents(VstEvents& events) { Dispatch(effProcessEvents, 0, &events); }
   // In the parent window (any value for the headless backend); false when it does not open.
   bool OpenEditor(unsigned long parent = 1);
   ov_vst_editor& Editor() const;
-  // The pointer of the headless editor opened last.
-  QueuedPointer& Pointer() const { return *pointer_; }
+  // The input of the headless editor opened last.
+  QueuedInput& Input() const { return *input_; }
   // Press at the point, one-pixel moves down (up for a negative count), release: one idle after
   // each.
   void DragDown(Point from, int steps);
+  // Press and release at the point, then one idle.
+  void Click(Point at);
   // The host parameter's audioMasterAutomate calls so far, from every effect of the program.
   static int Automations(VstInt32 index);
 
  private:
   bool made_ = false;
   std::unique_ptr<OvVst> effect_;
-  QueuedPointer* pointer_ = nullptr;
+  QueuedInput* input_ = nullptr;
   VstInt32 block_;
   std::vector<std::vector<float>> samples_;
   std::vector<float*> outputs_;

@@ -5,24 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
-#include "plugin/effect/demo_editor.h"
+#include "plugin/effect/demo_editor_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/golden.h"
 #include "widgets/bitmap_control.h"
 
 namespace effect_test {
 namespace {
-
-std::string Display(AEffect* e, VstInt32 index) {
-  char text[64] = {};
-  e->dispatcher(e, effGetParamDisplay, index, 0, text, 0.0f);
-  return text;
-}
 
 // The buffer as the idle left it equals a repaint of the whole editor: nothing waits for a
 // later pump.
@@ -41,14 +34,11 @@ std::string Display(AEffect* e, VstInt32 index) {
   return ::testing::AssertionFailure() << "the idle left part of the editor unpainted";
 }
 
-TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
-  DemoEffect demo;
-  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+using EditorKnobTest = DemoEditorTest;
+
+TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
-  ASSERT_TRUE(demo.OpenEditor());
   ov_vst_editor& editor = demo.Editor();
-  Ctl_Slider* cutoff = SliderOf(editor, "Cutoff");
-  ASSERT_NE(cutoff, nullptr);
   CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 10});
   demo.Dispatch(effEditIdle);
   ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's knob_med";
@@ -58,7 +48,7 @@ TEST(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   const int automatedBefore = DemoEffect::Automations(0);
   demo.DragDown(BelowCentre(knob), 30);
   EXPECT_NEAR(e->getParameter(e, 0), 0.45f, 1e-6);
-  EXPECT_EQ(Display(e, 0), "5.600");
+  EXPECT_EQ(demo.Display(0), "5.600");
   EXPECT_GT(DemoEffect::Automations(0), automatedBefore);
   demo.Run(2);
   auto* engine = dynamic_cast<ug_slider*>(cutoff->GetEngineObject());

@@ -1,25 +1,30 @@
 // Two instances of the demo, each on a thread of its own as two hosts' window threads, open,
 // pump, paint and close a headless editor ten times while a third thread plays one of them:
 // the panel's process-wide state (the visual factory, the paint tile, the skins) is shared by
-// both editors; and a knob dragged on one editor while the audio runs and a host thread sets
-// its parameter. The effects are made in the program, with the demo project as the ".dat"
-// beside it.
+// both editors; a knob dragged on one editor while the audio runs and a host thread sets its
+// parameter; and a field and a list committing meanwhile. The effects are made in the program,
+// with the demo project as the ".dat" beside it.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "document/plug.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/ui/headless.h"
-#include "plugin/effect/demo_editor.h"
+#include "platform/ui/messages.h"
+#include "plugin/effect/demo_editor_fixture.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/no_display.h"
 #include "widgets/bitmap_control.h"
+#include "widgets/param_controls.h"
 
 namespace effect_test {
 namespace {
@@ -79,47 +84,87 @@ TEST(EditorThreadsTest, TwoEditorsOpenPaintAndCloseWhileOneInstancePlays) {
   ov_vst_editor::SetBackendMaker({});
 }
 
-// A window thread drags a knob on "Cutoff" while the audio thread plays and a host thread sets
-// that parameter; afterwards the host's value shows at the next idle.
-TEST(EditorThreadsTest, AKnobDraggedWhileTheAudioRunsAndTheHostSetsItsParameter) {
-  DemoEffect demo;
-  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
-  ASSERT_TRUE(demo.OpenEditor());
-  Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
-  ASSERT_NE(cutoff, nullptr);
-  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 10});
-  const Point start = BelowCentre(knob);
-  AEffect* e = demo.Record();
+using EditorWhileTheAudioRunsAndTheHostSetsCutoff = DemoEditorTest;
 
+// The window's work on a thread of its own while an audio thread plays and a host thread sets
+// "Cutoff" over and over.
+void RunWithAudioAndHost(DemoEffect& demo, const std::function<void()>& windowWork) {
+  AEffect* e = demo.Record();
   std::latch go(3);
-  std::atomic<bool> dragging{true};
+  std::atomic<bool> working{true};
   std::thread audio([&] {
     go.arrive_and_wait();
-    while (dragging.load()) demo.Run(1);
-    // The engine takes the last drag's value before the host's value below: within one block a
-    // value the window sent earlier would land after the host's.
+    while (working.load()) demo.Run(1);
+    // The engine takes the window's last value before a host's value after this: within one
+    // block a value the window sent earlier would land after the host's.
     demo.Run(1);
   });
   std::thread host([&] {
     go.arrive_and_wait();
-    for (int i = 0; dragging.load(); ++i) e->setParameter(e, 0, static_cast<float>(i % 11) / 10.0f);
+    for (int i = 0; working.load(); ++i) e->setParameter(e, 0, static_cast<float>(i % 11) / 10.0f);
   });
   std::thread window([&] {
     go.arrive_and_wait();
-    for (int round = 0; round < 5; ++round) {
-      demo.DragDown(start, 20);
-      demo.DragDown(start, -20);
-    }
-    dragging.store(false);
+    windowWork();
+    working.store(false);
   });
   window.join();
   host.join();
   audio.join();
+}
 
-  e->setParameter(e, 0, 0.25f);
+// The host's value, one block and one idle.
+void HostSetsCutoff(DemoEffect& demo, float value) {
+  AEffect* e = demo.Record();
+  e->setParameter(e, 0, value);
   demo.Run(1);
   demo.Dispatch(effEditIdle);
+}
+
+// A knob dragged on "Cutoff"; afterwards the host's value shows at the next idle.
+TEST_F(EditorWhileTheAudioRunsAndTheHostSetsCutoff, AKnobIsDragged) {
+  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 10});
+  const Point start = BelowCentre(knob);
+  RunWithAudioAndHost(demo, [&] {
+    for (int round = 0; round < 5; ++round) {
+      demo.DragDown(start, 20);
+      demo.DragDown(start, -20);
+    }
+  });
+  HostSetsCutoff(demo, 0.25f);
   EXPECT_EQ(knob.GetDrawOffset(), 16 * kKnobFrameSide) << "the host's last value shows";
+}
+
+// Typed values committed from "Cutoff"'s field and choices from the oscillator's "Waveform"
+// list; afterwards the last choice holds and the host's value shows at the next idle.
+TEST_F(EditorWhileTheAudioRunsAndTheHostSetsCutoff, AFieldAndAListCommit) {
+  CUG* oscillator = ModuleOf(demo.Editor(), "Oscillator");
+  ASSERT_TRUE(oscillator != nullptr && oscillator->GetPlug("Waveform") != nullptr);
+  CPlug2& waveform = *oscillator->GetPlug("Waveform");
+  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(demo.Editor(), *cutoff, {24, 40}));
+  auto* list = dynamic_cast<CMyCombobox*>(&AddEditor(demo.Editor(), waveform, {24, 70}));
+  ASSERT_TRUE(field != nullptr && list != nullptr);
+  demo.Dispatch(effEditIdle);
+  const Rect f = field->GetRectInWindow();
+  const Rect l = list->GetRectInWindow();
+  const int waveformBefore = std::stoi(waveform.GetValueText());
+  RunWithAudioAndHost(demo, [&] {
+    // An odd count: the list ends one item below where it began.
+    for (int round = 0; round < 11; ++round) {
+      demo.Click({f.left + 3, f.top + 3});
+      demo.Input().Type(round % 2 == 0 ? "3.5" : "9");
+      demo.Input().Key(platform::ui::VK_TAB);
+      demo.Dispatch(effEditIdle);
+      demo.Click({l.left + 3, l.top + 3});  // drops the list
+      demo.Input().Key(round % 2 == 0 ? platform::ui::VK_DOWN : platform::ui::VK_UP);
+      demo.Input().Key(platform::ui::VK_RETURN);
+      demo.Dispatch(effEditIdle);
+    }
+  });
+  EXPECT_EQ(waveform.GetValueText(), std::to_string(waveformBefore + 1));
+  EXPECT_EQ(list->GetItemData(list->GetCurSel()), waveformBefore + 1);
+  HostSetsCutoff(demo, 0.25f);
+  EXPECT_EQ(field->GetWindowText(), "4.00") << "the host's last value shows";
 }
 
 }  // namespace
