@@ -36,15 +36,18 @@ struct View {
 
 // 40 "VCA" boxes in rows of 8. The one in row 2, column 3 feeds 6 of its neighbours; 54 lines
 // run between the others, each to a box 1 or 6 places on (those to the right straight, the
-// others turning back).
+// others turning back). Shown in a view unless the build has no "VCA" (the benchmark is skipped).
 struct StructureOf40Boxes {
   static constexpr int kMoved = 19;
 
-  StructureOf40Boxes() {
+  explicit StructureOf40Boxes(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) {
       std::unique_ptr<CDocOb> made = CDocOb::CreateByName("VCA");
       auto* module = dynamic_cast<CUG*>(made.get());
-      if (module == nullptr) return;  // not Made
+      if (module == nullptr) {
+        state.SkipWithError("no VCA");
+        return;
+      }
       const int x = (i % 8) * 100 + 10;
       const int y = (i / 8) * 120 + 10;
       module->SetViewRect(view_kind::kStructure, {x, y, x + 80, y + 90});
@@ -60,36 +63,29 @@ struct StructureOf40Boxes {
       const int from = k % 39;
       Connect(others[from], others[(from + (k < 39 ? 1 : 6)) % 39]);
     }
+    view = std::make_unique<View>(container, view_kind::kStructure);
   }
   void Connect(int from, int to) {
     container.Connect(modules[from]->FindPlug(DR_OUT, PT_AUDIO, 0), modules[to]->FindPlug(DR_IN, PT_AUDIO, 0));
   }
-  bool Made() const { return modules.size() == 40; }
 
   CContainer container;
   std::vector<CUG*> modules;
+  std::unique_ptr<View> view;
 };
 
 void StructureViewOf40BoxesAnd60Lines(benchmark::State& state) {
-  StructureOf40Boxes structure;
-  if (!structure.Made()) {
-    state.SkipWithError("no VCA");
-    return;
-  }
-  View view(structure.container, view_kind::kStructure);
-  for (auto _ : state) view.Repaint();
+  StructureOf40Boxes structure(state);
+  if (structure.view == nullptr) return;
+  for (auto _ : state) structure.view->Repaint();
 }
 BENCHMARK(StructureViewOf40BoxesAnd60Lines)->Unit(benchmark::kMicrosecond);
 
 void BoxMovedWith6Lines(benchmark::State& state) {
-  StructureOf40Boxes structure;
-  if (!structure.Made()) {
-    state.SkipWithError("no VCA");
-    return;
-  }
-  View view(structure.container, view_kind::kStructure);
+  StructureOf40Boxes structure(state);
+  if (structure.view == nullptr) return;
   CVisualOb* box = nullptr;
-  std::unique_ptr<VisualObIterator> it = dynamic_cast<CVisualOb&>(view.window.View()).NewChildIterator();
+  std::unique_ptr<VisualObIterator> it = structure.view->window.View().NewChildIterator();
   for (it->First(); !it->IsDone(); it->Next()) {
     if (it->CurrentItem()->GetDocOb() == structure.modules[StructureOf40Boxes::kMoved]) box = it->CurrentItem();
   }
@@ -97,7 +93,7 @@ void BoxMovedWith6Lines(benchmark::State& state) {
   for (auto _ : state) {
     box->OffsetBy({step, 0});
     step = -step;
-    view.screen.Get().PaintAll();
+    structure.view->screen.Get().PaintAll();
   }
 }
 BENCHMARK(BoxMovedWith6Lines)->Unit(benchmark::kMicrosecond);
