@@ -11,7 +11,6 @@
 #include "document/line.h"
 #include "document/plug.h"
 #include "gui/line_wnd.h"
-#include "gui/scroll_decorator.h"
 #include "platform/os/messages.h"
 #include "support/captured_texts.h"
 #include "support/golden.h"
@@ -25,13 +24,7 @@ using document_test::OpenedWindow;
 
 class ModuleBoxTest : public StructureFixture {
  protected:
-  CLineWnd& LineWndOf(const CLine2& line) {
-    std::unique_ptr<VisualObIterator> it = Show().NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) {
-      if (it->CurrentItem()->GetDocOb() == &line) return dynamic_cast<CLineWnd&>(*it->CurrentItem());
-    }
-    throw std::logic_error("the line has no visual");
-  }
+  CLineWnd& LineWndOf(const CLine2& line) { return dynamic_cast<CLineWnd&>(VisualOf(line)); }
   // The tooltip text of what the view finds at the point (view coordinates).
   std::string TipAt(Point at) {
     platform::ui::ToolInfo tool;
@@ -72,9 +65,10 @@ TEST_F(ModuleBoxTest, LabelsShowTheirPlugsAndTheBoxStacksThemUnderItsCaption) {
 
   // Caption on top, as wide as the widest row; the box one pixel of edge larger, at the
   // module's corner, and the module keeps that rect.
+  EXPECT_NE(dynamic_cast<CUGWndTitle*>(RowsOf(box).front()), nullptr);
   const Rect gain = LabelOf(box, "Gain").GetRect();
   EXPECT_EQ(gain.left, 0);
-  EXPECT_GT(gain.top, 0) << "under the caption";
+  EXPECT_EQ(gain.top, RowsOf(box).front()->GetRect().bottom) << "under the caption";
   const Rect r = box.GetRect();
   EXPECT_EQ((Point{r.left, r.top}), (Point{20, 30}));
   EXPECT_EQ(r.Width(), gain.Width() + 1);
@@ -92,15 +86,7 @@ TEST_F(ModuleBoxTest, TooltipsOfControlsAndPlugsThroughTheView) {
   control.SetViewRect(view_kind::kStructure, {200, 10, 210, 20});
   container.AddChild(std::move(owned));
   Show();
-  const auto captionCentre = [&](CUG& module) {
-    std::unique_ptr<VisualObIterator> boxIt = BoxOf(module).NewChildIterator();
-    boxIt->First();
-    std::unique_ptr<VisualObIterator> rows = boxIt->CurrentItem()->NewChildIterator();
-    for (rows->First(); !rows->IsDone(); rows->Next()) {
-      if (dynamic_cast<CUGWndTitle*>(rows->CurrentItem()) != nullptr) return Centre(InView(*rows->CurrentItem()));
-    }
-    throw std::logic_error("no caption");
-  };
+  const auto captionCentre = [&](CUG& module) { return Centre(InView(*RowsOf(BoxOf(module)).front())); };
 
   // A control's hint and value ("hint : value"); only the value without a hint.
   const struct {

@@ -34,11 +34,8 @@ class ProgramBoxTest : public StructureFixture {
   CDocOb& AddPatchSelect() { return synth->AddObject(CDocOb::CreateByName("Patch Select")); }
   // The box's window on the container's box; null when there is none.
   CMyOwnerDrawn* ProgramBoxWindow() {
-    std::unique_ptr<VisualObIterator> boxIt = BoxOf(*synth).NewChildIterator();
-    boxIt->First();
-    std::unique_ptr<VisualObIterator> rows = boxIt->CurrentItem()->NewChildIterator();
-    for (rows->First(); !rows->IsDone(); rows->Next()) {
-      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(rows->CurrentItem())) return window;
+    for (CVisualOb* row : RowsOf(BoxOf(*synth))) {
+      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(row)) return window;
     }
     return nullptr;
   }

@@ -1,5 +1,6 @@
 #include "widgets/structure_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "registry/module_class_binding.h"
@@ -58,20 +59,27 @@ CMyView& StructureFixture::Show(int viewKind) {
   return view->View();
 }
 
-Ctl_Wnd& StructureFixture::BoxOf(const CDocOb& object) {
+CVisualOb& StructureFixture::VisualOf(const CDocOb& object) {
   std::unique_ptr<VisualObIterator> it = Show().NewChildIterator();
   for (it->First(); !it->IsDone(); it->Next()) {
-    if (auto* box = dynamic_cast<Ctl_Wnd*>(it->CurrentItem()); box != nullptr && box->GetDocOb() == &object) return *box;
+    if (it->CurrentItem()->GetDocOb() == &object) return *it->CurrentItem();
   }
-  throw std::logic_error("the object has no box");
+  throw std::logic_error("the object has no visual");
+}
+
+std::vector<CVisualOb*> StructureFixture::RowsOf(Ctl_Wnd& box) {
+  std::unique_ptr<VisualObIterator> slot = box.NewChildIterator();
+  slot->First();
+  std::vector<CVisualOb*> rows;
+  std::unique_ptr<VisualObIterator> it = slot->CurrentItem()->NewChildIterator();
+  for (it->Last(); !it->IsDone(); it->Prev()) rows.push_back(it->CurrentItem());
+  std::sort(rows.begin(), rows.end(), [](CVisualOb* a, CVisualOb* b) { return a->GetRect().top < b->GetRect().top; });
+  return rows;
 }
 
 CPlugWnd& StructureFixture::LabelOf(Ctl_Wnd& box, const std::string& plugName) {
-  std::unique_ptr<VisualObIterator> boxIt = box.NewChildIterator();
-  boxIt->First();
-  std::unique_ptr<VisualObIterator> it = boxIt->CurrentItem()->NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    auto* label = dynamic_cast<CPlugWnd*>(it->CurrentItem());
+  for (CVisualOb* row : RowsOf(box)) {
+    auto* label = dynamic_cast<CPlugWnd*>(row);
     if (label != nullptr && label->GetPlug() != nullptr && label->GetPlug()->GetName() == plugName) return *label;
   }
   throw std::logic_error("no label of " + plugName);

@@ -36,7 +36,11 @@ class StructureFixture : public ::testing::Test {
   CUG& AddModule(Module_Info& type, Point at);
   // Its box open in the view, built on the first call.
   CMyView& Show(int viewKind = view_kind::kStructure);
-  Ctl_Wnd& BoxOf(const CDocOb& object);
+  // The object's visual in the view (throws without one).
+  CVisualOb& VisualOf(const CDocOb& object);
+  Ctl_Wnd& BoxOf(const CDocOb& object) { return dynamic_cast<Ctl_Wnd&>(VisualOf(object)); }
+  // What the box's inner group holds, top row first.
+  std::vector<CVisualOb*> RowsOf(Ctl_Wnd& box);
   CPlugWnd& LabelOf(Ctl_Wnd& box, const std::string& plugName);
   // Paints what changed and reads the screen.
   std::uint32_t PixelAt(int x, int y);
