@@ -36,8 +36,9 @@ void Ctl_Wnd::Open() {
 }
 
 void Ctl_Wnd::Close() {
+  const bool wasOpen = IsOpen();
   CBorder::Close();
-  m_group = nullptr;  // temporary: gone with the close
+  if (wasOpen) m_group = nullptr;  // temporary: gone with the close
 }
 
 void Ctl_Wnd::SetRect(const Rect& rect) {
@@ -65,7 +66,7 @@ std::string Ctl_Wnd::GetToolTipText() {
   if (control == nullptr) return {};
   std::string tip = control->GetHint();
   if (!tip.empty()) tip += " : ";
-  // Negative: the live program.
+  // -999, as any negative program: the live one.
   return tip + control->GetPatchValueText(-999);
 }
 
