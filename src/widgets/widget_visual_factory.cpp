@@ -10,6 +10,7 @@
 #include "widgets/dlg_vst_about.h"
 #include "widgets/param_controls.h"
 #include "widgets/patch_sel_decorator.h"
+#include "widgets/plug_wnd.h"
 #include "widgets/text_label.h"
 
 namespace {
@@ -30,6 +31,14 @@ CMyCombobox* NewComboBox(generic_parameter& parameter, int widthInChars) {
 
 }  // namespace
 
+CVisualOb* WidgetVisualFactory::CreateModuleWindow(CUG& module, int viewKind) {
+  auto* box = new Ctl_Wnd(module);
+  box->SetFlag(visual_flags::kButtonFace, viewKind == view_kind::kStructure);
+  return box;
+}
+
+CVisualOb* WidgetVisualFactory::CreatePlugWindow(CPlug2& plug) { return new CPlugWnd(plug); }
+
 CVisualOb* WidgetVisualFactory::CreateRangeEditor(generic_parameter& parameter) {
   auto* edit = new CMyEdit(PT_ENUM);
   edit->SetFlag(kEditorFlags, true);
@@ -48,10 +57,6 @@ CVisualOb* WidgetVisualFactory::CreateRangeEditor(generic_parameter& parameter) 
 
 CVisualOb* WidgetVisualFactory::CreateListEditor(generic_parameter& parameter, int widthInChars) {
   return NewComboBox(parameter, widthInChars);
-}
-
-CVisualOb* WidgetVisualFactory::CreateModuleWindow(CUG& module, int viewKind) {
-  return viewKind == view_kind::kPanel ? new Ctl_Wnd(module) : nullptr;
 }
 
 CVisualOb* WidgetVisualFactory::CreateToggleButton(generic_parameter& parameter, const std::string& image) {

@@ -8,8 +8,9 @@
 
 class WidgetVisualFactory : public PanelVisualFactory {
  public:
-  // The module's box on the panel; none in other views.
+  // The module's box; in the structure view it fills its area (visual flag 0x2).
   CVisualOb* CreateModuleWindow(CUG& module, int viewKind) override;
+  CVisualOb* CreatePlugWindow(CPlug2& plug) override;
   // A field for the number (tab order 1) with a spin button stepping it, side by side in a grid.
   CVisualOb* CreateRangeEditor(generic_parameter& parameter) override;
   CVisualOb* CreateListEditor(generic_parameter& parameter, int widthInChars) override;
