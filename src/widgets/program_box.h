@@ -16,7 +16,7 @@ class ProgramBox : public hasOwnerDrawn {
 
   explicit ProgramBox(CUG_with_patches& module);
 
-  Point GetPreferredSize() override { return {kWidth, kHeight}; }
+  Point GetPreferredSize() const override { return {kWidth, kHeight}; }
   // In the skin's "tty" style: "%3d %s" of "Program" + 1 and "Program Name" at the top left
   // when the module has both; "EDIT" ending at x 126, 20 down, its rect kept as the mark; then
   // the green triangle at the top right.
