@@ -26,18 +26,16 @@ const FontCache& StyleFont(CVisualOb& visual, short style) {
   return skin.Manager().GetFontCache(skin.GetCategoryFont(style));
 }
 
-FeatureInfo StyleFeature(generic_control& control) {
+}  // namespace
+
+FeatureInfo feature_text::StyleFeature(generic_control& control) {
   return FeatureInfo::OfControl("Style", feature_type::kList, control, false, std::string(kFontCategoryList));
 }
 
-// An in-place editor that lost the focus goes; one that is closing already (its closing took
-// the focus) is left to that.
-void RemoveInPlace(CVisualOb& editor) {
+void feature_text::RemoveInPlace(CVisualOb& editor) {
   CVisualOb* parent = editor.GetParent();
   if (editor.IsOpen() && parent != nullptr) parent->DeleteChild(&editor);
 }
-
-}  // namespace
 
 // ---- CMyTextLabel2
 
@@ -98,31 +96,26 @@ bool CMyTextLabel2::EndPress(unsigned flags, int x, int y) {
 }
 
 void CMyTextLabel2::OnLButtonUp(unsigned flags, int x, int y) {
-  if (!EndPress(flags, x, y)) return;
-  auto edit = std::make_unique<CMyEdit2>();
-  edit->SetCloseOnFocusLost(true);
-  AttachLike(*edit, "Text", m_text);
-  AttachLike(*edit, "Style", m_style);
-  OpenInPlace(std::move(edit));
+  if (EndPress(flags, x, y)) OpenInPlace<CMyEdit2>("Text", m_text);
 }
 
-void CMyTextLabel2::AttachLike(has_features& editor, const char* name, const generic_control& mine) {
-  // A control of ours that was let go points at the shared placeholder, which takes no one.
-  if (generic_control* control = editor.FindControl(name)) control->Attach(mine.GetFeature());
-}
-
-CVisualOb* CMyTextLabel2::OpenInPlace(std::unique_ptr<CVisualOb> editor) {
+template <class Editor>
+Editor* CMyTextLabel2::OpenInPlace(const char* valueName, const generic_control& value) {
   CVisualOb* view = FindParentView();
   CVisualOb* parent = GetParent();
   if (view == nullptr || parent == nullptr) return nullptr;
+  auto* editor = new Editor;
+  editor->SetCloseOnFocusLost(true);
+  // A control of ours that was let go points at the shared placeholder, which takes no one.
+  editor->FindControl(valueName)->Attach(value.GetFeature());
+  editor->FindControl("Style")->Attach(m_style.GetFeature());
   const Rect r = GetRect();
   const Point at = parent->MapPointTo(*view, {r.left, r.top});
   editor->SetRect(r.MovedTo(at.x, at.y));
-  CVisualOb* placed = editor.release();
-  view->AddTemporaryChild(placed, true);
-  placed->Open();
-  placed->NotifyClicked();
-  return placed;
+  view->AddTemporaryChild(editor, true);
+  editor->Open();
+  editor->NotifyClicked();
+  return editor;
 }
 
 // ---- CMyListEntry
@@ -148,63 +141,38 @@ void CMyListEntry::Draw(platform::gfx::Dc& dc) {
 
 void CMyListEntry::OnLButtonUp(unsigned flags, int x, int y) {
   if (!EndPress(flags, x, y)) return;
-  auto combo = std::make_unique<CMyComboBox2>();
-  combo->SetCloseOnFocusLost(true);
-  AttachLike(*combo, "List", m_list);
-  AttachLike(*combo, "Style", m_style);
-  if (auto* placed = static_cast<CMyComboBox2*>(OpenInPlace(std::move(combo)))) placed->ShowDropDown(true);
+  if (CMyComboBox2* combo = OpenInPlace<CMyComboBox2>("List", m_list)) combo->ShowDropDown(true);
 }
 
 // ---- CMyEdit2
 
-CMyEdit2::CMyEdit2() : m_text(this), m_style(this) { SetFlag(kEditorFlags, true); }
-
-bool CMyEdit2::GetFeature(int index, FeatureInfo& info) {
-  switch (index) {
-    case 0: info = FeatureInfo::OfControl("Text", feature_type::kText, m_text, true); return true;
-    case 1: info = StyleFeature(m_style); return true;
-    default: return false;
-  }
-}
+CMyEdit2::CMyEdit2() : FeatureField("Text", feature_type::kText) { SetFlag(kEditorFlags, true); }
 
 void CMyEdit2::OnFeatureEvent(generic_control* control) {
-  if (control == &m_text) ShowText(m_text.GetValue());
+  if (control == &m_value) ShowText(m_value.GetValue());
 }
 
 void CMyEdit2::Open() {
   CreateField(StyleFont(*this, m_style.GetValue()));
   CWndOb::Open();
-  ShowText(m_text.GetValue());
+  ShowText(m_value.GetValue());
   EnableTips();
 }
 
 Point CMyEdit2::GetPreferredSize() { return SizeIn(StyleFont(*this, m_style.GetValue()), 6); }
 
-void CMyEdit2::OnKillFocus(platform::ui::Window* next) {
-  EditField::OnKillFocus(next);
-  if (m_closeOnFocusLost) RemoveInPlace(*this);
-}
-
 // ---- CMyComboBox2
 
-CMyComboBox2::CMyComboBox2() : ListField({}), m_list(this), m_style(this) {}
-
-bool CMyComboBox2::GetFeature(int index, FeatureInfo& info) {
-  switch (index) {
-    case 0: info = FeatureInfo::OfControl("List", feature_type::kList, m_list, true); return true;
-    case 1: info = StyleFeature(m_style); return true;
-    default: return false;
-  }
-}
+CMyComboBox2::CMyComboBox2() : FeatureField("List", feature_type::kList, Rect{}) {}
 
 void CMyComboBox2::OnFeatureEvent(generic_control* control) {
-  if (control == &m_list && platform::ui::IsWindow(this)) SelectValue(m_list.GetValue());
+  if (control == &m_value && platform::ui::IsWindow(this)) SelectValue(m_value.GetValue());
 }
 
 void CMyComboBox2::Open() {
   CreateField(StyleFont(*this, m_style.GetValue()));
-  FillList(m_list.Attached().GetExtraData().list);
-  SelectValue(m_list.GetValue());
+  FillList(m_value.Attached().GetExtraData().list);
+  SelectValue(m_value.GetValue());
   SetFlag(visual_flags::kHasToolTip, true);
   CWndOb::Open();
   EnableTips();
@@ -215,11 +183,5 @@ Point CMyComboBox2::GetPreferredSize() { return SizeIn(StyleFont(*this, m_style.
 void CMyComboBox2::OnChosen(int value) {
   constexpr int kLowest = std::numeric_limits<short>::min();
   constexpr int kHighest = std::numeric_limits<short>::max();
-  m_list.SetValue(static_cast<short>(std::clamp(value, kLowest, kHighest)));
-}
-
-void CMyComboBox2::OnKillFocus(platform::ui::Window* next) {
-  ComboBox::OnKillFocus(next);
-  if (FocusObject == this) LoseFocus();
-  if (m_closeOnFocusLost) RemoveInPlace(*this);
+  m_value.SetValue(static_cast<short>(std::clamp(value, kLowest, kHighest)));
 }

@@ -5,8 +5,8 @@
 // in-place editors write through the widget's own variables, so the widget under them follows,
 // and go when they lose the focus.
 
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "document/variable.h"
 #include "gui/paint_object.h"
@@ -55,11 +55,11 @@ class CMyTextLabel2 : public CPaintObject, public has_features {
   void DrawText(platform::gfx::Dc& dc, const std::string& text);
   // Ends a press; true when this label held it.
   bool EndPress(unsigned flags, int x, int y);
-  // Lays the editor over this label in the owner view as a temporary child, opens it and gives
-  // it the focus. Null (the editor deleted) without a view.
-  CVisualOb* OpenInPlace(std::unique_ptr<CVisualOb> editor);
-  // The editor's control of that name to what this label's control is attached to.
-  static void AttachLike(has_features& editor, const char* name, const generic_control& mine);
+  // A new editor over this label in the owner view, a temporary child there, open and focused,
+  // that goes when it loses the focus; its value (of that name) and Style attached to what
+  // this label's value and Style are attached to. Null without a view.
+  template <class Editor>
+  Editor* OpenInPlace(const char* valueName, const generic_control& value);
 
   // Until attached elsewhere the controls hold their values here (declared first, to outlive
   // them), so that an editor in place has a variable to attach to.
@@ -92,60 +92,80 @@ class CMyListEntry : public CMyTextLabel2 {
   feature_text::ListControl m_list;
 };
 
-class CMyEdit2 : public EditField, public has_features {
- public:
-  CMyEdit2();
+namespace feature_text {
+FeatureInfo StyleFeature(generic_control& control);
+// An editor in place that lost the focus goes; one that is closing already (its closing took the
+// focus) is left to that.
+void RemoveInPlace(CVisualOb& editor);
+}  // namespace feature_text
 
-  // It goes when it loses the focus.
+// A window control that edits one feature value, in the font of its Style; once told, it goes
+// when it loses the focus, as an editor in place does.
+template <class Field, class ValueControl>
+class FeatureField : public Field, public has_features {
+ public:
   void SetCloseOnFocusLost(bool close) { m_closeOnFocusLost = close; }
 
   std::string GetToolTipText() override { return {}; }
+
+  // The value, then "Style".
+  bool GetFeature(int index, FeatureInfo& info) override {
+    switch (index) {
+      case 0: info = FeatureInfo::OfControl(m_valueName, m_valueType, m_value, true); return true;
+      case 1: info = feature_text::StyleFeature(m_style); return true;
+      default: return false;
+    }
+  }
+
+  // ---- Window messages
+  void OnKillFocus(platform::ui::Window* next) override {
+    Field::OnKillFocus(next);
+    if (CVisualOb::FocusObject == this) this->LoseFocus();
+    if (m_closeOnFocusLost) feature_text::RemoveInPlace(*this);
+  }
+
+ protected:
+  template <class... FieldArgs>
+  FeatureField(const char* valueName, int valueType, FieldArgs&&... fieldArgs)
+      : Field(std::forward<FieldArgs>(fieldArgs)...), m_value(this), m_style(this), m_valueName(valueName), m_valueType(valueType) {}
+
+  ValueControl m_value;
+  feature_text::ListControl m_style;
+
+ private:
+  const char* m_valueName;
+  int m_valueType;
+  bool m_closeOnFocusLost = false;
+};
+
+// Its value is "Text".
+class CMyEdit2 : public FeatureField<EditField, feature_text::TextControl> {
+ public:
+  CMyEdit2();
+
   // In the Style's font, with the Text.
   void Open() override;
   // Automatic: 6 characters of the Style's font.
   Point GetPreferredSize() override;
-
-  // "Text", "Style".
-  bool GetFeature(int index, FeatureInfo& info) override;
   // A new Text shows as not typed in.
   void OnFeatureEvent(generic_control* control) override;
 
-  // ---- Window messages
-  void OnKillFocus(platform::ui::Window* next) override;
-
  private:
-  void Commit(const std::string& text) override { m_text.SetValue(text); }
-
-  feature_text::TextControl m_text;
-  feature_text::ListControl m_style;
-  bool m_closeOnFocusLost = false;
+  void Commit(const std::string& text) override { m_value.SetValue(text); }
 };
 
-class CMyComboBox2 : public ListField, public has_features {
+// Its value is "List".
+class CMyComboBox2 : public FeatureField<ListField, feature_text::ListControl> {
  public:
   CMyComboBox2();
 
-  // It goes when it loses the focus.
-  void SetCloseOnFocusLost(bool close) { m_closeOnFocusLost = close; }
-
-  std::string GetToolTipText() override { return {}; }
   // In the Style's font, with the List's items and its value selected.
   void Open() override;
   Point GetPreferredSize() override;
-
-  // "List", "Style".
-  bool GetFeature(int index, FeatureInfo& info) override;
   // A new List value is selected.
   void OnFeatureEvent(generic_control* control) override;
-
-  // ---- Window messages
-  void OnKillFocus(platform::ui::Window* next) override;
 
  private:
   // To the List.
   void OnChosen(int value) override;
-
-  feature_text::ListControl m_list;
-  feature_text::ListControl m_style;
-  bool m_closeOnFocusLost = false;
 };
