@@ -72,12 +72,14 @@ function(ov_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(ov_fuzzers ${name})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  # Modules that hand a file to the desktop's opener must find no program to start.
+  set(no_programs ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_programs)
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 PATH=${no_programs}
       $<TARGET_FILE:${name}> -max_total_time=${OV_FUZZ_SECONDS} -rss_limit_mb=2048
       -timeout=60 -print_final_stats=1 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
-  file(MAKE_DIRECTORY ${corpus})
+  file(MAKE_DIRECTORY ${corpus} ${no_programs})
 endfunction()
 
 # ov_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, run in a short mode under ctest.

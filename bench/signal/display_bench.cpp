@@ -1,6 +1,7 @@
 // Cost per sample of the display modules' work on a streaming input: the peak meter's scan, the
-// volt meter's running mean (and mean square), and the scope's capture with the panel keeping up
-// (its refresh requests taken each host block). "FeedOnly" is the table feed alone, the part of
+// volt meter's running mean (and mean square), the scope's capture with the panel keeping up
+// (its refresh requests taken each host block), and each response of the level-out patch
+// parameter. "FeedOnly" is the table feed alone, the part of
 // each figure that is not the module's.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "modules/signal/ug_led.h"
 #include "modules/signal/ug_scope.h"
 #include "modules/signal/ug_volt_meter.h"
+#include "modules/ui/ug_param_float_out.h"
 #include "oscillator_patch.h"
 #include "signal_bench.h"
 #include "support/engine_bench.h"
@@ -62,11 +64,20 @@ void PeakScan(benchmark::State& state) { Display<ug_peak_meter>(state, {"Signal 
 void VoltMeanDc(benchmark::State& state) { Display<ug_volt_meter>(state, {"Signal in"}, {}); }
 void VoltMeanSquare(benchmark::State& state) { Display<ug_volt_meter>(state, {"Signal in"}, {{"Mode", "1"}}); }
 void ScopeCapture(benchmark::State& state) { Display<ug_scope>(state, {"Signal A", "Signal B"}, {}); }
+void LevelOut(benchmark::State& state, const char* response) {
+  Display<ug_param_float_out>(state, {"Signal in"}, {{"Response", response}});
+}
 
 BENCHMARK(FeedOnly);
 BENCHMARK(PeakScan);
 BENCHMARK(VoltMeanDc);
 BENCHMARK(VoltMeanSquare);
 BENCHMARK(ScopeCapture);
+BENCHMARK_CAPTURE(LevelOut, Vu, "0");
+BENCHMARK_CAPTURE(LevelOut, Ppm, "1");
+BENCHMARK_CAPTURE(LevelOut, Peak, "2");
+BENCHMARK_CAPTURE(LevelOut, HeadRoom, "3");
+BENCHMARK_CAPTURE(LevelOut, DcFast, "4");
+BENCHMARK_CAPTURE(LevelOut, DcAverage, "5");
 
 }  // namespace

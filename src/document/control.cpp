@@ -171,13 +171,19 @@ void CControl::OnPlugValueChanged(CPlug2* plug) {
   }
 }
 
-void CControl::OnLineAdded(CLine2* line) {
-  CPlug2* from = line->GetFromPlug();
-  CPlug2* to = line->GetToPlug();
-  if (from == nullptr || to == nullptr || from->GetOwner() != this) return;
-  if (from->GetLineCount() != 1 || from->GetDataType() == PT_MIDI) return;
+CPlug2* CControl::AdoptedPlug(const CLine2& line) const {
+  CPlug2* from = line.GetFromPlug();
+  CPlug2* to = line.GetToPlug();
+  if (from == nullptr || to == nullptr || from->GetOwner() != this) return nullptr;
+  if (from->GetLineCount() != 1 || from->GetDataType() == PT_MIDI) return nullptr;
   const CPlug2* declaring = to->GetDeclaringPlug();
-  if (declaring == nullptr || declaring == from) return;
+  return declaring != nullptr && declaring != from ? to : nullptr;
+}
+
+void CControl::OnLineAdded(CLine2* line) {
+  CPlug2* to = AdoptedPlug(*line);
+  if (to == nullptr) return;
+  const CPlug2* declaring = to->GetDeclaringPlug();
   SetName(to->GetName());
   m_hint.clear();
   ApplyPlugRange(declaring->GetRange());
@@ -186,7 +192,11 @@ void CControl::OnLineAdded(CLine2* line) {
   const std::string value = to->GetValue();
   if (!value.empty()) SetAllPatchesValueText(value);
   if ((declaring->GetFlags() & document_plug_flags::kStopsProgramChange) != 0) {
-    if (CPlug2* ignore = GetPlug(kIgnoreProgramChange)) ignore->SetValueText("1");
+    if (CPlug2* ignore = GetPlug(kIgnoreProgramChange)) {
+      ignore->SetValueText("1");
+      // A feature plug with lines passes its text on only when read: the setting holds now.
+      ignore->PushValueToFeature(false);
+    }
   }
 }
 

@@ -140,6 +140,9 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
 
  protected:
   void SetParameterId(int id) { m_parameterId = id; }
+  // The plug at the other end of a line that the control adopts (the first line of one of its
+  // plugs that is not MIDI, to a plug of a real module); null for any other line.
+  CPlug2* AdoptedPlug(const CLine2& line) const;
 
  private:
   // -1 becomes the live program; -1 again when the parent's current program is negative.

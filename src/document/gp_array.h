@@ -25,6 +25,13 @@ class gp_array {
 
   // The owning parameter fills the array.
   void Randomise();
+  // The child member takes parent A's value or parent B's, each by an even draw of the
+  // process's 15-bit generator: a list value may then mutate (one draw in 4096) to any value of
+  // the parameter's range, a double moves by at most 0.0025 (unbounded). Other kinds draw
+  // nothing. Members outside the array change nothing.
+  void Crossover(int child, int parentA, int parentB);
+  // The member's value as the parameter's value text: "%d" for lists, "%f" for doubles.
+  void ApplyToParameter(int member);
 
  private:
   bool Holds(int index) const { return index >= 0 && index < m_count; }

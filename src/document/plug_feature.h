@@ -46,6 +46,8 @@ class CPlugFeature : public CPlug2 {
   std::string GetFileExtension() const override { return m_defaultText; }
 
   int GetFeatureIndex() const { return m_featureIndex; }
+  // The value the plug holds itself (CPlugFeature3::CreateVariable); null when it holds none.
+  generic_variable* GetValueHolder() const { return GetBoundVariable(); }
   void SetFlags(int flags) { m_flags = flags; }
   const std::string& GetDefaultText() const { return m_defaultText; }
   // The feature's current record name and text (CUG::UpdateFeaturePlugs).

@@ -66,6 +66,8 @@ class OvAudioMaster : public EventProcessor {
   void FlushUiNotifications();
   // Any thread: notifications wait beside the full ring.
   bool HasUiBacklog() const { return ring_.HasBacklog(); }
+  // Any thread: notifications wait for the next block, in the ring or beside it.
+  bool IsUiNoticeWaiting() const { return ring_has_data_.load(std::memory_order_acquire) || HasUiBacklog(); }
   // Notifications lost because too many waited.
   std::uint64_t GetDroppedUiNotifications() const { return ring_.GetDropped(); }
   // From then on panel notifications are dropped until the engine is started again.

@@ -1,5 +1,6 @@
 #include "engine/ug_control.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -14,6 +15,15 @@ constexpr const char* kChannelList = "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
 constexpr int kChannelFlags = 0x103;
 constexpr int kMidiPlugFlags = 0x100;
 constexpr int kControllerIdFlags = 0x1;
+
+// Numbers outside the list are none: as 16 bits they could wrap onto a real controller.
+short ListedController(int controller) {
+  return controller < midi_controllers::kNone || controller >= midi_controllers::kCount
+             ? static_cast<short>(midi_controllers::kNone)
+             : static_cast<short>(controller);
+}
+
+short HeldToShort(int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); }
 
 }  // namespace
 
@@ -52,6 +62,13 @@ void ug_control::HandleUiNotify(int code, int value) {
       break;
     case kReloadQuietly:
       LoadPatchValue(-1, false);
+      break;
+    case kControllerIdChanged:
+      controller_ = ListedController(value);
+      RegisterController();
+      break;
+    case kNrpnChanged:
+      nrpn_ = HeldToShort(value);
       break;
     default:
       ug_base::HandleUiNotify(code, value);
@@ -96,6 +113,8 @@ void ug_control::RegisterController() {
 }
 
 void ug_control::SetControllerId(int controller) {
-  controller_ = static_cast<short>(controller);
-  if (UPlug* id = GetPlug(kMidiControllerId)) id->SetValueFromText(std::to_string(controller));
+  controller_ = ListedController(controller);
+  if (UPlug* id = GetPlug(kMidiControllerId)) id->SetValueFromText(std::to_string(controller_));
 }
+
+void ug_control::SetNrpn(int nrpn) { nrpn_ = HeldToShort(nrpn); }

@@ -23,6 +23,10 @@ class ug_control : public ug_base {
   // Panel notices (PostUiNotify codes).
   static constexpr int kUserChangedValue = 1;  // reload, then send to the automation output
   static constexpr int kReloadQuietly = 2;
+  // For control types whose document half keeps the settings itself: the value is the new
+  // controller number (then the control is refiled) or NRPN number.
+  static constexpr int kControllerIdChanged = 32;
+  static constexpr int kNrpnChanged = 33;
 
   ug_control();
   // Leaves the controller list that holds it.
@@ -52,8 +56,9 @@ class ug_control : public ug_base {
   void RegisterController();
   // Window thread, while the engine is built: the number, also as the plug's fixed value so
   // that opening keeps it (the container wiring sets -1 on a control that drives the MIDI
-  // automator).
+  // automator). A number outside the controller list (-1 to 127) files the control nowhere.
   void SetControllerId(int controller);
+  void SetNrpn(int nrpn);
   bool IgnoresProgramChange() const { return ignore_program_change_; }
 
  protected:

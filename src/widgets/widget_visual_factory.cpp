@@ -7,6 +7,7 @@
 #include "widgets/control_mapper.h"
 #include "widgets/feature_text.h"
 #include "widgets/param_controls.h"
+#include "widgets/patch_sel_decorator.h"
 #include "widgets/text_label.h"
 
 namespace {
@@ -122,4 +123,11 @@ CVisualOb* WidgetVisualFactory::CreateComboBox(generic_parameter& parameter, int
   CMyCombobox* combo = NewComboBox(parameter, ComboWidthInChars(parameter.GetEnumList()));
   combo->SetListLines(lines);
   return combo;
+}
+
+CVisualOb* WidgetVisualFactory::CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) {
+  if (decorated == nullptr) return nullptr;
+  auto* bar = new CPatchSelDecorator(module);
+  bar->AddChildAt(decorated, CPatchSelDecorator::kDecorated, 0);
+  return bar;
 }

@@ -29,4 +29,6 @@ class WidgetVisualFactory : public PanelVisualFactory {
   CVisualOb* CreateTextButton(generic_parameter& parameter, const std::string& text) override;
   // As wide as the list's items.
   CVisualOb* CreateComboBox(generic_parameter& parameter, int lines) override;
+  // The program bar with the visual below it.
+  CVisualOb* CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) override;
 };

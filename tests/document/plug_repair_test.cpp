@@ -14,23 +14,13 @@
 #include "document/document_fakes.h"
 #include "document/line.h"
 #include "document/plug_io.h"
-#include "platform/archive/archive.h"
 #include "platform/os/messages.h"
+#include "support/stored_and_read.h"
 
 namespace document_test {
 namespace {
 
-using platform::archive::Archive;
-
-std::unique_ptr<CContainer> StoredAndRead(CContainer& stored) {
-  Archive out = Archive::Storing();
-  out.WriteObject(&stored);
-  const std::vector<std::uint8_t> bytes = out.TakeBytes();
-  Archive in = Archive::Loading(bytes);
-  std::unique_ptr<CContainer> read = in.ReadOwned<CContainer>();
-  if (read != nullptr) read->OnLoaded();
-  return read;
-}
+using test_support::StoredAndRead;
 
 CUG& Named(const CContainer& container, const std::string& name) {
   for (CUG* module : container.Modules()) {

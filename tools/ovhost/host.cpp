@@ -87,9 +87,21 @@ std::vector<std::string> Host::programNames() {
   return names;
 }
 
-VstIntPtr Host::handleHostCallback(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/,
-                                   void* ptr, float /*opt*/) {
+std::map<VstInt32, Host::Automation> Host::automations() const {
+  const std::lock_guard lock(automationMutex_);
+  return automations_;
+}
+
+VstIntPtr Host::handleHostCallback(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+                                   void* ptr, float opt) {
   switch (opcode) {
+    case audioMasterAutomate: {
+      const std::lock_guard lock(automationMutex_);
+      Automation& automation = automations_[index];
+      ++automation.count;
+      automation.last = opt;
+      return 0;
+    }
     case audioMasterVersion:
       return 2300;
     case audioMasterWantMidi:

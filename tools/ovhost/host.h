@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ class Host : public ov::vst::HostedEffect {
   // current program is selected again afterwards.
   std::vector<std::string> programNames();
 
+  // The audioMasterAutomate calls the plug-in made, by parameter index.
+  struct Automation {
+    int count = 0;
+    float last = 0.0f;
+  };
+  std::map<VstInt32, Automation> automations() const;
+
  protected:
   VstIntPtr handleHostCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                float opt) override;
@@ -42,6 +51,8 @@ class Host : public ov::vst::HostedEffect {
   std::atomic<VstInt32> blockSize_{512};
   double position_ = 0.0;  // frames since the last resume
   VstTimeInfo time_{};
+  mutable std::mutex automationMutex_;  // a plug-in may automate from any thread
+  std::map<VstInt32, Automation> automations_;
 };
 
 }  // namespace ovhost

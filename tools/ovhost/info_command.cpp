@@ -69,6 +69,24 @@ std::string canDoAnswer(VstIntPtr answer) {
 
 }  // namespace
 
+void writeParameters(Host& host, std::ostream& out, bool automations) {
+  const VstInt32 count = host.record().numParams;
+  const std::map<VstInt32, Host::Automation> automated = host.automations();
+  out << "parameters:   " << count << '\n';
+  for (VstInt32 i = 0; i < std::min(count, kMaxParametersListed); ++i) {
+    out << "  " << i << "  name \"" << host.text(effGetParamName, i) << "\"  label \""
+        << host.text(effGetParamLabel, i) << "\"  display \"" << host.text(effGetParamDisplay, i)
+        << "\"  value " << formatNumber(host.getParameter(i), 6);
+    if (automations) {
+      const auto found = automated.find(i);
+      const int times = found != automated.end() ? found->second.count : 0;
+      out << "  automated " << times;
+      if (times > 0) out << "  last " << formatNumber(found->second.last, 6);
+    }
+    out << '\n';
+  }
+}
+
 int runInfo(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() != 1) {
     throw UsageError("info takes one plug-in file");
@@ -94,12 +112,7 @@ int runInfo(const std::vector<std::string>& arguments, std::ostream& out) {
     out << "  " << i << "  " << programs[i] << '\n';
   }
 
-  out << "parameters:   " << effect.numParams << '\n';
-  for (VstInt32 i = 0; i < std::min(effect.numParams, kMaxParametersListed); ++i) {
-    out << "  " << i << "  name \"" << host.text(effGetParamName, i) << "\"  label \""
-        << host.text(effGetParamLabel, i) << "\"  display \"" << host.text(effGetParamDisplay, i)
-        << "\"  value " << formatNumber(host.getParameter(i), 6) << '\n';
-  }
+  writeParameters(host, out);
 
   out << "can do:\n";
   for (const char* text : kCanDoTexts) {

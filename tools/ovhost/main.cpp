@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "usage: ovhost info PLUGIN.so\n"
     "       ovhost render PLUGIN.so -o OUT.wav [--seconds S] [--rate R] [--block N]\n"
     "              [--note KEY:VEL:START:LEN]... [--input IN.wav] [--param INDEX=VALUE]...\n"
-    "              [--program N]\n"
+    "              [--program N] [--idle] [--report-params]\n"
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"
     "       ovhost check PLUGIN.so [--quick]\n"
     "       ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--drag X0,Y0,X1,Y1]...\n"

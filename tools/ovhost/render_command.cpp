@@ -7,6 +7,7 @@
 #include "ovhost/arguments.h"
 #include "ovhost/audio_buffers.h"
 #include "ovhost/host.h"
+#include "ovhost/info_command.h"
 #include "ovhost/midi_events.h"
 #include "ovhost/wav_file.h"
 
@@ -132,6 +133,9 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out) {
       host.sendEvents(midi.events());
     }
     host.processBlock(inputs.pointers(), outputs.pointers(), frames);
+    if (options.idle) {
+      host.dispatch(effIdle);
+    }
     for (VstInt32 channel = 0; channel < effect.numOutputs; ++channel) {
       stats[channel].add(outputs.channel(channel), frames);
     }
@@ -148,6 +152,9 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out) {
         << formatDecibels(channelStats.peak) << " dBFS)  rms "
         << formatNumber(channelStats.rms(), 6) << " (" << formatDecibels(channelStats.rms())
         << " dBFS)\n";
+  }
+  if (options.reportParameters) {
+    writeParameters(host, out, true);
   }
   return 0;
 }

@@ -1,5 +1,8 @@
 // ovhost render PLUGIN.so -o OUT.wav [--seconds S] [--rate R] [--block N]
 //   [--note KEY:VEL:START:LEN]... [--input IN.wav] [--param INDEX=VALUE]... [--program N]
+//   [--idle] [--report-params]
+// --idle calls effIdle after every block; --report-params lists the parameters after the render,
+// as info does, with the automation the plug-in sent for each.
 #pragma once
 
 #include <optional>
@@ -33,6 +36,8 @@ struct RenderOptions {
   std::optional<std::string> input;
   std::vector<ParameterSetting> parameters;
   std::optional<VstInt32> program;
+  bool idle = false;
+  bool reportParameters = false;
 };
 
 // Throws UsageError.

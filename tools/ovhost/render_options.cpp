@@ -80,6 +80,14 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
       options.plugin = word;
       continue;
     }
+    if (word == "--idle") {
+      options.idle = true;
+      continue;
+    }
+    if (word == "--report-params") {
+      options.reportParameters = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) {
       throw UsageError(word + " needs a value");
     }

@@ -138,7 +138,7 @@ void PackLibrary(const std::string& libraryPath, const std::string& projectPath,
   OutputGuard output(outputPath);
   std::vector<std::string> arguments{"objcopy", "--remove-section=" + section, "--add-section",
                                      section + "=" + note.Path()};
-  if (debugInfo == DebugInfo::kStrip) arguments.push_back("--strip-debug");
+  if (debugInfo == DebugInfo::kStrip) arguments.push_back("--strip-unneeded");
   arguments.push_back(AsOperand(libraryPath));
   arguments.push_back(AsOperand(outputPath));
   RunObjcopy(std::move(arguments));

@@ -13,8 +13,9 @@ class PackError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the copy keeps of the library: a user installs the copy, which needs no debug information
-// (it is most of a build's size); a build tree keeps it for the debugger.
+// What the copy keeps of the library: a user installs the copy, which needs neither debug
+// information (most of a build's size) nor the static symbol table (the loader reads only the
+// dynamic one); a build tree keeps both for the debugger.
 enum class DebugInfo { kStrip, kKeep };
 
 // Writes to outputPath a copy of the library whose note holds the project file's bytes,

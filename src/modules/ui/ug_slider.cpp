@@ -2,7 +2,6 @@
 
 #include "modules/ui/ctl_slider.h"
 #include "engine/ov_audio_master.h"
-#include "platform/os/numbers.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_slider);
@@ -17,7 +16,6 @@ constexpr const char* kAppearanceList =
 bool IsQuickButton(short appearance) { return appearance >= 4 && appearance <= 6; }
 
 constexpr int kQuickRamp = 4;
-constexpr int kRampsPerSecond = 32;
 
 }  // namespace
 
@@ -25,7 +23,7 @@ ug_slider::ug_slider() { SetFlags(GetFlags() | ug_flags::kNeverSleeps); }
 
 void ug_slider::Wake() {
   ug_base::Wake();
-  output_.Refresh();
+  ramp_.Refresh();
 }
 
 void ug_slider::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -43,8 +41,7 @@ void ug_slider::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 
 void ug_slider::Open() {
   ug_control::Open();
-  output_.Attach(GetPlug(kSignalOut));
-  output_.RampTo(GetSampleClock(), GetValue(), 0);
+  ramp_.Attach(GetPlug(kSignalOut), GetSampleClock());
   SetProcessRoutine(&ug_slider::ProcessOutput);
 }
 
@@ -53,42 +50,32 @@ void ug_slider::LoadPatchValue(int program, bool ramp) {
   if (control == nullptr) return;
   // The snap with this module's own copies of the plugs: the document's are the window thread's.
   const double value = Ctl_Slider::SnapToEnds(control->LoadPatchFloatValue(program), lo_value_, hi_value_, appearance_);
-  value_.store(static_cast<float>(value) * 0.1f, std::memory_order_relaxed);
-  if (HasFlag(ug_flags::kOpen)) StartRamp(ramp);
+  if (ramp_.SetValue(static_cast<float>(value) * 0.1f) && HasFlag(ug_flags::kOpen)) StartRamp(ramp);
 }
 
 bool ug_slider::SetValueNormalised(float normalised) {
-  const float value = (lo_value_ + (hi_value_ - lo_value_) * normalised) * 0.1f;
-  if (value == GetValue()) return false;
-  value_.store(value, std::memory_order_relaxed);
+  if (!ramp_.SetNormalised(lo_value_, hi_value_, normalised)) return false;
   Resume();
   StartRamp(true);
   RequestGuiUpdate();
   return true;
 }
 
-std::string ug_slider::GetValueText() const { return platform::os::FormatFixed(GetValue() * 10.0f, 3); }
+std::string ug_slider::GetValueText() const { return ramp_.GetValueText(); }
 
-float ug_slider::GetValueNormalised() const {
-  const float range = hi_value_ - lo_value_;
-  if (range == 0.0f) return 0.0f;
-  const float normalised = (GetValue() * 10.0f - lo_value_) / range;
-  return normalised < 0.0f ? 0.0f : normalised;
-}
+float ug_slider::GetValueNormalised() const { return ramp_.GetNormalised(lo_value_, hi_value_); }
 
 void ug_slider::StartRamp(bool ramp) {
-  output_.RampTo(GetSampleClock(), GetValue(), RampLength(ramp));
+  ramp_.Start(GetSampleClock(), RampLength(ramp));
   SetProcessRoutine(&ug_slider::ProcessOutput);
 }
 
 int ug_slider::RampLength(bool ramp) const {
   if (!ramp) return 0;
   if (IsQuickButton(appearance_)) return kQuickRamp;
-  return static_cast<int>(GetAudioMaster()->GetSampleRate()) / kRampsPerSecond;
+  return ControlRamp::LongRamp(GetAudioMaster()->GetSampleRate());
 }
 
 void ug_slider::ProcessOutput(int offset, int count) {
-  bool idle = true;
-  output_.Process(offset, count, idle);
-  if (idle) SetProcessRoutine(&ug_base::SleepRoutine);
+  if (ramp_.Process(offset, count)) SetProcessRoutine(&ug_base::SleepRoutine);
 }

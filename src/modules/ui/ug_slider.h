@@ -1,16 +1,16 @@
 // The engine half of "Slider": puts the document's value of the live program (volts / 10) on
 // "Signal Out". A value from the panel ramps there (a few samples for the large buttons, 1/32 s
 // otherwise); a program change or a quiet reload steps; a MIDI controller or host value (0..1
-// over "Lo Value".."Hi Value") ramps and is reported back to the panel.
+// over "Lo Value".."Hi Value") ramps and is reported back to the panel. A value that is not
+// finite changes nothing.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/smart_output.h"
 #include "engine/ug_control.h"
+#include "modules/ui/control_ramp.h"
 
 class ug_slider : public ug_control {
  public:
@@ -33,7 +33,7 @@ class ug_slider : public ug_control {
   // Not clamped above 1 (a value past "Hi Value"); 0 for an empty range.
   float GetValueNormalised() const override;
 
-  float GetValue() const { return value_.load(std::memory_order_relaxed); }
+  float GetValue() const { return ramp_.GetValue(); }
 
  private:
   // Ramp length by appearance when ramp is set, else a step.
@@ -41,11 +41,9 @@ class ug_slider : public ug_control {
   int RampLength(bool ramp) const;
   void ProcessOutput(int offset, int count);
 
-  // 1.0 = 10 V. Written on the audio thread, read by the panel's refresh on the window thread.
-  std::atomic<float> value_ = 0.0f;
   float hi_value_ = 0.0f;  // volts
   float lo_value_ = 0.0f;
   short appearance_ = 0;
   int unused_panel_setting_ = 0;  // "Show Readout" and "Show Title On Panel" are the panel's
-  smart_output output_{smart_output::kLinear, 4};
+  ControlRamp ramp_;
 };

@@ -148,6 +148,34 @@ TEST_F(ControlEngineTest, ChangingTheControllerNumberWhileRunningRefilesTheContr
   EXPECT_EQ(control.received, std::vector<float>{0.2f});
 }
 
+TEST_F(ControlEngineTest, NumbersNoticedWhileRunningRefileTheControl) {
+  const struct {
+    int notice;
+    int value;
+    int controller;
+    int nrpn;
+    int list;
+  } cases[] = {
+      {ug_control::kControllerIdChanged, 10, 10, 0, 10},
+      {ug_control::kControllerIdChanged, 99, 99, 0, 6},
+      {ug_control::kControllerIdChanged, 128, -1, 0, -1},
+      {ug_control::kControllerIdChanged, 65543, -1, 0, -1},  // 7 as 16 bits
+      {ug_control::kNrpnChanged, 300, 7, 300, 7},
+      {ug_control::kNrpnChanged, 70000, 7, 32767, 7},
+  };
+  std::vector<RecordingControl*> controls;
+  for (std::size_t i = 0; i < std::size(cases); ++i) controls.push_back(&AddControl(7));
+  Start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) controls[i]->PostUiNotify(cases[i].notice, cases[i].value);
+  Run();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::to_string(cases[i].notice) + " with " + std::to_string(cases[i].value));
+    EXPECT_EQ(controls[i]->GetControllerId(), cases[i].controller);
+    EXPECT_EQ(controls[i]->GetNrpn(), cases[i].nrpn);
+    EXPECT_EQ(FiledUnder(*controls[i]), cases[i].list);
+  }
+}
+
 TEST_F(ControlEngineTest, ANumberSetWhileBuildingOutlastsTheDocumentValue) {
   // The automation wiring takes a control that drives the automator out of the lists.
   RecordingControl& control = AddControl(7);

@@ -12,6 +12,7 @@
 #include "document/document_version.h"
 #include "gui/panel_fixtures.h"
 #include "modules/ui/ctab_box.h"
+#include "modules/ui/panel_object_bytes.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
 #include "platform/gfx/colour.h"
@@ -21,6 +22,8 @@ namespace {
 
 using archive_test::Bytes;
 using gui_test::StandIn;
+using panel_test::FeaturePlug;
+using panel_test::Module;
 using platform::archive::Archive;
 using platform::gfx::PixelOf;
 
@@ -226,17 +229,6 @@ TEST_F(PagedPanelTest, SelectedObjectsDropInAndOut) {
 // ---- Archive forms
 
 constexpr int kNow = kCurrentDocumentVersion;
-
-// A feature plug as stored: the plug part (index -1, the value, no lines), then direction,
-// data type, feature index, name, default text and flags.
-Bytes FeaturePlug(const char* value, int dataType, int index, const char* name) {
-  return Bytes().U16(0xFFFF).ShortText(value).U16(0).I32(DR_IN).I32(dataType).I32(index).ShortText(name).ShortText("").I32(0);
-}
-
-// The module part with no plugs, then the base's null reference and first rect.
-Bytes Module(const char* type, const char* title) {
-  return Bytes().ShortText(type).U16(0).ShortText(title).U16(0).I32(0).I32(0).I32(20).I32(20);
-}
 
 // A container read as a plain list: modules B and A, a group "Pages" whose plugs set page 7 of
 // "A,B,C" and whose assignments name B (page 9), A (page 2), the group itself, the container, a

@@ -2,6 +2,7 @@
 // its engine half made by the document and run on the engine test bench (44.1 kHz unless said).
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,8 +28,12 @@ struct PanelPatch {
     panel = &Add(type);
   }
 
-  // The engine goes first: its modules give their records back to the panels.
-  ~PanelPatch() { bench_owner.reset(); }
+  // The engine goes first, in the application's order: the panels let go of their engine
+  // halves, then the engine dies.
+  ~PanelPatch() {
+    for (Panel* built : built_) built->ClearEngineObject();
+    bench_owner.reset();
+  }
   PanelPatch(const PanelPatch&) = delete;
   PanelPatch& operator=(const PanelPatch&) = delete;
 
@@ -43,6 +48,7 @@ struct PanelPatch {
     if (engine == nullptr) throw std::logic_error("the panel makes another engine class");
     bench.GetRoot().AddChild(std::move(made), 0);
     engine->ApplyDocumentValues();
+    built_.push_back(&of);
     return *engine;
   }
   template <class Engine>
@@ -62,6 +68,10 @@ struct PanelPatch {
     queued.clear();
   }
 
+  // The controller value that a container sends its controls, at time.
+  void SendNormalisedAt(ug_base& engine, sample_clock time, float normalised) {
+    engine.AddEvent(bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised)), true);
+  }
   // The program change that a container sends its controls, at time.
   void SendProgramChangeAt(ug_base& engine, sample_clock time, int program) {
     engine.AddEvent(bench.GetMaster().NewEvent(time, UET_PROG_CHANGE, program), true);
@@ -72,6 +82,9 @@ struct PanelPatch {
   BenchDocument document;
   std::unique_ptr<CContainer> container;
   Panel* panel = nullptr;  // owned by the container
+
+ private:
+  std::vector<Panel*> built_;
 };
 
 }  // namespace panel_test

@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "engine/ov_audio_master.h"
+#include "ramp_samples.h"
 #include "slider_patch.h"
 
 namespace slider_test {
 namespace {
 
-// Samples from the output's first change after `from` until it first equals target, counting
-// both ends; -1 when it never changes or never gets there.
-std::int64_t RampSamples(const std::vector<float>& out, std::size_t from, float target) {
-  std::size_t start = from;
-  while (start < out.size() && out[start] == out[from - 1]) ++start;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] == target) return static_cast<std::int64_t>(i - start) + 1;
-  }
-  return -1;
-}
+using panel_test::RampSamples;
 
 struct RampCase {
   const char* appearance;
@@ -157,6 +149,19 @@ TEST(SliderEngineTest, NormalisedValueIsClampedBelowOnly) {
     patch.Run(16);
     EXPECT_FLOAT_EQ(engine.GetValueNormalised(), c.normalised);
   }
+}
+
+TEST(SliderEngineTest, AValueThatIsNotFiniteLeavesTheOutputWhereItWas) {
+  SliderPatch patch;
+  patch.Set("Hi Value", "1e39");  // a double, too large for a float
+  patch.slider->SetPatchFloatValue(-1, 2.5);
+  ug_slider& engine = patch.BuildEngine();
+  patch.Run(64);
+  patch.slider->SetPatchValueText(-1, "1e999");
+  EXPECT_FALSE(engine.SetValueNormalised(0.5f));
+  const std::vector<float>& out = patch.Run(2000);
+  for (const float sample : out) ASSERT_EQ(sample, 0.25f);
+  EXPECT_EQ(engine.GetValueText(), "2.500");
 }
 
 TEST(SliderEngineTest, SleepsAfterARampAndWakesForTheNext) {

@@ -96,6 +96,60 @@ std::unique_ptr<Project> SoundFontProject(const std::string& bankName) {
   return project;
 }
 
+namespace {
+
+// The plug of the declaration that no line uses yet.
+CPlug2* FreeSpare(const CUG& module, int declaration) {
+  for (const std::unique_ptr<CPlug2>& plug : module.GetPlugs()) {
+    if (plug->GetPlugIndex() == declaration && plug->IsUnconnectedSpare()) return plug.get();
+  }
+  throw std::logic_error("no free spare");
+}
+
+}  // namespace
+
+std::unique_ptr<Project> PatchParametersProject(int levelController, bool levelIgnoresPrograms) {
+  auto project = std::make_unique<Project>("Parameters");
+  // Offers the host two programs.
+  project->Add("Patch Select");
+  project->Document().SetProgramCount(2);
+  auto& level = dynamic_cast<CControl&>(project->Add("Patch Parameter - Voltage"));
+  project->ConnectToOutside(level.GetPlug("Signal Out"));
+  auto& wave = dynamic_cast<CControl&>(project->Add("Patch Parameter - List"));
+  CUG& choices = project->Add("Switch (Many->1)");
+  CUG& fixed = project->Add("Fixed Values");
+  const struct {
+    const char* name;
+    const char* volts;
+  } inputs[] = {{"Low", "1"}, {"Mid", "2"}, {"High", "3"}};
+  for (const auto& input : inputs) {
+    CPlug2* value = FreeSpare(fixed, 0);
+    CPlug2* in = FreeSpare(choices, 2);
+    project->Connect(value, in);
+    value->SetName(input.name);
+    in->SetName(input.name);
+    value->SetValueText(input.volts);
+  }
+  project->Connect(wave.GetPlug("Choice"), choices.GetPlug("Choice"));
+  project->ConnectToOutside(choices.GetPlug("Output"));
+  auto& meter = dynamic_cast<CControl&>(project->Add("Patch Parameter - Level Out"));
+  meter.GetPlug("Response")->SetValueText("4");
+  project->Connect(level.GetPlug("Signal Out"), meter.GetPlug("Signal in"));
+  CUG& automator = project->Add("MIDI Automator");
+  project->ConnectToOutside(automator.GetPlug("MIDI In"));
+
+  // Named and valued once their lines are made: a first line names the module after its input.
+  level.SetName("Level");
+  level.GetPlug("Ignore Program Change")->SetValueText(levelIgnoresPrograms ? "1" : "0");
+  level.SetPatchFloatValue(0, 2.5);
+  level.SetPatchFloatValue(1, 7.5);
+  level.SetMidiController(levelController);
+  wave.SetName("Wave");
+  wave.SetAllPatchesValueText("1");
+  meter.SetName("Meter");
+  return project;
+}
+
 PluginCopy::PluginCopy(const std::string& name, const std::vector<std::uint8_t>& project) {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
@@ -156,15 +210,17 @@ void EffectHost::Run(std::vector<std::vector<float>>& outputs, bool accumulate) 
   }
 }
 
+void MidiEventsRecord::Set(const std::vector<VstMidiEvent>& events) {
+  events_ = events;
+  record_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(events_.size(), 2), 0);
+  Record()->numEvents = static_cast<VstInt32>(events_.size());
+  auto* pointers = reinterpret_cast<VstEvent**>(record_.data() + offsetof(VstEvents, events));
+  for (std::size_t i = 0; i < events_.size(); ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+}
+
 void EffectHost::SendMidi(const std::vector<VstMidiEvent>& events) {
-  pending_ = events;
-  pointers_.clear();
-  for (auto& event : pending_) pointers_.push_back(reinterpret_cast<VstEvent*>(&event));
-  eventsRecord_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(pointers_.size(), 2), 0);
-  auto* record = reinterpret_cast<VstEvents*>(eventsRecord_.data());
-  record->numEvents = static_cast<VstInt32>(pointers_.size());
-  std::copy(pointers_.begin(), pointers_.end(), reinterpret_cast<VstEvent**>(eventsRecord_.data() + offsetof(VstEvents, events)));
-  dispatch(effProcessEvents, 0, 0, record);
+  pending_.Set(events);
+  dispatch(effProcessEvents, 0, 0, pending_.Record());
 }
 
 std::vector<SentMidi> EffectHost::TakeSentMidi() {

@@ -65,6 +65,12 @@ std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine P
 std::unique_ptr<Project> MidiThroughProject();
 // MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.
 std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
+// Three patch parameters: "Level" (Voltage, 0 to 10, programs 0 and 1 at 2.5 and 7.5, its
+// controller the number given) on output 1; "Wave" (List, choice 1 in every program) choosing
+// among "Low", "Mid" and "High" (fixed values of 1, 2 and 3 V) of a "Switch (Many->1)" on output
+// 2; "Meter" (Level Out, DC (Fast), Volts) measuring "Level". The host's MIDI reaches a "MIDI
+// Automator"; a "Patch Select" offers two programs.
+std::unique_ptr<Project> PatchParametersProject(int levelController = -1, bool levelIgnoresPrograms = false);
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.
@@ -105,6 +111,22 @@ struct SentMidi {
   bool operator==(const SentMidi&) const = default;
 };
 
+// MIDI events in a VstEvents record, as a host passes them with effProcessEvents.
+class MidiEventsRecord {
+ public:
+  explicit MidiEventsRecord(const std::vector<VstMidiEvent>& events = {}) { Set(events); }
+  // The record points into the events: a copy would point into the original's.
+  MidiEventsRecord(const MidiEventsRecord&) = delete;
+  MidiEventsRecord& operator=(const MidiEventsRecord&) = delete;
+  // New events in the room the last ones left (nothing allocated when they fit).
+  void Set(const std::vector<VstMidiEvent>& events);
+  VstEvents* Record() { return reinterpret_cast<VstEvents*>(record_.data()); }
+
+ private:
+  std::vector<VstMidiEvent> events_;
+  std::vector<std::uint8_t> record_;
+};
+
 // Loads the plug-in, answers the version the test chooses, and records what it sends.
 class EffectHost : public ov::vst::HostedEffect {
  public:
@@ -132,9 +154,7 @@ class EffectHost : public ov::vst::HostedEffect {
   mutable std::mutex mutex_;
   std::vector<VstInt32> requests_;
   std::vector<SentMidi> sent_;
-  std::vector<VstMidiEvent> pending_;
-  std::vector<VstEvent*> pointers_;
-  std::vector<std::uint8_t> eventsRecord_;
+  MidiEventsRecord pending_;
 };
 
 VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2);

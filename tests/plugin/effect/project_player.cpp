@@ -19,30 +19,6 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-void WriteBesideProgram(std::span<const std::uint8_t> project) {
-  const std::string path = plugin::DataFilePath(OwnLibraryPath());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-// A note held over the first blocks: on at the start, off in the third block.
-class Note {
- public:
-  Note(bool on, VstInt32 deltaFrames)
-      : midi_(Midi(deltaFrames, on ? 0x90 : 0x80, 60, on ? 100 : 0)),
-        record_(offsetof(VstEvents, events) + sizeof(VstEvent*)) {
-    auto* events = reinterpret_cast<VstEvents*>(record_.data());
-    events->numEvents = 1;
-    events->events[0] = reinterpret_cast<VstEvent*>(&midi_);
-  }
-  void* Record() { return record_.data(); }
-
- private:
-  VstMidiEvent midi_;
-  std::vector<std::uint8_t> record_;
-};
-
 // The first plug of that kind that the engine sees (not a GUI link).
 class QuietPresenter : public platform::os::MessagePresenter {
  public:
@@ -60,6 +36,13 @@ CPlug2* First(const CUG& module, int direction, int dataType) {
 
 }  // namespace
 
+void WriteBesideProgram(std::span<const std::uint8_t> project) {
+  const std::string path = plugin::DataFilePath(OwnLibraryPath());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing) {
   WriteBesideProgram(project);
   bool failed = false;
@@ -76,8 +59,9 @@ bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing) 
   std::vector<float*> in;
   for (auto& channel : outputs) out.push_back(channel.data());
   for (auto& channel : inputs) in.push_back(channel.data());
-  Note on(true, 0);
-  Note off(false, playing.blockSize / 2);
+  // A note held over the first blocks: on at the start, off in the third block.
+  MidiEventsRecord on({Midi(0, 0x90, 60, 100)});
+  MidiEventsRecord off({Midi(playing.blockSize / 2, 0x80, 60, 0)});
   for (int block = 0; block < playing.blocks; ++block) {
     if (block == 0) e->dispatcher(e, effProcessEvents, 0, 0, on.Record(), 0.0f);
     if (block == 2) e->dispatcher(e, effProcessEvents, 0, 0, off.Record(), 0.0f);

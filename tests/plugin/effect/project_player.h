@@ -20,6 +20,9 @@ struct Playing {
   int blocks = 4;
 };
 
+// The project as the ".dat" beside the program, which an effect made in the program reads.
+void WriteBesideProgram(std::span<const std::uint8_t> project);
+
 // False when the effect refused the project (the host would get no effect).
 bool PlayProject(std::span<const std::uint8_t> project, const Playing& playing);
 

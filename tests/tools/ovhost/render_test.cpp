@@ -24,7 +24,7 @@ TEST(RenderOptions, ReadsEveryOption) {
   const auto options = ovhost::parseRenderOptions(
       {"p.so", "-o", "o.wav", "--seconds", "1.5", "--rate", "48000", "--block", "64", "--note",
        "60:100:0.25:0.5", "--note", "64:1:0:1", "--param", "1=0.75", "--program", "3", "--input",
-       "in.wav"});
+       "in.wav", "--idle", "--report-params"});
   EXPECT_EQ(options.plugin, "p.so");
   EXPECT_EQ(options.output, "o.wav");
   EXPECT_EQ(options.seconds, 1.5);
@@ -40,6 +40,9 @@ TEST(RenderOptions, ReadsEveryOption) {
   EXPECT_EQ(options.parameters[0].value, 0.75f);
   EXPECT_EQ(options.program, 3);
   EXPECT_EQ(options.input, "in.wav");
+  EXPECT_TRUE(options.idle);
+  EXPECT_TRUE(options.reportParameters);
+  EXPECT_FALSE(ovhost::parseRenderOptions({"p.so", "-o", "o.wav"}).idle);
 }
 
 TEST(RenderOptions, RefusesBadArguments) {
@@ -116,6 +119,16 @@ TEST_F(RenderTest, InputDecidesRateAndLength) {
       ovhost::runRender(
           {generator_, "-o", file("out.wav"), "--input", file("in.wav"), "--rate", "44100"}, out),
       UsageError);
+}
+
+TEST_F(RenderTest, ParametersAreListedAfterTheRenderWithTheirAutomation) {
+  std::ostringstream out;
+  ovhost::runRender({generator_, "-o", file("a.wav"), "--seconds", "0.1", "--param", "0=0.25", "--idle",
+                     "--report-params"},
+                    out);
+  EXPECT_NE(out.str().find("parameters:   2\n  0  name \"Level\"  label \"%\"  display \"25\"  value 0.250000  automated 0\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(RenderTest, IndicesBeyondThePluginAreRefused) {
