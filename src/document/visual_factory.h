@@ -3,19 +3,21 @@
 // widgets, which install one factory for the process; without one (no editor, tests) document
 // objects make no visuals. Every visual handed out is owned by the caller.
 
-#include <functional>
 #include <string>
 
 class CContainer;
 class CLine2;
-class CPattSeq;
 class CPlug2;
 class CUG;
 class CVisualOb;    // the visual base of the panel framework
 class ContextMenu;  // a popup menu being built
 class Notifiable;
+class PatternSequencer;  // what the widgets ask of a pattern sequencer
 class generic_feature;
 class generic_parameter;
+namespace platform::ui {
+class Window;
+}
 
 // How a module's caption label looks.
 struct ModuleTitleStyle {
@@ -89,10 +91,13 @@ class DocumentVisualFactory {
   virtual CVisualOb* CreateComboBox(generic_parameter& parameter, int lines) = 0;
 
   // The panel of a pattern sequencer, laid out from the editors of its parameters.
-  virtual CVisualOb* CreateSequencerPanel(CPattSeq& sequencer, bool drums) = 0;
-  // Runs the pattern-copy dialog modally, opening on the source pattern; each press of its copy
-  // button calls copy (source, first target, last target) with the dialog's fields.
-  virtual void RunPatternCopyDialog(int source, const std::function<void(int, int, int)>& copy) = 0;
+  virtual CVisualOb* CreateSequencerPanel(PatternSequencer& sequencer, bool drums) = 0;
+  // The pattern-copy dialog of the sequencer, on the screen whose handler runs; it opens on the
+  // current pattern and stays open for further copies. Nothing blocks.
+  virtual void OpenPatternCopyDialog(PatternSequencer& sequencer) = 0;
+  // The About box with the text over the owner's screen; nothing for an empty text. Nothing
+  // blocks.
+  virtual void ShowAboutBox(platform::ui::Window* owner, const std::string& text) = 0;
 };
 
 // Not owned; null removes it. Any thread may read it; the plug-in installs one at its first

@@ -75,6 +75,14 @@ void CGroup::AddChildAt(CVisualOb* child, int row, int column) {
   m_highestRow = std::max(m_highestRow, row);
 }
 
+bool CGroup::CellOf(const CVisualOb* child, int* row, int* column) const {
+  const auto cell = std::find_if(m_cells.begin(), m_cells.end(), [child](const group_item& c) { return c.visual == child; });
+  if (cell == m_cells.end()) return false;
+  *row = cell->row;
+  *column = cell->column;
+  return true;
+}
+
 void CGroup::SetSpacing(int columnGap, int rowGap) {
   m_columnGap = columnGap;
   m_rowGap = rowGap;

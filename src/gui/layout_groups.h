@@ -17,6 +17,8 @@ class CGroup : public CPaintObject {
   // At the bottom layer, in the cell.
   void AddChildAt(CVisualOb* child, int row, int column);
   int RowCount() const { return m_highestRow + 1; }
+  // The child's cell; false when the child has none here.
+  bool CellOf(const CVisualOb* child, int* row, int* column) const;
   void SetSpacing(int columnGap, int rowGap);
   void SetGridLines(bool rows, bool columns);
 

@@ -10,22 +10,12 @@
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
 #include "platform/os/messages.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "skins/anim_bitmap.h"
 #include "skins/skin_info.h"
 
 namespace {
-
-CMyView::AboutRunner& Runner() {
-  static CMyView::AboutRunner runner;
-  return runner;
-}
-
-void ShowAboutStandIn(platform::ui::Window* owner, std::string text) {
-  platform::ui::MessageBox(owner, text, "Orvanta", platform::ui::MB_ICONINFORMATION);
-}
 
 std::int64_t FloorMod(std::int64_t value, std::int64_t step) { return ((value % step) + step) % step; }
 
@@ -119,8 +109,6 @@ void CMyView_base::OnNotify(Notifier* from, int code, void* extra) {
 }
 
 // ---- CMyView
-
-void CMyView::SetAboutRunner(AboutRunner runner) { Runner() = std::move(runner); }
 
 CMyView::CMyView(CContainer& container) : CMyView_base(container) {
   SetFlag(visual_flags::kCanTakeFocus | visual_flags::kFillCellHeight | visual_flags::kTemporary | visual_flags::kPanelMark |
@@ -293,13 +281,10 @@ void CMyView::OnLButtonUp(unsigned, int x, int y) {
 
 void CMyView::ShowAbout() {
   const DocumentServices* document = GetContainer() != nullptr ? GetContainer()->GetDocument() : nullptr;
-  std::string text = document != nullptr ? document->GetAboutText() : std::string();
+  const std::string text = document != nullptr ? document->GetAboutText() : std::string();
   if (text.empty()) return;
+  DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
+  if (visuals == nullptr) return;
   CWndOb* owner = FindParentWndOb();
-  platform::ui::Window* window = owner != nullptr ? owner->GetWnd() : nullptr;
-  if (Runner()) {
-    Runner()(window, std::move(text));
-  } else {
-    ShowAboutStandIn(window, std::move(text));
-  }
+  visuals->ShowAboutBox(owner != nullptr ? owner->GetWnd() : nullptr, text);
 }

@@ -4,10 +4,8 @@
 // skin's "background" image behind the visuals, the panel's context menu, its commands and the
 // rubber band that selects what it encloses.
 
-#include <functional>
 #include <list>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "gui/paint_object.h"
@@ -53,10 +51,6 @@ class CMyView_base : public CPaintObject {
 
 class CMyView : public CMyView_base {
  public:
-  // Shows the stand-in's text modally over the owner window; the About box replaces it.
-  using AboutRunner = std::function<void(platform::ui::Window* owner, std::string text)>;
-  static void SetAboutRunner(AboutRunner runner);
-
   explicit CMyView(CContainer& container);
   ~CMyView() override;
 
@@ -75,6 +69,7 @@ class CMyView : public CMyView_base {
   // The rubber band, while some code handed the view the capture.
   void OnLButtonUp(unsigned flags, int x, int y) override;
   void OnMouseMove(unsigned flags, int x, int y) override;
+  // The document's about text in the visual factory's About box over the owner window.
   virtual void ShowAbout();
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's visual factory: the views of containers, their scroll decorators, control
-// frames and connection lines. It makes no widgets, module boxes or program bars (each answers
-// null, or the visual it was given); the widgets' factory derives from it and adds them.
+// frames and connection lines. It makes no widgets, module boxes, program bars or dialogs (each
+// answers null, or the visual it was given, or shows nothing); the widgets' factory derives from
+// it and adds them.
 
 #include "document/visual_factory.h"
 
@@ -28,6 +29,7 @@ class PanelVisualFactory : public DocumentVisualFactory {
   CVisualOb* CreateTextButton(generic_parameter&, const std::string&) override { return nullptr; }
   CVisualOb* CreateIndicator(generic_parameter&, const std::string&) override { return nullptr; }
   CVisualOb* CreateComboBox(generic_parameter&, int) override { return nullptr; }
-  CVisualOb* CreateSequencerPanel(CPattSeq&, bool) override { return nullptr; }
-  void RunPatternCopyDialog(int, const std::function<void(int, int, int)>&) override {}
+  CVisualOb* CreateSequencerPanel(PatternSequencer&, bool) override { return nullptr; }
+  void OpenPatternCopyDialog(PatternSequencer&) override {}
+  void ShowAboutBox(platform::ui::Window*, const std::string&) override {}
 };

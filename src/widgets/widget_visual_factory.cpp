@@ -5,6 +5,9 @@
 #include "widgets/bitmap_control.h"
 #include "widgets/buttons.h"
 #include "widgets/control_mapper.h"
+#include "widgets/ctl_step_seq.h"
+#include "widgets/dlg_pattern_copy.h"
+#include "widgets/dlg_vst_about.h"
 #include "widgets/feature_text.h"
 #include "widgets/param_controls.h"
 #include "widgets/patch_sel_decorator.h"
@@ -130,4 +133,14 @@ CVisualOb* WidgetVisualFactory::CreatePatchSelDecorator(CUG& module, CVisualOb* 
   auto* bar = new CPatchSelDecorator(module);
   bar->AddChildAt(decorated, CPatchSelDecorator::kDecorated, 0);
   return bar;
+}
+
+CVisualOb* WidgetVisualFactory::CreateSequencerPanel(PatternSequencer& sequencer, bool drums) {
+  return new ctl_step_seq(sequencer, drums);
+}
+
+void WidgetVisualFactory::OpenPatternCopyDialog(PatternSequencer& sequencer) { ::OpenPatternCopyDialog(sequencer); }
+
+void WidgetVisualFactory::ShowAboutBox(platform::ui::Window* owner, const std::string& text) {
+  ::ShowAboutBox(owner, text);
 }

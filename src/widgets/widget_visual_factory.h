@@ -31,4 +31,7 @@ class WidgetVisualFactory : public PanelVisualFactory {
   CVisualOb* CreateComboBox(generic_parameter& parameter, int lines) override;
   // The program bar with the visual below it.
   CVisualOb* CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) override;
+  CVisualOb* CreateSequencerPanel(PatternSequencer& sequencer, bool drums) override;
+  void OpenPatternCopyDialog(PatternSequencer& sequencer) override;
+  void ShowAboutBox(platform::ui::Window* owner, const std::string& text) override;
 };

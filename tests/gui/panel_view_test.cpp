@@ -1,5 +1,5 @@
 // The panel view: where background tiles start, the container's notices (added, rebuilt,
-// changed, scrolled, skin changed), the context menu and its commands, the About runner, the
+// changed, scrolled, skin changed), the context menu and its commands, the About box it asks for, the
 // rubber band, and the golden of the default skin's background behind a panel.
 #include <gtest/gtest.h>
 
@@ -83,10 +83,20 @@ TEST_F(PanelViewTest, FollowsTheContainersNotices) {
   EXPECT_EQ(count, 1);
 }
 
+// The factory's About box, written down with the window it is shown over.
+struct AboutRecorder : PanelVisualFactory {
+  void ShowAboutBox(platform::ui::Window* owner, const std::string& text) override {
+    shown.push_back(text);
+    owners.push_back(owner);
+  }
+  std::vector<std::string> shown;
+  std::vector<platform::ui::Window*> owners;
+};
+
 TEST_F(PanelViewTest, TheAboutItemOnlyWithAnAboutText) {
   CMyView& view = Build();
-  std::vector<std::string> shown;
-  CMyView::SetAboutRunner([&](platform::ui::Window*, std::string text) { shown.push_back(std::move(text)); });
+  AboutRecorder about;
+  SetDocumentVisualFactory(&about);
   for (const char* text : {"", "Hi"}) {
     document.aboutText = text;
     ContextMenu menu;
@@ -101,11 +111,12 @@ TEST_F(PanelViewTest, TheAboutItemOnlyWithAnAboutText) {
   screen.Click(200, 100, platform::ui::MouseButton::right);
   ASSERT_TRUE(screen.ChooseMenuItem(panel_command::kAbout));
   screen.Pump();
-  EXPECT_EQ(shown, std::vector<std::string>{"Hi"});
+  EXPECT_EQ(about.shown, std::vector<std::string>{"Hi"});
+  EXPECT_EQ(about.owners, std::vector<platform::ui::Window*>{view.FindParentWndOb()->GetWnd()});
   document.aboutText.clear();
   screen.Click(200, 100, platform::ui::MouseButton::right);
   EXPECT_TRUE(screen.MenuItems().empty()) << "an empty menu is not shown";
-  CMyView::SetAboutRunner({});
+  SetDocumentVisualFactory(&factory);
 }
 
 TEST_F(PanelViewTest, CommandsReachTheContainerAtThePoint) {

@@ -3,7 +3,6 @@
 // nothing. Its pattern-copy dialog presses "Copy ->" once for each entry of `copyPresses`.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "document/generic_parameter.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
+#include "widgets/pattern_sequencer.h"
 
 namespace engine_test {
 
@@ -44,13 +44,14 @@ class RecordingVisualFactory : public DocumentVisualFactory {
   CVisualOb* CreateTextButton(generic_parameter&, const std::string& text) override { return Record("text button " + text); }
   CVisualOb* CreateIndicator(generic_parameter&, const std::string& image) override { return Record("indicator " + image); }
   CVisualOb* CreateComboBox(generic_parameter&, int lines) override { return Record("combo box " + std::to_string(lines)); }
-  CVisualOb* CreateSequencerPanel(CPattSeq&, bool drums) override {
+  CVisualOb* CreateSequencerPanel(PatternSequencer&, bool drums) override {
     return Record(drums ? "drum sequencer panel" : "step sequencer panel");
   }
-  void RunPatternCopyDialog(int source, const std::function<void(int, int, int)>& copy) override {
-    Record("pattern copy dialog from " + std::to_string(source));
-    for (const auto& [from, first, last] : copyPresses) copy(from, first, last);
+  void OpenPatternCopyDialog(PatternSequencer& sequencer) override {
+    Record("pattern copy dialog from " + std::to_string(sequencer.GetCurrentPattern()));
+    for (const auto& [from, first, last] : copyPresses) sequencer.CopyPattern(from, first, last);
   }
+  void ShowAboutBox(platform::ui::Window*, const std::string& text) override { Record("about box " + text); }
 
   std::vector<std::string> made;
   // What ViewKindOf answers for every visual.

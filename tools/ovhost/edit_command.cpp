@@ -23,11 +23,17 @@ struct Drag {
   int x0, y0, x1, y1;
 };
 
+// X's buttons: 1 the left, 3 the right.
+struct Click {
+  int x, y;
+  unsigned button;
+};
+
 struct EditOptions {
   std::string plugin;
   std::string shot;
   int idleMilliseconds = 500;
-  std::vector<std::pair<int, int>> clicks;
+  std::vector<Click> clicks;  // left and right, in the order given
   std::vector<Drag> drags;
   std::vector<unsigned> keys;
   bool parameters = false;
@@ -59,9 +65,9 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
       options.shot = value();
     } else if (word == "--idle-ms") {
       options.idleMilliseconds = static_cast<int>(parseInteger(value(), "--idle-ms"));
-    } else if (word == "--click") {
-      const std::vector<int> point = parseNumbers(value(), 2, "--click takes X,Y");
-      options.clicks.emplace_back(point[0], point[1]);
+    } else if (word == "--click" || word == "--rclick") {
+      const std::vector<int> point = parseNumbers(value(), 2, word + " takes X,Y");
+      options.clicks.push_back({point[0], point[1], word == "--click" ? 1u : 3u});
     } else if (word == "--drag") {
       const std::vector<int> line = parseNumbers(value(), 4, "--drag takes X0,Y0,X1,Y1");
       options.drags.push_back({line[0], line[1], line[2], line[3]});
@@ -167,10 +173,10 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   int rootY = 0;
   ::Window child = 0;
   XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child);
-  for (const auto& [x, y] : options.clicks) {
-    XTestFakeMotionEvent(display, screen, rootX + x, rootY + y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  for (const Click& click : options.clicks) {
+    XTestFakeMotionEvent(display, screen, rootX + click.x, rootY + click.y, CurrentTime);
+    XTestFakeButtonEvent(display, click.button, True, CurrentTime);
+    XTestFakeButtonEvent(display, click.button, False, CurrentTime);
     XFlush(display);
     idle();
   }

@@ -19,8 +19,9 @@ constexpr const char* kUsage =
     "              [--program N] [--idle] [--report-params]\n"
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"
     "       ovhost check PLUGIN.so [--quick]\n"
-    "       ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--drag X0,Y0,X1,Y1]...\n"
-    "                 [--key VK]... [--parameters]\n"
+    "       ovhost edit PLUGIN.so -o SHOT.png [--idle-ms N] [--click X,Y]... [--rclick X,Y]...\n"
+    "                 [--drag X0,Y0,X1,Y1]... [--key VK]... [--parameters]\n"
+    "              (clicks, left and right, in the order given)\n"
     "              (X11: DISPLAY must be set)\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& arguments) {

@@ -194,9 +194,7 @@ void CPattSeq::SendPatternToEngine() {
 
 void CPattSeq::ShowPatternCopyDialog() {
   DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
-  if (visuals == nullptr) return;
-  visuals->RunPatternCopyDialog(GetCurrentPattern(),
-                                [this](int from, int first, int last) { CopyPattern(from, first, last); });
+  if (visuals != nullptr) visuals->OpenPatternCopyDialog(*this);
 }
 
 ug_step_sequencer* CPattSeq::Engine() const { return dynamic_cast<ug_step_sequencer*>(GetEngineObject()); }

@@ -11,7 +11,7 @@
 
 #include "document/control.h"
 #include "modules/midi/midi_bar.h"
-#include "widgets/control_mapper.h"
+#include "widgets/pattern_sequencer.h"
 
 class parameter_sequencer;
 class ug_step_sequencer;
@@ -32,7 +32,7 @@ class SharedInt {
   std::atomic<int> value_;
 };
 
-class CPattSeq : public CControl, public SequencerSource, public PatternCommandTarget {
+class CPattSeq : public CControl, public SequencerSource, public PatternSequencer {
  public:
   static const platform::archive::ClassRecord kClassRecord;  // "CPattSeq", schema 1
   static constexpr int kPatternCount = 32;
@@ -74,13 +74,14 @@ class CPattSeq : public CControl, public SequencerSource, public PatternCommandT
   virtual void SetStepCount(int count);
   void ClearPattern(bool refresh) override;
   // The source's pattern into the targets, which are held to 0 .. 31.
-  virtual void CopyPattern(int from, int first, int last);
+  void CopyPattern(int from, int first, int last) override;
   // The engine rebuilds its bar from the next bar on, at the current tempo.
   void SendPatternToEngine();
   // The pattern-copy dialog, opening on the current pattern; each copy it asks for is made.
   void ShowPatternCopyDialog() override;
   // The commands of a pattern button's menu are the module's.
   void OnPatternMenuCommand(int viewKind, int commandId) override { OnMenuCommand(viewKind, commandId); }
+  CUG& GetModule() override { return *this; }
 
  protected:
   static int HeldPattern(int pattern) { return pattern < -1 ? -1 : pattern > kPatternCount - 1 ? kPatternCount - 1 : pattern; }

@@ -89,7 +89,8 @@ double ParseDouble(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::int32_t ParseInt(std::string_view text, int base) {
+std::int32_t ParseInt(std::string_view text, int base, std::size_t* end) {
+  if (end != nullptr) *end = 0;
   if (base != 0 && (base < 2 || base > 36)) return 0;
   std::size_t at = SkipBlanks(text, 0);
   bool negative = false;
@@ -104,9 +105,11 @@ std::int32_t ParseInt(std::string_view text, int base) {
   // Accumulate the magnitude in 64 bits and stop growing it once it is past every int32.
   constexpr std::int64_t kLimit = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
+  const std::size_t digits = at;
   for (; at < text.size() && DigitValue(text[at]) < base; ++at) {
     magnitude = std::min(magnitude * base + DigitValue(text[at]), kLimit);
   }
+  if (end != nullptr && at > digits) *end = at;
   const std::int64_t value = negative ? -magnitude : magnitude;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));

@@ -15,8 +15,9 @@ double ParseDouble(std::string_view text);
 
 // strtol's rules in 32 bits: leading white space, an optional sign, an optional "0x" in base 16;
 // base 0 takes 16 after "0x", 8 after "0", else 10. Out-of-range values saturate; nothing
-// readable, or a base other than 0 and 2 to 36, gives 0.
-std::int32_t ParseInt(std::string_view text, int base);
+// readable, or a base other than 0 and 2 to 36, gives 0. end, when given, gets where reading
+// stopped, as strtol's end pointer: 0 when nothing was read.
+std::int32_t ParseInt(std::string_view text, int base, std::size_t* end = nullptr);
 
 // printf's "%*.*f": `decimals` digits after the point, blanks in front up to minWidth.
 std::string FormatFixed(double value, int decimals, int minWidth = 0);

@@ -8,8 +8,8 @@
 
 namespace platform::ui {
 
-bool Dialog::Create(Screen& screen, std::string_view caption, gfx::Size client) {
-  const std::uint32_t style = caption.empty() ? WS_BORDER : WS_CAPTION;
+bool Dialog::Create(Screen& screen, std::string_view caption, gfx::Size client, bool captionBar) {
+  const std::uint32_t style = captionBar ? WS_CAPTION : WS_BORDER;
   if (!Window::Create({gfx::GetSysColorBrush(gfx::kColourButtonFace)}, style, {}, screen.Root(), 0)) return false;
   SetWindowText(caption);
   Rect outer{0, 0, std::max(0, client.cx), std::max(0, client.cy)};

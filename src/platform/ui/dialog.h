@@ -24,8 +24,13 @@ namespace platform::ui {
 
 class Dialog : public Window {
  public:
-  // Made hidden; the derived class then makes its controls. No caption: no bar, no close box.
-  bool Create(Screen& screen, std::string_view caption, gfx::Size client);
+  // Made hidden; the derived class then makes its controls. With the bar the caption and a close
+  // box show in it; without it the dialog is a popup in a border.
+  bool Create(Screen& screen, std::string_view caption, gfx::Size client, bool captionBar);
+  // No caption: no bar, no close box.
+  bool Create(Screen& screen, std::string_view caption, gfx::Size client) {
+    return Create(screen, caption, client, !caption.empty());
+  }
   // Modal from now on, the focus on the first tab stop (the dialog itself when it has none).
   // onEnd(code) runs at the pump after EndDialog, once the window is gone; the dialog object may
   // be deleted in it. Before it runs the owner may delete the dialog, which then never calls.

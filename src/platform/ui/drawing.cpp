@@ -58,13 +58,14 @@ void DrawArrowGlyph(gfx::Dc& dc, const Rect& r, Arrow arrow, gfx::ColourRef colo
 
 namespace {
 
-// Appends the words of one paragraph.
-void WrapParagraph(gfx::Font& font, std::string_view text, int width, std::vector<std::string>& lines) {
+// Appends the words of one paragraph, up to maxLines lines in all.
+void WrapParagraph(gfx::Font& font, std::string_view text, int width, std::size_t maxLines,
+                   std::vector<std::string>& lines) {
   std::string line;
   int lineWidth = 0;
   const int space = font.AdvanceOf(' ');
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (at < text.size() && lines.size() < maxLines) {
     if (text[at] == ' ') {
       ++at;
       continue;
@@ -79,7 +80,7 @@ void WrapParagraph(gfx::Font& font, std::string_view text, int width, std::vecto
       lineWidth = 0;
     }
     // A word wider than the line alone is broken where it no longer fits.
-    while (line.empty() && wordWidth > width && word.size() > 1) {
+    while (line.empty() && wordWidth > width && word.size() > 1 && lines.size() < maxLines) {
       std::size_t fit = 0;
       int fitWidth = 0;
       while (fit < word.size() && fitWidth + font.AdvanceOf(static_cast<std::uint8_t>(word[fit])) <= width) {
@@ -98,22 +99,22 @@ void WrapParagraph(gfx::Font& font, std::string_view text, int width, std::vecto
     line += word;
     lineWidth += wordWidth;
   }
-  lines.push_back(std::move(line));
+  if (lines.size() < maxLines) lines.push_back(std::move(line));
 }
 
 }  // namespace
 
-std::vector<std::string> WrapText(gfx::Font& font, std::string_view text, int width) {
+std::vector<std::string> WrapText(gfx::Font& font, std::string_view text, int width, std::size_t maxLines) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (true) {
+  while (lines.size() < maxLines) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     std::string_view paragraph = text.substr(at, end - at);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
     if (width < 1) {
       lines.emplace_back(paragraph);
     } else {
-      WrapParagraph(font, paragraph, width, lines);
+      WrapParagraph(font, paragraph, width, maxLines, lines);
     }
     if (end == text.size()) break;
     at = end + 1;

@@ -1,6 +1,7 @@
 #pragma once
 // What the layer's own parts draw alike: raised and pressed faces, arrow glyphs, wrapped text.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,9 @@ enum class Arrow { up, down, left, right };
 void DrawArrowGlyph(gfx::Dc& dc, const Rect& rect, Arrow arrow, gfx::ColourRef colour);
 
 // The text broken into lines no wider than width: at line breaks, between words, and inside a
-// word that alone is wider. A width below 1 breaks at line breaks only.
-std::vector<std::string> WrapText(gfx::Font& font, std::string_view text, int width);
+// word that alone is wider. A width below 1 breaks at line breaks only. Breaking stops after
+// maxLines lines.
+std::vector<std::string> WrapText(gfx::Font& font, std::string_view text, int width,
+                                  std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 
 }  // namespace platform::ui

@@ -206,7 +206,10 @@ void Edit::DrawMultiLine(gfx::Dc& dc, const Rect& client) {
   if (centred) dc.SetTextAlign(gfx::kAlignCentre);
   const auto x = static_cast<std::int32_t>(centred ? inside.left + inside.Width() / 2 : inside.left);
   int y = inside.top;
-  for (const std::string& line : WrapText(font, GetWindowText(), static_cast<int>(inside.Width()))) {
+  // Only the lines that start inside are broken: a long text costs no more than a short one.
+  const int lineHeight = std::max(1, font.Height());
+  const auto shown = static_cast<std::size_t>(std::max<std::int64_t>(0, (inside.Height() + lineHeight - 1) / lineHeight));
+  for (const std::string& line : WrapText(font, GetWindowText(), static_cast<int>(inside.Width()), shown)) {
     if (y >= inside.bottom) break;
     dc.ExtTextOut(x, y, gfx::kTextOutClipped, &inside, line);
     y += font.Height();

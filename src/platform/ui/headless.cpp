@@ -35,6 +35,13 @@ void HeadlessScreen::Click(std::int32_t x, std::int32_t y, MouseButton button) {
   Release(button);
 }
 
+void HeadlessScreen::Click(const Window& window, MouseButton button) {
+  Rect r;
+  window.GetWindowRect(&r);
+  Click(static_cast<std::int32_t>(r.left + r.Width() / 2) - kHeadlessOrigin.x,
+        static_cast<std::int32_t>(r.top + r.Height() / 2) - kHeadlessOrigin.y, button);
+}
+
 void HeadlessScreen::Key(unsigned vk, int repeats) {
   for (int i = 0; i <= repeats; ++i) KeyDown(vk);
   KeyUp(vk);

@@ -37,6 +37,8 @@ class HeadlessScreen {
   void Press(MouseButton button = MouseButton::left) { m_screen->MouseButtonEvent(button, true); }
   void Release(MouseButton button = MouseButton::left) { m_screen->MouseButtonEvent(button, false); }
   void Click(std::int32_t x, std::int32_t y, MouseButton button = MouseButton::left);
+  // At the middle of the window.
+  void Click(const Window& window, MouseButton button = MouseButton::left);
   void Wheel(int notches) { m_screen->MouseWheel(notches); }
   // A press (repeats = extra presses while held, as auto-repeat sends them) with the key's
   // character, then the release.

@@ -26,6 +26,8 @@ inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
 inline constexpr std::uint32_t TBS_AUTOTICKS = 0x0001;
 inline constexpr std::uint32_t TBS_VERT = 0x0002;
 inline constexpr std::uint32_t UDS_SETBUDDYINT = 0x0002;
+// The buddy is the control made just before the up-down.
+inline constexpr std::uint32_t UDS_AUTOBUDDY = 0x0010;
 inline constexpr std::uint32_t UDS_ARROWKEYS = 0x0020;
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;

@@ -50,10 +50,27 @@ Screen::Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_pt
 }
 
 Screen::~Screen() {
+  // Taken out first: a kept window's destructor may keep another.
+  while (!m_kept.empty()) std::exchange(m_kept, {}).clear();
   for (Window* child : std::vector<Window*>(m_root.m_children)) child->Unlink();
   m_root.Unlink();
   RunAfterHandlers();
   if (g_current == this) g_current = nullptr;
+}
+
+Window& Screen::Keep(std::unique_ptr<Window> window) {
+  m_kept.push_back(std::move(window));
+  return *m_kept.back();
+}
+
+void Screen::Release(Window& window) {
+  AfterHandlers([this, &window] {
+    // Out of the list before the destructor runs, which may keep or release others.
+    const auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.get() == &window; });
+    if (it == m_kept.end()) return;
+    const std::unique_ptr<Window> released = std::move(*it);
+    m_kept.erase(it);
+  });
 }
 
 void Screen::Adopt(Window& window) {

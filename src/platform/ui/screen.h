@@ -111,6 +111,13 @@ class Screen {
   // tree and none is ending.
   bool ModalAllows(const Window* window) const;
 
+  // ---- Windows that nothing else owns (a dialog opened by a request that has returned): the
+  // screen keeps each until Release, or at the latest until it goes itself, before its windows.
+  Window& Keep(std::unique_ptr<Window> window);
+  // The kept window is deleted once no handler runs; nothing for one not kept.
+  void Release(Window& window);
+  const std::vector<std::unique_ptr<Window>>& Kept() const { return m_kept; }
+
   // ---- Popups, drawn above the root, top last
   Popup& ShowPopup(std::unique_ptr<Popup> popup);
   const std::vector<std::unique_ptr<Popup>>& Popups() const { return m_popups; }
@@ -202,6 +209,7 @@ class Screen {
   bool m_painting = false;
   gfx::Region m_changed;  // buffer coordinates, since the last present
   std::vector<std::unique_ptr<Popup>> m_popups;
+  std::vector<std::unique_ptr<Window>> m_kept;
   BarTracking m_barTracking;
 };
 

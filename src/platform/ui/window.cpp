@@ -87,6 +87,11 @@ void Window::ShowWindow(bool show) {
   }
 }
 
+Window* Window::GetDlgItem(int id) const {
+  const auto found = std::find_if(m_children.begin(), m_children.end(), [id](const Window* c) { return c->m_id == id; });
+  return found != m_children.end() ? *found : nullptr;
+}
+
 int Window::BorderWidth() const { return (m_style & WS_BORDER) != 0 ? 1 : 0; }
 
 int Window::CaptionHeight() const { return (m_style & WS_CAPTION) == WS_CAPTION ? GetFont()->Height() + 6 : 0; }

@@ -92,6 +92,8 @@ class Window {
   bool IsWindowVisible() const;
   void ShowWindow(bool show);
   const std::vector<Window*>& Children() const { return m_children; }
+  // The first child with the id; null when none has it.
+  Window* GetDlgItem(int id) const;
   // A handler of this window or of a window below it runs now.
   bool InHandler() const;
   void EnableWindow(bool enable);

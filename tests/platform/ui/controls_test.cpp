@@ -8,6 +8,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/drawing.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/track_bar.h"
 #include "platform/ui/up_down.h"
@@ -416,6 +417,19 @@ TEST(UiButton, ClicksOnlyWhenReleasedOnItAndOwnerDrawnAsksItsParent) {
   drawn.EnableWindow(false);
   screen.Pump();
   EXPECT_EQ(parent.log, (Log{"draw 2 pressed focused", "draw 2 focused disabled"}));
+}
+
+TEST(UiWrapText, BreaksAtBothLineEndsAndStopsAtTheLimit) {
+  platform::gfx::Font& font = *DefaultGuiFont();
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(WrapText(font, "one\r\ntwo\nthree", 1000), (Lines{"one", "two", "three"}));
+  EXPECT_EQ(WrapText(font, "one\r\ntwo\nthree", 1000, 2), (Lines{"one", "two"}));
+  EXPECT_EQ(WrapText(font, "one two three", font.TextExtent("one two").cx, 1), (Lines{"one two"}));
+  EXPECT_TRUE(WrapText(font, "one", 1000, 0).empty());
+  // A word far wider than the line is broken only as far as the limit.
+  const Lines broken = WrapText(font, std::string(1000000, 'w'), 60, 3);
+  ASSERT_EQ(broken.size(), 3u);
+  for (const std::string& line : broken) EXPECT_LE(font.TextExtent(line).cx, 60);
 }
 
 TEST(UiControls, DrawAsTheGoldenAndHoldTheirFontsWhenTheCallerDropsThem) {

@@ -8,6 +8,7 @@
 #include "document/doc_ob.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/headless.h"
 #include "support/golden.h"
 #include "support/no_display.h"
+#include "widgets/dlg_pattern_copy.h"
+#include "widgets/dlg_vst_about.h"
 
 namespace effect_test {
 namespace {
@@ -95,7 +98,7 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
 }
 
 // The demo's panel: the skin's background, the two titled groups; its About item only with an
-// About text, showing that text.
+// About text, showing that text in the About box.
 TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   ovdemo::BuildDemoProject(document);
   ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
@@ -123,10 +126,55 @@ TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   platform::ui::TrackedMenu()->Choose(0);
   editor->idle();
   editor->idle();
-  const auto boxes = platform::ui::MessageBoxesOn(screen);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->Text(), "Hi");
+  const auto* about = dynamic_cast<const dlg_vst_about*>(screen.TopModal());
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetDlgItem(dlg_vst_about::kTextField)->GetWindowText(), "Hi");
   editor->close();
+}
+
+// The sequencers' project as ovhost shows it under X11 (its check compares these goldens): the
+// two panels, the About box from the panel's menu, the pattern-copy dialog from the drum panel's
+// "Copy"; the editor idles on while each dialog is open.
+TEST(SequencerEditor, ShowsThePanelsTheAboutBoxAndThePatternCopyDialog) {
+  std::unique_ptr<Project> project = SequencerProject();
+  FixtureApplication application;
+  application.document = &project->Document();
+  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+    *origin = platform::ui::kHeadlessOrigin;
+    return std::make_unique<NoDisplay>();
+  });
+  ov_vst_editor editor(nullptr, application);
+  ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
+  editor.idle();
+  platform::ui::Screen& screen = *editor.GetScreen();
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor"));
+  const auto click = [&](platform::gfx::Point at, platform::ui::MouseButton button) {
+    screen.MouseMove({platform::ui::kHeadlessOrigin.x + at.x, platform::ui::kHeadlessOrigin.y + at.y});
+    screen.MouseButtonEvent(button, true);
+    screen.MouseButtonEvent(button, false);
+    for (int i = 0; i < 3; ++i) editor.idle();
+  };
+
+  click(kSequencerMenuPoint, platform::ui::MouseButton::right);
+  const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->ItemAt(kSequencerAboutItem), 0);
+  EXPECT_EQ(menu->Items()[0].text, "About...");
+  click(kSequencerAboutItem, platform::ui::MouseButton::left);
+  ASSERT_NE(dynamic_cast<const dlg_vst_about*>(screen.TopModal()), nullptr);
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor_about"));
+  screen.KeyEvent(platform::ui::VK_ESCAPE, true, 0);
+  screen.KeyEvent(platform::ui::VK_ESCAPE, false, 0);
+  editor.idle();
+  EXPECT_EQ(screen.TopModal(), nullptr);
+
+  click(kSequencerCopyButton, platform::ui::MouseButton::left);
+  const auto* copy = dynamic_cast<const dlg_pattern_copy*>(screen.TopModal());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetSource(), 1);
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor_copy"));
+  editor.close();
+  ov_vst_editor::SetBackendMaker({});
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ std::unique_ptr<Project> PatchParametersProject(int levelController, bool levelI
   return project;
 }
 
+std::unique_ptr<Project> SequencerProject() {
+  auto project = std::make_unique<Project>("Sequencers");
+  project->Add("Step Sequencer").SetViewRect(view_kind::kPanel, {8, 8, 9, 9});
+  project->Add("Drum Sequencer").SetViewRect(view_kind::kPanel, {8, 130, 9, 131});
+  project->Document().SetEditorSize(520, 300);
+  project->Document().SetAboutText("Sequencers\r\nA step sequencer and a drum sequencer,\nmade for the tests.");
+  return project;
+}
+
 PluginCopy::PluginCopy(const std::string& name, const std::vector<std::uint8_t>& project) {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
