@@ -1,11 +1,15 @@
-// The editor with knobs, microseconds: a full repaint of the demo's 400 x 150 editor with a
-// knob of the default skin on each of its four host parameters, and one step of a knob's drag
-// with the repaint it causes.
+// The editor's widgets, microseconds: full repaints of the demo's 400 x 150 editor with a knob of
+// the default skin on each of its four host parameters, and with a panel of text controls (two
+// value labels, two feature labels, two fields, a drop-down list and two text buttons); one step
+// of a knob's drag with the repaint it causes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/doc_base.h"
+#include "document/plug.h"
+#include "document/visual_factory.h"
 #include "modules/ui/ctl_slider.h"
 #include "ovdemo/demo_project.h"
 #include "platform/ui/headless.h"
@@ -13,11 +17,13 @@
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "widgets/bitmap_control.h"
+#include "widgets/feature_text.h"
 
 namespace {
 
-struct KnobEditor {
-  KnobEditor() {
+// The demo's editor open on a headless screen.
+struct DemoEditor {
+  DemoEditor() {
     application.document = &document;
     ovdemo::BuildDemoProject(document);
     ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
@@ -26,35 +32,69 @@ struct KnobEditor {
     });
     editor = std::make_unique<ov_vst_editor>(nullptr, application);
     editor->open(reinterpret_cast<void*>(1));
-    int x = 20;
-    for (const char* title : {ovdemo::kCutoff, ovdemo::kResonance, ovdemo::kRelease, ovdemo::kVolume}) {
-      knobs.push_back(&effect_test::AddKnob(*editor, *effect_test::SliderOf(*editor, title), {x, 50}));
-      x += 92;
-    }
-    editor->idle();
   }
-  ~KnobEditor() {
+  ~DemoEditor() {
     editor.reset();
     ov_vst_editor::SetBackendMaker({});
   }
   platform::ui::Screen& Screen() const { return *editor->GetScreen(); }
+  Ctl_Slider& Slider(const char* title) const { return *effect_test::SliderOf(*editor, title); }
   void MoveTo(Point at) {
     Screen().MouseMove({platform::ui::kHeadlessOrigin.x + at.x, platform::ui::kHeadlessOrigin.y + at.y});
+  }
+  void FullRepaint() {
+    Screen().InvalidateArea(Screen().Root(), platform::gfx::Region(Rect{0, 0, 400, 150}));
+    Screen().PaintAll();
   }
 
   effect_test::FixtureApplication application;
   COrvantaDocBase document{&application};
   std::unique_ptr<ov_vst_editor> editor;
+};
+
+struct KnobEditor : DemoEditor {
+  KnobEditor() {
+    int x = 20;
+    for (const char* title : {ovdemo::kCutoff, ovdemo::kResonance, ovdemo::kRelease, ovdemo::kVolume}) {
+      knobs.push_back(&effect_test::AddKnob(*editor, Slider(title), {x, 50}));
+      x += 92;
+    }
+    editor->idle();
+  }
   std::vector<CMyBmpCtrl*> knobs;
+};
+
+struct TextPanel : DemoEditor {
+  TextPanel() {
+    DocumentVisualFactory& factory = *GetDocumentVisualFactory();
+    const auto place = [&](CVisualOb* visual, Rect rect) { effect_test::PlaceOnPanel(*editor, *visual, rect); };
+    place(factory.CreateValueLabel(Slider(ovdemo::kRelease)), {20, 16, 100, 34});
+    place(factory.CreateValueLabel(Slider(ovdemo::kVolume)), {110, 16, 190, 34});
+    int x = 200;
+    for (feature_text::TextVariable& text : texts) {
+      auto* label = new CMyTextLabel2;
+      label->FindControl("Text")->Attach(&text);
+      place(label, {x, 12, x + 90, 38});
+      x += 100;
+    }
+    effect_test::AddEditor(*editor, Slider(ovdemo::kCutoff), {20, 48});
+    effect_test::AddEditor(*editor, Slider(ovdemo::kResonance), {150, 48});
+    effect_test::AddEditor(*editor, *effect_test::ModuleOf(*editor, "Oscillator")->GetPlug("Waveform"), {20, 80});
+    place(factory.CreateTextButton(Slider(ovdemo::kRelease), "Hold"), {20, 112, 90, 130});
+    place(factory.CreateTextButton(Slider(ovdemo::kVolume), "Mute"), {110, 112, 180, 130});
+    editor->idle();
+  }
+  feature_text::TextVariable texts[2] = {feature_text::TextVariable("Lead"), feature_text::TextVariable("Bass")};
 };
 
 void FullRepaint(benchmark::State& state) {
   KnobEditor knobs;
-  for (auto _ : state) {
-    platform::ui::Screen& screen = knobs.Screen();
-    screen.InvalidateArea(screen.Root(), platform::gfx::Region(Rect{0, 0, 400, 150}));
-    screen.PaintAll();
-  }
+  for (auto _ : state) knobs.FullRepaint();
+}
+
+void TextPanelRepaint(benchmark::State& state) {
+  TextPanel panel;
+  for (auto _ : state) panel.FullRepaint();
 }
 
 // Down and up again by a pixel, a step each time: the knob turns and is drawn again.
@@ -75,6 +115,7 @@ void DragStep(benchmark::State& state) {
 }
 
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextPanelRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

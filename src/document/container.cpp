@@ -239,7 +239,12 @@ void CContainer::AddInnerVisuals(CVisualOb& frame) {
 }
 
 void CContainer::BuildVisual(ModuleFrame& frame) {
-  CUG_with_patches::BuildVisual(frame);
+  // Only a container whose programs a "Patch Select" chooses shows the program box.
+  if (HasPatchSelectChild()) {
+    CUG_with_patches::BuildVisual(frame);
+  } else {
+    CUG::BuildVisual(frame);
+  }
   if (ControlsOnModule()) AddInnerVisuals(frame.AsVisual());
   Notify(notify_code::kContainerOption, &m_plugsHidden);
 }

@@ -62,7 +62,8 @@ class CContainer : public CUG_with_patches {
   // The controls, when the option of the frame's view kind is on ("Controls on Panel" for 128,
   // "Controls on Module" for 256).
   void AddInnerVisuals(CVisualOb& frame) override;
-  // The module's box, then the controls with "Controls on Module".
+  // The module's box (with the program box when a "Patch Select" is among the children), then the
+  // controls with "Controls on Module".
   void BuildVisual(ModuleFrame& frame) override;
   void Open() override;
   Rect GetViewRect(int viewKind) const override;

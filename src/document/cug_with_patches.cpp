@@ -35,6 +35,11 @@ void CUG_with_patches::OnMenuCommand(int viewKind, int commandId) {
   }
 }
 
+void CUG_with_patches::BuildVisual(ModuleFrame& frame) {
+  CUG::BuildVisual(frame);
+  frame.AddProgramBox(*this);
+}
+
 CVisualOb* CUG_with_patches::CreatePatchSelDecorator(CVisualOb* decorated) {
   DocumentVisualFactory* const visuals = GetDocumentVisualFactory();
   return visuals != nullptr ? visuals->CreatePatchSelDecorator(*this, decorated) : decorated;

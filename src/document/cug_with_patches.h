@@ -22,6 +22,8 @@ class CUG_with_patches : public CUG {
   // 34909 and 34910 load and save a bank file, 34911 and 34912 a program file, each through the
   // file chooser; others go to the module.
   void OnMenuCommand(int viewKind, int commandId) override;
+  // The module's box, then its program box.
+  void BuildVisual(ModuleFrame& frame) override;
 
   // ---- The program operations of a derived class. "program" true means the current program,
   // false the whole bank.

@@ -7,6 +7,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class generic_control;
 
@@ -103,6 +104,17 @@ struct FeatureInfo {
   int flags = 0;  // plug flags of the feature plug
 
   bool HasControl() const { return control != nullptr; }
+
+  // A feature that a control of the object stands for.
+  static FeatureInfo OfControl(std::string name, int dataType, generic_control& control, bool relay, std::string text = {}) {
+    FeatureInfo info;
+    info.name = std::move(name);
+    info.dataType = dataType;
+    info.text = std::move(text);
+    info.control = &control;
+    info.relay = relay;
+    return info;
+  }
 };
 
 class has_features {

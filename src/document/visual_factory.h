@@ -9,6 +9,7 @@ class CContainer;
 class CLine2;
 class CPlug2;
 class CUG;
+class CUG_with_patches;
 class CVisualOb;    // the visual base of the panel framework
 class ContextMenu;  // a popup menu being built
 class Notifiable;
@@ -42,6 +43,9 @@ class ModuleFrame {
   virtual Notifiable& AddTitleLabel(CUG& module, const ModuleTitleStyle& style) = 0;
   // Takes the child.
   virtual void AddChild(CVisualOb* child) = 0;
+  // Adds the module's program box: its program number and name, its program menu and "EDIT",
+  // which opens its panel.
+  virtual void AddProgramBox(CUG_with_patches& module) = 0;
 
  protected:
   ~ModuleFrame() = default;

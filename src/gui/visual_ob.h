@@ -28,6 +28,7 @@ class SkinInfo;
 class generic_parameter;
 
 namespace visual_flags {
+inline constexpr std::uint32_t kButtonFace = 0x2;  // a module box fills its area
 inline constexpr std::uint32_t kCentreInCell = 0x4;
 inline constexpr std::uint32_t kOpen = 0x8;
 inline constexpr std::uint32_t kFillCellWidth = 0x10;

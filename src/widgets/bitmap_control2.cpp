@@ -29,11 +29,7 @@ CMyBmpCtrl2::~CMyBmpCtrl2() { EndPress(); }
 // ---- Features
 
 bool CMyBmpCtrl2::Describe(FeatureInfo& info, const char* name, int dataType, generic_control& control, bool relay) {
-  info = FeatureInfo{};
-  info.name = name;
-  info.dataType = dataType;
-  info.control = &control;
-  info.relay = relay;
+  info = FeatureInfo::OfControl(name, dataType, control, relay);
   return true;
 }
 

@@ -9,8 +9,10 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "skins/font_cache.h"
 #include "skins/skin_info.h"
 #include "skins/skin_manager.h"
+#include "widgets/text_label.h"
 
 using platform::gfx::ClampToInt32;
 namespace ui = platform::ui;
@@ -19,12 +21,10 @@ namespace {
 
 constexpr std::uint32_t kChildStyle = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_CLIPSIBLINGS;
 
-const SkinInfo& SkinOf(CVisualOb& visual) {
-  const SkinInfo* skin = visual.GetSkin();
-  return skin != nullptr ? *skin : SkinManager::BuiltInSkin();
+const FontCache& EditFont(CVisualOb& visual) {
+  const SkinInfo& skin = SkinOrBuiltIn(visual);
+  return skin.Manager().GetFontCache(skin.FindFont(kEditFontCategory));
 }
-
-platform::gfx::Size EditCharSize(CVisualOb& visual) { return SkinOf(visual).FindFont(kEditFontCategory).GetCharSize(); }
 
 // The control's window at the rect in the window of the nearest window object above; false when
 // it has one already or there is none above.
@@ -38,31 +38,27 @@ bool CreateInOwner(Control& control, std::uint32_t style, const Rect& rect, int 
 
 int ValueOf(const generic_parameter& parameter) { return platform::os::ParseInt(parameter.GetValueText(), 10); }
 
+std::string HintOf(const ParamWatcher& watcher) {
+  return watcher.GetParameter() != nullptr ? watcher.GetParameter()->GetHint() : std::string();
+}
+
 }  // namespace
 
-// ---- CMyCombobox
+// ---- ListField
 
-CMyCombobox::CMyCombobox(const Rect& rect) {
+ListField::ListField(const Rect& rect) {
   SetFlag(visual_flags::kFillCellWidth | visual_flags::kCanTakeFocus, true);
-  CMyCombobox::SetRect(rect);
+  ListField::SetRect(rect);
 }
 
-CMyCombobox::~CMyCombobox() {
-  // Its creator may have made it a listener of the parameter too.
-  if (generic_parameter* parameter = GetParameter()) {
-    while (parameter->HasListener(this)) parameter->RemoveListener(this);
-  }
-  if (ui::IsWindow(this)) DestroyWindow();
-}
-
-Rect CMyCombobox::WithList(const Rect& field) const {
+Rect ListField::WithList(const Rect& field) const {
   // The lines lie below the field as the window draws it, whatever the visual's height.
   const std::int64_t bottom = m_listLines > 0 ? std::int64_t{field.top} + FieldHeight() + ui::MenuHeightFor(m_listLines)
                                               : std::int64_t{field.bottom} + kListHeight;
   return {field.left, field.top, field.right, ClampToInt32(bottom)};
 }
 
-void CMyCombobox::FillList(const std::string& list) {
+void ListField::FillList(const std::string& list) {
   ResetContent();
   it_enum_list items(list);
   for (items.First(); !items.IsDone() && GetCount() < kMaxItems; items.Next()) {
@@ -71,7 +67,7 @@ void CMyCombobox::FillList(const std::string& list) {
   }
 }
 
-void CMyCombobox::SelectValue(int value) {
+void ListField::SelectValue(int value) {
   for (int i = 0; i < GetCount(); ++i) {
     if (GetItemData(i) == value) {
       SetCurSel(i);
@@ -81,11 +77,56 @@ void CMyCombobox::SelectValue(int value) {
   SetCurSel(0);
 }
 
-void CMyCombobox::Open() {
+void ListField::CreateField(const FontCache& font) {
   // The font first: the field's height follows it.
-  SetFont(SkinOf(*this).GetFont(kEditFontCategory), false);
+  SetFont(font.GetFont(), false);
   CreateInOwner(*this, kChildStyle | ui::WS_VSCROLL | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST, WithList(GetRectInWindow()),
                 kControlId);
+}
+
+void ListField::SetRect(const Rect& rect) {
+  CVisualOb::SetRect(rect);
+  if (!HasWindow()) return;
+  MoveWithList(WithList(GetRectInWindow()));
+  InvalidateRect(nullptr);
+}
+
+Point ListField::SizeIn(const FontCache& font) const {
+  const platform::gfx::Size c = font.GetCharSize();
+  const int edge = ui::GetSystemMetrics(ui::SM_CYEDGE);
+  return {ClampToInt32(std::int64_t{m_widthInChars} * c.cx), ClampToInt32(std::int64_t{c.cy} + 4 * edge)};
+}
+
+void ListField::OnLButtonDown(unsigned flags, Point point) {
+  RelayToTip(ui::ToolTip::Relay::buttonDown);
+  SetFocus();
+  ComboBox::OnLButtonDown(flags, point);
+  NotifyClicked();
+}
+
+void ListField::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
+  if (HandleNavigationKey(ch) != 0) ComboBox::OnChar(ch, repeat, flags);
+}
+
+bool ListField::OnReflectedCommand(int code) {
+  if (code != ui::CBN_SELCHANGE) return false;
+  if (GetCurSel() != ui::CB_ERR) OnChosen(static_cast<int>(GetItemData(GetCurSel())));
+  return true;
+}
+
+// ---- CMyCombobox
+
+CMyCombobox::~CMyCombobox() {
+  // Its creator may have made it a listener of the parameter too.
+  if (generic_parameter* parameter = GetParameter()) {
+    while (parameter->HasListener(this)) parameter->RemoveListener(this);
+  }
+}
+
+std::string CMyCombobox::GetToolTipText() { return HintOf(*this); }
+
+void CMyCombobox::Open() {
+  CreateField(EditFont(*this));
   if (generic_parameter* parameter = GetParameter()) {
     FillList(parameter->GetEnumList());
     SelectValue(ValueOf(*parameter));
@@ -95,18 +136,7 @@ void CMyCombobox::Open() {
   EnableTips();
 }
 
-void CMyCombobox::SetRect(const Rect& rect) {
-  CVisualOb::SetRect(rect);
-  if (!HasWindow()) return;
-  MoveWithList(WithList(GetRectInWindow()));
-  InvalidateRect(nullptr);
-}
-
-Point CMyCombobox::GetPreferredSize() {
-  const platform::gfx::Size c = EditCharSize(*this);
-  const int edge = ui::GetSystemMetrics(ui::SM_CYEDGE);
-  return {ClampToInt32(std::int64_t{m_widthInChars} * c.cx), ClampToInt32(std::int64_t{c.cy} + 4 * edge)};
-}
+Point CMyCombobox::GetPreferredSize() { return SizeIn(EditFont(*this)); }
 
 void CMyCombobox::OnValueChanged() {
   if (generic_parameter* parameter = GetParameter()) SelectValue(ValueOf(*parameter));
@@ -120,21 +150,72 @@ void CMyCombobox::OnListChanged() {
   SelectValue(selected);
 }
 
-void CMyCombobox::OnLButtonDown(unsigned flags, Point point) {
+void CMyCombobox::OnChosen(int value) {
+  if (generic_parameter* parameter = GetParameter()) parameter->SetValueText(std::to_string(value));
+}
+
+// ---- EditField
+
+void EditField::CommitText() {
+  m_changed = false;
+  const std::string& text = GetWindowText();
+  Commit(text.substr(0, std::min(text.size(), kMaxCommit)));
+}
+
+bool EditField::CreateField(const FontCache& font) {
+  const std::uint32_t style = kChildStyle | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_AUTOHSCROLL |
+                              (HasFlag(visual_flags::kReadOnly) ? ui::ES_READONLY : 0);
+  if (!CreateInOwner(*this, style, GetRectInWindow(), kControlId)) return false;
+  // Its border lies outside the visual's rect.
+  CWndOb::SetRect(GetRect());
+  SetFont(font.GetFont());
+  SetMargins(1, 1);
+  return true;
+}
+
+Point EditField::SizeIn(const FontCache& font, int automaticChars) const {
+  const platform::gfx::Size c = font.GetCharSize();
+  const int chars = m_widthInChars >= 0 ? m_widthInChars : automaticChars;
+  return {ClampToInt32(std::int64_t{chars} * c.cx + 2), c.cy};
+}
+
+void EditField::ShowText(const std::string& text) {
+  if (ui::IsWindow(this)) SetWindowText(text);
+  m_changed = false;
+}
+
+void EditField::OnLButtonDown(unsigned flags, Point point) {
   RelayToTip(ui::ToolTip::Relay::buttonDown);
-  SetFocus();
-  ComboBox::OnLButtonDown(flags, point);
+  const bool focused = ui::GetFocus() == this;
+  Edit::OnLButtonDown(flags, point);
+  // The press that brings the focus keeps all selected, so that typing replaces the value.
+  if (!focused && ui::GetFocus() == this) SetSel(0, -1);
   NotifyClicked();
 }
 
-void CMyCombobox::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
-  if (HandleNavigationKey(ch) != 0) ComboBox::OnChar(ch, repeat, flags);
+void EditField::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
+  if (HandleNavigationKey(ch) == 0) return;
+  Edit::OnChar(ch, repeat, flags);
+  // A read-only field sends nothing back.
+  if (!IsReadOnly()) m_changed = true;
 }
 
-bool CMyCombobox::OnReflectedCommand(int code) {
-  if (code != ui::CBN_SELCHANGE) return false;
-  generic_parameter* parameter = GetParameter();
-  if (parameter != nullptr && GetCurSel() != ui::CB_ERR) parameter->SetValueText(std::to_string(GetItemData(GetCurSel())));
+void EditField::OnSetFocus(ui::Window* old) {
+  TakeFocus();
+  Edit::OnSetFocus(old);
+  SetSel(0, -1);
+}
+
+void EditField::OnKillFocus(ui::Window* next) {
+  Edit::OnKillFocus(next);
+  // The visual that took the focus already holds it.
+  if (FocusObject == this) LoseFocus();
+  if (m_changed) CommitText();
+}
+
+bool EditField::OnReflectedCommand(int code) {
+  if (code != ui::EN_CHANGE) return false;
+  m_changed = true;
   return true;
 }
 
@@ -149,47 +230,24 @@ CMyEdit::CMyEdit(const Rect& rect, int style) : m_kind(style) {
   CVisualOb::SetRect(rect);
 }
 
-CMyEdit::~CMyEdit() {
-  if (ui::IsWindow(this)) DestroyWindow();
-}
+std::string CMyEdit::GetToolTipText() { return HintOf(*this); }
 
-void CMyEdit::CommitText() {
-  m_changed = false;
-  generic_parameter* parameter = GetParameter();
-  if (parameter == nullptr) return;
-  const std::string& text = GetWindowText();
-  parameter->SetValueText(text.substr(0, std::min(text.size(), kMaxCommit)));
+void CMyEdit::Commit(const std::string& text) {
+  if (generic_parameter* parameter = GetParameter()) parameter->SetValueText(text);
 }
 
 void CMyEdit::Open() {
-  const std::uint32_t style = kChildStyle | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_AUTOHSCROLL |
-                              (HasFlag(visual_flags::kReadOnly) ? ui::ES_READONLY : 0);
-  if (CreateInOwner(*this, style, GetRectInWindow(), kControlId)) {
-    // Its border lies outside the visual's rect.
-    CWndOb::SetRect(GetRect());
-    SetFont(SkinOf(*this).GetFont(kEditFontCategory));
-    SetMargins(1, 1);
-  }
+  CreateField(EditFont(*this));
   CWndOb::Open();
   OnEditableChanged();
-  if (generic_parameter* parameter = GetParameter()) {
-    SetWindowText(parameter->GetValueText());
-    m_changed = false;
-  }
+  if (generic_parameter* parameter = GetParameter()) ShowText(parameter->GetValueText());
   EnableTips();
 }
 
-Point CMyEdit::GetPreferredSize() {
-  const platform::gfx::Size c = EditCharSize(*this);
-  const int chars = m_widthInChars >= 0 ? m_widthInChars : m_kind == PT_TEXT ? 6 : 4;
-  return {ClampToInt32(std::int64_t{chars} * c.cx + 2), c.cy};
-}
+Point CMyEdit::GetPreferredSize() { return SizeIn(EditFont(*this), m_kind == PT_TEXT ? 6 : 4); }
 
 void CMyEdit::OnValueChanged() {
-  generic_parameter* parameter = GetParameter();
-  if (parameter == nullptr) return;
-  if (ui::IsWindow(this)) SetWindowText(parameter->GetValueText());
-  m_changed = false;
+  if (generic_parameter* parameter = GetParameter()) ShowText(parameter->GetValueText());
 }
 
 void CMyEdit::OnEditableChanged() {
@@ -204,41 +262,6 @@ void CMyEdit::SetParameter(generic_parameter* parameter) {
   if (parameter != nullptr) SetFlag(visual_flags::kHasToolTip, true);
   ParamWatcher::SetParameter(parameter);
   if (parameter != nullptr) m_kind = parameter->GetDataType();
-}
-
-void CMyEdit::OnLButtonDown(unsigned flags, Point point) {
-  RelayToTip(ui::ToolTip::Relay::buttonDown);
-  const bool focused = ui::GetFocus() == this;
-  Edit::OnLButtonDown(flags, point);
-  // The press that brings the focus keeps all selected, so that typing replaces the value.
-  if (!focused && ui::GetFocus() == this) SetSel(0, -1);
-  NotifyClicked();
-}
-
-void CMyEdit::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
-  if (HandleNavigationKey(ch) == 0) return;
-  Edit::OnChar(ch, repeat, flags);
-  // A read-only field sends nothing back.
-  if (!IsReadOnly()) m_changed = true;
-}
-
-void CMyEdit::OnSetFocus(ui::Window* old) {
-  TakeFocus();
-  Edit::OnSetFocus(old);
-  SetSel(0, -1);
-}
-
-void CMyEdit::OnKillFocus(ui::Window* next) {
-  Edit::OnKillFocus(next);
-  // The visual that took the focus already holds it.
-  if (FocusObject == this) LoseFocus();
-  if (m_changed) CommitText();
-}
-
-bool CMyEdit::OnReflectedCommand(int code) {
-  if (code != ui::EN_CHANGE) return false;
-  m_changed = true;
-  return true;
 }
 
 // ---- CMySliderCtrl
@@ -299,7 +322,7 @@ void CMySpinButtonCtrl::Open() {
 }
 
 Point CMySpinButtonCtrl::GetPreferredSize() {
-  const platform::gfx::Size c = EditCharSize(*this);
+  const platform::gfx::Size c = EditFont(*this).GetCharSize();
   return {std::max(c.cx, 18), std::max(c.cy, 20)};
 }
 

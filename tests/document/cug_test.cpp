@@ -375,6 +375,7 @@ class FakeFrame : public ModuleFrame {
     return label;
   }
   void AddChild(CVisualOb*) override { added.push_back("child"); }
+  void AddProgramBox(CUG_with_patches&) override { added.push_back("program box"); }
 
   std::vector<std::string> added;
   ModuleTitleStyle style;

@@ -70,6 +70,16 @@ class Sized : public Leaf {
   Point preferred;
 };
 
+// The first child of the class (top layer first); null when none.
+template <class Child>
+Child* FirstChildOf(CVisualOb& parent) {
+  std::unique_ptr<VisualObIterator> it = parent.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (auto* child = dynamic_cast<Child*>(it->CurrentItem())) return child;
+  }
+  return nullptr;
+}
+
 // A window object on a child window of the screen's root, its rect the window's.
 class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
  public:

@@ -26,7 +26,7 @@ class TestParameter : public generic_parameter {
   int GetDataType() const override { return type; }
   std::string GetEnumList() const override { return list; }
   std::string GetHint() const override { return hint; }
-  std::string GetFileExtension() const override { return {}; }
+  std::string GetFileExtension() const override { return extension; }
   bool IsFileName() const override { return fileName; }
 
   int type;
@@ -34,6 +34,7 @@ class TestParameter : public generic_parameter {
   std::string value;
   std::string name;
   std::string hint;
+  std::string extension;
   int sets = 0;
   bool perProgram = false;
   bool editable = true;

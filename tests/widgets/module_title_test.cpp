@@ -139,6 +139,7 @@ class CaptionFrame : public ModuleFrame {
     return *caption;
   }
   void AddChild(CVisualOb* child) override { delete child; }
+  void AddProgramBox(CUG_with_patches&) override {}
   std::unique_ptr<CUGWndTitle> caption;
 };
 

@@ -61,10 +61,7 @@ class ParamControlsTest : public BitmapFixture {
   }
   template <class Control>
   static Control& Part(CVisualOb& group) {
-    std::unique_ptr<VisualObIterator> it = group.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) {
-      if (auto* part = dynamic_cast<Control*>(it->CurrentItem())) return *part;
-    }
+    if (auto* part = gui_test::FirstChildOf<Control>(group)) return *part;
     throw std::logic_error("no such part");
   }
   // The combo box's list dropped by a click, the item chosen, the choice delivered.

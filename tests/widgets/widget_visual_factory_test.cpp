@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
+#include "document/param_msg_map.h"
+#include "gui/gui_fixtures.h"
+#include "gui/layout_groups.h"
 #include "platform/gfx/colour.h"
 #include "support/test_parameter.h"
 #include "widgets/bitmap_fixture.h"
+#include "widgets/buttons.h"
+#include "widgets/feature_text.h"
+#include "widgets/param_controls.h"
 #include "widgets/text_label.h"
 
 namespace widgets_test {
@@ -27,9 +34,74 @@ class WidgetVisualFactoryTest : public BitmapFixture {
     window.AddChild(made, false);
     return *static_cast<CMyBmpCtrl*>(made);
   }
+  // The group's part of the class; throws when it has none.
+  template <class Part>
+  static Part& PartOf(CVisualOb& group) {
+    if (auto* part = gui_test::FirstChildOf<Part>(group)) return *part;
+    throw std::logic_error("no such part");
+  }
   WidgetVisualFactory factory;
   TestParameter flag{PT_BOOL, "", "0"};
 };
+
+constexpr VisualObFlags kEditorFlags = visual_flags::kFillCellWidth | visual_flags::kTemporary;
+
+TEST_F(WidgetVisualFactoryTest, AFileNamesFieldHasABrowseButtonBesideIt) {
+  TestParameter file{PT_TEXT, "", "loop.wav"};
+  file.extension = "sf2";
+  const std::unique_ptr<CVisualOb> alone(factory.CreateEditBox(file, false));
+  EXPECT_NE(dynamic_cast<CMyEdit*>(alone.get()), nullptr);
+
+  const std::unique_ptr<CVisualOb> group(factory.CreateEditBox(file, true));
+  ASSERT_NE(dynamic_cast<CGroup*>(group.get()), nullptr);
+  EXPECT_EQ(group->GetFlags() & kEditorFlags, kEditorFlags);
+  group->SetRect({0, 0, 300, 40});
+  auto& field = PartOf<CMyEdit>(*group);
+  auto& browse = PartOf<CMyBrowseButton>(*group);
+  EXPECT_LT(field.GetRect().left, browse.GetRect().left) << "side by side, the field first";
+  EXPECT_EQ(field.GetTabOrder(), 1);
+  EXPECT_EQ(field.GetFlags() & kEditorFlags, kEditorFlags);
+  EXPECT_EQ(field.GetParameter(), &file);
+  EXPECT_EQ(browse.GetTabOrder(), 2);
+  EXPECT_EQ(browse.GetParameter(), &file);
+  EXPECT_EQ(browse.GetExtension(), "sf2");
+}
+
+TEST_F(WidgetVisualFactoryTest, AKnobEditorShowsTheValueOfARowItOwns) {
+  SetDocumentVisualFactory(&factory);
+  TestParameter value{kHostedPluginValue, "", "0.25"};
+  std::unique_ptr<CVisualOb> group(factory.CreateKnobEditor(value));
+  ASSERT_NE(dynamic_cast<CGroup*>(group.get()), nullptr);
+  EXPECT_EQ(group->GetFlags() & kEditorFlags, kEditorFlags);
+  group->SetRect({0, 0, 200, 60});
+  auto& knob = PartOf<CMyBmpCtrl>(*group);
+  auto& label = PartOf<CMyTextLabel>(*group);
+  EXPECT_LT(knob.GetRect().left, label.GetRect().left);
+  EXPECT_EQ(knob.GetTabOrder(), 1);
+  EXPECT_TRUE(knob.HasFlag(visual_flags::kTemporary));
+  EXPECT_EQ(label.GetText(), "0.25");
+  auto* row = dynamic_cast<ParamMsgMap*>(label.GetParameter());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetTarget(), &value);
+  value.SetValueText("0.5");
+  EXPECT_EQ(label.GetText(), "0.5");
+  group.reset();  // the row goes after the label that watched it
+  value.SetValueText("0.75");
+  SetDocumentVisualFactory(nullptr);
+}
+
+TEST_F(WidgetVisualFactoryTest, AListEntryTakesTheListAndTheStyleItIsGiven) {
+  feature_text::ListVariable list(2);
+  list.SetExtraData("Off,On,Auto");
+  feature_text::ListVariable style(4);
+  const std::unique_ptr<CVisualOb> made(factory.CreateListEntry(list, style));
+  auto* entry = dynamic_cast<CMyListEntry*>(made.get());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetValue(), 2);
+  EXPECT_EQ(entry->GetStyle(), 4);
+  list.SetValue(0);
+  EXPECT_EQ(entry->GetValue(), 0);
+}
 
 TEST_F(WidgetVisualFactoryTest, AToggleButtonFlipsItsParameterAtEachPress) {
   CMyBmpCtrl& toggle = Add(factory.CreateToggleButton(flag, "button_sm"), {10, 10, 20, 20});

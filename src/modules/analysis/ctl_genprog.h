@@ -39,8 +39,12 @@ class Ctl_GenProg : public Ctl_SelfDrawing {
   void Refresh() override;
   Point GetPreferredSize() const override { return {128, 100}; }
 
-  // Draws the display mode into the client area (0, 0) to size with the skin's "tty" font.
-  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) const;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
+  void OnLButtonDown(platform::ui::Window&, unsigned, Point point) override { OnLButtonDown(point); }
+
+  // Draws the display mode into the client area (0, 0) to size, its texts in the skin's "tty"
+  // font; without a skin, no texts.
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* skin) const;
   // A click left of the labels selects the band under it, on "<NEXT>" the next display mode;
   // every click repaints.
   void OnLButtonDown(Point point);

@@ -1,11 +1,15 @@
 // The "GenProg" panel's paint: the picture of the display mode, then the caption and labels.
 #include "modules/analysis/ctl_genprog.h"
 #include "modules/analysis/genprog_paint.h"
-#include "modules/analysis/panel_area.h"
+#include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
 #include "skins/skin_text_style.h"
 
-void Ctl_GenProg::Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) const {
+void Ctl_GenProg::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {
+  Paint(dc, ClientSizeOf(window), SkinOf(window));
+}
+
+void Ctl_GenProg::Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* skin) const {
   if (size.x <= 0 || size.y <= 0) return;
   PanelArea area(dc, size);
   area.UsePen(platform::gfx::Rgb(255, 255, 255));
@@ -30,7 +34,8 @@ void Ctl_GenProg::Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin)
       PaintGenProgError(dc, spectra_, selected_band_);
       break;
   }
-  SkinTextStyle style(skin, dc, "tty", -1);
+  if (skin == nullptr) return;
+  SkinTextStyle style(*skin, dc, "tty", -1);
   dc.TextOut(50, 2, caption);
   dc.TextOut(kLabelX, kStopY, "<STOP>");
   dc.TextOut(kLabelX, kNextY, "<NEXT>");

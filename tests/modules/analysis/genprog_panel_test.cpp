@@ -144,7 +144,7 @@ std::shared_ptr<Bitmap> Painted(const Ctl_GenProg& panel, Point size, Point bitm
   auto canvas = Bitmap::Create(bitmap.x, bitmap.y);
   Dc dc;
   dc.SelectObject(canvas);
-  panel.Paint(dc, size, SkinManager::BuiltInSkin());
+  panel.Paint(dc, size, &SkinManager::BuiltInSkin());
   return canvas;
 }
 
@@ -286,7 +286,7 @@ TEST(GenProgPaint, StaysWithinItsAreaAtAnySize) {
   dc.SelectObject(canvas);
   dc.IntersectClipRect(10, 10, 50, 50);
   const platform::gfx::Region before = dc.GetClipRegion();
-  patch.panel.Paint(dc, {128, 100}, SkinManager::BuiltInSkin());
+  patch.panel.Paint(dc, {128, 100}, &SkinManager::BuiltInSkin());
   EXPECT_EQ(dc.GetClipRegion().Rects(), before.Rects());
 }
 

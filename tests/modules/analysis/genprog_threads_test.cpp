@@ -27,7 +27,7 @@ TEST(GenProgThreads, TheEngineRecordsWhileThePanelPaintsAndScores) {
   const GenProgSpectra& spectra = rig.panel->GetSpectra();
   for (long pass = 0; pass < 1000000 && spectra.clone_recordings.load() < 3; ++pass) {
     rig.RunRefreshes();
-    rig.panel->Paint(dc, {128, 100}, skin);
+    rig.panel->Paint(dc, {128, 100}, &skin);
     rig.panel->OnLButtonDown({95, 50});  // the next mode
   }
   playing = false;

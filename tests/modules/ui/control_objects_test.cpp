@@ -1,4 +1,4 @@
-// The panel's control objects: the class each type makes, the plugs each image module gets from
+// The panel's control objects: the class each type makes, the plugs each widget module gets from
 // its widget, those a newer widget adds at the upgrade, the widget sharing the plugs' values, the
 // panel rectangle, the control group owning its children, a paged group giving an image back to
 // the panel, and the archive forms from hand-written bytes.
@@ -22,7 +22,9 @@
 #include "registry/class_record_catalogue.h"
 #include "registry/module_registry.h"
 #include "support/stored_and_read.h"
+#include "skins/skin_info.h"
 #include "widgets/bitmap_control2.h"
+#include "widgets/feature_text.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST(ControlObjectTest, EachTypeMakesItsClassAndEveryRecordIsRegistered) {
   }
 }
 
-TEST(ControlObjectTest, EachImageModuleHasOnePlugPerFeatureOfItsWidget) {
+TEST(ControlObjectTest, EachWidgetModuleHasOnePlugPerFeatureOfItsWidget) {
   const struct {
     const char* type;
     std::vector<PlugKind> plugs;
@@ -94,6 +96,8 @@ TEST(ControlObjectTest, EachImageModuleHasOnePlugPerFeatureOfItsWidget) {
        {{"Animation Position", 6}, {"Position X", 6}, {"Position Y", 6}, {"Filename", 1}, {"Mouse Down", 4}}},
       {"Tinted Image",
        {{"Animation Position", 6}, {"Filename", 1}, {"Hue", 6}, {"Saturation", 6}, {"Brightness", 6}, {"Mouse Down", 4}}},
+      {"Text Entry2", {{"Text", 1}, {"Style", 0}, {"Mode", 0}}},
+      {"List Entry2", {{"List", 0}, {"Style", 0}}},
   };
   const DocumentVersionScope scope(kNow);
   for (const auto& c : cases) {
@@ -201,6 +205,28 @@ TEST(ControlObjectTest, TheWidgetAndThePlugsMoveTogetherAfterAReload) {
   EXPECT_EQ(info.dataType, feature_type::kText);
   EXPECT_EQ(info.feature, nullptr);
   EXPECT_FALSE(image->GetFeature(4, info));
+}
+
+TEST(ControlObjectTest, ATextEntrysLabelTakesItsStyleAndModeFromThePlugs) {
+  std::unique_ptr<control_ob> entry = Make("Text Entry2");
+  ASSERT_NE(entry, nullptr);
+  // The lists the widget offers are the plugs' values' lists.
+  const auto items = [&](const char* plug) {
+    auto* feature = dynamic_cast<const CPlugFeature3*>(entry->GetPlug(plug));
+    auto* list = feature != nullptr ? dynamic_cast<variable<short, ExtraData_enum>*>(feature->GetValueHolder()) : nullptr;
+    return list != nullptr ? list->GetExtraData().list : "no list";
+  };
+  EXPECT_EQ(items("Style"), kFontCategoryList);
+  EXPECT_EQ(items("Mode"), "Normal,Read-Only");
+  gui_test::Group parent;
+  entry->AddInnerVisuals(parent);
+  ASSERT_EQ(parent.children.size(), 1u);
+  auto& label = dynamic_cast<CMyTextLabel2&>(*parent.children.front());
+  entry->GetPlug("Style")->SetValueText("2");
+  EXPECT_EQ(label.GetStyle(), 2);
+  EXPECT_FALSE(label.IsReadOnlyMode());
+  entry->GetPlug("Mode")->SetValueText("1");
+  EXPECT_TRUE(label.IsReadOnlyMode());
 }
 
 TEST(ControlObjectTest, TheSamePanelRectangleTellsNothing) {

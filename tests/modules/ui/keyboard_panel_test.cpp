@@ -79,7 +79,14 @@ class KeyboardPanel {
 
   Ctl_Keyboard2& Keyboard() { return *patch_.panel; }
   // The container and the keyboard in it go; the engine stays.
-  void DropContainer() { patch_.container.reset(); }
+  void DropContainer() {
+    patch_.Forget(Keyboard());
+    patch_.container.reset();
+  }
+  void DeleteKeyboard() {
+    patch_.Forget(Keyboard());
+    Keyboard().Delete();
+  }
   platform::ui::HeadlessScreen& Screen() { return screen->screen; }
   // The notices that reached the engine half, as the notes it sent: (3, note) on, (4, note) off.
   Notices Sent() {
@@ -234,7 +241,7 @@ TEST(KeyboardPanel, OnThePanelItsWindowTakesTheKeysOfItsOwnTreeAndItsBoxKeepsThe
   EXPECT_EQ(CVisualOb::KeyGrabObject, boxed.Window());
   EXPECT_TRUE(boxed.box->HasFlag(visual_flags::kThickBorder));
   EXPECT_EQ(boxed.box->GetRect(), (Rect{10, 20, 310, 60}));
-  EXPECT_EQ(boxed.Window()->GetRectInWindow(), (Rect{10, 20, 307, 57}));
+  EXPECT_EQ(boxed.Window()->GetRectInWindow(), (Rect{10, 32, 307, 57})) << "below the caption";
   gui_test::Group elsewhere;  // another editor's tree
   elsewhere.KeyDown('W', 1, 0);
   boxed.panel.KeyDown('Q', 1, 0);
@@ -250,12 +257,13 @@ TEST(KeyboardPanel, DeletedWhileItsPanelIsOpenItEndsTheHeldNoteAndTakesItsWindow
     KeyboardPanel panel;
     panel.screen.reset();
     BoxedPanel boxed(panel.Keyboard());
-    boxed.screen.Move(5, 15);
+    const Rect keys = boxed.Window()->GetRectInWindow();
+    boxed.screen.Move(keys.left + 5, keys.top + 15);  // on the lowest key
     boxed.screen.Press();
     if (withContainer) {
       panel.DropContainer();
     } else {
-      panel.Keyboard().Delete();
+      panel.DeleteKeyboard();
     }
     EXPECT_EQ(boxed.Window(), nullptr);
     EXPECT_EQ(CVisualOb::KeyGrabObject, nullptr);

@@ -56,6 +56,9 @@ struct PanelPatch {
     return BuildEngine<Engine>(*panel);
   }
 
+  // A panel the test deletes itself: the patch no longer lets it go at the end.
+  void Forget(const Panel& gone) { std::erase(built_, &gone); }
+
   void Set(const char* plug, const std::string& text) { panel->GetPlug(plug)->SetValueText(text); }
 
   // The refresh requests the engine made so far, each run as the window thread runs it.

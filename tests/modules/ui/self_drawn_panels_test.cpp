@@ -179,6 +179,7 @@ class GroupFrame : public ModuleFrame {
     return caption;
   }
   void AddChild(CVisualOb* child) override { group.AddChild(child, false); }
+  void AddProgramBox(CUG_with_patches&) override {}
 
   struct Caption : Notifiable {
     void OnNotify(Notifier*, int, void*) override {}
@@ -219,12 +220,12 @@ TEST_F(SelfDrawnPanelTest, OnThePanelEachSitsInItsBoxAtItsRectangle) {
   {
     BoxedPanel scope(*patch.panel);
     EXPECT_EQ(scope.box->GetRect(), (Rect{10, 20, 60, 70})) << "flag 0x20: at least the rectangle";
-    EXPECT_EQ(scope.Window()->GetRectInWindow(), (Rect{10, 20, 57, 67}));
+    EXPECT_EQ(scope.Window()->GetRectInWindow(), (Rect{10, 32, 57, 67})) << "below the caption";
     BoxedPanel terminal(tty);
-    EXPECT_EQ(terminal.box->GetRect(), (Rect{150, 10, 351, 111})) << "its preferred size";
-    EXPECT_EQ(terminal.Window()->GetRectInWindow(), (Rect{150, 10, 350, 110}));
+    EXPECT_EQ(terminal.box->GetRect(), (Rect{150, 10, 351, 123})) << "its preferred size under the caption";
+    EXPECT_EQ(terminal.Window()->GetRectInWindow(), (Rect{150, 22, 350, 122}));
     patch.panel->SetViewRect(view_kind::kPanel, {30, 20, 80, 70});
-    EXPECT_EQ(scope.Window()->GetRectInWindow(), (Rect{30, 20, 77, 67})) << "the window moves with the box";
+    EXPECT_EQ(scope.Window()->GetRectInWindow(), (Rect{30, 32, 77, 67})) << "the window moves with the box";
     scope.box->Close();
     EXPECT_EQ(scope.Window(), nullptr);
     scope.box->Open();

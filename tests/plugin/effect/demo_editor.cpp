@@ -66,14 +66,18 @@ CUG* ModuleOf(ov_vst_editor& editor, const char* title) {
 
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) { return dynamic_cast<Ctl_Slider*>(ModuleOf(editor, title)); }
 
+CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect) {
+  editor.GetView().GetContent()->AddChild(&visual, true);
+  visual.SetRect(rect);
+  visual.Open();
+  return visual;
+}
+
 namespace {
 
 // On top of the panel's visuals, open, at its preferred size (known once it is open).
-CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, Point topLeft) {
-  CVisualOb& panel = *editor.GetView().GetContent();
-  panel.AddChild(&visual, true);
-  visual.SetRect({topLeft.x, topLeft.y, topLeft.x + 1, topLeft.y + 1});
-  visual.Open();
+CVisualOb& PlaceAtPreferredSize(ov_vst_editor& editor, CVisualOb& visual, Point topLeft) {
+  PlaceOnPanel(editor, visual, Rect{topLeft.x, topLeft.y, topLeft.x + 1, topLeft.y + 1});
   const Point size = visual.GetPreferredSize();
   visual.SetRect({topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y});
   return visual;
@@ -83,12 +87,12 @@ CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, Point topLeft)
 
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft) {
   auto* knob = new CMyBmpCtrl("knob_med", new control_mapper_bmc_param(&slider));
-  PlaceOnPanel(editor, *knob, topLeft);
+  PlaceAtPreferredSize(editor, *knob, topLeft);
   return *knob;
 }
 
 CVisualOb& AddEditor(ov_vst_editor& editor, generic_parameter& parameter, Point topLeft) {
-  return PlaceOnPanel(editor, *parameter.CreateEditor(), topLeft);
+  return PlaceAtPreferredSize(editor, *parameter.CreateEditor(), topLeft);
 }
 
 Point BelowCentre(CMyBmpCtrl& knob) {

@@ -50,6 +50,8 @@ inline constexpr int kKnobFrameSide = 48;
 // The main container's module (slider) of that title in the editor's document; null when none.
 CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
+// The visual (given to the panel) on top of the panel's visuals at the rect, open.
+CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect);
 // A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.
 CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft);
 // The editor the parameter makes of itself, open on the editor's panel at the point.

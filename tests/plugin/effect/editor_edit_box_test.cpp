@@ -20,7 +20,7 @@ using EditorEditBoxTest = DemoEditorTest;
 TEST_F(EditorEditBoxTest, TypedValueHostValueAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
   ov_vst_editor& editor = demo.Editor();
-  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(editor, *cutoff, {24, 40}));
+  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(editor, *cutoff, {24, 48}));
   ASSERT_NE(field, nullptr) << "a double's editor is a field";
   demo.Dispatch(effEditIdle);
   EXPECT_EQ(field->GetWindowText(), "8.00");

@@ -39,7 +39,7 @@ using EditorKnobTest = DemoEditorTest;
 TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
   ov_vst_editor& editor = demo.Editor();
-  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 10});
+  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 46});
   demo.Dispatch(effEditIdle);
   ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's knob_med";
   EXPECT_EQ(knob.GetDrawOffset(), 47 * kKnobFrameSide) << "0.75 of 63 frames, rounded";

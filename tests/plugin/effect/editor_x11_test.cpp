@@ -41,7 +41,7 @@ TEST(EditorX11Test, AKnobDraggedThroughXTestSetsTheParameterAndShowsAsHeadless) 
   ov_vst_editor& editor = demo.Editor();
   Ctl_Slider* cutoff = SliderOf(editor, "Cutoff");
   ASSERT_NE(cutoff, nullptr);
-  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 10});
+  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 46});
   Settle(demo);
 
   // The parent sits at the root's origin, the editor at the parent's.

@@ -93,12 +93,12 @@ TEST(KeyboardScopeThreadsTest, TheEditorPlaysAKeyboardAndPaintsAScopeWhileTheHos
   bool keyShown = false;
   for (int round = 0; round < 60; ++round) {
     const Point key{kKeyboardRect.left + 5 + round % 25 * 10, kKeyboardRect.top + 30};
-    effect.Pointer().Move(key);
-    effect.Pointer().Button(true);
+    effect.Input().Move(key);
+    effect.Input().Button(true);
     effect.Dispatch(effEditIdle);
     keyShown = keyShown || effect.Editor().GetScreen()->Buffer()->Pixel(key.x, key.y) == 0xFF0000;
-    effect.Pointer().Move({key.x + 10, key.y});
-    effect.Pointer().Button(false);
+    effect.Input().Move({key.x + 10, key.y});
+    effect.Input().Button(false);
     effect.Dispatch(effEditIdle);
   }
   done = true;
