@@ -92,12 +92,6 @@ class TestWindow : public platform::ui::Window, public WithChildren<CWndOb> {
   platform::ui::Window* root = nullptr;
 };
 
-// The window colour under everything: the paint tile keeps what the tile before it left.
-class Background : public CPaintObject {
- public:
-  void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
-};
-
 // A test window that passes the mouse and keys on to its visuals as the editor's view does.
 class RelayingWindow : public TestWindow {
  public:

@@ -29,7 +29,11 @@ class SkinnedWindow : public gui_test::RelayingWindow {
   int viewType = 0;
 };
 
-using gui_test::Background;
+// The window colour under everything: the paint tile keeps what the tile before it left.
+class Background : public CPaintObject {
+ public:
+  void Draw(platform::gfx::Dc& dc) override { FillWindowBackground(dc); }
+};
 
 // The value as an ideal parameter keeps it: stored and shown again.
 class EchoMapper : public control_mapper_bmc {

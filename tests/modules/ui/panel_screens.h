@@ -13,7 +13,10 @@
 #include "gui/gui_fixtures.h"
 #include "gui/owner_drawn.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/dc.h"
 #include "platform/ui/headless.h"
+#include "skins/anim_bitmap.h"
+#include "skins/skin_info.h"
 #include "skins/skin_manager.h"
 #include "widgets/widget_visual_factory.h"
 
@@ -24,6 +27,30 @@ class SkinnedPanel : public gui_test::RelayingWindow {
   SkinInfo* GetSkin() override { return skinned ? &SkinManager::BuiltInSkin() : nullptr; }
   int GetViewType() const override { return 128; }
   bool skinned = true;
+};
+
+// The skin's panel background tiled under everything, as the editor's panel has it; the window
+// colour without one.
+class SkinBackground : public CPaintObject {
+ public:
+  void Draw(platform::gfx::Dc& dc) override {
+    SkinInfo* skin = GetSkin();
+    const std::shared_ptr<CAnimBitmap> image = skin != nullptr ? skin->GetImage("background", 0) : nullptr;
+    const std::shared_ptr<platform::gfx::Bitmap> tile = image != nullptr ? image->GetGdiBitmap() : nullptr;
+    if (tile == nullptr || tile->Width() <= 0 || tile->Height() <= 0) {
+      FillWindowBackground(dc);
+      return;
+    }
+    platform::gfx::Dc memory;
+    memory.SelectObject(tile);
+    const Rect area = GetClientArea();
+    for (std::int64_t y = area.top; y < area.bottom; y += tile->Height()) {
+      for (std::int64_t x = area.left; x < area.right; x += tile->Width()) {
+        dc.BitBlt(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), tile->Width(), tile->Height(), memory, 0, 0);
+      }
+    }
+    memory.SelectObject(std::shared_ptr<platform::gfx::Bitmap>());
+  }
 };
 
 struct OwnerDrawnScreen {
@@ -96,7 +123,7 @@ struct BoxedPanel {
       panel.AddChild(made, false);
       if (box == nullptr) box = made;
     }
-    panel.Add<gui_test::Background>({0, 0, size.x, size.y});
+    panel.Add<SkinBackground>({0, 0, size.x, size.y});
     panel.Open();
     screen.Pump();
   }

@@ -113,18 +113,20 @@ TEST(SliderPanel, ShowReadoutOffHidesTheReadoutAndAMissingPlugShowsIt) {
 }
 
 TEST(SliderPanel, GoldenOfTheAppearances) {
+  // Appearances 0 to 9, each at its value 1 to 10 of 0..10.
+  const Point places[] = {{8, 8},    {70, 8},   {140, 8},  {280, 8},  {8, 160},
+                          {70, 160}, {140, 160}, {210, 160}, {280, 160}, {340, 160}};
   PanelPatch<Ctl_Slider> patch("Slider");
   std::vector<CDocOb*> sliders;
   for (int appearance = 0; appearance <= 9; ++appearance) {
     Ctl_Slider& slider = appearance == 0 ? *patch.panel : patch.Add("Slider");
     slider.GetPlug("Appearance")->SetValueText(std::to_string(appearance));
-    slider.SetPatchFloatValue(-1, appearance * 1.0 + 1.0);
-    const int column = appearance % 5;
-    const int row = appearance / 5;
-    slider.SetViewRect(view_kind::kPanel, {8 + column * 78, 8 + row * 120, 8 + column * 78 + 70, 8 + row * 120 + 110});
+    slider.SetPatchFloatValue(-1, appearance + 1.0);
+    const Point at = places[appearance];
+    slider.SetViewRect(view_kind::kPanel, {at.x, at.y, at.x + 10, at.y + 10});
     sliders.push_back(&slider);
   }
-  BoxedPanel boxed(sliders, {400, 250});
+  BoxedPanel boxed(sliders, {400, 230});
   EXPECT_TRUE(gfx_test::MatchesGolden(boxed.Shot(), "panel_slider_appearances"));
 }
 
@@ -315,6 +317,9 @@ TEST(MeterPanelsOnAPanel, FollowTheirRunningEngineAtEachRefresh) {
   MeterPanel& volts = patch.Add("Volt Meter");
   volts.GetPlug("Mode")->SetValueText("1");
   patch.bench.FeedConstant(patch.BuildEngine<ug_volt_meter>(volts), "Signal in", 0.5f);  // the mean square 0.25
+  patch.panel->SetName("Lamp");
+  peak.SetName("Peak");
+  volts.SetName("Volts");
   patch.panel->SetViewRect(view_kind::kPanel, {8, 8, 40, 40});
   peak.SetViewRect(view_kind::kPanel, {60, 8, 100, 120});
   volts.SetViewRect(view_kind::kPanel, {120, 8, 220, 40});
