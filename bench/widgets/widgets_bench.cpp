@@ -1,7 +1,7 @@
-// The editor's widgets, microseconds: full repaints of the demo's 400 x 150 editor with a knob of
-// the default skin on each of its four host parameters, and with a panel of text controls (two
-// value labels, two feature labels, two fields, a drop-down list and two text buttons); one step
-// of a knob's drag with the repaint it causes.
+// The editor's widgets, microseconds: full repaints of the demo's 400 x 260 editor with its four
+// knobs and readouts, scope and meter, and with a panel of text controls on top (two value
+// labels, two feature labels, two fields, a drop-down list and two text buttons); one step of a
+// knob's drag with the repaint it causes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,7 +43,7 @@ struct DemoEditor {
     Screen().MouseMove({platform::ui::kHeadlessOrigin.x + at.x, platform::ui::kHeadlessOrigin.y + at.y});
   }
   void FullRepaint() {
-    Screen().InvalidateArea(Screen().Root(), platform::gfx::Region(Rect{0, 0, 400, 150}));
+    Screen().InvalidateArea(Screen().Root(), platform::gfx::Region(Rect{0, 0, 400, 260}));
     Screen().PaintAll();
   }
 
@@ -54,10 +54,8 @@ struct DemoEditor {
 
 struct KnobEditor : DemoEditor {
   KnobEditor() {
-    int x = 20;
     for (const char* title : {ovdemo::kCutoff, ovdemo::kResonance, ovdemo::kRelease, ovdemo::kVolume}) {
-      knobs.push_back(&effect_test::AddKnob(*editor, Slider(title), {x, 50}));
-      x += 92;
+      knobs.push_back(&effect_test::KnobOf(*editor, Slider(title)));
     }
     editor->idle();
   }

@@ -24,7 +24,8 @@ param_info* OvVst::HostParameter(VstInt32 index) const {
 
 void OvVst::setParameter(VstInt32 index, float value) {
   param_info* entry = HostParameter(index);
-  if (entry == nullptr || std::isnan(value)) return;
+  // A parameter that only shows the patch keeps the patch's value, which getParameter answers.
+  if (entry == nullptr || !entry->TakesHostValues() || std::isnan(value)) return;
   value = std::clamp(value, 0.0f, 1.0f);
   if (value == entry->GetCachedValue()) return;
   entry->SetCachedValue(value);

@@ -15,6 +15,7 @@ void param_info::Init(AudioEffect& effect, generic_parameter& parameter, int ind
   effect_ = &effect;
   index_ = index;
   parameter_ = &parameter;
+  takes_host_values_ = !parameter.IsOutput() && parameter.CanBeAutomated();
   parameter.AddListener(this);
   SetCachedValue(parameter.GetValueNormalised());
 }

@@ -20,6 +20,9 @@ class param_info : public Notifiable {
   // Window thread: watches the parameter for the host's parameter index and caches its
   // normalised value.
   void Init(AudioEffect& effect, generic_parameter& parameter, int index);
+  // Any thread: false for a parameter that only shows the patch (an output, or one the host
+  // cannot automate), whose value the host cannot set.
+  bool TakesHostValues() const { return takes_host_values_; }
 
   // Code 8: the parameter goes; code 31: its value changed. A changed value is sent to the host
   // (setParameterAutomated) when the parameter is an output (a meter), or when the change came
@@ -51,4 +54,5 @@ class param_info : public Notifiable {
   AudioEffect* effect_ = nullptr;
   std::atomic<bool> changed_{false};
   bool setting_from_host_ = false;
+  bool takes_host_values_ = false;  // fixed at Init
 };

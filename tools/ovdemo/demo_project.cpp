@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kIdText = "OvDm";
 constexpr int kEditorWidth = 400;
-constexpr int kEditorHeight = 150;
+constexpr int kEditorHeight = 260;
 
 // Slider settings in volts, per program.
 struct Preset {
@@ -88,6 +88,16 @@ Ctl_Slider& AddSlider(CContainer& main, CPlug2& input, const char* title, double
   return slider;
 }
 
+// A panel that shows a signal: connected first, then titled (a meter takes the name of what it
+// is connected to).
+void AddDisplay(CContainer& main, const char* typeName, const char* input, CPlug2& signal, const char* title,
+                const Rect& place) {
+  auto& display = Add<CUG>(main, typeName);
+  Connect(signal, PlugOf(display, input));
+  display.SetName(title);
+  display.SetViewRect(view_kind::kPanel, place);
+}
+
 // A titled frame on the panel around the controls of one part of the synth.
 void AddPanelGroup(CContainer& main, const char* title, const Rect& place) {
   std::unique_ptr<CDocOb> group = CDocOb::CreateByName("Panel Group");
@@ -125,6 +135,10 @@ void BuildSynth(CContainer& main) {
   AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, {106, 30, 186, 130});
   AddSlider(main, PlugOf(envelope, "Release"), kRelease, 0.0, 10.0, &Preset::release, {214, 30, 294, 130});
   AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, {302, 30, 382, 130});
+
+  // What the synth plays, below the groups.
+  AddDisplay(main, "Scope", "Signal A", PlugOf(vca, "Output"), kWave, {8, 150, 356, 252});
+  AddDisplay(main, "Peak Meter", "Signal in", PlugOf(vca, "Output"), kLevel, {364, 150, 392, 252});
 }
 
 }  // namespace

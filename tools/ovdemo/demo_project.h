@@ -1,5 +1,5 @@
 // The demo project: a polyphonic synth built in code through the document classes, with
-// sliders as its host parameters and a few programs. The packaging tool embeds the written
+// knobs as its host parameters, a scope and an output meter, and a few programs. The packaging tool embeds the written
 // project in the demo plug-in.
 #pragma once
 
@@ -14,6 +14,9 @@ inline constexpr const char* kCutoff = "Cutoff";
 inline constexpr const char* kResonance = "Resonance";
 inline constexpr const char* kRelease = "Release";
 inline constexpr const char* kVolume = "Volume";
+// The scope and the output meter on the output, which the host sees after the sliders.
+inline constexpr const char* kWave = "Wave";
+inline constexpr const char* kLevel = "Level";
 
 // Gives the document its settings and a new root: the root holds the container "Main", the
 // patch the plug-in runs. std::logic_error when a module type or a connection is missing.

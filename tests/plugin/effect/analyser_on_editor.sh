@@ -15,20 +15,11 @@ printf '%s\n' "$output"
 [[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
 [[ $output =~ ^editor\ 200x100,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
 pngtopnm "$scratch/second.png" >"$scratch/second.ppm"
-python3 - "$scratch/second.ppm" <<'PY'
+python3 - "$scratch/second.ppm" "$(dirname "$0")/../../support" <<'PY'
 import math, sys
-data = open(sys.argv[1], 'rb').read()
-fields, at = [], 0
-while len(fields) < 4:  # P6, width, height, maximum
-    while data[at:at + 1].isspace(): at += 1
-    start = at
-    while not data[at:at + 1].isspace(): at += 1
-    fields.append(data[start:at])
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
-def pixel(x, y):
-    i = 3 * (y * width + x)
-    return pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]
+sys.path.insert(0, sys.argv[2])
+import ppm_pixels
+width, height, pixel = ppm_pixels.read(sys.argv[1])
 # The analyser's window: the black area of the editor.
 black = [(x, y) for y in range(height) for x in range(width) if pixel(x, y) == 0]
 left, top = min(x for x, _ in black), min(y for _, y in black)

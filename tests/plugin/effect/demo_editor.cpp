@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 
 #include "app/doc_base.h"
 #include "document/container.h"
@@ -12,6 +14,7 @@
 #include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
 #include "widgets/bitmap_control.h"
+#include "widgets/param_controls.h"
 
 namespace effect_test {
 namespace {
@@ -85,10 +88,39 @@ CVisualOb& PlaceAtPreferredSize(ov_vst_editor& editor, CVisualOb& visual, Point 
 
 }  // namespace
 
-CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft) {
-  auto* knob = new CMyBmpCtrl("knob_med", new control_mapper_bmc_param(&slider));
-  PlaceAtPreferredSize(editor, *knob, topLeft);
-  return *knob;
+namespace {
+
+// The first visual below that the test accepts.
+CVisualOb* FindBelow(CVisualOb& visual, const std::function<bool(CVisualOb&)>& wanted) {
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (wanted(*it->CurrentItem())) return it->CurrentItem();
+    if (CVisualOb* found = FindBelow(*it->CurrentItem(), wanted)) return found;
+  }
+  return nullptr;
+}
+
+template <class Widget>
+Widget& WidgetOf(ov_vst_editor& editor, const std::function<bool(Widget&)>& wanted) {
+  CVisualOb* found = FindBelow(*editor.GetView().GetContent(), [&](CVisualOb& visual) {
+    auto* widget = dynamic_cast<Widget*>(&visual);
+    return widget != nullptr && wanted(*widget);
+  });
+  if (found == nullptr) throw std::logic_error("the editor's panel lacks the slider's widget");
+  return dynamic_cast<Widget&>(*found);
+}
+
+}  // namespace
+
+CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider) {
+  return WidgetOf<CMyBmpCtrl>(editor, [&](CMyBmpCtrl& knob) {
+    auto* mapper = dynamic_cast<control_mapper_bmc_param*>(&knob.GetMapper());
+    return mapper != nullptr && mapper->GetParameter() == &slider;
+  });
+}
+
+CMyEdit& ReadoutOf(ov_vst_editor& editor, Ctl_Slider& slider) {
+  return WidgetOf<CMyEdit>(editor, [&](CMyEdit& readout) { return readout.GetParameter() == &slider; });
 }
 
 CVisualOb& AddEditor(ov_vst_editor& editor, generic_parameter& parameter, Point topLeft) {

@@ -1,7 +1,7 @@
 // The demo effect made in the program, as a host makes it (its project is the ".dat" beside the
-// program), with the automation the host got counted; its editor's panel takes knobs of the
-// default skin bound to the host parameters, and the parameters' own editors, which the tests
-// drag, click and type into inside the host's idle calls.
+// program), with the automation the host got counted; its editor's panel shows the sliders'
+// knobs and readouts, and takes the parameters' own editors too, which the tests drag, click and
+// type into inside the host's idle calls.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "support/no_display.h"
 
 class CMyBmpCtrl;
+class CMyEdit;
 class CUG;
 class CVisualOb;
 class Ctl_Slider;
@@ -52,8 +53,10 @@ CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
 // The visual (given to the panel) on top of the panel's visuals at the rect, open.
 CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect);
-// A "knob_med" on a parameter mapper of the slider, open on the editor's panel at the point.
-CMyBmpCtrl& AddKnob(ov_vst_editor& editor, Ctl_Slider& slider, Point topLeft);
+// The slider's own knob and readout in its box on the editor's panel; std::logic_error when
+// the panel has none.
+CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider);
+CMyEdit& ReadoutOf(ov_vst_editor& editor, Ctl_Slider& slider);
 // The editor the parameter makes of itself, open on the editor's panel at the point.
 CVisualOb& AddEditor(ov_vst_editor& editor, generic_parameter& parameter, Point topLeft);
 // Where the drags start: the knob's centre column, 5 pixels below its centre (editor coordinates).

@@ -20,7 +20,7 @@ TEST_F(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadPumpsTh
 TEST_F(EditorAllocationTest, ProcessingAllocatesNothingWhileAnotherThreadDragsAKnob) {
   Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
   ASSERT_NE(cutoff, nullptr);
-  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 46});
+  CMyBmpCtrl& knob = KnobOf(demo.Editor(), *cutoff);
   const Point start = BelowCentre(knob);
   ExpectNoAllocationsWhile([&] {
     demo.DragDown(start, 20);

@@ -1,7 +1,7 @@
-// The edit box that the demo's "Cutoff" makes as its own editor, placed on the real editor's
-// panel of the effect made in the program: a value typed and left with Tab sets the host
-// parameter, tells the host and reaches the engine; the host's value and a program change show
-// in the field at the next idle.
+// The readout under the demo's "Cutoff" knob on the real editor's panel of the effect made in
+// the program: a value typed and left with Tab sets the host parameter, tells the host, turns
+// the knob and reaches the engine; the host's value and a program change show in the field at
+// the next idle.
 #include <gtest/gtest.h>
 
 #include "modules/ui/ctl_slider.h"
@@ -10,6 +10,7 @@
 #include "plugin/effect/demo_editor_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/golden.h"
+#include "widgets/bitmap_control.h"
 #include "widgets/param_controls.h"
 
 namespace effect_test {
@@ -20,8 +21,7 @@ using EditorEditBoxTest = DemoEditorTest;
 TEST_F(EditorEditBoxTest, TypedValueHostValueAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
   ov_vst_editor& editor = demo.Editor();
-  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(editor, *cutoff, {24, 48}));
-  ASSERT_NE(field, nullptr) << "a double's editor is a field";
+  CMyEdit* field = &ReadoutOf(editor, *cutoff);
   demo.Dispatch(effEditIdle);
   EXPECT_EQ(field->GetWindowText(), "8.00");
 
@@ -35,6 +35,7 @@ TEST_F(EditorEditBoxTest, TypedValueHostValueAndProgramChangeThroughTheRealEdito
   EXPECT_EQ(demo.Display(0), "7.500");
   EXPECT_EQ(field->GetWindowText(), "7.50");
   EXPECT_GT(DemoEffect::Automations(0), automatedBefore);
+  EXPECT_EQ(KnobOf(editor, *cutoff).GetDrawOffset(), 43 * kKnobFrameSide) << "0.6875 of 63 frames, rounded";
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_edit_box"));
   demo.Run(1);
   auto* engine = dynamic_cast<ug_slider*>(cutoff->GetEngineObject());

@@ -1,7 +1,7 @@
-// A knob of the default skin on the demo's "Cutoff", placed on the real editor's panel of the
-// effect made in the program: a drag sets the host parameter, tells the host and reaches the
-// engine; the host's value and a program change move the knob at the next idle, drawn in that
-// same idle call.
+// The knob and readout of the demo's "Cutoff" on the real editor's panel of the effect made in
+// the program: a drag sets the host parameter, tells the host and reaches the engine; the host's
+// value, a program change from the host and one from MIDI move the knob and its readout at the
+// next idle, drawn in that same idle call.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +10,11 @@
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
 #include "plugin/effect/demo_editor_fixture.h"
+#include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "support/golden.h"
 #include "widgets/bitmap_control.h"
+#include "widgets/param_controls.h"
 
 namespace effect_test {
 namespace {
@@ -39,10 +41,13 @@ using EditorKnobTest = DemoEditorTest;
 TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   AEffect* e = demo.Record();
   ov_vst_editor& editor = demo.Editor();
-  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 46});
+  CMyBmpCtrl& knob = KnobOf(editor, *cutoff);
+  CMyEdit& readout = ReadoutOf(editor, *cutoff);
   demo.Dispatch(effEditIdle);
-  ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's knob_med";
+  ASSERT_EQ(knob.GetImageName(), "knob_med");
+  ASSERT_NE(knob.GetImage(), nullptr) << "the default skin's";
   EXPECT_EQ(knob.GetDrawOffset(), 47 * kKnobFrameSide) << "0.75 of 63 frames, rounded";
+  EXPECT_EQ(readout.GetWindowText(), "8.00");
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_start"));
 
   const int automatedBefore = DemoEffect::Automations(0);
@@ -54,6 +59,7 @@ TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   auto* engine = dynamic_cast<ug_slider*>(cutoff->GetEngineObject());
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->GetValueText(), "5.600");
+  EXPECT_EQ(readout.GetWindowText(), "5.60");
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_dragged"));
 
   e->setParameter(e, 0, 0.25f);
@@ -66,8 +72,26 @@ TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   demo.Dispatch(effSetProgram, 2);  // "Resonant Pluck": 6.5 V of 2 .. 10
   demo.Dispatch(effEditIdle);
   EXPECT_EQ(knob.GetDrawOffset(), 35 * kKnobFrameSide);
+  EXPECT_EQ(readout.GetWindowText(), "6.50");
   EXPECT_TRUE(PaintedInFull(editor));
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_program"));
+}
+
+TEST_F(EditorKnobTest, AMidiProgramChangeMovesTheKnobAndItsReadoutAtTheNextIdle) {
+  ov_vst_editor& editor = demo.Editor();
+  CMyBmpCtrl& knob = KnobOf(editor, *cutoff);
+  CMyEdit& readout = ReadoutOf(editor, *cutoff);
+  demo.Dispatch(effEditIdle);
+  EXPECT_EQ(knob.GetDrawOffset(), 47 * kKnobFrameSide);
+  EXPECT_EQ(readout.GetWindowText(), "8.00");
+
+  MidiEventsRecord change({Midi(0, 0xC0, 2, 0)});  // "Resonant Pluck"
+  demo.SendEvents(*change.Record());
+  demo.Run(2);
+  demo.Dispatch(effEditIdle);
+  EXPECT_EQ(knob.GetDrawOffset(), 35 * kKnobFrameSide);
+  EXPECT_EQ(readout.GetWindowText(), "6.50");
+  EXPECT_TRUE(PaintedInFull(editor));
 }
 
 }  // namespace

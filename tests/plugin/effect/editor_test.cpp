@@ -97,14 +97,15 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
   EXPECT_EQ(calls, 0);
 }
 
-// The demo's panel: the skin's background, the two titled groups; its About item only with an
-// About text, showing that text in the About box.
+// The demo's panel: the skin's background, the two titled groups with their knobs and readouts,
+// the scope and the output meter below; its About item only with an About text, showing that
+// text in the About box.
 TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   ovdemo::BuildDemoProject(document);
   ASSERT_TRUE(editor->open(reinterpret_cast<void*>(1)));
   editor->idle();
   const platform::gfx::Bitmap& buffer = *editor->GetScreen()->Buffer();
-  EXPECT_EQ((std::pair{buffer.Width(), buffer.Height()}), (std::pair{400, 150}));
+  EXPECT_EQ((std::pair{buffer.Width(), buffer.Height()}), (std::pair{400, 260}));
   EXPECT_EQ(buffer.Pixel(100, 15), platform::gfx::PixelOf(platform::gfx::Rgb(150, 160, 172))) << "the Filter group's top edge";
   EXPECT_TRUE(gfx_test::MatchesGolden(buffer, "demo_panel"));
 

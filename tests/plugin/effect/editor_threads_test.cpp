@@ -123,7 +123,7 @@ void HostSetsCutoff(DemoEffect& demo, float value) {
 
 // A knob dragged on "Cutoff"; afterwards the host's value shows at the next idle.
 TEST_F(EditorWhileTheAudioRunsAndTheHostSetsCutoff, AKnobIsDragged) {
-  CMyBmpCtrl& knob = AddKnob(demo.Editor(), *cutoff, {20, 46});
+  CMyBmpCtrl& knob = KnobOf(demo.Editor(), *cutoff);
   const Point start = BelowCentre(knob);
   RunWithAudioAndHost(demo, [&] {
     for (int round = 0; round < 5; ++round) {
@@ -141,8 +141,8 @@ TEST_F(EditorWhileTheAudioRunsAndTheHostSetsCutoff, AFieldAndAListCommit) {
   CUG* oscillator = ModuleOf(demo.Editor(), "Oscillator");
   ASSERT_TRUE(oscillator != nullptr && oscillator->GetPlug("Waveform") != nullptr);
   CPlug2& waveform = *oscillator->GetPlug("Waveform");
-  auto* field = dynamic_cast<CMyEdit*>(&AddEditor(demo.Editor(), *cutoff, {24, 48}));
-  auto* list = dynamic_cast<CMyCombobox*>(&AddEditor(demo.Editor(), waveform, {24, 70}));
+  CMyEdit* field = &ReadoutOf(demo.Editor(), *cutoff);
+  auto* list = dynamic_cast<CMyCombobox*>(&AddEditor(demo.Editor(), waveform, {24, 112}));
   ASSERT_TRUE(field != nullptr && list != nullptr);
   demo.Dispatch(effEditIdle);
   const Rect f = field->GetRectInWindow();

@@ -20,7 +20,7 @@ namespace effect_test {
 namespace {
 
 constexpr int kWidth = 400;  // the demo's editor
-constexpr int kHeight = 150;
+constexpr int kHeight = 260;
 
 // Idles until the server has answered, a few times over.
 void Settle(DemoEffect& demo, int rounds = 5) {
@@ -41,7 +41,7 @@ TEST(EditorX11Test, AKnobDraggedThroughXTestSetsTheParameterAndShowsAsHeadless) 
   ov_vst_editor& editor = demo.Editor();
   Ctl_Slider* cutoff = SliderOf(editor, "Cutoff");
   ASSERT_NE(cutoff, nullptr);
-  CMyBmpCtrl& knob = AddKnob(editor, *cutoff, {20, 46});
+  CMyBmpCtrl& knob = KnobOf(editor, *cutoff);
   Settle(demo);
 
   // The parent sits at the root's origin, the editor at the parent's.

@@ -202,6 +202,23 @@ TEST(EffectTest, ParameterCallsOutsideTheRangeAnswerNothing) {
   EXPECT_EQ(host.dispatch(effCanBeAutomated, 0), 1);
 }
 
+TEST(EffectTest, AParameterThatOnlyShowsThePatchKeepsItsValueAgainstTheHost) {
+  auto project = SliderProject();
+  project->Add("Scope").SetName("View");         // cannot be automated
+  project->Add("Peak Meter").SetName("Meter");   // an output, after the inputs
+  PluginCopy plugin("Shown", project->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  ASSERT_EQ(host.effect()->numParams, 4);
+  ASSERT_EQ(host.Text(effGetParamName, 1), "View");
+  ASSERT_EQ(host.Text(effGetParamName, 3), "Meter");
+  for (VstInt32 index : {0, 1, 3}) host.setParameter(index, 0.4f);
+  EXPECT_EQ(host.getParameter(0), 0.4f) << "a slider takes it";
+  EXPECT_EQ(host.getParameter(1), 0.0f);
+  EXPECT_EQ(host.getParameter(3), 0.0f);
+  EXPECT_EQ(host.dispatch(effCanBeAutomated, 1), 0);
+}
+
 TEST(EffectTest, CanDoFollowsThePatch) {
   struct Case {
     const char* what;

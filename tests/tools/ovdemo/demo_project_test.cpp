@@ -80,7 +80,7 @@ class DemoProjectTest : public ::testing::Test {
   std::unique_ptr<ug_base> engine;  // destroyed before the master
 };
 
-TEST_F(DemoProjectTest, ReadsBackAsASynthWithSliderParameters) {
+TEST_F(DemoProjectTest, ReadsBackAsASynthWithItsAutomatedParameters) {
   EXPECT_EQ(document.GetIdText(), "OvDm");
   EXPECT_EQ(document.GetPluginFlags(), COrvantaDocBase::kFlagSynth | COrvantaDocBase::kFlagStereoPairs);
   EXPECT_EQ(main->GetName(), "Main");
@@ -91,7 +91,9 @@ TEST_F(DemoProjectTest, ReadsBackAsASynthWithSliderParameters) {
   for (const generic_parameter* parameter : main->CollectParameters()) {
     if (parameter->CanBeAutomated()) names.push_back(parameter->GetName());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{ovdemo::kCutoff, ovdemo::kRelease, ovdemo::kResonance, ovdemo::kVolume}));
+  EXPECT_EQ(names, (std::vector<std::string>{ovdemo::kCutoff, ovdemo::kRelease, ovdemo::kResonance, ovdemo::kVolume,
+                                             ovdemo::kLevel}))
+      << "the sliders, then the output meter";
   EXPECT_FALSE(main->GetPatchName(0).empty());
 }
 

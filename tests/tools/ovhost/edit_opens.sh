@@ -11,5 +11,5 @@ output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$1" edit "$2" -o "$scratch/shot
 printf '%s\n' "$output"
 [[ $output =~ ^editor\ [0-9]+x[0-9]+,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
 [[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
-[[ $output =~ ^editor\ 400x150, ]]
+[[ $output =~ ^editor\ 400x260, ]]
 cmp <(pngtopnm "$scratch/shot.png") <(pngtopnm "$3")
