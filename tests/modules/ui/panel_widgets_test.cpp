@@ -23,6 +23,7 @@
 #include "support/golden.h"
 #include "widgets/bitmap_control.h"
 #include "widgets/buttons.h"
+#include "widgets/ctl_wnd.h"
 #include "widgets/param_controls.h"
 #include "widgets/text_label.h"
 
@@ -391,6 +392,49 @@ TEST(TextEntryPanel, AFileNameGetsABrowseButtonBesideItsEditBox) {
     EXPECT_EQ(browse->GetExtension(), "mid");
     EXPECT_EQ(browse->CVisualOb::GetParent(), edit->CVisualOb::GetParent()) << "side by side in one grid";
     EXPECT_GE(browse->GetRect().left, edit->GetRect().right);
+  }
+}
+
+// ---- Deletion
+
+// By an edit the module leaves its container before it goes; by an undo it goes with the
+// container that the snapshot replaces. Its box and widgets go with it, a press going on.
+TEST(PanelWidgetsDeleted, AModuleDeletedWhileItsPanelIsOpenTakesItsWidgetsWithIt) {
+  const struct {
+    const char* type;
+    const char* appearance;  // null: none to set
+  } cases[] = {
+      {"Slider", "3"},          {"Slider", "0"},      {"List Entry", "0"}, {"List Entry", "1"},
+      {"List Entry", "5"},      {"Peak Meter", nullptr}, {"Volt Meter", nullptr}, {"Text Entry", nullptr},
+  };
+  for (const bool withContainer : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.type) + (c.appearance != nullptr ? std::string(" ") + c.appearance : "") +
+                   (withContainer ? ", the container goes" : ", deleted"));
+      PanelPatch<CControl> patch(c.type);
+      if (c.appearance != nullptr) patch.Set("Appearance", c.appearance);
+      if (std::string(c.type) == "List Entry") {
+        ASSERT_NE(patch.panel->GetPlug("Choice")->ConnectTo(AddListInputs(*patch.container).GetPlug("Wave")), nullptr);
+      } else if (std::string(c.type) == "Text Entry") {
+        CUG& player = AddDocumentModule<CUG>(*patch.container, "MIDI Player");
+        ASSERT_NE(patch.panel->GetPlug("Text Out")->ConnectTo(player.GetPlug("File Name")), nullptr);
+      }
+      BoxedPanel boxed(*patch.panel);
+      const Rect r = boxed.box->GetRectInWindow();
+      boxed.screen.Move(static_cast<std::int32_t>(r.left + r.Width() / 2), static_cast<std::int32_t>(r.bottom - 8));
+      boxed.screen.Press();
+      boxed.screen.Pump();
+      if (withContainer) {
+        patch.container.reset();
+      } else {
+        patch.panel->Delete();
+      }
+      EXPECT_EQ(FindBelow<Ctl_Wnd>(boxed.panel), nullptr);
+      EXPECT_EQ(FindBelow<CMyTextLabel>(boxed.panel), nullptr);
+      boxed.screen.Move(static_cast<std::int32_t>(r.left + r.Width() / 2), static_cast<std::int32_t>(r.bottom + 20));
+      boxed.screen.Release();
+      boxed.Shot();
+    }
   }
 }
 
