@@ -90,7 +90,11 @@ CVisualOb& PlaceAtPreferredSize(ov_vst_editor& editor, CVisualOb& visual, Point 
 
 namespace {
 
-// The first visual below that the test accepts.
+bool MapsParameter(CMyBmpCtrl& control, const generic_parameter& parameter) {
+  auto* watcher = dynamic_cast<ParamWatcher*>(&control.GetMapper());
+  return watcher != nullptr && watcher->GetParameter() == &parameter;
+}
+
 CVisualOb* FindBelow(CVisualOb& visual, const std::function<bool(CVisualOb&)>& wanted) {
   std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
   for (it->First(); !it->IsDone(); it->Next()) {
@@ -102,22 +106,27 @@ CVisualOb* FindBelow(CVisualOb& visual, const std::function<bool(CVisualOb&)>& w
 
 template <class Widget>
 Widget& WidgetOf(ov_vst_editor& editor, const std::function<bool(Widget&)>& wanted) {
-  CVisualOb* found = FindBelow(*editor.GetView().GetContent(), [&](CVisualOb& visual) {
+  CVisualOb* found = FindOnPanel(editor, [&](CVisualOb& visual) {
     auto* widget = dynamic_cast<Widget*>(&visual);
     return widget != nullptr && wanted(*widget);
   });
-  if (found == nullptr) throw std::logic_error("the editor's panel lacks the slider's widget");
+  if (found == nullptr) throw std::logic_error("the editor's panel lacks the widget");
   return dynamic_cast<Widget&>(*found);
 }
 
 }  // namespace
 
-CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider) {
-  return WidgetOf<CMyBmpCtrl>(editor, [&](CMyBmpCtrl& knob) {
-    auto* mapper = dynamic_cast<control_mapper_bmc_param*>(&knob.GetMapper());
-    return mapper != nullptr && mapper->GetParameter() == &slider;
+CVisualOb* FindOnPanel(ov_vst_editor& editor, const std::function<bool(CVisualOb&)>& wanted) {
+  return FindBelow(*editor.GetView().GetContent(), wanted);
+}
+
+CMyBmpCtrl& BitmapOf(ov_vst_editor& editor, const generic_parameter& parameter, const std::string& image) {
+  return WidgetOf<CMyBmpCtrl>(editor, [&](CMyBmpCtrl& control) {
+    return control.GetImageName() == image && MapsParameter(control, parameter);
   });
 }
+
+CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider) { return BitmapOf(editor, slider, "knob_med"); }
 
 CMyEdit& ReadoutOf(ov_vst_editor& editor, Ctl_Slider& slider) {
   return WidgetOf<CMyEdit>(editor, [&](CMyEdit& readout) { return readout.GetParameter() == &slider; });

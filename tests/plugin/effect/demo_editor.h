@@ -4,6 +4,7 @@
 // type into inside the host's idle calls.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,8 +54,12 @@ CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
 // The visual (given to the panel) on top of the panel's visuals at the rect, open.
 CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect);
-// The slider's own knob and readout in its box on the editor's panel; std::logic_error when
-// the panel has none.
+// The first visual of the editor's panel that the test accepts; null when none.
+CVisualOb* FindOnPanel(ov_vst_editor& editor, const std::function<bool(CVisualOb&)>& wanted);
+// A module's widgets in its box on the editor's panel; std::logic_error when the panel has
+// none: the first bitmap control of that image driven by the parameter, a slider's knob and its
+// readout.
+CMyBmpCtrl& BitmapOf(ov_vst_editor& editor, const generic_parameter& parameter, const std::string& image);
 CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider);
 CMyEdit& ReadoutOf(ov_vst_editor& editor, Ctl_Slider& slider);
 // The editor the parameter makes of itself, open on the editor's panel at the point.

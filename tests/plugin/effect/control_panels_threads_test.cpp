@@ -1,0 +1,137 @@
+// A list entry, a knob and the meters on a headless editor: the window thread clicks the list
+// entry's step button and drains and paints the refreshes at each idle call while a host thread
+// plays notes, MIDI controllers for both controls and program changes through the patch. The
+// effect is made in the program (as the demo's editor tests make it), from a project written as
+// the ".dat" beside it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "document/control.h"
+#include "document/cug.h"
+#include "document/plug.h"
+#include "modules/ui/ctl_combo.h"
+#include "modules/ui/meter_panels.h"
+#include "modules/ui/ug_combobox.h"
+#include "widgets/bitmap_control.h"
+#include "plugin/effect/demo_editor.h"
+#include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/project_player.h"
+#include "plugin/ov_vst_editor.h"
+
+namespace effect_test {
+namespace {
+
+constexpr VstInt32 kBlock = 64;
+constexpr int kWaveController = 7;
+constexpr int kLevelController = 1;
+
+// The host's MIDI plays a voice and reaches "Patch Select" and the automator; a list entry as an
+// LED stack chooses the oscillator's waveform, a knob sets nothing; an LED, a peak meter and a
+// volt meter show the oscillator.
+std::vector<std::uint8_t> ControlPanelsProject() {
+  Project project("Controls");
+  CUG& programs = project.Add("Patch Select");
+  project.ConnectToOutside(programs.GetPlug("MIDI In"));
+  project.Document().SetProgramCount(2);
+  CUG& automator = project.Add("MIDI Automator");
+  project.Connect(programs.GetPlug("MIDI In")->GetConnectedPlug(), automator.GetPlug("MIDI In"));
+  CUG& voice = project.Add("Midi to CV");
+  project.Connect(programs.GetPlug("MIDI In")->GetConnectedPlug(), voice.GetPlug("MIDI In"));
+  CUG& oscillator = project.Add("Oscillator");
+  project.Connect(voice.GetPlug("Pitch"), oscillator.GetPlug("Pitch"));
+  project.ConnectToOutside(oscillator.GetPlug("Audio Out"));
+  auto& wave = dynamic_cast<CControl&>(project.Add("List Entry"));
+  project.Connect(wave.GetPlug("Choice"), oscillator.GetPlug("Waveform"));
+  wave.GetPlug("Appearance")->SetValueText("1");
+  wave.SetMidiController(kWaveController);
+  wave.SetViewRect(view_kind::kPanel, {10, 10, 120, 110});
+  auto& level = dynamic_cast<CControl&>(project.Add("Slider"));
+  level.GetPlug("Appearance")->SetValueText("3");
+  level.SetMidiController(kLevelController);
+  level.SetViewRect(view_kind::kPanel, {130, 10, 200, 110});
+  const struct {
+    const char* type;
+    const char* title;
+  } meters[] = {{"LED Indicator", "Lamp"}, {"Peak Meter", "Peak"}, {"Volt Meter", "Volts"}};
+  int x = 210;
+  for (const auto& meter : meters) {
+    CUG& display = project.Add(meter.type);
+    project.Connect(oscillator.GetPlug("Audio Out"), display.GetPlug("Signal in"));
+    display.SetName(meter.title);  // after the line, which names it after the output
+    display.SetViewRect(view_kind::kPanel, {x, 10, x + 50, 110});
+    x += 60;
+  }
+  wave.SetName("Wave");
+  project.Document().SetEditorSize(400, 120);
+  return project.Bytes();
+}
+
+// In turn: a note on, a controller for each control, a program change, a note off.
+class Events {
+ public:
+  VstEvents& Next() {
+    const int step = count_++;
+    const int value = step * 13 % 128;
+    switch (step % 5) {
+      case 0: midi_ = Midi(0, 0x90, 48 + step % 24, 100); break;
+      case 1: midi_ = Midi(0, 0xB0, kWaveController, value); break;
+      case 2: midi_ = Midi(0, 0xB0, kLevelController, value); break;
+      case 3: midi_ = Midi(0, 0xC0, step / 5 % 2, 0); break;
+      default: midi_ = Midi(0, 0x80, 48 + (step - 4) % 24, 0); break;
+    }
+    events_.numEvents = 1;
+    events_.events[0] = reinterpret_cast<VstEvent*>(&midi_);
+    return events_;
+  }
+
+ private:
+  int count_ = 0;
+  VstMidiEvent midi_{};
+  VstEvents events_{};
+};
+
+TEST(ControlPanelsThreadsTest, TheEditorStepsAListAndShowsTheMetersWhileTheHostPlaysAndAutomates) {
+  WriteBesideProgram(ControlPanelsProject());
+  DemoEffect effect(kBlock);
+  ASSERT_TRUE(effect.Made());
+  ASSERT_TRUE(effect.OpenEditor());
+  auto* wave = dynamic_cast<Ctl_Combo*>(ModuleOf(effect.Editor(), "Wave"));
+  auto* peak = dynamic_cast<MeterPanel*>(ModuleOf(effect.Editor(), "Peak"));
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(peak, nullptr);
+  effect.Dispatch(effEditIdle);
+  const Rect button = BitmapOf(effect.Editor(), *wave, "button_sm").GetRectInWindow();
+  const Point step{static_cast<std::int32_t>(button.left + 8), static_cast<std::int32_t>(button.top + 8)};
+  std::latch start(2);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    Events events;
+    start.arrive_and_wait();
+    while (!done.load()) {
+      effect.SendEvents(events.Next());
+      effect.Run(1);
+    }
+  });
+  start.arrive_and_wait();
+  for (int round = 0; round < 60; ++round) {
+    effect.Click(step);
+    effect.Dispatch(effEditIdle);
+  }
+  done = true;
+  audio.join();
+  effect.Run(1);
+  effect.Dispatch(effEditIdle);
+  const auto* engine = dynamic_cast<const ug_combobox*>(wave->GetEngineObject());
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(wave->GetPatchIntValue(-1), engine->GetChoice()) << "the panel shows the engine's last choice";
+  EXPECT_EQ(engine->GetBounds().highest, 6) << "the oscillator's seven waveforms";
+  EXPECT_GT(peak->GetReading(), 0.0f) << "the meter followed the notes";
+}
+
+}  // namespace
+}  // namespace effect_test
