@@ -11,6 +11,7 @@
 #include "genprog_rig.h"
 #include "modules/analysis/genprog_paint.h"
 #include "modules/ui/bench_document.h"
+#include "modules/ui/panel_screens.h"
 #include "platform/archive/archive.h"
 #include "platform/gfx/dc.h"
 #include "platform/os/messages.h"
@@ -254,6 +255,20 @@ TEST(GenProgPanel, ClicksSelectABandOrTheNextModeAndRepaint) {
     EXPECT_EQ(repaints.count, ++count);
   }
   static_cast<CDocOb&>(patch.panel).RemoveListener(&repaints);
+}
+
+// The editor's window paints what the panel paints, with its skin, and hands its clicks on.
+TEST(GenProgPanel, ItsWindowPaintsThePanelAndTakesItsClicks) {
+  PanelDocument patch;
+  FillRising(patch.panel.GetSpectra(), false);
+  panel_test::OwnerDrawnScreen screen(patch.panel, {0, 0, 128, 100});
+  const auto shot = screen.Shot();
+  const auto painted = Painted(patch.panel, {128, 100});
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 128; ++x) ASSERT_EQ(shot->Pixel(x, y), painted->Pixel(x, y)) << x << ", " << y;
+  }
+  static_cast<hasOwnerDrawn&>(patch.panel).OnLButtonDown(*screen.window, 0, {95, 50});
+  EXPECT_EQ(patch.panel.GetDisplayMode(), 2);
 }
 
 TEST(GenProgPaint, StaysWithinItsAreaAtAnySize) {

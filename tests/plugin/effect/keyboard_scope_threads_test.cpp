@@ -101,12 +101,17 @@ TEST(KeyboardScopeThreadsTest, TheEditorPlaysAKeyboardAndPaintsAScopeWhileTheHos
     effect.Input().Button(false);
     effect.Dispatch(effEditIdle);
   }
+  // On a loaded machine the host thread may have played few blocks by now: idle on until both
+  // traces have been captured and painted (bounded).
+  const platform::gfx::Bitmap& buffer = *effect.Editor().GetScreen()->Buffer();
+  const Rect scope{kScopeRect.left, kScopeRect.top, kScopeRect.right - 3, kScopeRect.bottom - 3};
+  for (int round = 0; round < 100000 && !(HasPixel(buffer, scope, 0x00FF00) && HasPixel(buffer, scope, 0xFAFA00)); ++round) {
+    effect.Dispatch(effEditIdle);
+  }
   done = true;
   audio.join();
   effect.Dispatch(effEditIdle);
   EXPECT_TRUE(keyShown) << "a pressed key shows red at the next idle";
-  const platform::gfx::Bitmap& buffer = *effect.Editor().GetScreen()->Buffer();
-  const Rect scope{kScopeRect.left, kScopeRect.top, kScopeRect.right - 3, kScopeRect.bottom - 3};
   EXPECT_TRUE(HasPixel(buffer, scope, 0x006400)) << "the grid";
   EXPECT_TRUE(HasPixel(buffer, scope, 0x00FF00)) << "the oscillator";
   EXPECT_TRUE(HasPixel(buffer, scope, 0xFAFA00)) << "the gate";
