@@ -5,10 +5,7 @@
 // the ".dat" beside it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <latch>
-#include <thread>
 #include <vector>
 
 #include "document/control.h"
@@ -72,28 +69,16 @@ std::vector<std::uint8_t> ControlPanelsProject() {
 }
 
 // In turn: a note on, a controller for each control, a program change, a note off.
-class Events {
- public:
-  VstEvents& Next() {
-    const int step = count_++;
-    const int value = step * 13 % 128;
-    switch (step % 5) {
-      case 0: midi_ = Midi(0, 0x90, 48 + step % 24, 100); break;
-      case 1: midi_ = Midi(0, 0xB0, kWaveController, value); break;
-      case 2: midi_ = Midi(0, 0xB0, kLevelController, value); break;
-      case 3: midi_ = Midi(0, 0xC0, step / 5 % 2, 0); break;
-      default: midi_ = Midi(0, 0x80, 48 + (step - 4) % 24, 0); break;
-    }
-    events_.numEvents = 1;
-    events_.events[0] = reinterpret_cast<VstEvent*>(&midi_);
-    return events_;
+VstMidiEvent EventAt(int block) {
+  const int value = block * 13 % 128;
+  switch (block % 5) {
+    case 0: return Midi(0, 0x90, 48 + block % 24, 100);
+    case 1: return Midi(0, 0xB0, kWaveController, value);
+    case 2: return Midi(0, 0xB0, kLevelController, value);
+    case 3: return Midi(0, 0xC0, block / 5 % 2, 0);
+    default: return Midi(0, 0x80, 48 + (block - 4) % 24, 0);
   }
-
- private:
-  int count_ = 0;
-  VstMidiEvent midi_{};
-  VstEvents events_{};
-};
+}
 
 TEST(ControlPanelsThreadsTest, TheEditorStepsAListAndShowsTheMetersWhileTheHostPlaysAndAutomates) {
   WriteBesideProgram(ControlPanelsProject());
@@ -107,23 +92,12 @@ TEST(ControlPanelsThreadsTest, TheEditorStepsAListAndShowsTheMetersWhileTheHostP
   effect.Dispatch(effEditIdle);
   const Rect button = BitmapOf(effect.Editor(), *wave, "button_sm").GetRectInWindow();
   const Point step{static_cast<std::int32_t>(button.left + 8), static_cast<std::int32_t>(button.top + 8)};
-  std::latch start(2);
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    Events events;
-    start.arrive_and_wait();
-    while (!done.load()) {
-      effect.SendEvents(events.Next());
-      effect.Run(1);
+  WhileTheHostPlays(effect, EventAt, [&] {
+    for (int round = 0; round < 60; ++round) {
+      effect.Click(step);
+      effect.Dispatch(effEditIdle);
     }
   });
-  start.arrive_and_wait();
-  for (int round = 0; round < 60; ++round) {
-    effect.Click(step);
-    effect.Dispatch(effEditIdle);
-  }
-  done = true;
-  audio.join();
   effect.Run(1);
   effect.Dispatch(effEditIdle);
   const auto* engine = dynamic_cast<const ug_combobox*>(wave->GetEngineObject());

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <latch>
 #include <stdexcept>
+#include <thread>
 
 #include "app/doc_base.h"
 #include "document/container.h"
@@ -215,6 +217,28 @@ int DemoEffect::Automations(VstInt32 index) {
   return index >= 0 && static_cast<std::size_t>(index) < g_automations.size()
              ? g_automations[static_cast<std::size_t>(index)].load()
              : 0;
+}
+
+void WhileTheHostPlays(DemoEffect& effect, const std::function<VstMidiEvent(int block)>& eventAt,
+                       const std::function<void()>& editorPart) {
+  std::latch start(2);
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    VstMidiEvent midi{};
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&midi);
+    start.arrive_and_wait();
+    for (int block = 0; !done.load(); ++block) {
+      midi = eventAt(block);
+      effect.SendEvents(events);
+      effect.Run(1);
+    }
+  });
+  start.arrive_and_wait();
+  editorPart();
+  done = true;
+  host.join();
 }
 
 }  // namespace effect_test

@@ -106,4 +106,9 @@ class DemoEffect {
   std::vector<float*> outputs_;
 };
 
+// The editor's part runs on this thread while a host thread plays the effect a block at a time,
+// each block with the one MIDI event that eventAt(block) gives, until the part is done.
+void WhileTheHostPlays(DemoEffect& effect, const std::function<VstMidiEvent(int block)>& eventAt,
+                       const std::function<void()>& editorPart);
+
 }  // namespace effect_test

@@ -4,11 +4,8 @@
 // editor tests make it), from a project written as the ".dat" beside it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <latch>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "document/container.h"
@@ -49,21 +46,9 @@ std::vector<std::uint8_t> KeyboardAndScopeProject() {
 }
 
 // Note-ons and note-offs of C4 to B4 in turn, one a block.
-class Notes {
- public:
-  VstEvents& Next() {
-    const int step = count_++;
-    midi_ = Midi(0, step % 2 == 0 ? 0x90 : 0x80, 60 + step / 2 % 12, step % 2 == 0 ? 100 : 0);
-    events_.numEvents = 1;
-    events_.events[0] = reinterpret_cast<VstEvent*>(&midi_);
-    return events_;
-  }
-
- private:
-  int count_ = 0;
-  VstMidiEvent midi_{};
-  VstEvents events_{};
-};
+VstMidiEvent NoteAt(int block) {
+  return Midi(0, block % 2 == 0 ? 0x90 : 0x80, 60 + block / 2 % 12, block % 2 == 0 ? 100 : 0);
+}
 
 bool HasPixel(const platform::gfx::Bitmap& buffer, const Rect& area, std::uint32_t pixel) {
   for (int y = area.top; y < area.bottom; ++y) {
@@ -79,37 +64,27 @@ TEST(KeyboardScopeThreadsTest, TheEditorPlaysAKeyboardAndPaintsAScopeWhileTheHos
   DemoEffect effect(kBlock);
   ASSERT_TRUE(effect.Made());
   ASSERT_TRUE(effect.OpenEditor());
-  std::latch start(2);
-  std::atomic<bool> done{false};
-  std::thread audio([&] {
-    Notes notes;
-    start.arrive_and_wait();
-    while (!done.load()) {
-      effect.SendEvents(notes.Next());
-      effect.Run(1);
-    }
-  });
-  start.arrive_and_wait();
   bool keyShown = false;
-  for (int round = 0; round < 60; ++round) {
-    const Point key{kKeyboardRect.left + 5 + round % 25 * 10, kKeyboardRect.top + 30};
-    effect.Input().Move(key);
-    effect.Input().Button(true);
-    effect.Dispatch(effEditIdle);
-    keyShown = keyShown || effect.Editor().GetScreen()->Buffer()->Pixel(key.x, key.y) == 0xFF0000;
-    effect.Input().Move({key.x + 10, key.y});
-    effect.Input().Button(false);
-    effect.Dispatch(effEditIdle);
-  }
-  // On a loaded machine the host thread may have played few blocks by now: idle on until both
-  // traces have been captured and painted (bounded).
   const platform::gfx::Bitmap& buffer = *effect.Editor().GetScreen()->Buffer();
   const Rect scope{kScopeRect.left, kScopeRect.top, kScopeRect.right - 3, kScopeRect.bottom - 3};
-  for (int round = 0; round < 100000 && !(HasPixel(buffer, scope, 0x00FF00) && HasPixel(buffer, scope, 0xFAFA00)); ++round) {
-    effect.Dispatch(effEditIdle);
-  }
-  done = true;
-  audio.join();
+  WhileTheHostPlays(effect, NoteAt, [&] {
+    for (int round = 0; round < 60; ++round) {
+      const Point key{kKeyboardRect.left + 5 + round % 25 * 10, kKeyboardRect.top + 30};
+      effect.Input().Move(key);
+      effect.Input().Button(true);
+      effect.Dispatch(effEditIdle);
+      keyShown = keyShown || effect.Editor().GetScreen()->Buffer()->Pixel(key.x, key.y) == 0xFF0000;
+      effect.Input().Move({key.x + 10, key.y});
+      effect.Input().Button(false);
+      effect.Dispatch(effEditIdle);
+    }
+    // On a loaded machine the host thread may have played few blocks by now: idle on until both
+    // traces have been captured and painted (bounded).
+    for (int round = 0; round < 100000 && !(HasPixel(buffer, scope, 0x00FF00) && HasPixel(buffer, scope, 0xFAFA00));
+         ++round) {
+      effect.Dispatch(effEditIdle);
+    }
+  });
   effect.Dispatch(effEditIdle);
   EXPECT_TRUE(keyShown) << "a pressed key shows red at the next idle";
   EXPECT_TRUE(HasPixel(buffer, scope, 0x006400)) << "the grid";
