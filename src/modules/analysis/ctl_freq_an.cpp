@@ -7,7 +7,7 @@
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
 #include "gui/visual_ob.h"
-#include "modules/analysis/panel_area.h"
+#include "modules/ui/panel_area.h"
 #include "modules/analysis/ug_freq_anal.h"
 #include "platform/gfx/dc.h"
 #include "platform/os/numbers.h"

@@ -1,6 +1,6 @@
 #include "modules/analysis/ctl_freq_resp.h"
 
-#include "modules/analysis/panel_area.h"
+#include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
 #include "registry/module_class_binding.h"
 

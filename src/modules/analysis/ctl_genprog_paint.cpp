@@ -1,7 +1,7 @@
 // The "GenProg" panel's paint: the picture of the display mode, then the caption and labels.
 #include "modules/analysis/ctl_genprog.h"
 #include "modules/analysis/genprog_paint.h"
-#include "modules/analysis/panel_area.h"
+#include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
 #include "skins/skin_text_style.h"
 

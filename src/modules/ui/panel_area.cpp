@@ -1,4 +1,4 @@
-#include "modules/analysis/panel_area.h"
+#include "modules/ui/panel_area.h"
 
 #include "platform/gfx/dc.h"
 
