@@ -30,6 +30,8 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   explicit Ctl_Env_Edit(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // With the thick border.
+  CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // Then the live program's text is parsed.
   void OnLoaded() override;
   // kDelSegment (not on the last point), kInsSegment, kSustainSeg: each writes the text, which

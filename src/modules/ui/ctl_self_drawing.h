@@ -25,4 +25,8 @@ class Ctl_SelfDrawing : public CControl {
   void Repaint() { CDocOb::Notify(notify_code::kProgramDisplay); }
   // Width and height in pixels.
   virtual Point GetPreferredSize() const { return {100, 100}; }
+
+ protected:
+  // The module's visual with the thick border, for panels framed that way.
+  CVisualOb* CreateThickBorderedVisual(int viewKind);
 };

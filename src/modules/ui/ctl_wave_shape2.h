@@ -21,6 +21,8 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
   explicit Ctl_WaveShape2(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // With the thick border.
+  CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // Every program's formula is published; nothing is parsed.
   void OnLoaded() override;
   // An empty live formula gets the default; a formula is published, repainted and sent.

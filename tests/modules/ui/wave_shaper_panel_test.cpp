@@ -8,6 +8,9 @@
 #include <set>
 #include <string>
 
+#include "document/document_services.h"
+#include "gui/paint_object.h"
+#include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
 #include "panel_patch.h"
@@ -15,6 +18,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font_catalogue.h"
 #include "skins/skin_manager.h"
+#include "support/recording_visual_factory.h"
 
 namespace {
 
@@ -158,6 +162,25 @@ TEST(WaveShaperPanelTest, FormulaValuesFarOutsideTheWindow) {
       {"1000^200*x*0", {}},  // infinity times 0: not a number anywhere
   };
   for (const auto& c : cases) EXPECT_EQ(CurveColumns(c.formula), c.columns) << c.formula;
+}
+
+// Makes a plain visual for every module window.
+struct VisualFactory : engine_test::RecordingVisualFactory {
+  CVisualOb* CreateModuleWindow(CUG& module, int) override { return new CPaintObject(&module); }
+};
+
+TEST(WaveShaperPanelTest, TheFormulaAndEnvelopePanelsHaveAThickBorder) {
+  VisualFactory visuals;
+  const struct {
+    const char* type;
+    bool thick;
+  } cases[] = {{"WaveShaper", false}, {"WaveShaper2", true}, {"Multistage Env", true}};
+  for (const auto& c : cases) {
+    PanelPatch<CUG> patch(c.type);
+    const std::unique_ptr<CVisualOb> visual(patch.panel->CreateVisual(view_kind::kPanel));
+    ASSERT_NE(visual, nullptr) << c.type;
+    EXPECT_EQ(visual->HasFlag(visual_flags::kThickBorder), c.thick) << c.type;
+  }
 }
 
 }  // namespace
