@@ -19,6 +19,7 @@
 #include "platform/gfx/font_catalogue.h"
 #include "platform/ui/messages.h"
 #include "skins/skin_manager.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -90,6 +91,12 @@ TEST_F(EnvelopePanelTest, TheDefaultEnvelopeAtItsPreferredSize) {
       {"the button face beside the handle", 78, 9, kButtonFace},
   };
   for (const auto& p : pixels) EXPECT_EQ(bitmap->Pixel(p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(EnvelopePanelTest, Goldens) {
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(), "panel_envelope"));
+  patch.panel->SelectPoint(1);
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted({400, 200}), "panel_envelope_wide_current"));
 }
 
 TEST_F(EnvelopePanelTest, TheCurrentPointAndItsIncomingLineAreWhite) {

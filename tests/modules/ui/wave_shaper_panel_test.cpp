@@ -18,6 +18,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font_catalogue.h"
 #include "skins/skin_manager.h"
+#include "support/golden.h"
 #include "support/recording_visual_factory.h"
 
 namespace {
@@ -73,6 +74,16 @@ TEST(WaveShaperPanelTest, ADraggedPointStopsShortOfItsNeighbourAndShowsItsVolts)
   shaper.OnPanelButtonUp();
   EXPECT_EQ(shaper.GetGrabbedPoint(), -1);
   EXPECT_EQ(LitInTheCorner(*Painted(shaper)), 0);
+}
+
+TEST(WaveShaperPanelTest, Goldens) {
+  PanelPatch<Ctl_WaveShape> points("WaveShaper");
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel), "panel_wave_shaper"));
+  points.panel->OnPanelButtonDown({50, 50});
+  points.panel->OnPanelMouseMove({70, 40}, true);
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel), "panel_wave_shaper_grabbed"));
+  PanelPatch<Ctl_WaveShape2> formula("WaveShaper2");
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*formula.panel), "panel_wave_shaper_formula"));
 }
 
 TEST(WaveShaperPanelTest, DragClamps) {
