@@ -41,12 +41,6 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-// A 6 x 6 outline from (left, top), as an unfilled rectangle would draw it.
-void Square(Dc& dc, int left, int top) {
-  const Point corners[] = {{left, top}, {left + 5, top}, {left + 5, top + 5}, {left, top + 5}, {left, top}};
-  dc.Polyline(corners);
-}
-
 // The sustain mark, 6 x 6 from (left, top): bottom, lower right, middle, upper left, top.
 void SustainGlyph(Dc& dc, int left, int top) {
   const Point strokes[] = {{left, top + 6},     {left + 6, top + 6}, {left + 6, top + 3},
@@ -118,7 +112,7 @@ void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
     const Point at{Pixel((points[i].time + offset_) * pps), Pixel(mid - points[i].level * (h / 2))};
     dc.MoveTo(from.x, from.y);
     dc.LineTo(at.x, at.y);
-    Square(dc, at.x - 3, at.y - 3);
+    OutlineSquare(dc, at.x - 3, at.y - 3, 6);
     if (static_cast<int>(i) == envelope_.sustain) {
       const int top = at.y - 3;
       SustainGlyph(dc, at.x - 3, top < 7 ? top + 8 : top - 8);

@@ -110,10 +110,7 @@ void Ctl_WaveShape::Paint(Dc& dc, Point size, const SkinInfo& skin) {
   area.UsePen(kCurveColour);
   dc.MoveTo(points_.back().x, points_.back().y);
   for (int i = kCurvePointCount - 2; i >= 0; --i) dc.LineTo(points_[static_cast<std::size_t>(i)].x, points_[static_cast<std::size_t>(i)].y);
-  for (const CurvePoint& p : points_) {
-    const Point corners[] = {{p.x - 3, p.y - 3}, {p.x + 2, p.y - 3}, {p.x + 2, p.y + 2}, {p.x - 3, p.y + 2}, {p.x - 3, p.y - 3}};
-    dc.Polyline(corners);
-  }
+  for (const CurvePoint& p : points_) OutlineSquare(dc, p.x - 3, p.y - 3, 6);
   if (grabbed_ < 0) return;
   const CurvePoint& p = points_[static_cast<std::size_t>(grabbed_)];
   SkinTextStyle style(skin, dc, "tty", static_cast<int>(platform::gfx::kAlignLeft));

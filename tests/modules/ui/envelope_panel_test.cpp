@@ -13,36 +13,21 @@
 #include "gui/context_menu.h"
 #include "gui/paint_object.h"
 #include "modules/ui/ctl_env_edit.h"
+#include "panel_paint.h"
 #include "panel_patch.h"
-#include "platform/gfx/bitmap.h"
-#include "platform/gfx/dc.h"
-#include "platform/gfx/font_catalogue.h"
 #include "platform/ui/messages.h"
-#include "skins/skin_manager.h"
 #include "support/golden.h"
 
 namespace {
 
-using panel_test::PanelPatch;
+using namespace panel_test;
 using platform::gfx::Bitmap;
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrid = 0x006400;
-constexpr std::uint32_t kCurve = 0x00FF00;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
 
 class EnvelopePanelTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::gfx::UseFixedFontSet(); }
-
-  std::shared_ptr<Bitmap> Painted(Point size = {100, 50}) const {
-    std::shared_ptr<Bitmap> bitmap = Bitmap::Create(size.x, size.y);
-    platform::gfx::Dc dc;
-    dc.SelectObject(bitmap);
-    patch.panel->Paint(dc, size, SkinManager::BuiltInSkin());
-    return bitmap;
-  }
+  std::shared_ptr<Bitmap> Painted(Point size = kSize) const { return panel_test::Painted(env, size); }
 
   void TearDown() override { CVisualOb::CaptureObject = nullptr; }
 

@@ -30,29 +30,37 @@ std::vector<const ug_envelope_ms*> Envelopes(const panel_test::VoicePanels& patc
   return envelopes;
 }
 
+// Runs the edits on this thread while another processes blocks, then the last notices, some of
+// which waited beside the full ring for the window thread's idle.
+template <class Edits>
+void EditWhilePlaying(panel_test::VoicePanels& patch, Edits edits) {
+  std::atomic<bool> playing = true;
+  std::thread audio([&] {
+    while (playing.load()) patch.master.ProcessBlock(64);
+  });
+  edits();
+  playing = false;
+  audio.join();
+  for (int i = 0; i < 4; ++i) {
+    patch.master.ProcessBlock(64);
+    patch.master.FlushUiNotifications();
+  }
+}
+
 TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
   panel_test::VoicePanels patch(kVoices);
   auto& env = patch.AddVoicePanel<Ctl_Env_Edit>("Multistage Env", "Gate", "Signal Out");
   patch.Start();
   ASSERT_EQ(patch.root->GetVoiceCount(), kVoices);
 
-  std::atomic<bool> playing = true;
-  std::thread audio([&] {
-    while (playing.load()) patch.master.ProcessBlock(64);
-  });
   // The sustain point of the default envelope, dragged up and down a pixel 500 times.
   const Point size = env.GetPreferredSize();
   env.OnPanelButtonDown({13, 5}, size);
   ASSERT_EQ(env.GetCurrentPoint(), 1);
-  for (int move = 0; move < 500; ++move) env.OnPanelMouseMove({13, move % 2 == 0 ? 6 : 5}, size, true);
-  env.OnPanelButtonUp();
-  playing = false;
-  audio.join();
-  // The last notices, some of which waited beside the full ring for the window thread's idle.
-  for (int i = 0; i < 4; ++i) {
-    patch.master.ProcessBlock(64);
-    patch.master.FlushUiNotifications();
-  }
+  EditWhilePlaying(patch, [&] {
+    for (int move = 0; move < 500; ++move) env.OnPanelMouseMove({13, move % 2 == 0 ? 6 : 5}, size, true);
+    env.OnPanelButtonUp();
+  });
 
   const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
   ASSERT_EQ(envelopes.size(), static_cast<std::size_t>(kVoices));
@@ -95,21 +103,13 @@ TEST(VoiceRecordsTest, ShaperDragsWhileEightVoicesPlay) {
   panel_test::VoicePanels patch(kVoices);
   auto& shaper = patch.AddVoicePanel<Ctl_WaveShape>("WaveShaper", "Signal In", "Signal Out");
   patch.Start();
-  std::atomic<bool> playing = true;
-  std::thread audio([&] {
-    while (playing.load()) patch.master.ProcessBlock(64);
+  EditWhilePlaying(patch, [&] {
+    for (int drag = 0; drag < 200; ++drag) {
+      shaper.OnPanelButtonDown({50, drag % 2 == 0 ? 50 : 40});
+      shaper.OnPanelMouseMove({50, drag % 2 == 0 ? 40 : 50}, true);
+      shaper.OnPanelButtonUp();
+    }
   });
-  for (int drag = 0; drag < 200; ++drag) {
-    shaper.OnPanelButtonDown({50, drag % 2 == 0 ? 50 : 40});
-    shaper.OnPanelMouseMove({50, drag % 2 == 0 ? 40 : 50}, true);
-    shaper.OnPanelButtonUp();
-  }
-  playing = false;
-  audio.join();
-  for (int i = 0; i < 4; ++i) {
-    patch.master.ProcessBlock(64);
-    patch.master.FlushUiNotifications();
-  }
   EXPECT_EQ(shaper.GetPoints()[5], (CurvePoint{50, 50})) << "each drag went back and forth";
   const auto* first = dynamic_cast<const ug_wave_shaper*>(shaper.GetEngineObject());
   ASSERT_NE(first, nullptr);

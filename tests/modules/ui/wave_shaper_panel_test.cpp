@@ -13,33 +13,18 @@
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
+#include "panel_paint.h"
 #include "panel_patch.h"
-#include "platform/gfx/bitmap.h"
-#include "platform/gfx/dc.h"
-#include "platform/gfx/font_catalogue.h"
-#include "skins/skin_manager.h"
 #include "support/golden.h"
 #include "support/recording_visual_factory.h"
 
 namespace {
 
-using panel_test::PanelPatch;
+using namespace panel_test;
 using platform::gfx::Bitmap;
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrid = 0x006400;
-constexpr std::uint32_t kCurve = 0x00FF00;
 constexpr Point kSize{100, 100};
 
-template <class Panel>
-std::shared_ptr<Bitmap> Painted(Panel& panel, Point size = kSize) {
-  platform::gfx::UseFixedFontSet();
-  std::shared_ptr<Bitmap> bitmap = Bitmap::Create(size.x, size.y);
-  platform::gfx::Dc dc;
-  dc.SelectObject(bitmap);
-  panel.Paint(dc, size, SkinManager::BuiltInSkin());
-  return bitmap;
-}
 
 // The pixels of the top left corner that are not black: where the grabbed point's volts show.
 int LitInTheCorner(const Bitmap& bitmap) {
@@ -52,7 +37,7 @@ int LitInTheCorner(const Bitmap& bitmap) {
 
 TEST(WaveShaperPanelTest, TheIdentityLineOnItsGrid) {
   PanelPatch<Ctl_WaveShape> patch("WaveShaper");
-  const auto bitmap = Painted(*patch.panel);
+  const auto bitmap = Painted(*patch.panel, kSize);
   EXPECT_EQ(bitmap->Pixel(5, 50), kGrid);
   EXPECT_EQ(bitmap->Pixel(25, 75), kCurve) << "the line";
   EXPECT_EQ(bitmap->Pixel(27, 70), kCurve) << "the square around (30, 70)";
@@ -70,20 +55,20 @@ TEST(WaveShaperPanelTest, ADraggedPointStopsShortOfItsNeighbourAndShowsItsVolts)
   EXPECT_EQ(shaper.GetPoints()[5], (CurvePoint{59, 40}));
   const std::string text = shaper.GetPatchValueText(-1);
   EXPECT_EQ(text.substr(text.find("(0.9")), "(0.9,1.0)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)");
-  EXPECT_GT(LitInTheCorner(*Painted(shaper)), 0) << "\"0.9,1.0\" while grabbed";
+  EXPECT_GT(LitInTheCorner(*Painted(shaper, kSize)), 0) << "\"0.9,1.0\" while grabbed";
   shaper.OnPanelButtonUp();
   EXPECT_EQ(shaper.GetGrabbedPoint(), -1);
-  EXPECT_EQ(LitInTheCorner(*Painted(shaper)), 0);
+  EXPECT_EQ(LitInTheCorner(*Painted(shaper, kSize)), 0);
 }
 
 TEST(WaveShaperPanelTest, Goldens) {
   PanelPatch<Ctl_WaveShape> points("WaveShaper");
-  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel), "panel_wave_shaper"));
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel, kSize), "panel_wave_shaper"));
   points.panel->OnPanelButtonDown({50, 50});
   points.panel->OnPanelMouseMove({70, 40}, true);
-  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel), "panel_wave_shaper_grabbed"));
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel, kSize), "panel_wave_shaper_grabbed"));
   PanelPatch<Ctl_WaveShape2> formula("WaveShaper2");
-  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*formula.panel), "panel_wave_shaper_formula"));
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*formula.panel, kSize), "panel_wave_shaper_formula"));
 }
 
 TEST(WaveShaperPanelTest, DragClamps) {
@@ -138,7 +123,7 @@ TEST(WaveShaperPanelTest, TheFormulaPanelOnlySelects) {
 
 TEST(WaveShaperPanelTest, TheDefaultFormulasCurve) {
   PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
-  const auto bitmap = Painted(*patch.panel);
+  const auto bitmap = Painted(*patch.panel, kSize);
   EXPECT_EQ(bitmap->Pixel(25, 85), kCurve);
   EXPECT_EQ(bitmap->Pixel(75, 15), kCurve);
   EXPECT_EQ(bitmap->Pixel(25, 75), kGrid);
@@ -149,9 +134,9 @@ TEST(WaveShaperPanelTest, TheDefaultFormulasCurve) {
 std::set<int> CurveColumns(const char* formula) {
   PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
   patch.panel->SetPatchValueText(-1, "1000^100");
-  const auto without = Painted(*patch.panel);
+  const auto without = Painted(*patch.panel, kSize);
   patch.panel->SetPatchValueText(-1, formula);
-  const auto with = Painted(*patch.panel);
+  const auto with = Painted(*patch.panel, kSize);
   std::set<int> columns;
   for (int y = 0; y < kSize.y; ++y) {
     for (int x = 0; x < kSize.x; ++x) {
