@@ -22,6 +22,9 @@ enum IdleMode { kIdleNone, kIdleZoomOut, kIdleZoomIn, kIdleMoveLeft, kIdleMoveRi
 
 bool Drawable(Point size) { return size.x >= 2 && size.y >= 2; }
 
+// Far mouse points are any ints: their differences are taken in floating point.
+float Pixels(int to, int from) { return static_cast<float>(static_cast<double>(to) - from); }
+
 }  // namespace
 
 void Ctl_Env_Edit::SetView(float span, float offset) {
@@ -74,7 +77,7 @@ void Ctl_Env_Edit::OnPanelMouseMove(Point point, Point size, bool captured) {
   window_ = size;
   const float w = static_cast<float>(size.x);
   if (!dragging_) {
-    const float panned = offset_ - static_cast<float>(last_mouse_.x - point.x) * span_ / w;
+    const float panned = offset_ - Pixels(last_mouse_.x, point.x) * span_ / w;
     SetView(span_, std::min(panned, span_ * 10.0f / w));
     Repaint();
     last_mouse_ = point;
@@ -92,7 +95,7 @@ void Ctl_Env_Edit::OnPanelMouseMove(Point point, Point size, bool captured) {
   if (current_ >= 0) {
     const float time = envelope_.points[static_cast<std::size_t>(current_)].time;
     const float dt = static_cast<float>(point.x) * span_ / w - offset_ - time;
-    const float dl = static_cast<float>(point.y - last_mouse_.y) / static_cast<float>(size.y / 2);
+    const float dl = Pixels(point.y, last_mouse_.y) / static_cast<float>(size.y / 2);
     MoveCurrentPoint(dt, dl);
   }
   Repaint();

@@ -18,6 +18,7 @@ using platform::gfx::Dc;
 constexpr ColourRef kGridColour = platform::gfx::Rgb(0, 100, 0);
 constexpr ColourRef kCurveColour = platform::gfx::Rgb(0, 255, 0);
 constexpr ColourRef kCurrentColour = platform::gfx::Rgb(255, 255, 255);
+constexpr int kLabelRoom = 100;  // pixels a centred tick label may reach into the window
 
 // The zoom icons, 24 x 11: a magnifier with a plus (zoom in) and one with a minus (zoom out).
 // '.' button face, '#' button text, '-' button shadow, 'w' button highlight.
@@ -91,11 +92,14 @@ void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
   float time = 0.0f;
   for (long long k = 0;; ++k, time += step) {
     const int x = Pixel((time + offset_) * pps);
-    const int half = k % 10 == 0 ? 4 : 2;
-    dc.MoveTo(x, mid - half);
-    dc.LineTo(x, mid + half);
-    if (k % label_every == 0) dc.TextOut(x, mid - half - char_height, Format(tick_format, time));
-    if (x >= w) break;
+    // A view panned far right starts thousands of ticks left of the window: those cost nothing.
+    if (x >= -kLabelRoom) {
+      const int half = k % 10 == 0 ? 4 : 2;
+      dc.MoveTo(x, mid - half);
+      dc.LineTo(x, mid + half);
+      if (k % label_every == 0) dc.TextOut(x, mid - half - char_height, Format(tick_format, time));
+    }
+    if (x >= w) break;  // the last tick's label may still reach in
   }
 
   dc.SetTextAlign(platform::gfx::kAlignLeft);
