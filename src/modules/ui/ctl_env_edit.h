@@ -2,7 +2,9 @@
 // modules/ui/envelope_points.h), the points parsed from the live program's text with a current
 // and a sustain point, and the segment tables handed to the engine modules (each module holds
 // one by its users count; see engine/published_records.h). Notice 7 tells them a new table
-// waits. The panel drawing and mouse handling live with the panel; this holds what they edit.
+// waits. The panel's paint (ctl_env_edit_panel.cpp) and its mouse, keys, menu and idle calls
+// (ctl_env_edit_input.cpp) take the owner-drawn window's client size; the view (span, offset)
+// and the drag in progress are not stored.
 #pragma once
 
 #include <memory>

@@ -2,7 +2,8 @@
 // the live program's points, and the fill of the engine's curve table. Each program's text is
 // published as an immutable record (its text and the points parsed from it) on the window
 // thread; the fill, on the audio thread, reads only records, so it neither races the editing
-// nor allocates, and after a program change it fills that program's own curve.
+// nor allocates, and after a program change it fills that program's own curve. Both shapers'
+// panels (paint, point drags) are in ctl_wave_shape_panel.cpp.
 #pragma once
 
 #include <array>
