@@ -8,7 +8,6 @@
 
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
-#include "gui/visual_ob.h"
 #include "modules/analysis/ug_freq_anal.h"
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
@@ -111,11 +110,7 @@ void Ctl_FreqAn::LendDisplay(SpectrumDisplay* display) const {
   if (auto* analyser = dynamic_cast<ug_freq_anal*>(GetEngineObject())) analyser->SetDisplay(display);
 }
 
-CVisualOb* Ctl_FreqAn::CreateVisual(int viewKind) {
-  CVisualOb* visual = Ctl_SelfDrawing::CreateVisual(viewKind);
-  if (visual != nullptr) visual->SetFlag(visual_flags::kThickBorder, true);
-  return visual;
-}
+CVisualOb* Ctl_FreqAn::CreateVisual(int viewKind) { return CreateThickBorderedVisual(viewKind); }
 
 void Ctl_FreqAn::OnPaint(platform::ui::Window& window, Dc& dc) { Paint(dc, ClientSizeOf(window), SkinOf(window)); }
 

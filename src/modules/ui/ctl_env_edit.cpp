@@ -1,6 +1,7 @@
 #include "modules/ui/ctl_env_edit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/parameter_cug_xtra2.h"
 #include "engine/ug_base.h"
@@ -24,7 +25,7 @@ Ctl_Env_Edit::Ctl_Env_Edit(Module_Info* type) : Ctl_SelfDrawing(type) {
     AddParameter(std::move(parameter));
   };
   add(parameter_cug_xtra2::Float(
-      "Cur Segment", [this](double position) { SelectPoint(static_cast<int>(position)); Repaint(); },
+      "Cur Segment", [this](double position) { SelectTyped(position); },
       [this] { return current_ < 0 ? 0.0 : static_cast<double>(current_); }));
   add(parameter_cug_xtra2::Float(
       "Segment Rate", [this](double seconds) { SetCurrentRate(seconds); },
@@ -99,16 +100,28 @@ void Ctl_Env_Edit::SelectPoint(int index) {
   NotifySegmentParameters();
 }
 
+// Typed values come from anywhere: only a position of a point selects.
+void Ctl_Env_Edit::SelectTyped(double position) {
+  if (!std::isfinite(position) || position < 0.0 || position >= static_cast<double>(LastPoint()) + 1.0) return;
+  SelectPoint(static_cast<int>(position));
+  Repaint();
+}
+
+// A typed rate keeps the point between its neighbours; accepted edits are played and kept.
 void Ctl_Env_Edit::SetCurrentRate(double seconds) {
-  if (current_ < 0) return;
-  const float before = current_ > 0 ? envelope_.points[static_cast<std::size_t>(current_ - 1)].time : 0.0f;
-  envelope_.points[static_cast<std::size_t>(current_)].time = before + static_cast<float>(seconds);
+  if (current_ < 0 || !std::isfinite(seconds)) return;
+  const auto index = static_cast<std::size_t>(current_);
+  const double earliest = index > 0 ? envelope_.points[index - 1].time : 0.0;
+  const double latest = current_ < LastPoint() ? envelope_.points[index + 1].time : kLatestTime;
+  envelope_.points[index].time = static_cast<float>(std::clamp(earliest + seconds, earliest, latest));
+  WriteText();
 }
 
 void Ctl_Env_Edit::SetCurrentLevel(double volts) {
-  if (current_ < 0 || current_ == LastPoint()) return;
-  envelope_.points[static_cast<std::size_t>(current_)].level = static_cast<float>(volts * 0.1);
+  if (current_ < 0 || current_ == LastPoint() || !std::isfinite(volts)) return;
+  envelope_.points[static_cast<std::size_t>(current_)].level = static_cast<float>(std::clamp(volts, -10.0, 10.0) * 0.1);
   Repaint();
+  WriteText();
 }
 
 void Ctl_Env_Edit::MoveCurrentPoint(float dt, float dl) {
@@ -124,6 +137,9 @@ void Ctl_Env_Edit::MoveCurrentPoint(float dt, float dl) {
 
 bool Ctl_Env_Edit::CanDeleteCurrent() const { return current_ >= 0 && current_ < LastPoint(); }
 
+// One more point than a text gives would be lost at the next parse.
+bool Ctl_Env_Edit::CanInsert() const { return current_ >= 0 && envelope_.points.size() < EnvelopePoints::kMostPoints; }
+
 void Ctl_Env_Edit::OnMenuCommand(int viewKind, int commandId) {
   const auto index = static_cast<std::size_t>(current_);
   switch (commandId) {
@@ -138,7 +154,7 @@ void Ctl_Env_Edit::OnMenuCommand(int viewKind, int commandId) {
       }
       break;
     case kInsSegment: {
-      if (current_ < 0) return;
+      if (!CanInsert()) return;
       const EnvelopePoint before = index > 0 ? envelope_.points[index - 1] : EnvelopePoint{0.0f, 0.0f};
       const EnvelopePoint& at = envelope_.points[index];
       envelope_.points.insert(envelope_.points.begin() + current_,

@@ -2,7 +2,9 @@
 // modules/ui/envelope_points.h), the points parsed from the live program's text with a current
 // and a sustain point, and the segment tables handed to the engine modules (each module holds
 // one by its users count; see engine/published_records.h). Notice 7 tells them a new table
-// waits. The panel drawing and mouse handling live with the panel; this holds what they edit.
+// waits. The panel's paint (ctl_env_edit_panel.cpp) and its mouse, keys, menu and idle calls
+// (ctl_env_edit_input.cpp) take the owner-drawn window's client size; the view (span, offset)
+// and the drag in progress are not stored.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,12 @@
 #include "modules/signal/envelope_segments.h"
 #include "modules/ui/ctl_self_drawing.h"
 #include "modules/ui/envelope_points.h"
+
+namespace platform::gfx {
+class Dc;
+}
+class ContextMenu;
+class SkinInfo;
 
 class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
  public:
@@ -24,6 +32,8 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   explicit Ctl_Env_Edit(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // With the thick border.
+  CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // Then the live program's text is parsed.
   void OnLoaded() override;
   // kDelSegment (not on the last point), kInsSegment, kSustainSeg: each writes the text, which
@@ -57,13 +67,54 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   void WriteText();
   // Whether "Del Segment" is offered: a current point that is not the last.
   bool CanDeleteCurrent() const;
+  // Whether "Ins Segment" is offered: a current point, and room for one more in a text.
+  bool CanInsert() const;
+
+  // ---- The panel (window coordinates; size is the owner-drawn window's client)
+  Point GetPreferredSize() const override { return {100, 50}; }
+  // Grid, time ruler, level labels, the envelope and the zoom icons at (w - 25, 1), drawing
+  // nowhere outside the panel area; a window under 2 pixels either way gets nothing.
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) const;
+  // The mouse, keys and menu of the owner-drawn window; a window under 2 pixels either way
+  // ignores them. A press on a point starts a drag, on the zoom icons idle zooming; a press
+  // elsewhere pans on the moves.
+  void OnPanelButtonDown(Point point, Point size);
+  // captured: the window holds the mouse capture (moves without it change nothing).
+  void OnPanelMouseMove(Point point, Point size, bool captured);
+  // Ends zooming and edge moves; a drag writes the text.
+  void OnPanelButtonUp();
+  // Auto-repeats (bit 14 of the flags) are ignored. Tab, Shift+Tab and Ctrl+Tab change the
+  // current point; arrows move it by a pixel and write the text.
+  void OnPanelKeyDown(unsigned key, unsigned flags, Point size);
+  // Only over a point, which becomes current: "Del Segment" (not on the last), "Ins Segment"
+  // (not at the most points a text gives), "Sustain Seg" (checked on the sustain point).
+  void BuildPanelMenu(ContextMenu& menu, Point point, Point size);
+  // Zooming and edge moves; stops once none of this module's windows holds the capture.
+  bool OnIdle() override;
+  // The point under a window point, or -1.
+  int HitTest(Point point, Point size) const;
+  float GetSpan() const { return span_; }
+  float GetOffset() const { return offset_; }
 
  private:
   void Parse();
   void NotifySegmentParameters();
+  void SelectTyped(double position);
   void SetCurrentRate(double seconds);
   void SetCurrentLevel(double volts);
+  void SetView(float span, float offset);
+  bool HoldsCapture() const;
+  void SelectAndShow(int index);
   int LastPoint() const { return static_cast<int>(envelope_.points.size()) - 1; }
+
+  // The view and the drag in progress; not stored.
+  float span_ = 3.0f;    // seconds across the window
+  float offset_ = 0.0f;  // seconds added to every time before drawing
+  int idle_mode_ = 0;    // 0 none, 1 zooming out, 2 zooming in, 3 moving left, 4 moving right
+  Point last_mouse_{0, 0};
+  float drag_step_ = 0.0f;
+  bool dragging_ = false;
+  Point window_{0, 0};  // the client size the last press, move or key came with
 
   EnvelopePoints envelope_;
   int current_ = -1;

@@ -1,5 +1,7 @@
 #include "modules/ui/ctl_self_drawing.h"
 
+#include "gui/visual_ob.h"
+
 const platform::archive::ClassRecord Ctl_SelfDrawing::kClassRecord =
     platform::archive::ClassRecord::For<Ctl_SelfDrawing>("Ctl_SelfDrawing", 1);
 
@@ -12,4 +14,10 @@ Ctl_SelfDrawing::~Ctl_SelfDrawing() { CDocOb::DetachAll(notify_code::kRemoved); 
 void Ctl_SelfDrawing::BuildVisual(ModuleFrame& frame) {
   CControl::BuildVisual(frame);
   CreateOwnerDrawnWindow(frame.AsVisual());
+}
+
+CVisualOb* Ctl_SelfDrawing::CreateThickBorderedVisual(int viewKind) {
+  CVisualOb* visual = CControl::CreateVisual(viewKind);
+  if (visual != nullptr) visual->SetFlag(visual_flags::kThickBorder, true);
+  return visual;
 }

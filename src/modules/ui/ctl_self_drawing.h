@@ -32,4 +32,8 @@ class Ctl_SelfDrawing : public CControl, public hasOwnerDrawn {
   void Repaint() { CDocOb::Notify(notify_code::kProgramDisplay); }
   // Width and height in pixels.
   Point GetPreferredSize() const override { return {100, 100}; }
+
+ protected:
+  // The module's visual with the thick border, for panels framed that way.
+  CVisualOb* CreateThickBorderedVisual(int viewKind);
 };

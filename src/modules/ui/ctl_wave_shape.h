@@ -2,7 +2,8 @@
 // the live program's points, and the fill of the engine's curve table. Each program's text is
 // published as an immutable record (its text and the points parsed from it) on the window
 // thread; the fill, on the audio thread, reads only records, so it neither races the editing
-// nor allocates, and after a program change it fills that program's own curve.
+// nor allocates, and after a program change it fills that program's own curve. Both shapers'
+// panels (paint, point drags) are in ctl_wave_shape_panel.cpp.
 #pragma once
 
 #include <array>
@@ -14,6 +15,11 @@
 #include "modules/signal/curve_table_filler.h"
 #include "modules/ui/ctl_self_drawing.h"
 #include "modules/ui/curve_points.h"
+
+namespace platform::gfx {
+class Dc;
+}
+class SkinInfo;
 
 struct CurveRecord {
   std::string text;
@@ -55,6 +61,19 @@ class Ctl_WaveShape : public Ctl_SelfDrawing, public CurveTableFiller {
   // live program. Answers where the point went.
   CurvePoint MovePoint(int index, int x, int y);
 
+  // ---- The panel (window coordinates; size is the owner-drawn window's client)
+  // Grabs the last point whose 6 x 6 square holds the press, and selects the module.
+  virtual void OnPanelButtonDown(Point point);
+  // captured: the window holds the mouse capture. The grabbed point follows the mouse from
+  // where the drag last put it.
+  virtual void OnPanelMouseMove(Point point, bool captured);
+  // Lets the point go and stores the text.
+  virtual void OnPanelButtonUp();
+  // Grid, the curve from the last point to the first, the squares and, while a point is
+  // grabbed, its volts at the top left; drawing nowhere outside the panel area.
+  virtual void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin);
+  int GetGrabbedPoint() const { return grabbed_; }
+
  protected:
   // The record of a program's text; "WaveShaper" parses its points.
   virtual CurveRecord MakeRecord(const std::string& text) const;
@@ -62,10 +81,13 @@ class Ctl_WaveShape : public Ctl_SelfDrawing, public CurveTableFiller {
   virtual void FillFromRecord(const CurveRecord& record, ULookup& table);
   // Publishes each program whose text differs from its newest record.
   void PublishPrograms();
+  // The axes, a tick per volt and the labels, the axes scale x the window.
+  static void DrawGrid(platform::gfx::Dc& dc, Point size, const SkinInfo& skin, double scale);
 
   CurvePoints points_;
 
  private:
+  int grabbed_ = -1;
   std::array<CurveRecords, kPatchCount> records_;
   std::atomic<int> live_program_{0};
   const CurveRecords::Record* last_filled_ = nullptr;  // held by its count

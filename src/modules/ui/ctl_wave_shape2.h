@@ -21,6 +21,8 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
   explicit Ctl_WaveShape2(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  // With the thick border.
+  CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // Every program's formula is published; nothing is parsed.
   void OnLoaded() override;
   // An empty live formula gets the default; a formula is published, repainted and sent.
@@ -28,6 +30,11 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
 
   // Window thread: the live formula's value at x volts, for the drawing.
   double EvaluateAt(double x);
+
+  // A press only selects the module: no point is grabbed, so moves and releases change nothing.
+  void OnPanelButtonDown(Point point) override;
+  // The grid at 0.95 and the formula's curve, one point per pixel column.
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) override;
 
  protected:
   CurveRecord MakeRecord(const std::string& text) const override { return {text, {}}; }

@@ -18,3 +18,9 @@ void PanelArea::UsePen(platform::gfx::ColourRef colour) {
     had_pen_ = true;
   }
 }
+
+void OutlineSquare(platform::gfx::Dc& dc, int left, int top, int side) {
+  const int far = side - 1;
+  const Point corners[] = {{left, top}, {left + far, top}, {left + far, top + far}, {left, top + far}, {left, top}};
+  dc.Polyline(corners);
+}

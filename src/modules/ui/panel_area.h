@@ -14,6 +14,9 @@ class Dc;
 class Pen;
 }  // namespace platform::gfx
 
+// An unfilled side x side square from (left, top), as a rectangle's outline would draw it.
+void OutlineSquare(platform::gfx::Dc& dc, int left, int top, int side);
+
 class PanelArea {
  public:
   PanelArea(platform::gfx::Dc& dc, Point size);

@@ -1,5 +1,5 @@
 // The audio thread's part of the panel hand-overs allocates nothing: an envelope taking a new
-// table, a shaper refilling its curve from points or from a formula, and program changes. This
+// table (also each of a drag's), a shaper refilling its curve from points or from a formula, and program changes. This
 // program counts allocations (support/allocation_counter.cpp replaces the allocation functions).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 namespace {
 
 using engine_test::CountAllocations;
+using Record = SegmentTableRecords::Record;
 using panel_test::PanelPatch;
 
 TEST(ShapingAllocationTest, EnvelopeTakesNewTablesAndProgramsWithoutAllocating) {
@@ -27,6 +28,24 @@ TEST(ShapingAllocationTest, EnvelopeTakesNewTablesAndProgramsWithoutAllocating) 
   patch.container->SetCurrentProgram(1);
   EXPECT_EQ(CountAllocations([&] { patch.bench.ProcessHostBlock(128); }), 0);
   EXPECT_EQ(env.GetHeldRecord(), patch.panel->GetSegmentTables().Newest());
+}
+
+TEST(ShapingAllocationTest, EnvelopeTakesADragsTablesWithoutAllocating) {
+  PanelPatch<Ctl_Env_Edit> patch("Multistage Env");
+  auto& env = patch.BuildEngine<ug_envelope_ms>(*patch.panel);
+  patch.bench.FeedConstant(env, "Gate", 1.0f);
+  patch.bench.Run(1024);
+  const Point size = patch.panel->GetPreferredSize();
+  patch.panel->OnPanelButtonDown({13, 5}, size);  // the sustain point
+  for (const int y : {10, 15, 12}) {
+    const Record* before = patch.panel->GetSegmentTables().Newest();
+    patch.panel->OnPanelMouseMove({13, y}, size, true);
+    ASSERT_NE(patch.panel->GetSegmentTables().Newest(), before) << "each move hands a table over";
+    EXPECT_EQ(CountAllocations([&] { patch.bench.ProcessHostBlock(128); }), 0) << y;
+    EXPECT_EQ(env.GetHeldRecord(), patch.panel->GetSegmentTables().Newest());
+  }
+  patch.panel->OnPanelButtonUp();
+  EXPECT_EQ(CountAllocations([&] { patch.bench.ProcessHostBlock(128); }), 0) << "the release";
 }
 
 template <class Panel>

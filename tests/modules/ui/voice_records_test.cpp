@@ -1,6 +1,7 @@
 // Panel modules in 8 voices: every voice's envelope holds the newest segment table by its own
-// count while the panel edits it on another thread, nothing held is freed, and every count is
-// back to 0 once the engine is gone. Voice clones of a wave shaper read voice 0's curve.
+// count while the panel's drag edits it on another thread, nothing held is freed, and every count
+// is back to 0 once the engine is gone. Voice clones of a wave shaper read voice 0's curve, also
+// while the panel drags its points.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,28 +30,37 @@ std::vector<const ug_envelope_ms*> Envelopes(const panel_test::VoicePanels& patc
   return envelopes;
 }
 
+// Runs the edits on this thread while another processes blocks, then the last notices, some of
+// which waited beside the full ring for the window thread's idle.
+template <class Edits>
+void EditWhilePlaying(panel_test::VoicePanels& patch, Edits edits) {
+  std::atomic<bool> playing = true;
+  std::thread audio([&] {
+    while (playing.load()) patch.master.ProcessBlock(64);
+  });
+  edits();
+  playing = false;
+  audio.join();
+  for (int i = 0; i < 4; ++i) {
+    patch.master.ProcessBlock(64);
+    patch.master.FlushUiNotifications();
+  }
+}
+
 TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
   panel_test::VoicePanels patch(kVoices);
   auto& env = patch.AddVoicePanel<Ctl_Env_Edit>("Multistage Env", "Gate", "Signal Out");
   patch.Start();
   ASSERT_EQ(patch.root->GetVoiceCount(), kVoices);
 
-  std::atomic<bool> playing = true;
-  std::thread audio([&] {
-    while (playing.load()) patch.master.ProcessBlock(64);
+  // The sustain point of the default envelope, dragged up and down a pixel 500 times.
+  const Point size = env.GetPreferredSize();
+  env.OnPanelButtonDown({13, 5}, size);
+  ASSERT_EQ(env.GetCurrentPoint(), 1);
+  EditWhilePlaying(patch, [&] {
+    for (int move = 0; move < 500; ++move) env.OnPanelMouseMove({13, move % 2 == 0 ? 6 : 5}, size, true);
+    env.OnPanelButtonUp();
   });
-  env.SelectPoint(1);
-  for (int edit = 0; edit < 200; ++edit) {
-    env.MoveCurrentPoint(0.0f, edit % 2 == 0 ? 0.01f : -0.01f);
-    env.WriteText();
-  }
-  playing = false;
-  audio.join();
-  // The last notices, some of which waited beside the full ring for the window thread's idle.
-  for (int i = 0; i < 4; ++i) {
-    patch.master.ProcessBlock(64);
-    patch.master.FlushUiNotifications();
-  }
 
   const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
   ASSERT_EQ(envelopes.size(), static_cast<std::size_t>(kVoices));
@@ -87,6 +97,23 @@ TEST(VoiceRecordsTest, ShaperClonesReadVoiceZerosCurve) {
     ++clones;
   }
   EXPECT_EQ(clones, 3);
+}
+
+TEST(VoiceRecordsTest, ShaperDragsWhileEightVoicesPlay) {
+  panel_test::VoicePanels patch(kVoices);
+  auto& shaper = patch.AddVoicePanel<Ctl_WaveShape>("WaveShaper", "Signal In", "Signal Out");
+  patch.Start();
+  EditWhilePlaying(patch, [&] {
+    for (int drag = 0; drag < 200; ++drag) {
+      shaper.OnPanelButtonDown({50, drag % 2 == 0 ? 50 : 40});
+      shaper.OnPanelMouseMove({50, drag % 2 == 0 ? 40 : 50}, true);
+      shaper.OnPanelButtonUp();
+    }
+  });
+  EXPECT_EQ(shaper.GetPoints()[5], (CurvePoint{50, 50})) << "each drag went back and forth";
+  const auto* first = dynamic_cast<const ug_wave_shaper*>(shaper.GetEngineObject());
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->GetCurveTable()->GetValue(256), 0.0f) << "the table follows the last drag";
 }
 
 }  // namespace
