@@ -12,6 +12,11 @@ CMyOwnerDrawn& hasOwnerDrawn::CreateOwnerDrawnWindow(CVisualOb& parent) {
   return *window;
 }
 
+bool hasOwnerDrawn::OwnsCaptureObject() const {
+  const auto* window = dynamic_cast<const CMyOwnerDrawn*>(CVisualOb::CaptureObject);
+  return window != nullptr && &window->GetOwner() == this;
+}
+
 SkinInfo* hasOwnerDrawn::SkinOf(platform::ui::Window& window) {
   auto* ownerDrawn = dynamic_cast<CMyOwnerDrawn*>(&window);
   return ownerDrawn != nullptr ? ownerDrawn->GetSkin() : nullptr;

@@ -30,6 +30,8 @@ class hasOwnerDrawn {
   // the owner's notifier.
   CMyOwnerDrawn& CreateOwnerDrawnWindow(CVisualOb& parent);
   Notifier* GetNotifier() const { return m_notifier; }
+  // Whether one of this owner's windows is the visual holding the mouse capture.
+  bool OwnsCaptureObject() const;
 
   // For the hooks: the skin of the window's panel (null outside a panel with a skin) and its
   // client size.
@@ -70,6 +72,7 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   void OnCaptureChanged(platform::ui::Window* next) override;
   // The owner's release of a press still held, then the window goes.
   void Close() override;
+  const hasOwnerDrawn& GetOwner() const { return m_owner; }
 
  private:
   bool HoldsCapture() const { return platform::ui::GetCapture() == this; }

@@ -34,6 +34,9 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // With the thick border.
   CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
+  // The caption and the owner-drawn window, then a row of the current segment's position, "T"
+  // and its rate, "L" and its level, each an edit of its parameter.
+  void BuildVisual(ModuleFrame& frame) override;
   // Then the live program's text is parsed.
   void OnLoaded() override;
   // kDelSegment (not on the last point), kInsSegment, kSustainSeg: each writes the text, which
@@ -70,11 +73,23 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   // Whether "Ins Segment" is offered: a current point, and room for one more in a text.
   bool CanInsert() const;
 
+  // ---- hasOwnerDrawn: the window's messages to the panel below, at its client size. A press
+  // also gives the window the keys.
+  void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnMouseMove(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnKeyDown(platform::ui::Window& window, unsigned key, unsigned repeat, unsigned flags) override;
+  // The panel with the window's child visuals painted under the zoom icons.
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
+  void BuildContextMenu(platform::ui::Window& window, ContextMenu& menu, int x, int y) override;
+  using CDocOb::BuildContextMenu;
+
   // ---- The panel (window coordinates; size is the owner-drawn window's client)
   Point GetPreferredSize() const override { return {100, 50}; }
   // Grid, time ruler, level labels, the envelope and the zoom icons at (w - 25, 1), drawing
   // nowhere outside the panel area; a window under 2 pixels either way gets nothing.
-  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin) const;
+  // children: a visual whose child visuals are painted before the icons.
+  void Paint(platform::gfx::Dc& dc, Point size, const SkinInfo& skin, CVisualOb* children = nullptr) const;
   // The mouse, keys and menu of the owner-drawn window; a window under 2 pixels either way
   // ignores them. A press on a point starts a drag, on the zoom icons idle zooming; a press
   // elsewhere pans on the moves.
@@ -103,7 +118,6 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   void SetCurrentRate(double seconds);
   void SetCurrentLevel(double volts);
   void SetView(float span, float offset);
-  bool HoldsCapture() const;
   void SelectAndShow(int index);
   int LastPoint() const { return static_cast<int>(envelope_.points.size()) - 1; }
 

@@ -32,10 +32,6 @@ void Ctl_Env_Edit::SetView(float span, float offset) {
   offset_ = std::clamp(offset, -(kLongestSpan + span_), kLongestSpan);
 }
 
-bool Ctl_Env_Edit::HoldsCapture() const {
-  return CVisualOb::CaptureObject != nullptr && CVisualOb::CaptureObject->GetDocOb() == this;
-}
-
 void Ctl_Env_Edit::SelectAndShow(int index) {
   SelectPoint(index);
   Repaint();
@@ -52,6 +48,25 @@ int Ctl_Env_Edit::HitTest(Point point, Point size) const {
     if (x >= px - 3 && x < px + 4 && point.y >= py - 3 && point.y < py + 4) return static_cast<int>(i);
   }
   return -1;
+}
+
+void Ctl_Env_Edit::OnLButtonDown(platform::ui::Window& window, unsigned, Point point) {
+  window.SetFocus();  // Tab and the arrows then edit the points
+  OnPanelButtonDown(point, ClientSizeOf(window));
+}
+
+void Ctl_Env_Edit::OnMouseMove(platform::ui::Window& window, unsigned, Point point) {
+  OnPanelMouseMove(point, ClientSizeOf(window), platform::ui::GetCapture() == &window);
+}
+
+void Ctl_Env_Edit::OnLButtonUp(platform::ui::Window&, unsigned, Point) { OnPanelButtonUp(); }
+
+void Ctl_Env_Edit::OnKeyDown(platform::ui::Window& window, unsigned key, unsigned, unsigned flags) {
+  OnPanelKeyDown(key, flags, ClientSizeOf(window));
+}
+
+void Ctl_Env_Edit::BuildContextMenu(platform::ui::Window& window, ContextMenu& menu, int x, int y) {
+  BuildPanelMenu(menu, {x, y}, ClientSizeOf(window));
 }
 
 void Ctl_Env_Edit::OnPanelButtonDown(Point point, Point size) {
@@ -114,7 +129,7 @@ void Ctl_Env_Edit::OnPanelButtonUp() {
 
 bool Ctl_Env_Edit::OnIdle() {
   // A capture lost before the release (a message box, a closed window) ends the idle calls.
-  if (idle_mode_ == kIdleNone || !HoldsCapture() || !Drawable(window_)) {
+  if (idle_mode_ == kIdleNone || !OwnsCaptureObject() || !Drawable(window_)) {
     idle_mode_ = kIdleNone;
     return false;
   }

@@ -1,14 +1,18 @@
-// The "Multistage Env" panel's paint: grid, time ruler, level labels, the envelope and the zoom
-// icons.
+// The "Multistage Env" panel's visuals and paint: grid, time ruler, level labels, the envelope and
+// the zoom icons.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "document/visual_factory.h"
+#include "gui/layout_groups.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
 #include "skins/skin_text_style.h"
+#include "widgets/param_controls.h"
+#include "widgets/text_label.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ constexpr const char* kZoomIcons[] = {
     "..###-........###-......", ".....-#..........-#.....", "......-#..........-#....",
     ".......-#..........-#...", "........-#..........-#..",
 };
+
+constexpr int kEditStyle = 1;
 
 // Far views put points far outside any window: held where an int and the line walker cope.
 int Pixel(double coordinate) {
@@ -67,7 +73,35 @@ void ZoomIcons(Dc& dc, int left, int top) {
 
 }  // namespace
 
-void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
+void Ctl_Env_Edit::BuildVisual(ModuleFrame& frame) {
+  Ctl_SelfDrawing::BuildVisual(frame);
+  auto* row = new CGroup;
+  row->SetFlag(visual_flags::kTemporary, true);
+  row->SetTabOrder(1);
+  const auto add = [row](CVisualOb* child, int column) {
+    child->SetFlag(visual_flags::kTemporary, true);
+    row->AddChildAt(child, 0, column);
+  };
+  const auto edit = [&](std::size_t parameter, int column) {
+    auto* field = new CMyEdit(kEditStyle);
+    field->SetParameter(segment_parameters_[parameter]);
+    field->SetTabOrder(static_cast<int>(parameter) + 1);
+    add(field, column);
+    return field;
+  };
+  edit(0, 2)->SetWidthInChars(2);
+  add(new CMyTextLabel("T", {}, true), 3);
+  edit(1, 4);
+  add(new CMyTextLabel("L", {}, true), 5);
+  edit(2, 6);
+  frame.AddChild(row);
+}
+
+void Ctl_Env_Edit::OnPaint(platform::ui::Window& window, Dc& dc) {
+  Paint(dc, ClientSizeOf(window), PanelSkinOf(window), dynamic_cast<CVisualOb*>(&window));
+}
+
+void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin, CVisualOb* children) const {
   const int w = size.x;
   const int h = size.y;
   if (w < 2 || h < 2) return;
@@ -124,5 +158,6 @@ void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin) const {
     from = at;
   }
 
+  if (children != nullptr) children->PaintChildren(dc);
   ZoomIcons(dc, w - 25, 1);
 }

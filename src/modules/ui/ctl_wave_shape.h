@@ -61,6 +61,12 @@ class Ctl_WaveShape : public Ctl_SelfDrawing, public CurveTableFiller {
   // live program. Answers where the point went.
   CurvePoint MovePoint(int index, int x, int y);
 
+  // ---- hasOwnerDrawn: the window's messages to the panel below, at its client size.
+  void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnMouseMove(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
+
   // ---- The panel (window coordinates; size is the owner-drawn window's client)
   // Grabs the last point whose 6 x 6 square holds the press, and selects the module.
   virtual void OnPanelButtonDown(Point point);

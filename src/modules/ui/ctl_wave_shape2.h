@@ -23,6 +23,8 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // With the thick border.
   CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
+  // The caption and the owner-drawn window, then the formula's edit field.
+  void BuildVisual(ModuleFrame& frame) override;
   // Every program's formula is published; nothing is parsed.
   void OnLoaded() override;
   // An empty live formula gets the default; a formula is published, repainted and sent.

@@ -1,17 +1,20 @@
-// The panels of "WaveShaper" and "WaveShaper2": the grid in volts, the dragged points and the
-// formula's curve.
+// The panels of "WaveShaper" and "WaveShaper2": the grid in volts, the dragged points, the
+// formula's curve and its edit field.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "document/visual_factory.h"
 #include "gui/visual_ob.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
+#include "platform/ui/window.h"
 #include "skins/skin_text_style.h"
+#include "widgets/param_controls.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ using platform::gfx::Dc;
 constexpr platform::gfx::ColourRef kGridColour = platform::gfx::Rgb(0, 100, 0);
 constexpr platform::gfx::ColourRef kCurveColour = platform::gfx::Rgb(0, 255, 0);
 constexpr double kFormulaScale = 0.95;
+constexpr int kFormulaEditStyle = 1;
 
 std::string Format(const char* format, double a, double b = 0.0) {
   char text[64];
@@ -71,6 +75,16 @@ void Ctl_WaveShape::DrawGrid(Dc& dc, Point size, const SkinInfo& skin, double sc
   style.Restore();
 }
 
+void Ctl_WaveShape::OnLButtonDown(platform::ui::Window&, unsigned, Point point) { OnPanelButtonDown(point); }
+
+void Ctl_WaveShape::OnMouseMove(platform::ui::Window& window, unsigned, Point point) {
+  OnPanelMouseMove(point, platform::ui::GetCapture() == &window);
+}
+
+void Ctl_WaveShape::OnLButtonUp(platform::ui::Window&, unsigned, Point) { OnPanelButtonUp(); }
+
+void Ctl_WaveShape::OnPaint(platform::ui::Window& window, Dc& dc) { Paint(dc, ClientSizeOf(window), PanelSkinOf(window)); }
+
 void Ctl_WaveShape::OnPanelButtonDown(Point point) {
   grabbed_ = -1;
   for (int i = kCurvePointCount - 1; i >= 0; --i) {
@@ -116,6 +130,14 @@ void Ctl_WaveShape::Paint(Dc& dc, Point size, const SkinInfo& skin) {
   SkinTextStyle style(skin, dc, "tty", static_cast<int>(platform::gfx::kAlignLeft));
   dc.TextOut(0, 0, Format("%3.1f,%3.1f", Volts(p.x), -Volts(p.y)));
   style.Restore();
+}
+
+void Ctl_WaveShape2::BuildVisual(ModuleFrame& frame) {
+  Ctl_WaveShape::BuildVisual(frame);
+  auto* formula = new CMyEdit(kFormulaEditStyle);
+  formula->SetFlag(visual_flags::kTemporary, true);
+  formula->SetParameter(this);
+  frame.AddChild(formula);
 }
 
 void Ctl_WaveShape2::OnPanelButtonDown(Point) { SetSelected(true, true); }

@@ -11,7 +11,7 @@
 
 #include "document/generic_parameter.h"
 #include "gui/context_menu.h"
-#include "gui/paint_object.h"
+#include "gui/owner_drawn.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "panel_paint.h"
 #include "panel_patch.h"
@@ -55,7 +55,7 @@ class EnvelopePanelTest : public ::testing::Test {
   static constexpr Point kSize{100, 50};
   PanelPatch<Ctl_Env_Edit> patch{"Multistage Env"};
   Ctl_Env_Edit& env = *patch.panel;
-  CPaintObject window{&env};  // stands for the panel's owner-drawn window
+  CMyOwnerDrawn window{env};  // the panel's owner-drawn window, not opened
 };
 
 TEST_F(EnvelopePanelTest, TheDefaultEnvelopeAtItsPreferredSize) {
@@ -140,7 +140,7 @@ TEST_F(EnvelopePanelTest, APointHeldAtAnEdgeMovesAndTheViewFollows) {
     SCOPED_TRACE(c.name);
     PanelPatch<Ctl_Env_Edit> fresh{"Multistage Env"};
     Ctl_Env_Edit& panel = *fresh.panel;
-    CPaintObject holder{&panel};
+    CMyOwnerDrawn holder{panel};
     CVisualOb::CaptureObject = &holder;
     panel.OnPanelButtonDown(c.from, kSize);
     panel.OnPanelMouseMove(c.to, kSize, true);

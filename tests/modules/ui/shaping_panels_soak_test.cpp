@@ -6,7 +6,7 @@
 #include <random>
 
 #include "gui/context_menu.h"
-#include "gui/paint_object.h"
+#include "gui/owner_drawn.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
@@ -39,7 +39,7 @@ class Soak {
 TEST(ShapingPanelsSoakTest, EnvelopeUnderRandomInput) {
   PanelPatch<Ctl_Env_Edit> patch("Multistage Env");
   Ctl_Env_Edit& env = *patch.panel;
-  CPaintObject window{&env};
+  CMyOwnerDrawn window{env};
   Soak soak(46);
   constexpr unsigned kKeys[] = {platform::ui::VK_TAB, platform::ui::VK_LEFT, platform::ui::VK_RIGHT,
                                 platform::ui::VK_UP, platform::ui::VK_DOWN, 'A'};
