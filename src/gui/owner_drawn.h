@@ -55,6 +55,8 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   // siblings; at the rect in the owner window object's window.
   void Open() override;
   Point GetPreferredSize() override { return m_owner.GetPreferredSize(); }
+  // The window's own visual: a right click on it builds the owner's menu.
+  bool WantsMouse() const override { return true; }
   void KeyDown(unsigned key, unsigned repeat, unsigned flags) override;
   void KeyUp(unsigned key, unsigned repeat, unsigned flags) override;
   void BuildContextMenu(ContextMenu& menu, int x, int y) override;

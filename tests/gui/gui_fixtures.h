@@ -108,6 +108,12 @@ class RelayingWindow : public TestWindow {
     CVisualOb* focus = InMyTree(FocusObject);
     (focus != nullptr ? focus : this)->KeyUp(vk, repeat, flags);
   }
+  void OnContextMenu(platform::ui::Window*, Point screenPoint) override {
+    if (InMyTree(CaptureObject) != nullptr) return;
+    Point client = screenPoint;
+    ScreenToClient(&client);
+    ShowContextMenu(screenPoint, client);
+  }
 };
 
 }  // namespace gui_test

@@ -53,6 +53,17 @@ class SkinBackground : public CPaintObject {
   }
 };
 
+// The pixels of the screen's rect, painted afresh.
+inline std::shared_ptr<platform::gfx::Bitmap> ScreenShot(platform::ui::HeadlessScreen& screen, const Rect& r) {
+  screen.Get().PaintAll();
+  screen.Pump();
+  auto shot = platform::gfx::Bitmap::Create(static_cast<std::int32_t>(r.Width()), static_cast<std::int32_t>(r.Height()));
+  for (int y = 0; y < r.Height(); ++y) {
+    for (int x = 0; x < r.Width(); ++x) shot->Row(y)[x] = screen.Snapshot().Pixel(r.left + x, r.top + y);
+  }
+  return shot;
+}
+
 struct OwnerDrawnScreen {
   OwnerDrawnScreen(hasOwnerDrawn& owner, Rect rect, bool skinned = true) {
     panel.skinned = skinned;
@@ -72,16 +83,7 @@ struct OwnerDrawnScreen {
   OwnerDrawnScreen& operator=(const OwnerDrawnScreen&) = delete;
 
   // The window's pixels, painted afresh.
-  std::shared_ptr<platform::gfx::Bitmap> Shot() {
-    screen.Get().PaintAll();
-    screen.Pump();
-    const Rect r = window->GetRect();
-    auto shot = platform::gfx::Bitmap::Create(static_cast<std::int32_t>(r.Width()), static_cast<std::int32_t>(r.Height()));
-    for (int y = 0; y < r.Height(); ++y) {
-      for (int x = 0; x < r.Width(); ++x) shot->Row(y)[x] = screen.Snapshot().Pixel(r.left + x, r.top + y);
-    }
-    return shot;
-  }
+  std::shared_ptr<platform::gfx::Bitmap> Shot() { return ScreenShot(screen, window->GetRect()); }
   platform::ui::HeadlessScreen screen{400, 200};
   SkinnedPanel panel;
   CMyOwnerDrawn* window = nullptr;
@@ -136,6 +138,8 @@ struct BoxedPanel {
   BoxedPanel& operator=(const BoxedPanel&) = delete;
 
   CMyOwnerDrawn* Window() { return FindBelow<CMyOwnerDrawn>(panel); }
+  // The first module's window on the screen.
+  Rect WindowRect() { return Window()->GetRectInWindow(); }
   // The panel's pixels, painted afresh.
   const platform::gfx::Bitmap& Shot() {
     screen.Get().PaintAll();
