@@ -3,8 +3,14 @@
 // second open replaces the first.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "platform/gfx/colour.h"
 #include "platform/os/messages.h"
+#include "document/container.h"
 #include "document/doc_ob.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/headless.h"
@@ -12,12 +18,16 @@
 #include "platform/ui/message_box.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
+#include "plugin/ov_vst_view.h"
 #include "ovdemo/demo_project.h"
 #include "platform/ui/headless.h"
 #include "support/golden.h"
 #include "support/no_display.h"
 #include "widgets/dlg_pattern_copy.h"
 #include "widgets/dlg_vst_about.h"
+#include "gui/owner_drawn.h"
+#include "modules/ui/ctl_env_edit.h"
+#include "modules/ui/ctl_wave_shape.h"
 
 namespace effect_test {
 namespace {
@@ -133,49 +143,126 @@ TEST_F(HeadlessEditor, ShowsTheDemosPanel) {
   editor->close();
 }
 
-// The sequencers' project as ovhost shows it under X11 (its check compares these goldens): the
-// two panels, the About box from the panel's menu, the pattern-copy dialog from the drum panel's
-// "Copy"; the editor idles on while each dialog is open.
-TEST(SequencerEditor, ShowsThePanelsTheAboutBoxAndThePatternCopyDialog) {
-  std::unique_ptr<Project> project = SequencerProject();
-  FixtureApplication application;
-  application.document = &project->Document();
-  ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
-    *origin = platform::ui::kHeadlessOrigin;
-    return std::make_unique<NoDisplay>();
-  });
-  ov_vst_editor editor(nullptr, application);
-  ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
-  editor.idle();
-  platform::ui::Screen& screen = *editor.GetScreen();
-  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor"));
-  const auto click = [&](platform::gfx::Point at, platform::ui::MouseButton button) {
-    screen.MouseMove({platform::ui::kHeadlessOrigin.x + at.x, platform::ui::kHeadlessOrigin.y + at.y});
-    screen.MouseButtonEvent(button, true);
-    screen.MouseButtonEvent(button, false);
+// The module editors' project as ovhost shows it under X11 (its check compares these goldens):
+// the five panels, the About box from the panel's menu, the pattern-copy dialog from the drum
+// panel's "Copy"; the editor idles on while each dialog is open.
+class EditorsEditor : public testing::Test {
+ protected:
+  void SetUp() override {
+    application.document = &project->Document();
+    ov_vst_editor::SetBackendMaker([](unsigned long, int, int, platform::gfx::Point* origin, std::string*) {
+      *origin = platform::ui::kHeadlessOrigin;
+      return std::make_unique<NoDisplay>();
+    });
+    ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
+    editor.idle();
+  }
+  void TearDown() override {
+    editor.close();
+    ov_vst_editor::SetBackendMaker({});
+  }
+  platform::ui::Screen& Screen() { return *editor.GetScreen(); }
+  void MoveTo(platform::gfx::Point at) {
+    Screen().MouseMove({platform::ui::kHeadlessOrigin.x + at.x, platform::ui::kHeadlessOrigin.y + at.y});
+  }
+  void Click(platform::gfx::Point at, platform::ui::MouseButton button = platform::ui::MouseButton::left) {
+    MoveTo(at);
+    Screen().MouseButtonEvent(button, true);
+    Screen().MouseButtonEvent(button, false);
     for (int i = 0; i < 3; ++i) editor.idle();
-  };
+  }
+  template <class Module>
+  Module& Find() {
+    for (const auto& child : project->Main().GetChildren()) {
+      if (typeid(*child) == typeid(Module)) return static_cast<Module&>(*child);
+    }
+    throw std::logic_error("no such module in the project");
+  }
+  // The module's owner-drawn window on the editor's panel.
+  CMyOwnerDrawn& WindowOf(const hasOwnerDrawn& module) {
+    for (CMyOwnerDrawn* window : AllOwnerDrawn(editor.GetView())) {
+      if (&window->GetOwner() == &module) return *window;
+    }
+    throw std::logic_error("the module shows no window");
+  }
+  // A point of the module's window, in editor coordinates.
+  platform::gfx::Point InWindowOf(const hasOwnerDrawn& module, platform::gfx::Point at) {
+    const Rect r = WindowOf(module).GetRectInWindow();
+    return {static_cast<int>(r.left) + at.x, static_cast<int>(r.top) + at.y};
+  }
+  void Drag(platform::gfx::Point from, platform::gfx::Point to) {
+    MoveTo(from);
+    Screen().MouseButtonEvent(platform::ui::MouseButton::left, true);
+    MoveTo(to);
+    Screen().MouseButtonEvent(platform::ui::MouseButton::left, false);
+    editor.idle();
+  }
+  static std::vector<CMyOwnerDrawn*> AllOwnerDrawn(CVisualOb& visual) {
+    std::vector<CMyOwnerDrawn*> found;
+    std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+    for (it->First(); !it->IsDone(); it->Next()) {
+      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(it->CurrentItem())) found.push_back(window);
+      for (CMyOwnerDrawn* below : AllOwnerDrawn(*it->CurrentItem())) found.push_back(below);
+    }
+    return found;
+  }
 
-  click(kSequencerMenuPoint, platform::ui::MouseButton::right);
+  std::unique_ptr<Project> project = EditorsProject();
+  FixtureApplication application;
+  ov_vst_editor editor{nullptr, application};
+};
+
+TEST_F(EditorsEditor, ShowsThePanelsTheAboutBoxAndThePatternCopyDialog) {
+  platform::ui::Screen& screen = Screen();
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "editors_editor"));
+
+  Click(kEditorsMenuPoint, platform::ui::MouseButton::right);
   const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->ItemAt(kSequencerAboutItem), 0);
+  EXPECT_EQ(menu->ItemAt(kEditorsAboutItem), 0);
   EXPECT_EQ(menu->Items()[0].text, "About...");
-  click(kSequencerAboutItem, platform::ui::MouseButton::left);
+  Click(kEditorsAboutItem);
   ASSERT_NE(dynamic_cast<const dlg_vst_about*>(screen.TopModal()), nullptr);
-  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor_about"));
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "editors_editor_about"));
   screen.KeyEvent(platform::ui::VK_ESCAPE, true, 0);
   screen.KeyEvent(platform::ui::VK_ESCAPE, false, 0);
   editor.idle();
   EXPECT_EQ(screen.TopModal(), nullptr);
 
-  click(kSequencerCopyButton, platform::ui::MouseButton::left);
+  Click(kEditorsCopyButton);
   const auto* copy = dynamic_cast<const dlg_pattern_copy*>(screen.TopModal());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetSource(), 1);
-  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "sequencer_editor_copy"));
-  editor.close();
-  ov_vst_editor::SetBackendMaker({});
+  EXPECT_TRUE(gfx_test::MatchesGolden(*screen.Buffer(), "editors_editor_copy"));
+}
+
+// The editor's view hands the envelope's window its press, moves, release and menu command, and
+// the shaper's window its drag.
+TEST_F(EditorsEditor, TheEnvelopeAndTheShaperAreEditedThroughTheEditorsView) {
+  auto& env = Find<Ctl_Env_Edit>();
+  // The default envelope's last point (1 s, 0 V) at the window's width over a span of 3 s.
+  const platform::gfx::Point from = InWindowOf(env, {static_cast<int>(WindowOf(env).GetRect().Width() / 3), 25});
+  Drag(from, {from.x + 10, from.y - 20});
+  EXPECT_EQ(env.GetCurrentPoint(), 2);
+  EXPECT_GT(env.GetPoints()[2].time, 1.0f) << env.GetPatchValueText(-1);
+  EXPECT_FLOAT_EQ(env.GetPoints()[2].level, 0.0f);
+
+  Click({from.x + 10, from.y}, platform::ui::MouseButton::right);  // where the drag left it
+  const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(menu->Items().size(), 2u);
+  EXPECT_EQ(menu->Items()[0].text, "Ins Segment");
+  EXPECT_EQ(menu->Items()[1].text, "Sustain Seg");
+  platform::ui::TrackedMenu()->Choose(1);
+  editor.idle();
+  editor.idle();
+  EXPECT_EQ(env.GetSustainPoint(), 2) << "the command reached the module";
+
+  auto& shaper = Find<Ctl_WaveShape>();
+  const platform::gfx::Point middle = InWindowOf(shaper, {50, 50});
+  Drag(middle, {middle.x, middle.y - 10});
+  const std::string text = shaper.GetPatchValueText(-1);
+  EXPECT_NE(text.find("(0.0,1.0)"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -150,12 +150,15 @@ std::unique_ptr<Project> PatchParametersProject(int levelController, bool levelI
   return project;
 }
 
-std::unique_ptr<Project> SequencerProject() {
-  auto project = std::make_unique<Project>("Sequencers");
+std::unique_ptr<Project> EditorsProject() {
+  auto project = std::make_unique<Project>("Editors");
   project->Add("Step Sequencer").SetViewRect(view_kind::kPanel, {8, 8, 9, 9});
   project->Add("Drum Sequencer").SetViewRect(view_kind::kPanel, {8, 130, 9, 131});
-  project->Document().SetEditorSize(520, 300);
-  project->Document().SetAboutText("Sequencers\r\nA step sequencer and a drum sequencer,\nmade for the tests.");
+  project->Add("Multistage Env").SetViewRect(view_kind::kPanel, {540, 8, 541, 9});
+  project->Add("WaveShaper").SetViewRect(view_kind::kPanel, {540, 130, 541, 131});
+  project->Add("WaveShaper2").SetViewRect(view_kind::kPanel, {670, 130, 671, 131});
+  project->Document().SetEditorSize(800, 600);
+  project->Document().SetAboutText("Editors\r\nSequencers, an envelope and two wave shapers,\nmade for the tests.");
   return project;
 }
 

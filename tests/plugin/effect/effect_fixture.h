@@ -72,13 +72,15 @@ std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
 // 2; "Meter" (Level Out, DC (Fast), Volts) measuring "Level". The host's MIDI reaches a "MIDI
 // Automator"; a "Patch Select" offers two programs.
 std::unique_ptr<Project> PatchParametersProject(int levelController = -1, bool levelIgnoresPrograms = false);
-// A "Step Sequencer" and a "Drum Sequencer" on a 520 x 300 editor, with an About text.
-std::unique_ptr<Project> SequencerProject();
+// The module editors' project: a "Step Sequencer", a "Drum Sequencer", a "Multistage Env", a
+// "WaveShaper" and a "WaveShaper2" at fixed panel rects of an 800 x 600 editor, with an About
+// text.
+std::unique_ptr<Project> EditorsProject();
 // Where its editor is clicked, in editor coordinates: a right click on the panel's background,
 // the "About..." item of the menu that opens there, and the drum panel's "Copy" button.
-inline constexpr platform::gfx::Point kSequencerMenuPoint{340, 270};
-inline constexpr platform::gfx::Point kSequencerAboutItem{360, 278};
-inline constexpr platform::gfx::Point kSequencerCopyButton{300, 184};
+inline constexpr platform::gfx::Point kEditorsMenuPoint{600, 500};
+inline constexpr platform::gfx::Point kEditorsAboutItem{620, 508};
+inline constexpr platform::gfx::Point kEditorsCopyButton{300, 184};
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.
