@@ -1,7 +1,7 @@
 // Panel modules in 8 voices: every voice's envelope holds the newest segment table by its own
-// count while the panel's drag edits it on another thread, nothing held is freed, and every count
-// is back to 0 once the engine is gone. Voice clones of a wave shaper read voice 0's curve, also
-// while the panel drags its points.
+// count while a drag on the panel's window edits it on another thread, nothing held is freed, and
+// every count is back to 0 once the engine is gone. Voice clones of a wave shaper read voice 0's
+// curve, also while its window's drags move the points.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "modules/signal/ug_wave_shaper.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
+#include "panel_screens.h"
 #include "voice_panels.h"
 
 namespace {
@@ -54,13 +55,16 @@ TEST(VoiceRecordsTest, EditsWhileEightVoicesPlay) {
   ASSERT_EQ(patch.root->GetVoiceCount(), kVoices);
 
   // The sustain point of the default envelope, dragged up and down a pixel 500 times.
-  const Point size = env.GetPreferredSize();
-  env.OnPanelButtonDown({13, 5}, size);
+  panel_test::OwnerDrawnScreen shown(env, {0, 0, 100, 50});
+  platform::ui::HeadlessScreen& screen = shown.screen;
+  screen.Move(13, 5);
+  screen.Press();
   ASSERT_EQ(env.GetCurrentPoint(), 1);
   EditWhilePlaying(patch, [&] {
-    for (int move = 0; move < 500; ++move) env.OnPanelMouseMove({13, move % 2 == 0 ? 6 : 5}, size, true);
-    env.OnPanelButtonUp();
+    for (int move = 0; move < 500; ++move) screen.Move(13, move % 2 == 0 ? 6 : 5);
+    screen.Release();
   });
+  EXPECT_NE(env.GetPatchValueText(-1), Ctl_Env_Edit::kDefaultText) << "the drag wrote the text";
 
   const std::vector<const ug_envelope_ms*> envelopes = Envelopes(patch);
   ASSERT_EQ(envelopes.size(), static_cast<std::size_t>(kVoices));
@@ -103,11 +107,14 @@ TEST(VoiceRecordsTest, ShaperDragsWhileEightVoicesPlay) {
   panel_test::VoicePanels patch(kVoices);
   auto& shaper = patch.AddVoicePanel<Ctl_WaveShape>("WaveShaper", "Signal In", "Signal Out");
   patch.Start();
+  panel_test::OwnerDrawnScreen shown(shaper, {0, 0, 100, 100});
+  platform::ui::HeadlessScreen& screen = shown.screen;
   EditWhilePlaying(patch, [&] {
     for (int drag = 0; drag < 200; ++drag) {
-      shaper.OnPanelButtonDown({50, drag % 2 == 0 ? 50 : 40});
-      shaper.OnPanelMouseMove({50, drag % 2 == 0 ? 40 : 50}, true);
-      shaper.OnPanelButtonUp();
+      screen.Move(50, drag % 2 == 0 ? 50 : 40);
+      screen.Press();
+      screen.Move(50, drag % 2 == 0 ? 40 : 50);
+      screen.Release();
     }
   });
   EXPECT_EQ(shaper.GetPoints()[5], (CurvePoint{50, 50})) << "each drag went back and forth";

@@ -11,6 +11,7 @@
 
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "gui/owner_drawn.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/ui/headless.h"
 #include "plugin/ov_vst_editor.h"
@@ -60,13 +61,25 @@ void QueuedInput::Type(const std::string& text) {
   }
 }
 
-CUG* ModuleOf(ov_vst_editor& editor, const char* title) {
+namespace {
+
+CUG* FirstModuleWhere(ov_vst_editor& editor, const std::function<bool(CUG&)>& wanted) {
   auto* main = dynamic_cast<CContainer*>(editor.GetView().GetDocOb());
   if (main == nullptr) return nullptr;
   for (CUG* module : main->Modules()) {
-    if (module->GetName() == title) return module;
+    if (wanted(*module)) return module;
   }
   return nullptr;
+}
+
+}  // namespace
+
+CUG* ModuleOf(ov_vst_editor& editor, const char* title) {
+  return FirstModuleWhere(editor, [&](CUG& module) { return module.GetName() == title; });
+}
+
+CUG* ModuleOfClass(ov_vst_editor& editor, const platform::archive::ClassRecord& documentClass) {
+  return FirstModuleWhere(editor, [&](CUG& module) { return &module.GetRuntimeClass() == &documentClass; });
 }
 
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title) { return dynamic_cast<Ctl_Slider*>(ModuleOf(editor, title)); }
@@ -126,6 +139,15 @@ CMyBmpCtrl& BitmapOf(ov_vst_editor& editor, const generic_parameter& parameter, 
   return WidgetOf<CMyBmpCtrl>(editor, [&](CMyBmpCtrl& control) {
     return control.GetImageName() == image && MapsParameter(control, parameter);
   });
+}
+
+CMyOwnerDrawn& OwnerDrawnOf(ov_vst_editor& editor, const hasOwnerDrawn& owner) {
+  return WidgetOf<CMyOwnerDrawn>(editor, [&](CMyOwnerDrawn& window) { return &window.GetOwner() == &owner; });
+}
+
+Point InOwnerDrawn(ov_vst_editor& editor, const hasOwnerDrawn& owner, Point at) {
+  const Rect r = OwnerDrawnOf(editor, owner).GetRectInWindow();
+  return {static_cast<std::int32_t>(r.left) + at.x, static_cast<std::int32_t>(r.top) + at.y};
 }
 
 CMyBmpCtrl& KnobOf(ov_vst_editor& editor, Ctl_Slider& slider) { return BitmapOf(editor, slider, "knob_med"); }

@@ -16,11 +16,16 @@
 
 class CMyBmpCtrl;
 class CMyEdit;
+class CMyOwnerDrawn;
 class CUG;
 class CVisualOb;
 class Ctl_Slider;
 class generic_parameter;
+class hasOwnerDrawn;
 class ov_vst_editor;
+namespace platform::archive {
+class ClassRecord;
+}
 
 namespace effect_test {
 
@@ -52,6 +57,12 @@ inline constexpr int kKnobFrameSide = 48;
 // The main container's module (slider) of that title in the editor's document; null when none.
 CUG* ModuleOf(ov_vst_editor& editor, const char* title);
 Ctl_Slider* SliderOf(ov_vst_editor& editor, const char* title);
+// The main container's first module of exactly that document class; null when none.
+CUG* ModuleOfClass(ov_vst_editor& editor, const platform::archive::ClassRecord& documentClass);
+// The owner's window on the editor's panel (std::logic_error when it has none), and a point of
+// it in editor coordinates.
+CMyOwnerDrawn& OwnerDrawnOf(ov_vst_editor& editor, const hasOwnerDrawn& owner);
+Point InOwnerDrawn(ov_vst_editor& editor, const hasOwnerDrawn& owner, Point at);
 // The visual (given to the panel) on top of the panel's visuals at the rect, open.
 CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect);
 // The first visual of the editor's panel that the test accepts; null when none.

@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/gfx/colour.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "plugin/effect/demo_editor.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
@@ -173,22 +173,9 @@ class EditorsEditor : public testing::Test {
   }
   template <class Module>
   Module& Find() {
-    for (const auto& child : project->Main().GetChildren()) {
-      if (typeid(*child) == typeid(Module)) return static_cast<Module&>(*child);
-    }
-    throw std::logic_error("no such module in the project");
-  }
-  // The module's owner-drawn window on the editor's panel.
-  CMyOwnerDrawn& WindowOf(const hasOwnerDrawn& module) {
-    for (CMyOwnerDrawn* window : AllOwnerDrawn(editor.GetView())) {
-      if (&window->GetOwner() == &module) return *window;
-    }
-    throw std::logic_error("the module shows no window");
-  }
-  // A point of the module's window, in editor coordinates.
-  platform::gfx::Point InWindowOf(const hasOwnerDrawn& module, platform::gfx::Point at) {
-    const Rect r = WindowOf(module).GetRectInWindow();
-    return {static_cast<int>(r.left) + at.x, static_cast<int>(r.top) + at.y};
+    auto* module = dynamic_cast<Module*>(ModuleOfClass(editor, Module::kClassRecord));
+    if (module == nullptr) throw std::logic_error("no such module in the project");
+    return *module;
   }
   void Drag(platform::gfx::Point from, platform::gfx::Point to) {
     MoveTo(from);
@@ -196,15 +183,6 @@ class EditorsEditor : public testing::Test {
     MoveTo(to);
     Screen().MouseButtonEvent(platform::ui::MouseButton::left, false);
     editor.idle();
-  }
-  static std::vector<CMyOwnerDrawn*> AllOwnerDrawn(CVisualOb& visual) {
-    std::vector<CMyOwnerDrawn*> found;
-    std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) {
-      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(it->CurrentItem())) found.push_back(window);
-      for (CMyOwnerDrawn* below : AllOwnerDrawn(*it->CurrentItem())) found.push_back(below);
-    }
-    return found;
   }
 
   std::unique_ptr<Project> project = EditorsProject();
@@ -241,7 +219,7 @@ TEST_F(EditorsEditor, ShowsThePanelsTheAboutBoxAndThePatternCopyDialog) {
 TEST_F(EditorsEditor, TheEnvelopeAndTheShaperAreEditedThroughTheEditorsView) {
   auto& env = Find<Ctl_Env_Edit>();
   // The default envelope's last point (1 s, 0 V) at the window's width over a span of 3 s.
-  const platform::gfx::Point from = InWindowOf(env, {static_cast<int>(WindowOf(env).GetRect().Width() / 3), 25});
+  const platform::gfx::Point from = InOwnerDrawn(editor, env, {static_cast<int>(OwnerDrawnOf(editor, env).GetRect().Width() / 3), 25});
   Drag(from, {from.x + 10, from.y - 20});
   EXPECT_EQ(env.GetCurrentPoint(), 2);
   EXPECT_GT(env.GetPoints()[2].time, 1.0f) << env.GetPatchValueText(-1);
@@ -259,7 +237,7 @@ TEST_F(EditorsEditor, TheEnvelopeAndTheShaperAreEditedThroughTheEditorsView) {
   EXPECT_EQ(env.GetSustainPoint(), 2) << "the command reached the module";
 
   auto& shaper = Find<Ctl_WaveShape>();
-  const platform::gfx::Point middle = InWindowOf(shaper, {50, 50});
+  const platform::gfx::Point middle = InOwnerDrawn(editor, shaper, {50, 50});
   Drag(middle, {middle.x, middle.y - 10});
   const std::string text = shaper.GetPatchValueText(-1);
   EXPECT_NE(text.find("(0.0,1.0)"), std::string::npos) << text;
