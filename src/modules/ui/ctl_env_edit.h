@@ -73,8 +73,10 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   // Whether "Ins Segment" is offered: a current point, and room for one more in a text.
   bool CanInsert() const;
 
-  // ---- hasOwnerDrawn: the window's messages to the panel below, at its client size. A press
-  // also gives the window the keys.
+  // A click gives the window the keys: Tab and the arrows edit the points.
+  bool TakesKeys() const override { return true; }
+
+  // ---- hasOwnerDrawn: the window's messages to the panel below, at its client size.
   void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
   void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
   void OnMouseMove(platform::ui::Window& window, unsigned flags, Point point) override;

@@ -51,7 +51,6 @@ int Ctl_Env_Edit::HitTest(Point point, Point size) const {
 }
 
 void Ctl_Env_Edit::OnLButtonDown(platform::ui::Window& window, unsigned, Point point) {
-  window.SetFocus();  // Tab and the arrows then edit the points
   OnPanelButtonDown(point, ClientSizeOf(window));
 }
 

@@ -14,7 +14,8 @@ Ctl_SelfDrawing::~Ctl_SelfDrawing() { CDocOb::DetachAll(notify_code::kRemoved); 
 
 void Ctl_SelfDrawing::BuildVisual(ModuleFrame& frame) {
   CControl::BuildVisual(frame);
-  CreateOwnerDrawnWindow(frame.AsVisual());
+  // A click on a panel with keys of its own gives its window the keyboard focus.
+  CreateOwnerDrawnWindow(frame.AsVisual()).SetFlag(visual_flags::kCanTakeFocus, TakesKeys());
 }
 
 CVisualOb* Ctl_SelfDrawing::CreateThickBorderedVisual(int viewKind) {

@@ -23,6 +23,8 @@ class Ctl_SelfDrawing : public CControl, public hasOwnerDrawn {
 
   // The caption, then the owner-drawn window on the same frame.
   void BuildVisual(ModuleFrame& frame) override;
+  // Whether a click gives the panel's window the keys.
+  virtual bool TakesKeys() const { return false; }
   // A plain control adopts the plug it is first connected to; a self-drawing panel does not.
   void OnLineAdded(CLine2*) override {}
   void OnLineRemoved(CPlug2*) override {}

@@ -92,7 +92,7 @@ TEST_F(EnvelopeWindowTest, ADragWritesTheTextOnReleaseAndMovesWithoutTheButtonDo
 
 TEST_F(EnvelopeWindowTest, KeysAfterAClickMoveTheCurrentPoint) {
   using namespace platform::ui;
-  screen.Click(3, 1);  // the first point; the press gives the window the keys
+  screen.Click(3, 1);  // the first point
   ASSERT_EQ(env.GetCurrentPoint(), 0);
   screen.Key(VK_TAB);
   screen.Key(VK_RIGHT, 3);  // the repeats are ignored

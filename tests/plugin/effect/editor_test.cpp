@@ -235,6 +235,11 @@ TEST_F(EditorsEditor, TheEnvelopeAndTheShaperAreEditedThroughTheEditorsView) {
   editor.idle();
   editor.idle();
   EXPECT_EQ(env.GetSustainPoint(), 2) << "the command reached the module";
+  const float dragged = env.GetPoints()[2].time;
+  Screen().KeyEvent(platform::ui::VK_LEFT, true, 0);  // a click gave the window the keys
+  Screen().KeyEvent(platform::ui::VK_LEFT, false, 0);
+  editor.idle();
+  EXPECT_LT(env.GetPoints()[2].time, dragged);
 
   auto& shaper = Find<Ctl_WaveShape>();
   const platform::gfx::Point middle = InOwnerDrawn(editor, shaper, {50, 50});
