@@ -137,6 +137,17 @@ TEST_F(EnvelopeWindowTest, APointHeldAtTheRightEdgeMovesOnIdleWithTheViewFollowi
   EXPECT_FALSE(env.OnIdle());
 }
 
+TEST(EnvelopeWindowClosing, AWindowClosedMidDragEndsTheDragAndItsIdleCalls) {
+  PanelPatch<Ctl_Env_Edit> patch{"Multistage Env"};
+  Ctl_Env_Edit& env = *patch.panel;
+  auto shown = std::make_unique<OwnerDrawnScreen>(env, Rect{0, 0, 100, 50});
+  Drag(shown->screen, {33, 25}, {{95, 25}}, false);
+  ASSERT_TRUE(env.OnIdle());
+  shown.reset();  // the host closes the editor mid-drag
+  EXPECT_FALSE(env.OnIdle());
+  EXPECT_NE(env.GetPatchValueText(-1), Ctl_Env_Edit::kDefaultText) << "the drag so far is kept";
+}
+
 // The envelope's box: the window under the caption and the row of the current segment's edits.
 class EnvelopeBoxTest : public ::testing::Test {
  protected:
