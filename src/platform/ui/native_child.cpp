@@ -29,6 +29,14 @@ bool NativeChildWindow::Create(const WindowClass& windowClass, std::uint32_t sty
   return true;
 }
 
+void NativeChildWindow::RunForeign(const std::function<void()>& call) {
+  if (m_owner != nullptr) {
+    m_owner->GetBackend().RunOnLostWindows(call);
+  } else {
+    call();
+  }
+}
+
 void NativeChildWindow::Place() {
   if (m_owner == nullptr) return;
   Rect bufferRect = m_placedRect;

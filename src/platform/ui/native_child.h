@@ -5,6 +5,7 @@
 // sibling windows, dialogs and popups above it stay in front.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/screen.h"
 
@@ -19,6 +20,10 @@ class NativeChildWindow : public Window {
   bool Create(const WindowClass& windowClass, std::uint32_t style, const Rect& rect, Window& parent, int id);
   // 0 before Create, when the backend gave none, or once the screen went.
   NativeHandle Handle() const { return m_handle; }
+
+  // Code of the real window's foreign owner that may touch it (closing a hosted editor): runs
+  // where errors of windows the host destroyed first cannot end the process.
+  void RunForeign(const std::function<void()>& call);
 
   // Sends the buffer rect and the shown part when either changed since the last time; a window
   // that shows nothing is hidden without a new position.

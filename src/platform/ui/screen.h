@@ -39,6 +39,9 @@ class Backend {
   // hides it where it is.
   virtual void PlaceNativeChild(NativeHandle /*handle*/, const Rect& /*rect*/, const gfx::Region& /*shown*/) {}
   virtual void DestroyNativeChild(NativeHandle /*handle*/) {}
+  // Runs a foreign caller's code that works on the real windows (a hosted editor closing). Once
+  // the window is lost, errors it causes there are ignored, so they cannot end the host.
+  virtual void RunOnLostWindows(const std::function<void()>& call) { call(); }
 
  private:
   NativeHandle m_lastNativeHandle = 0;
