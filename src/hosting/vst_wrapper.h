@@ -80,9 +80,21 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   // The plug-in's chunk; 0 and null without one.
   int GetChunk(void** data, bool isPreset);
   std::intptr_t CopyProgram(int destination);
+  // Which opening of the editor a panel made; 0 for none.
+  using EditorId = std::uint64_t;
+  // The largest editor width or height taken from a plug-in.
+  static constexpr int kMaxEditorExtent = 8192;
+  // A width or height of 0 or less counts as 20 (as no rect does), a larger one than the most
+  // as the most.
+  static int HeldEditorExtent(int extent);
+  // (0, 0, 20, 20) without a rect; the size held.
   Rect GetEditorRect();
-  void OpenEditor(void* window);
-  void CloseEditor();
+  // The editor counts as open (idled, closed later) only when the plug-in made one (a non-zero
+  // answer); then its id, else 0.
+  EditorId OpenEditor(void* window);
+  // Closes that opening of the editor when it is still open: not one that an unload closed, nor
+  // a later one.
+  void CloseEditor(EditorId editor);
   void SetEditorTop();
   void SetEditorSleep();
   bool IsEditorOpen() const { return editor_open_; }
@@ -128,10 +140,12 @@ class VST_Wrapper : public ov::vst::HostedEffect {
                        std::size_t maxLength);
   bool OnWindowCall() const;
   void SetMark(Mark mark);
+  void CloseOpenEditor();
 
   std::vector<std::string> program_names_;
   VST_HostApp* const owner_;
   std::atomic<bool> needs_idle_{false};
   bool editor_open_ = false;
+  EditorId editor_id_ = 0;  // of the open editor, or of the last one
   std::atomic<unsigned> marks_{0};
 };

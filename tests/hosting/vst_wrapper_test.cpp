@@ -189,15 +189,13 @@ TEST_F(VstWrapperTest, IdleStopsOnceThePluginNoLongerAsks) {
   ASSERT_EQ(wrapper.Load(fake.Path()), 0);
   std::thread([&] { ov::vst::HostedEffect::hostCallback(wrapper.effect(), audioMasterNeedIdle, 0, 0, nullptr, 0.0f); }).join();
   // Closing the editor of a plug-in that asked for idle keeps the owner idling.
-  wrapper.OpenEditor(nullptr);
-  wrapper.CloseEditor();
+  wrapper.CloseEditor(wrapper.OpenEditor(nullptr));
   EXPECT_EQ(owner.idleCancels, 0);
   fake.ClearLog();
   EXPECT_TRUE(wrapper.Idle());
   EXPECT_TRUE(wrapper.Idle());
   EXPECT_EQ(fake.Opcodes(), std::vector<int>{effIdle});  // answered 0: not idled again
-  wrapper.OpenEditor(nullptr);
-  wrapper.CloseEditor();
+  wrapper.CloseEditor(wrapper.OpenEditor(nullptr));
   EXPECT_EQ(owner.idleCancels, 1);
 }
 

@@ -134,6 +134,9 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     case effCanBeAutomated:
       return index == 0 ? 1 : 0;
     case effEditGetRect:
+      if (script.scriptedRect) {
+        self.rect = {script.editorRect[0], script.editorRect[1], script.editorRect[2], script.editorRect[3]};
+      }
       if (ptr != nullptr) *static_cast<ERect**>(ptr) = script.noEditorRect ? nullptr : &self.rect;
       return script.noEditorRect ? 0 : 1;
     case effGetChunk:
@@ -162,6 +165,8 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       if (value == 1 && script.midiFromOwnThread && !self.own.joinable()) self.own = std::thread(OwnThread, &self);
       if (value == 0 && self.own.joinable()) self.own.join();
       return 0;
+    case effEditOpen:
+      return script.editOpenRefused ? 0 : 1;
     case effCopyProgram:
       return script.copyProgramAnswers ? 1 : 0;
     default:
