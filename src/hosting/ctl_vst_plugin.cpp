@@ -119,6 +119,8 @@ void Ctl_VST_Plugin::OnFileUpdate() {
   const std::string name = file_name_;
   ReloadByFileName(name);
   ShapeAfterPlugin();
+  // The program box shows the new program and the time of the change.
+  NotifyProgramChanged();
   if (running) application->RestartEngine();
 }
 
