@@ -10,6 +10,7 @@
 #include "gui/scroll_decorator.h"
 #include "hosted_panel_fixture.h"
 #include "hosting/panels/control_client_vst1.h"
+#include "list_cells.h"
 #include "support/captured_texts.h"
 #include "support/golden.h"
 #include "widgets/patch_sel_decorator.h"
@@ -17,22 +18,6 @@
 
 namespace hosted_panels_test {
 namespace {
-
-// The grid's cell of a row and column; null when empty.
-CVisualOb* Cell(CControlClient_vst1& list, int row, int column) {
-  std::unique_ptr<VisualObIterator> it = list.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    int r = -1;
-    int c = -1;
-    if (list.CellOf(it->CurrentItem(), &r, &c) && r == row && c == column) return it->CurrentItem();
-  }
-  return nullptr;
-}
-
-std::string TextOf(CVisualOb* visual) {
-  auto* label = dynamic_cast<CMyTextLabel*>(visual);
-  return label != nullptr ? label->GetText() : "<no label>";
-}
 
 using ParameterListTest = HostedPanelFixture;
 
@@ -58,11 +43,11 @@ TEST_F(ParameterListTest, AHeaderAndOneRowPerParameterOfTheProgramsUnderTheProgr
   const char* names[] = {"Param 0", "Cutoff", "Param 2"};
   for (int row = 1; row <= 3; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(TextOf(Cell(*list, row, 0)), names[row - 1]) << "the name row's label";
+    EXPECT_EQ(CellText(*list, row, 0), names[row - 1]) << "the name row's label";
     CVisualOb* editor = Cell(*list, row, 1);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetTabOrder(), row - 1);
-    EXPECT_EQ(TextOf(Cell(*list, row, 2)), "units");
+    EXPECT_EQ(CellText(*list, row, 2), "units");
     EXPECT_EQ(dynamic_cast<CMyTextLabel&>(*Cell(*list, row, 2)).GetTextColour(), 0u);
   }
   screen.Get().PaintAll();
