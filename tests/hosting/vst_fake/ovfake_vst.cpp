@@ -240,7 +240,30 @@ void Run(AEffect* effect, float** inputs, float** outputs, VstInt32 frames, bool
 void Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, false); }
 void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, true); }
 
+#ifdef OVFAKE_EDITOR_DEFAULTS
+// Unscripted (loaded from a project, where no test writes its script): the shape of a small
+// compressor with an editor of 800 x 107 and one program.
+void ScriptEditorDefaults(ovfake::Script& script) {
+  if (script.flags != 0) return;
+  script.numInputs = 2;
+  script.numOutputs = 1;
+  script.numParams = 8;
+  script.numPrograms = 1;
+  script.flags = 16 | effFlagsHasEditor;
+  script.vstVersion = 2400;
+  script.indexedNames = true;
+  script.scriptedRect = true;
+  script.editorRect[2] = 107;
+  script.editorRect[3] = 800;
+  std::strcpy(script.effectName, "Fake Editor");
+  std::strcpy(script.programNames[0], "Default");
+}
+#endif
+
 AEffect* Entry(audioMasterCallback host) {
+#ifdef OVFAKE_EDITOR_DEFAULTS
+  ScriptEditorDefaults(ovfake_script);
+#endif
   const ovfake::Script& script = ovfake_script;
   ovfake_log.hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
   switch (script.entryMode) {
