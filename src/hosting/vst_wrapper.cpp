@@ -364,6 +364,10 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
         SetMark(kDisplayChanged);
       }
       return 0;
+    case audioMasterSizeWindow:
+      return OnWindowCall() && editor_open_ && editor_resizer_ && editor_resizer_(index, static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1)))
+                 ? 1
+                 : 0;
     case audioMasterOpenFileSelector:
       if (OnWindowCall()) {
         std::string extension;

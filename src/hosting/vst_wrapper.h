@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.h"
@@ -98,6 +100,11 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void SetEditorTop();
   void SetEditorSleep();
   bool IsEditorOpen() const { return editor_open_; }
+  bool IsEditorOpen(EditorId editor) const { return editor_open_ && editor != 0 && editor == editor_id_; }
+  // Takes the size the plug-in asks for its open editor (audioMasterSizeWindow) from a call on
+  // the window thread; true when the editor took it. None (the default) answers 0.
+  using EditorResizer = std::function<bool(int width, int height)>;
+  void SetEditorResizer(EditorResizer resizer) { editor_resizer_ = std::move(resizer); }
   bool Idle();
   // Window-thread call of any opcode, answered 0 without a plug-in; exceptions end here.
   std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
@@ -147,5 +154,6 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::atomic<bool> needs_idle_{false};
   bool editor_open_ = false;
   EditorId editor_id_ = 0;  // of the open editor, or of the last one
+  EditorResizer editor_resizer_;
   std::atomic<unsigned> marks_{0};
 };

@@ -6,6 +6,7 @@
 #include "gui/scroll_decorator.h"
 #include "hosting/ctl_vst_plugin.h"
 #include "hosting/panels/control_client_vst1.h"
+#include "hosting/panels/control_client_vst2.h"
 #include "hosting/panels/vst_program_box.h"
 
 namespace {
@@ -13,7 +14,12 @@ namespace {
 void BuildPanel(Ctl_VST_Plugin& module, CVisualOb* host) {
   if (host == nullptr) return;
   auto* decorator = new ScrollDecorator;
-  decorator->AddChild(new CControlClient_vst1(module), false);
+  VST_Wrapper& wrapper = module.GetWrapper();
+  if ((wrapper.GetFlags() & effFlagsHasEditor) != 0) {
+    decorator->AddChild(new CControlClient_vst2(wrapper), false);
+  } else {
+    decorator->AddChild(new CControlClient_vst1(module), false);
+  }
   host->AddTemporaryChild(module.CreatePatchSelDecorator(decorator), false);
 }
 

@@ -54,6 +54,9 @@ struct Script {
   int chunkSize;              // effGetChunk's size, the chunk bytes below
   unsigned char chunk[kMaxChunk];
   float parameters[kMaxNames];
+  bool drawEditor;            // effEditOpen fills a child of ptr with editorColour (0x00RRGGBB) on a
+  std::uint32_t editorColour; // display connection of its own, of the editor rect's size
+  bool sizeWindowFromIdle;    // the first effEditIdle asks audioMasterSizeWindow 600 x 200
 };
 
 struct Log {
@@ -71,6 +74,10 @@ struct Log {
   std::intptr_t hostVersion;
   int currentProgram;
   char programNameSet[64];    // the last effSetProgramName text
+  std::intptr_t editOpenWindow;  // ptr of the last effEditOpen
+  unsigned long editorWindow;    // the drawn editor's window, 0 for none
+  int sizeWindowAsks;
+  std::intptr_t sizeWindowAnswer;  // the last one's answer
 };
 
 }  // namespace ovfake
