@@ -180,7 +180,8 @@ Point ScrollDecorator::AutoScroll(Point) {
 
 void ScrollDecorator::OnPaint(platform::ui::PaintDc& dc) {
   const Point previous = dc.OffsetViewportOrg(-m_position.x, -m_position.y);
-  PaintWindow(dc);
+  // Content smaller than the window (a plug-in's parameter list) leaves the rest to the window.
+  PaintWindow(dc, true);
   dc.SetViewportOrg(previous.x, previous.y);
 }
 

@@ -222,7 +222,7 @@ void CWndOb::SetWindowsFocusToOwner() {
 
 // ---- Painting
 
-void CWndOb::PaintWindow(platform::gfx::Dc& paintDc) {
+void CWndOb::PaintWindow(platform::gfx::Dc& paintDc, bool erase) {
   PaintResources& resources = Resources();
   const std::lock_guard lock(resources.mutex);
   if (resources.bitmap == nullptr) return;
@@ -245,6 +245,7 @@ void CWndOb::PaintWindow(platform::gfx::Dc& paintDc) {
       const std::int32_t h = static_cast<std::int32_t>(std::min<std::int64_t>(clip.bottom - y, kPaintTileSide));
       memory.SelectClipRgn(nullptr);
       memory.IntersectClipRect(std::max(tx, clip.left), std::max(ty, clip.top), tx + w, ty + h);
+      if (erase) FillWindowBackground(memory);
       PaintChildren(memory);
       paintDc.BitBlt(tx, ty, w, h, memory, tx, ty);
       memory.SetViewportOrg(previous.x, previous.y);

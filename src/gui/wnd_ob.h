@@ -62,7 +62,9 @@ class CWndOb : public CVisualOb {
   // The message with the cursor in client coordinates, for the tip's timing.
   void RelayToolTipMessage(platform::ui::ToolTip::Relay message, platform::ui::ToolTip& control);
   void SetWindowsFocusToOwner();
-  void PaintWindow(platform::gfx::Dc& paintDc);
+  // erase: each tile starts in the window colour, so that where no child reaches the window
+  // shows that and not what the shared tile held before.
+  void PaintWindow(platform::gfx::Dc& paintDc, bool erase = false);
 
   // ---- The process-wide paint resources
   static int GetLiveCount();

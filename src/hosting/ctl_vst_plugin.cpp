@@ -5,7 +5,9 @@
 
 #include "base/utility.h"
 #include "document/plug.h"
+#include "document/visual_factory.h"
 #include "engine/ov_audio_master.h"
+#include "gui/context_menu.h"
 #include "hosting/ug_vst_plugin.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr int kAutoDuplicating = 0x40;
 
 std::atomic<Ctl_VST_Plugin::PanelHook> g_panelHook{nullptr};
+std::atomic<Ctl_VST_Plugin::ProgramBoxHook> g_programBoxHook{nullptr};
 
 // The plug-in's parameters, absent entries skipped.
 class it_parameter_vst final : public GenericIterator<generic_parameter> {
@@ -116,6 +119,8 @@ void Ctl_VST_Plugin::OnFileUpdate() {
   const std::string name = file_name_;
   ReloadByFileName(name);
   ShapeAfterPlugin();
+  // The program box shows the new program and the time of the change.
+  NotifyProgramChanged();
   if (running) application->RestartEngine();
 }
 
@@ -208,12 +213,41 @@ void Ctl_VST_Plugin::OnMenuCommand(int viewKind, int commandId) {
 
 void Ctl_VST_Plugin::SetPanelHook(PanelHook hook) { g_panelHook.store(hook); }
 
+void Ctl_VST_Plugin::SetProgramBoxHook(ProgramBoxHook hook) { g_programBoxHook.store(hook); }
+
 void Ctl_VST_Plugin::BuildWindow(CVisualOb* host) {
+  if (DocumentVisualFactory* visuals = GetDocumentVisualFactory(); host != nullptr && visuals != nullptr) {
+    const int kind = visuals->ViewKindOf(*host);
+    if (kind == view_kind::kProperties || kind == view_kind::kModuleWindow) return;
+  }
   if (wrapper_.IsEditorOpen()) {
     platform::os::ShowMessage("Can't open VST Panel twice");
     return;
   }
   if (PanelHook hook = g_panelHook.load()) hook(*this, host);
+}
+
+void Ctl_VST_Plugin::BuildContextMenu(ContextMenu& menu, int x, int y, int viewKind) {
+  CUG_with_patches::BuildContextMenu(menu, x, y, viewKind);
+  if (!wrapper_.IsLoaded()) return;
+  using platform::ui::MF_STRING;
+  menu.AppendMenu(MF_STRING, kOpenPanelCommand, "Panel Edit...");
+  menu.AppendMenu(platform::ui::MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, menu_command::kLoadBank, "Load Bank");
+  menu.AppendMenu(MF_STRING, menu_command::kSaveBank, "Save Bank");
+  menu.AppendMenu(MF_STRING, menu_command::kLoadProgram, "Load Inst");
+  menu.AppendMenu(MF_STRING, menu_command::kSaveProgram, "Save Inst");
+  menu.AppendMenu(MF_STRING, menu_command::kModuleWindow, "Automation...");
+}
+
+void Ctl_VST_Plugin::BuildVisual(ModuleFrame& frame) {
+  ProgramBoxHook hook = g_programBoxHook.load();
+  if (hook == nullptr) {
+    CUG_with_patches::BuildVisual(frame);
+    return;
+  }
+  CUG::BuildVisual(frame);
+  hook(*this, frame);
 }
 
 bool Ctl_VST_Plugin::OnIdle() {

@@ -24,6 +24,10 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // panel.
   using PanelHook = void (*)(Ctl_VST_Plugin& module, CVisualOb* host);
   static void SetPanelHook(PanelHook hook);
+  // Adds the module's program box to its box; the GUI installs it. Without one the box is the
+  // base's.
+  using ProgramBoxHook = void (*)(Ctl_VST_Plugin& module, ModuleFrame& frame);
+  static void SetProgramBoxHook(ProgramBoxHook hook);
 
   explicit Ctl_VST_Plugin(Module_Info* type = nullptr);
   ~Ctl_VST_Plugin() override;
@@ -34,8 +38,12 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void NotifyTree(int) override {}
   void OnLoaded() override;
   void OnMenuCommand(int viewKind, int commandId) override;
-  // Refused while the plug-in's own editor is open.
+  // Nothing in property and module windows; refused while the plug-in's own editor is open.
   void BuildWindow(CVisualOb* host) override;
+  // The module's items, then, while the plug-in is there, its panel and program-file commands.
+  void BuildContextMenu(ContextMenu& menu, int x, int y, int viewKind) override;
+  // The module's box, then the program box of the hook.
+  void BuildVisual(ModuleFrame& frame) override;
   bool OnIdle() override;
   std::unique_ptr<ug_base> CreateEngineObject() override;
   bool IsDisabled() const override;

@@ -89,7 +89,7 @@ int VST_Wrapper::Load(const std::string& path) {
 void VST_Wrapper::Unload() {
   if (!IsLoaded()) return;
   owner_->CancelIdle();
-  if (editor_open_) CloseEditor();
+  if (editor_open_) CloseOpenEditor();
   WindowCallScope scope(this);
   unload();
 }
@@ -264,20 +264,28 @@ int VST_Wrapper::GetChunk(void** data, bool isPreset) {
 
 std::intptr_t VST_Wrapper::CopyProgram(int destination) { return Call(effCopyProgram, destination); }
 
+int VST_Wrapper::HeldEditorExtent(int extent) { return extent <= 0 ? 20 : std::min(extent, kMaxEditorExtent); }
+
 Rect VST_Wrapper::GetEditorRect() {
   ERect* rect = nullptr;
   Call(effEditGetRect, 0, 0, &rect);
   if (rect == nullptr) return {0, 0, 20, 20};
-  return {rect->left, rect->top, rect->right, rect->bottom};
+  return {rect->left, rect->top, rect->left + HeldEditorExtent(rect->right - rect->left),
+          rect->top + HeldEditorExtent(rect->bottom - rect->top)};
 }
 
-void VST_Wrapper::OpenEditor(void* window) {
-  Call(effEditOpen, 0, 0, window);
+VST_Wrapper::EditorId VST_Wrapper::OpenEditor(void* window) {
+  if (Call(effEditOpen, 0, 0, window) == 0) return 0;
   owner_->RequestIdle();
   editor_open_ = true;
+  return ++editor_id_;
 }
 
-void VST_Wrapper::CloseEditor() {
+void VST_Wrapper::CloseEditor(EditorId editor) {
+  if (editor_open_ && editor != 0 && editor == editor_id_) CloseOpenEditor();
+}
+
+void VST_Wrapper::CloseOpenEditor() {
   editor_open_ = false;
   if (!needs_idle_.load()) owner_->CancelIdle();
   Call(effEditClose);
@@ -356,6 +364,10 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
         SetMark(kDisplayChanged);
       }
       return 0;
+    case audioMasterSizeWindow:
+      return OnWindowCall() && editor_open_ && editor_resizer_ && editor_resizer_(index, static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1)))
+                 ? 1
+                 : 0;
     case audioMasterOpenFileSelector:
       if (OnWindowCall()) {
         std::string extension;

@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.h"
@@ -80,12 +82,29 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   // The plug-in's chunk; 0 and null without one.
   int GetChunk(void** data, bool isPreset);
   std::intptr_t CopyProgram(int destination);
+  // Which opening of the editor a panel made; 0 for none.
+  using EditorId = std::uint64_t;
+  // The largest editor width or height taken from a plug-in.
+  static constexpr int kMaxEditorExtent = 8192;
+  // A width or height of 0 or less counts as 20 (as no rect does), a larger one than the most
+  // as the most.
+  static int HeldEditorExtent(int extent);
+  // (0, 0, 20, 20) without a rect; the size held.
   Rect GetEditorRect();
-  void OpenEditor(void* window);
-  void CloseEditor();
+  // The editor counts as open (idled, closed later) only when the plug-in made one (a non-zero
+  // answer); then its id, else 0.
+  EditorId OpenEditor(void* window);
+  // Closes that opening of the editor when it is still open: not one that an unload closed, nor
+  // a later one.
+  void CloseEditor(EditorId editor);
   void SetEditorTop();
   void SetEditorSleep();
   bool IsEditorOpen() const { return editor_open_; }
+  bool IsEditorOpen(EditorId editor) const { return editor_open_ && editor != 0 && editor == editor_id_; }
+  // Takes the size the plug-in asks for its open editor (audioMasterSizeWindow) from a call on
+  // the window thread; true when the editor took it. None (the default) answers 0.
+  using EditorResizer = std::function<bool(int width, int height)>;
+  void SetEditorResizer(EditorResizer resizer) { editor_resizer_ = std::move(resizer); }
   bool Idle();
   // Window-thread call of any opcode, answered 0 without a plug-in; exceptions end here.
   std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
@@ -128,10 +147,13 @@ class VST_Wrapper : public ov::vst::HostedEffect {
                        std::size_t maxLength);
   bool OnWindowCall() const;
   void SetMark(Mark mark);
+  void CloseOpenEditor();
 
   std::vector<std::string> program_names_;
   VST_HostApp* const owner_;
   std::atomic<bool> needs_idle_{false};
   bool editor_open_ = false;
+  EditorId editor_id_ = 0;  // of the open editor, or of the last one
+  EditorResizer editor_resizer_;
   std::atomic<unsigned> marks_{0};
 };

@@ -7,6 +7,7 @@
 #include "app/app_base.h"
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "hosting/panels/hosted_panels.h"
 #include "platform/gfx/colour.h"
 #include "platform/ui/gui_lock.h"
 #include "platform/ui/message_box.h"
@@ -30,12 +31,14 @@ ov_vst_editor::BackendMaker& Maker() {
   return maker;
 }
 
-// The most derived factory of the panel, installed once for the process at the first open.
+// The most derived factory of the panel and the hosted plug-ins' panels, installed once for the
+// process at the first open.
 void InstallVisualFactory() {
   static std::once_flag once;
   std::call_once(once, [] {
     static WidgetVisualFactory factory;
     SetDocumentVisualFactory(&factory);
+    InstallHostedPluginPanels();
   });
 }
 

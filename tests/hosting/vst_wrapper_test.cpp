@@ -189,15 +189,13 @@ TEST_F(VstWrapperTest, IdleStopsOnceThePluginNoLongerAsks) {
   ASSERT_EQ(wrapper.Load(fake.Path()), 0);
   std::thread([&] { ov::vst::HostedEffect::hostCallback(wrapper.effect(), audioMasterNeedIdle, 0, 0, nullptr, 0.0f); }).join();
   // Closing the editor of a plug-in that asked for idle keeps the owner idling.
-  wrapper.OpenEditor(nullptr);
-  wrapper.CloseEditor();
+  wrapper.CloseEditor(wrapper.OpenEditor(nullptr));
   EXPECT_EQ(owner.idleCancels, 0);
   fake.ClearLog();
   EXPECT_TRUE(wrapper.Idle());
   EXPECT_TRUE(wrapper.Idle());
   EXPECT_EQ(fake.Opcodes(), std::vector<int>{effIdle});  // answered 0: not idled again
-  wrapper.OpenEditor(nullptr);
-  wrapper.CloseEditor();
+  wrapper.CloseEditor(wrapper.OpenEditor(nullptr));
   EXPECT_EQ(owner.idleCancels, 1);
 }
 
@@ -219,6 +217,55 @@ TEST_F(VstWrapperTest, EditorCallsAndUnloadClosesAnOpenEditorFirst) {
   EXPECT_FALSE(wrapper.IsLoaded());
   EXPECT_EQ(wrapper.GetPath(), fake.Path());
   EXPECT_EQ(wrapper.GetStoredProgramName(1), "Lead");
+}
+
+TEST_F(VstWrapperTest, TheEditorRectsSizeIsHeld) {
+  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
+  fake.Script().scriptedRect = true;
+  const struct {
+    std::int16_t top, left, bottom, right;
+    Rect held;
+  } cases[] = {
+      {0, 0, 107, 800, {0, 0, 800, 107}},
+      {0, 0, -5, 0, {0, 0, 20, 20}},             // no size: as no rect
+      {10, 30, 10, 20, {30, 10, 50, 30}},        // right before left
+      {0, 0, 9000, 10000, {0, 0, 8192, 8192}},
+      {-50, -100, 50, 100, {-100, -50, 100, 50}},
+      {0, 0, 8192, 1, {0, 0, 1, 8192}},
+  };
+  for (const auto& c : cases) {
+    fake.Script().editorRect[0] = c.top;
+    fake.Script().editorRect[1] = c.left;
+    fake.Script().editorRect[2] = c.bottom;
+    fake.Script().editorRect[3] = c.right;
+    EXPECT_EQ(wrapper.GetEditorRect(), c.held) << c.top << " " << c.left << " " << c.bottom << " " << c.right;
+  }
+}
+
+TEST_F(VstWrapperTest, OnlyAnEditorThePluginMadeIsOpenAndEachOpeningClosesOnlyItself) {
+  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
+  fake.Script().editOpenRefused = true;
+  EXPECT_EQ(wrapper.OpenEditor(nullptr), 0u);
+  EXPECT_FALSE(wrapper.IsEditorOpen());
+  EXPECT_EQ(owner.idleRequests, 0);
+  fake.Script().editOpenRefused = false;
+
+  // Closed by an unload, then opened again on the reloaded plug-in: the first opening's close
+  // leaves the second open.
+  const VST_Wrapper::EditorId first = wrapper.OpenEditor(nullptr);
+  ASSERT_NE(first, 0u);
+  wrapper.Unload();
+  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
+  const VST_Wrapper::EditorId second = wrapper.OpenEditor(nullptr);
+  fake.ClearLog();
+  wrapper.CloseEditor(first);
+  wrapper.CloseEditor(0);
+  EXPECT_TRUE(fake.Opcodes().empty());
+  EXPECT_TRUE(wrapper.IsEditorOpen());
+  wrapper.CloseEditor(second);
+  wrapper.CloseEditor(second);
+  EXPECT_EQ(fake.Opcodes(), std::vector<int>{effEditClose}) << "once";
+  EXPECT_FALSE(wrapper.IsEditorOpen());
 }
 
 TEST_F(VstWrapperTest, ProgramNamesAreStoredForTheCurrentProgramAndCut) {

@@ -84,6 +84,11 @@ void XHost::DestroyParent() {
   Sync();
 }
 
+void XHost::DestroyWindow(unsigned long window) {
+  XDestroyWindow(m_display, window);
+  Sync();
+}
+
 void XHost::Move(int x, int y) {
   XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
   Sync();

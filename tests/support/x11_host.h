@@ -25,6 +25,8 @@ class XHost {
   std::vector<std::uint32_t> Grab(unsigned long window, int width, int height);
   unsigned long FocusWindow();
   void DestroyParent();
+  // Any window, gone or not (a request that may fail).
+  void DestroyWindow(unsigned long window);
 
   // Root coordinates; the parent sits at the root's origin.
   void Move(int x, int y);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ovhost/arguments.h"
 #include "ovhost/audio_buffers.h"
@@ -49,6 +50,7 @@ struct EditOptions {
   std::vector<Drag> drags;
   std::vector<unsigned> keys;
   bool parameters = false;
+  bool windows = false;
   bool play = false;
   std::vector<NoteSpec> notes;
 };
@@ -87,6 +89,8 @@ EditOptions parseEditOptions(const std::vector<std::string>& arguments) {
       options.drags.push_back({line[0], line[1], line[2], line[3]});
     } else if (word == "--parameters") {
       options.parameters = true;
+    } else if (word == "--windows") {
+      options.windows = true;
     } else if (word == "--play") {
       options.play = true;
     } else if (word == "--note") {
@@ -119,6 +123,29 @@ KeySym keySymOf(unsigned vk) {
     case 40: return XK_Down;
     case 46: return XK_Delete;
     default: return NoSymbol;
+  }
+}
+
+// Every window below top, depth first in stacking order (bottom first), as "window WxH+X+Y"
+// with X and Y relative to origin.
+void listWindows(Display* display, ::Window top, ::Window origin, std::ostream& out) {
+  ::Window rootReturn = 0;
+  ::Window parentReturn = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, top, &rootReturn, &parentReturn, &children, &count) == 0) return;
+  const std::vector<::Window> below(children, children + count);
+  if (children != nullptr) XFree(children);
+  for (const ::Window child : below) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, child, &attributes) == 0) continue;
+    int x = 0;
+    int y = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates(display, child, origin, 0, 0, &x, &y, &unused);
+    out << "window " << attributes.width << 'x' << attributes.height << (x < 0 ? "" : "+") << x << (y < 0 ? "" : "+")
+        << y << '\n';
+    listWindows(display, child, origin, out);
   }
 }
 
@@ -288,6 +315,7 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
     pictures.push_back(grab(display, window, width, height));
   }
   if (player != nullptr) player->stop();
+  if (options.windows) listWindows(display, window, window, out);
   host.dispatch(effEditClose);
   XSync(display, False);
   ::Window rootReturn = 0;

@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"
     "       ovhost check PLUGIN.so [--quick]\n"
     "       ovhost edit PLUGIN.so -o SHOT.png... [--idle-ms N] [--click X,Y]... [--rclick X,Y]...\n"
-    "                 [--drag X0,Y0,X1,Y1]... [--key VK]... [--parameters]\n"
+    "                 [--drag X0,Y0,X1,Y1]... [--key VK]... [--windows] [--parameters]\n"
     "                 [--play [--note KEY:VEL:START:LEN]...]\n"
     "              (clicks, left and right, in the order given)\n"
     "              (X11: DISPLAY must be set; the k-th SHOT after k idle periods)\n";

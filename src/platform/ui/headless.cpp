@@ -9,18 +9,43 @@ namespace {
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(std::shared_ptr<int> presents) : m_presents(std::move(presents)) {}
+  HeadlessBackend(std::shared_ptr<int> presents, std::shared_ptr<NativeChildLog> natives)
+      : m_presents(std::move(presents)), m_natives(std::move(natives)) {}
   void Poll(Screen& /*screen*/) override {}
   void Present(const gfx::Bitmap& /*buffer*/, const gfx::Region& /*area*/) override { ++*m_presents; }
 
+  NativeHandle MakeNativeChild(const Rect& rect) override {
+    const NativeHandle handle = Backend::MakeNativeChild(rect);
+    m_natives->children.push_back({handle, rect, gfx::Region(rect.MovedTo(0, 0))});
+    return handle;
+  }
+  void PlaceNativeChild(NativeHandle handle, const Rect& rect, const gfx::Region& shown) override {
+    NativeChildRecord& record = Find(handle);
+    record.rect = rect;
+    record.shown = shown;
+    ++record.placements;
+  }
+  void DestroyNativeChild(NativeHandle handle) override {
+    if (m_natives->onDestroy) m_natives->onDestroy(handle);
+    Find(handle).destroyed = true;
+  }
+
  private:
+  NativeChildRecord& Find(NativeHandle handle) {
+    const auto it = std::find_if(m_natives->children.begin(), m_natives->children.end(),
+                                 [&](const NativeChildRecord& r) { return r.handle == handle && !r.destroyed; });
+    if (it == m_natives->children.end()) throw std::logic_error("no such native child");
+    return *it;
+  }
+
   std::shared_ptr<int> m_presents;
+  std::shared_ptr<NativeChildLog> m_natives;
 };
 
 }  // namespace
 
 HeadlessScreen::HeadlessScreen(int width, int height, const WindowClass& rootClass)
-    : m_screen(Screen::Create(width, height, kHeadlessOrigin, std::make_unique<HeadlessBackend>(m_presents),
+    : m_screen(Screen::Create(width, height, kHeadlessOrigin, std::make_unique<HeadlessBackend>(m_presents, m_natives),
                               [now = m_now] { return *now; }, rootClass)) {
   if (m_screen == nullptr) throw std::runtime_error("no memory for the headless screen");
 }

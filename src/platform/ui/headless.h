@@ -4,8 +4,10 @@
 // (1000, 700), so that a mix-up of screen and client coordinates shows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -19,6 +21,21 @@ inline constexpr Point kHeadlessOrigin{1000, 700};
 // keyboard, else the byte's own code.
 unsigned KeyForCharacter(char c);
 
+// A real window the backend was asked for, as last placed.
+struct NativeChildRecord {
+  NativeHandle handle = 0;
+  Rect rect;          // buffer coordinates
+  gfx::Region shown;  // the window's own coordinates
+  int placements = 0;
+  bool destroyed = false;
+};
+
+struct NativeChildLog {
+  std::vector<NativeChildRecord> children;  // in the order made
+  // Runs as the backend destroys one, to see what came before.
+  std::function<void(NativeHandle)> onDestroy;
+};
+
 class HeadlessScreen {
  public:
   HeadlessScreen(int width, int height, const WindowClass& rootClass = {});
@@ -29,6 +46,7 @@ class HeadlessScreen {
   std::uint32_t Now() const { return *m_now; }
   // Times the backend was asked to show a changed area.
   int Presents() const { return *m_presents; }
+  NativeChildLog& NativeChildren() { return *m_natives; }
 
   void Step(std::uint32_t milliseconds) { *m_now += milliseconds; }
   void Pump() { m_screen->Pump(); }
@@ -61,6 +79,7 @@ class HeadlessScreen {
  private:
   std::shared_ptr<std::uint32_t> m_now = std::make_shared<std::uint32_t>(0);
   std::shared_ptr<int> m_presents = std::make_shared<int>(0);
+  std::shared_ptr<NativeChildLog> m_natives = std::make_shared<NativeChildLog>();
   std::unique_ptr<Screen> m_screen;
 };
 

@@ -62,7 +62,8 @@ MenuPopup* TrackMenuItems(std::vector<MenuItem> items, Point at, Window& owner, 
 }
 
 bool Menu::TrackPopupMenu(unsigned /*flags*/, int x, int y, Window* owner) {
-  if (!m_made || !IsWindow(owner)) return false;
+  // An empty popup would be a bare frame that only a click away dismisses.
+  if (!m_made || m_items.empty() || !IsWindow(owner)) return false;
   TrackMenuItems(m_items, {x, y}, *owner, {});
   return true;
 }

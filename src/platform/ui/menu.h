@@ -30,7 +30,8 @@ class Menu {
   bool AppendMenu(unsigned flags, unsigned id = 0, std::string_view text = {});
   // check: MF_CHECKED or 0, for the items with the id; answers the state before, or -1.
   int CheckMenuItem(unsigned id, unsigned check);
-  // flags: TPM_RIGHTBUTTON, with or without TPM_LEFTALIGN; x, y on the screen.
+  // flags: TPM_RIGHTBUTTON, with or without TPM_LEFTALIGN; x, y on the screen. A menu without
+  // items opens nothing (false).
   bool TrackPopupMenu(unsigned flags, int x, int y, Window* owner);
   bool DestroyMenu();
   const std::vector<MenuItem>& Items() const { return m_items; }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/native_child.h"
 
 namespace platform::ui {
 
@@ -50,6 +51,7 @@ Screen::Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_pt
 }
 
 Screen::~Screen() {
+  for (NativeChildWindow* child : std::exchange(m_natives, {})) child->ScreenGone();
   // Taken out first: a kept window's destructor may keep another.
   while (!m_kept.empty()) std::exchange(m_kept, {}).clear();
   for (Window* child : std::vector<Window*>(m_root.m_children)) child->Unlink();
@@ -78,6 +80,8 @@ void Screen::Adopt(Window& window) {
   // A window made over the area of its parent shows at the next paint.
   InvalidateArea(window, gfx::Region(window.BufferWindowRect()));
 }
+
+void Screen::RemoveNativeChild(NativeChildWindow& child) { std::erase(m_natives, &child); }
 
 void Screen::Forget(Window& window) {
   if (m_capture == &window) SetCapture(nullptr);
@@ -615,6 +619,7 @@ void Screen::Pump() {
 void Screen::PaintAndPresent() {
   PaintAll();
   DrawPopups();
+  for (NativeChildWindow* child : m_natives) child->Place();
   if (!m_changed.IsEmpty() && m_backend) m_backend->Present(*m_buffer, m_changed);
   m_changed = gfx::Region();
 }

@@ -17,6 +17,10 @@
 namespace platform::ui {
 
 class Screen;
+class NativeChildWindow;
+
+// A real window of the backend inside its own (a hosted editor's parent), as the backend numbers it.
+using NativeHandle = std::uintptr_t;
 
 class Backend {
  public:
@@ -27,6 +31,20 @@ class Backend {
   virtual void Present(const gfx::Bitmap& buffer, const gfx::Region& area) = 0;
   // The window went away under the screen (the host destroyed it, the connection broke).
   virtual bool Lost() const { return false; }
+
+  // A real child window at the rect (buffer coordinates), shown whole; 0 when none can be made.
+  // Without real windows the handles are only numbered, from 1.
+  virtual NativeHandle MakeNativeChild(const Rect& /*rect*/) { return ++m_lastNativeHandle; }
+  // Moved to the rect and cut to the shown part (the window's own coordinates); an empty part
+  // hides it where it is.
+  virtual void PlaceNativeChild(NativeHandle /*handle*/, const Rect& /*rect*/, const gfx::Region& /*shown*/) {}
+  virtual void DestroyNativeChild(NativeHandle /*handle*/) {}
+  // Runs a foreign caller's code that works on the real windows (a hosted editor closing). Once
+  // the window is lost, errors it causes there are ignored, so they cannot end the host.
+  virtual void RunOnLostWindows(const std::function<void()>& call) { call(); }
+
+ private:
+  NativeHandle m_lastNativeHandle = 0;
 };
 
 // Milliseconds, unsigned 32 bits, counted from boot.
@@ -149,6 +167,9 @@ class Screen {
   void Adopt(Window& window);
   // Orders the root's children so that the modal windows come last, in stack order.
   void KeepModalsOnTop();
+  // The real windows placed at the end of every paint.
+  void AddNativeChild(NativeChildWindow& child) { m_natives.push_back(&child); }
+  void RemoveNativeChild(NativeChildWindow& child);
 
  private:
   struct Timer {
@@ -211,6 +232,7 @@ class Screen {
   std::vector<std::unique_ptr<Popup>> m_popups;
   std::vector<std::unique_ptr<Window>> m_kept;
   BarTracking m_barTracking;
+  std::vector<NativeChildWindow*> m_natives;
 };
 
 // The screen whose handlers run now, or the last one pumped.

@@ -1,9 +1,12 @@
 #include "platform/ui/x11_backend.h"
 
+#include "platform/gfx/colour.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -110,6 +113,23 @@ unsigned CharacterOf(const char* text, int length) {
   return c;
 }
 
+// An event of the editor's window as the screen takes it. The queue is read under the trap and
+// handed on after it: a handler may open, idle or close a hosted editor, and a plug-in that
+// installs its own error handler must keep it.
+struct Input {
+  enum class Kind { move, button, wheel, key, leave } kind;
+  Point at;
+  MouseButton button = MouseButton::left;
+  bool down = false;
+  unsigned vk = 0;
+  unsigned ch = 0;
+};
+
+struct NativeChild {
+  ::Window window = 0;
+  bool mapped = false;
+};
+
 }  // namespace
 
 struct X11Backend::State {
@@ -129,7 +149,18 @@ struct X11Backend::State {
   Channel green;
   Channel blue;
   bool identity = false;
+  bool hasShape = false;
+  int depth = 0;
+  Visual* visual = nullptr;
   gfx::Region exposed;
+  std::vector<Input> inputs;
+  std::vector<NativeChild> natives;
+
+  unsigned long PixelOf(gfx::ColourRef colour) const {
+    const std::uint32_t p = gfx::PixelOf(colour);
+    return red.Place(p >> 16 & 0xFF) | green.Place(p >> 8 & 0xFF) | blue.Place(p & 0xFF);
+  }
+  void Read(XEvent& event);
 
   ~State() {
     if (display == nullptr) return;
@@ -264,6 +295,11 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   state->red = Channel::Of(visual.red_mask);
   state->green = Channel::Of(visual.green_mask);
   state->blue = Channel::Of(visual.blue_mask);
+  state->depth = visual.depth;
+  state->visual = visual.visual;
+  int shapeEvent = 0;
+  int shapeError = 0;
+  state->hasShape = XShapeQueryExtension(display, &shapeEvent, &shapeError);
   state->identity = state->image->bits_per_pixel == 32 && state->image->byte_order == LSBFirst &&
                     visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF;
   Bool detectable = False;
@@ -299,74 +335,172 @@ void MoveTo(Screen& screen, Point at) {
 
 }  // namespace
 
+void X11Backend::State::Read(XEvent& event) {
+  const auto at = [](int x, int y) { return Point{x, y}; };
+  switch (event.type) {
+    case Expose:
+      exposed = exposed.Union(gfx::Region(Rect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                               event.xexpose.y + event.xexpose.height}));
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const bool down = event.type == ButtonPress;
+      const Point where = at(event.xbutton.x, event.xbutton.y);
+      inputs.push_back({Input::Kind::move, where});
+      if (down) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      switch (event.xbutton.button) {
+        case Button1: inputs.push_back({Input::Kind::button, where, MouseButton::left, down}); break;
+        case Button2: inputs.push_back({Input::Kind::button, where, MouseButton::middle, down}); break;
+        case Button3: inputs.push_back({Input::Kind::button, where, MouseButton::right, down}); break;
+        case Button4: if (down) inputs.push_back({Input::Kind::wheel, where, {}, true}); break;
+        case Button5: if (down) inputs.push_back({Input::Kind::wheel, where, {}, false}); break;
+        default: break;
+      }
+      break;
+    }
+    case MotionNotify:
+      // Only the latest position counts.
+      while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {
+      }
+      inputs.push_back({Input::Kind::move, at(event.xmotion.x, event.xmotion.y)});
+      break;
+    case KeyPress:
+    case KeyRelease: {
+      char text[8] = {};
+      KeySym sym = NoSymbol;
+      const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+      const unsigned vk = VirtualKeyOf(sym);
+      const bool down = event.type == KeyPress;
+      if (vk != 0) inputs.push_back({Input::Kind::key, {}, {}, down, vk, down ? CharacterOf(text, length) : 0});
+      break;
+    }
+    case EnterNotify:
+      inputs.push_back({Input::Kind::move, at(event.xcrossing.x, event.xcrossing.y)});
+      break;
+    case LeaveNotify:
+      // A drag keeps its captor: the implicit grab goes on reporting the pointer.
+      if ((event.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) inputs.push_back({Input::Kind::leave, {}});
+      break;
+    case DestroyNotify:
+      // The host destroyed its window first.
+      if (event.xdestroywindow.window == window) windowGone = true;
+      break;
+    default:
+      break;
+  }
+}
+
 void X11Backend::Poll(Screen& screen) {
   if (Lost()) return;
   Display* display = m->display;
-  ErrorTrap trap(display);
+  m->inputs.clear();
+  {
+    ErrorTrap trap(display);
+    while (!Lost() && XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.xany.window == m->window) m->Read(event);
+    }
+    if (!m->exposed.IsEmpty() && !Lost()) {
+      for (const Rect& r : m->exposed.Rects()) Put(*screen.Buffer(), r);
+      m->exposed = gfx::Region();
+      XSync(display, False);
+    }
+    trap.Failed();
+  }
   const Point origin = screen.Origin();
-  const auto toScreen = [&](int x, int y) { return Point{origin.x + x, origin.y + y}; };
-  while (!Lost() && XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    if (event.xany.window != m->window) continue;
-    switch (event.type) {
-      case Expose:
-        m->exposed = m->exposed.Union(gfx::Region(Rect{event.xexpose.x, event.xexpose.y,
-                                                       event.xexpose.x + event.xexpose.width,
-                                                       event.xexpose.y + event.xexpose.height}));
-        break;
-      case ButtonPress:
-      case ButtonRelease: {
-        const bool down = event.type == ButtonPress;
-        const Point at = toScreen(event.xbutton.x, event.xbutton.y);
-        MoveTo(screen, at);
-        if (down) XSetInputFocus(display, m->window, RevertToParent, CurrentTime);
-        switch (event.xbutton.button) {
-          case Button1: screen.MouseButtonEvent(MouseButton::left, down); break;
-          case Button2: screen.MouseButtonEvent(MouseButton::middle, down); break;
-          case Button3: screen.MouseButtonEvent(MouseButton::right, down); break;
-          case Button4: if (down) screen.MouseWheel(1); break;
-          case Button5: if (down) screen.MouseWheel(-1); break;
-          default: break;
-        }
-        break;
-      }
-      case MotionNotify:
-        // Only the latest position counts.
-        while (XCheckTypedWindowEvent(display, m->window, MotionNotify, &event)) {
-        }
-        MoveTo(screen, toScreen(event.xmotion.x, event.xmotion.y));
-        break;
-      case KeyPress:
-      case KeyRelease: {
-        char text[8] = {};
-        KeySym sym = NoSymbol;
-        const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-        const unsigned vk = VirtualKeyOf(sym);
-        if (vk != 0) screen.KeyEvent(vk, event.type == KeyPress, event.type == KeyPress ? CharacterOf(text, length) : 0);
-        break;
-      }
-      case EnterNotify:
-        MoveTo(screen, toScreen(event.xcrossing.x, event.xcrossing.y));
-        break;
-      case LeaveNotify:
-        // A drag keeps its captor: the implicit grab goes on reporting the pointer.
-        if ((event.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) screen.MouseLeave();
-        break;
-      case DestroyNotify:
-        // The host destroyed its window first.
-        if (event.xdestroywindow.window == m->window) m->windowGone = true;
-        break;
-      default:
-        break;
+  for (const Input& input : m->inputs) {
+    const Point at{origin.x + input.at.x, origin.y + input.at.y};
+    switch (input.kind) {
+      case Input::Kind::move: MoveTo(screen, at); break;
+      case Input::Kind::button: screen.MouseButtonEvent(input.button, input.down); break;
+      case Input::Kind::wheel: screen.MouseWheel(input.down ? 1 : -1); break;
+      case Input::Kind::key: screen.KeyEvent(input.vk, input.down, input.ch); break;
+      case Input::Kind::leave: screen.MouseLeave(); break;
     }
   }
-  if (!m->exposed.IsEmpty() && !Lost()) {
-    for (const Rect& r : m->exposed.Rects()) Put(*screen.Buffer(), r);
-    m->exposed = gfx::Region();
-    XSync(display, False);
+}
+
+namespace {
+
+unsigned Side(std::int64_t length) { return static_cast<unsigned>(std::clamp<std::int64_t>(length, 1, kMaxScreenSide)); }
+
+}  // namespace
+
+NativeHandle X11Backend::MakeNativeChild(const Rect& rect) {
+  if (Lost()) return 0;
+  ErrorTrap trap(m->display);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = m->PixelOf(gfx::GetSysColor(gfx::kColourWindow));
+  attributes.border_pixel = 0;
+  attributes.colormap = m->colormap;
+  // No input selected: what the plug-in's windows do not take goes on to ours.
+  const unsigned long mask = CWBackPixel | CWBorderPixel | (m->colormap != 0 ? CWColormap : 0);
+  const ::Window window = XCreateWindow(m->display, m->window, rect.left, rect.top, Side(rect.Width()),
+                                        Side(rect.Height()), 0, m->depth, InputOutput, m->visual, mask, &attributes);
+  if (window != 0) XMapWindow(m->display, window);
+  // Synced before the plug-in has it: its own connection must find the window there.
+  if (trap.Failed() || window == 0) {
+    if (window != 0) XDestroyWindow(m->display, window);
+    trap.Failed();
+    return 0;
   }
+  m->natives.push_back({window, true});
+  return window;
+}
+
+void X11Backend::PlaceNativeChild(NativeHandle handle, const Rect& rect, const gfx::Region& shown) {
+  const auto it = std::find_if(m->natives.begin(), m->natives.end(), [&](const NativeChild& c) { return c.window == handle; });
+  if (it == m->natives.end() || Lost()) return;
+  ErrorTrap trap(m->display);
+  const bool whole = shown.SameArea(gfx::Region(rect.MovedTo(0, 0)));
+  const bool show = !shown.IsEmpty() && (m->hasShape || whole);
+  if (show) {
+    XMoveResizeWindow(m->display, it->window, rect.left, rect.top, Side(rect.Width()), Side(rect.Height()));
+    if (m->hasShape) {
+      std::vector<XRectangle> parts;
+      for (const Rect& r : shown.Rects()) {
+        parts.push_back({static_cast<short>(r.left), static_cast<short>(r.top), static_cast<unsigned short>(r.Width()),
+                         static_cast<unsigned short>(r.Height())});
+      }
+      XShapeCombineRectangles(m->display, it->window, ShapeBounding, 0, 0, parts.data(), static_cast<int>(parts.size()),
+                              ShapeSet, Unsorted);
+    }
+    if (!it->mapped) XMapWindow(m->display, it->window);
+  } else if (it->mapped) {
+    XUnmapWindow(m->display, it->window);
+  }
+  it->mapped = show;
   trap.Failed();
+}
+
+namespace {
+
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
+
+}  // namespace
+
+void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
+  if (!Lost()) {
+    call();
+    return;
+  }
+  struct Restore {
+    XErrorHandler previous;
+    ~Restore() { XSetErrorHandler(previous); }
+  } restore{XSetErrorHandler(IgnoreXError)};
+  call();
+}
+
+void X11Backend::DestroyNativeChild(NativeHandle handle) {
+  const auto it = std::find_if(m->natives.begin(), m->natives.end(), [&](const NativeChild& c) { return c.window == handle; });
+  if (it == m->natives.end()) return;
+  if (!Lost()) {
+    ErrorTrap trap(m->display);
+    XDestroyWindow(m->display, it->window);
+    trap.Failed();
+  }
+  m->natives.erase(it);
 }
 
 void X11Backend::Present(const gfx::Bitmap& buffer, const gfx::Region& area) {

@@ -21,6 +21,14 @@ class X11Backend : public Backend {
 
   void Poll(Screen& screen) override;
   void Present(const gfx::Bitmap& buffer, const gfx::Region& area) override;
+  // Children of the editor's window in its depth and visual, the window colour behind; the
+  // shown part is cut with SHAPE, or, on a server without it, the window shows only while whole.
+  NativeHandle MakeNativeChild(const Rect& rect) override;
+  void PlaceNativeChild(NativeHandle handle, const Rect& rect, const gfx::Region& shown) override;
+  void DestroyNativeChild(NativeHandle handle) override;
+  // Once lost: every connection's errors ignored during the call (the plug-in has its own),
+  // the handler before put back after.
+  void RunOnLostWindows(const std::function<void()>& call) override;
 
   // The editor's own window, and where it sits on the screen.
   unsigned long WindowId() const;

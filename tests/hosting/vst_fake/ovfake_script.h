@@ -40,6 +40,9 @@ struct Script {
   bool touchOutputs;          // processReplacing writes input + index (else leaves outputs alone)
   bool nullVendorRequest;     // asks for the vendor text with a null pointer at effOpen
   bool noEditorRect;
+  bool scriptedRect;          // effEditGetRect gives editorRect (else top 0, left 0, bottom 300, right 400)
+  std::int16_t editorRect[4]; // top, left, bottom, right
+  bool editOpenRefused;       // effEditOpen answers 0 (made no editor), else 1
   bool throwOnSetProgram;
   int automateAtOpen;         // Automate calls made from inside effOpen
   int eventCountSent;         // numEvents of the record sent from processReplacing (-1 ok)
@@ -51,6 +54,9 @@ struct Script {
   int chunkSize;              // effGetChunk's size, the chunk bytes below
   unsigned char chunk[kMaxChunk];
   float parameters[kMaxNames];
+  bool drawEditor;            // effEditOpen fills a child of ptr with editorColour (0x00RRGGBB) on a
+  std::uint32_t editorColour; // display connection of its own, of the editor rect's size
+  bool sizeWindowFromIdle;    // the first effEditIdle asks audioMasterSizeWindow 600 x 200
 };
 
 struct Log {
@@ -68,6 +74,10 @@ struct Log {
   std::intptr_t hostVersion;
   int currentProgram;
   char programNameSet[64];    // the last effSetProgramName text
+  std::intptr_t editOpenWindow;  // ptr of the last effEditOpen
+  unsigned long editorWindow;    // the drawn editor's window, 0 for none
+  int sizeWindowAsks;
+  std::intptr_t sizeWindowAnswer;  // the last one's answer
 };
 
 }  // namespace ovfake

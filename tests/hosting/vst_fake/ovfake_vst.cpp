@@ -5,7 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include "hosting/vst_fake/fake_editor.h"
 #include "hosting/vst_fake/ovfake_script.h"
 #include "platform/vst/aeffect.h"
 
@@ -26,6 +28,8 @@ struct Instance {
   VstMidiEvent echo[ovfake::kMaxEvents]{};
   int echoCount = 0;
   ERect rect{0, 0, 300, 400};
+  ovfake::FakeEditor* editor = nullptr;
+  bool sizeAsked = false;
 };
 
 Instance* Of(AEffect* effect) { return static_cast<Instance*>(effect->object); }
@@ -64,6 +68,11 @@ void OwnThread(Instance* self) {
     self->host(&self->effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
     self->host(&self->effect, audioMasterGetTime, 0, 0, nullptr, 0.0f);
   }
+}
+
+void TakeScriptedRect(Instance& self) {
+  const ovfake::Script& script = ovfake_script;
+  if (script.scriptedRect) self.rect = {script.editorRect[0], script.editorRect[1], script.editorRect[2], script.editorRect[3]};
 }
 
 VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -134,6 +143,7 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     case effCanBeAutomated:
       return index == 0 ? 1 : 0;
     case effEditGetRect:
+      TakeScriptedRect(self);
       if (ptr != nullptr) *static_cast<ERect**>(ptr) = script.noEditorRect ? nullptr : &self.rect;
       return script.noEditorRect ? 0 : 1;
     case effGetChunk:
@@ -161,6 +171,26 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     case effMainsChanged:
       if (value == 1 && script.midiFromOwnThread && !self.own.joinable()) self.own = std::thread(OwnThread, &self);
       if (value == 0 && self.own.joinable()) self.own.join();
+      return 0;
+    case effEditOpen:
+      ovfake_log.editOpenWindow = reinterpret_cast<std::intptr_t>(ptr);
+      if (script.editOpenRefused) return 0;
+      if (script.drawEditor && self.editor == nullptr) {
+        TakeScriptedRect(self);
+        self.editor = ovfake::OpenFakeEditor(reinterpret_cast<unsigned long>(ptr), self.rect.right - self.rect.left,
+                                             self.rect.bottom - self.rect.top, script.editorColour);
+        ovfake_log.editorWindow = ovfake::FakeEditorWindow(self.editor);
+      }
+      return 1;
+    case effEditIdle:
+      if (script.sizeWindowFromIdle && !self.sizeAsked) {
+        self.sizeAsked = true;
+        ++ovfake_log.sizeWindowAsks;
+        ovfake_log.sizeWindowAnswer = self.host(effect, audioMasterSizeWindow, 600, 200, nullptr, 0.0f);
+      }
+      return 0;
+    case effEditClose:
+      ovfake::CloseFakeEditor(std::exchange(self.editor, nullptr));
       return 0;
     case effCopyProgram:
       return script.copyProgramAnswers ? 1 : 0;
@@ -210,7 +240,30 @@ void Run(AEffect* effect, float** inputs, float** outputs, VstInt32 frames, bool
 void Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, false); }
 void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, true); }
 
+#ifdef OVFAKE_EDITOR_DEFAULTS
+// Unscripted (loaded from a project, where no test writes its script): the shape of a small
+// compressor with an editor of 800 x 107 and one program.
+void ScriptEditorDefaults(ovfake::Script& script) {
+  if (script.flags != 0) return;
+  script.numInputs = 2;
+  script.numOutputs = 1;
+  script.numParams = 8;
+  script.numPrograms = 1;
+  script.flags = 16 | effFlagsHasEditor;
+  script.vstVersion = 2400;
+  script.indexedNames = true;
+  script.scriptedRect = true;
+  script.editorRect[2] = 107;
+  script.editorRect[3] = 800;
+  std::strcpy(script.effectName, "Fake Editor");
+  std::strcpy(script.programNames[0], "Default");
+}
+#endif
+
 AEffect* Entry(audioMasterCallback host) {
+#ifdef OVFAKE_EDITOR_DEFAULTS
+  ScriptEditorDefaults(ovfake_script);
+#endif
   const ovfake::Script& script = ovfake_script;
   ovfake_log.hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
   switch (script.entryMode) {

@@ -93,6 +93,15 @@ TEST(UiMenu, ClicksAndKeysChooseAndANewMenuReplacesTheOpenOne) {
   EXPECT_EQ(o.w.log, (Log{"command 34900 0"}));
 }
 
+TEST(UiMenu, AMenuWithoutItemsOpensNothingAndLeavesTheOpenOne) {
+  Owner o;
+  o.Track(ThreeItems());
+  Menu empty;
+  empty.CreatePopupMenu();
+  EXPECT_FALSE(empty.TrackPopupMenu(TPM_RIGHTBUTTON, kHeadlessOrigin.x + 20, kHeadlessOrigin.y + 10, &o.w));
+  EXPECT_EQ(o.screen.MenuItems().size(), 4u);
+}
+
 TEST(UiMenu, AMenuTallerThanTheScreenScrollsToItsLastItem) {
   struct Reach {
     const char* how;

@@ -13,6 +13,8 @@
 #include <X11/keysym.h>
 
 #include "platform/gfx/colour.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/native_child.h"
 #include "platform/ui/x11_backend.h"
 #include "recording_window.h"
 #include "support/x11_host.h"
@@ -206,6 +208,72 @@ TEST_F(X11Test, AHostThatDestroysItsWindowFirstGetsNoError) {
   }
   EXPECT_EQ(XHost::ErrorsSeen(), 0);
   EXPECT_EQ(X11Backend::Connections(), 0);
+}
+
+// The buffer with the native child's background over the part of it that shows (buffer coordinates).
+std::vector<std::uint32_t> WithNative(const platform::gfx::Bitmap& buffer, const platform::gfx::Region& native,
+                                      bool to565) {
+  std::shared_ptr<platform::gfx::Bitmap> copy = platform::gfx::Bitmap::Create(buffer.Width(), -buffer.Height());
+  const std::uint32_t window = platform::gfx::PixelOf(platform::gfx::GetSysColor(platform::gfx::kColourWindow));
+  for (int y = 0; y < buffer.Height(); ++y) {
+    for (int x = 0; x < buffer.Width(); ++x) copy->Row(y)[x] = native.Contains({x, y}) ? window : buffer.Pixel(x, y);
+  }
+  return Expected(*copy, to565);
+}
+
+TEST_F(X11Test, ANativeChildShowsWhereItsWindowShowsAndPopupsAndScrollingCutIt) {
+  XHost host;
+  const bool sixteen = host.ScreenDepth() == 16;
+  Editor editor(host, true);
+  ASSERT_NE(editor.screen, nullptr);
+  RecordingWindow frame;
+  frame.Create(Solid(platform::gfx::Rgb(200, 30, 60)), WS_VISIBLE, {10, 5, 110, 75}, editor.screen->Root(), 1);
+  NativeChildWindow child;
+  ASSERT_TRUE(child.Create(Solid(platform::gfx::Rgb(17, 180, 250)), WS_VISIBLE, {10, 10, 90, 60}, frame, 88));
+  EXPECT_NE(child.Handle(), 0u);
+  editor.Settle();
+  using platform::gfx::Region;
+  const Region whole(Rect{20, 15, 100, 65});
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), WithNative(*editor.screen->Buffer(), whole, sixteen));
+
+  Menu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 1, "Over");
+  menu.TrackPopupMenu(TPM_LEFTALIGN, editor.backend->ScreenOrigin().x + 30, editor.backend->ScreenOrigin().y + 20,
+                      &frame);
+  editor.Settle();
+  const Rect menuArea = editor.screen->Popups().back()->Area();
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80),
+            WithNative(*editor.screen->Buffer(), whole.Subtract(Region(menuArea)), sixteen));
+  editor.screen->Popups().back()->Close();
+
+  frame.ScrollWindow(-30, 0);
+  editor.Settle();
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80),
+            WithNative(*editor.screen->Buffer(), Region(Rect{10, 15, 70, 65}), sixteen));
+  frame.ShowWindow(false);
+  editor.Settle();
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), sixteen));
+}
+
+TEST_F(X11Test, AForeignCallOnWindowsTheHostDestroyedFirstEndsNothing) {
+  XHost::CountErrors();
+  XHost host;
+  Editor editor(host, true);
+  NativeChildWindow child;
+  ASSERT_TRUE(child.Create({}, WS_VISIBLE, {0, 0, 50, 50}, editor.screen->Root(), 88));
+  editor.Settle(1);
+  const int before = XHost::ErrorsSeen();
+  host.DestroyParent();
+  editor.Settle();
+  ASSERT_TRUE(editor.backend->Lost());
+  // The plug-in's close on its own connection, on windows that are gone.
+  XHost plugin;
+  child.RunForeign([&] { plugin.DestroyWindow(child.Handle()); });
+  EXPECT_EQ(XHost::ErrorsSeen(), before);
+  // The handler before is back.
+  plugin.DestroyWindow(child.Handle());
+  EXPECT_EQ(XHost::ErrorsSeen(), before + 1);
 }
 
 TEST_F(X11Test, AParentThatIsGoneMakesOpenFailCleanly) {

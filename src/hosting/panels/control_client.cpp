@@ -1,0 +1,5 @@
+#include "hosting/panels/control_client.h"
+
+CControlClient::~CControlClient() {
+  if (platform::ui::IsWindow(this)) DestroyWindow();
+}

@@ -1,0 +1,177 @@
+// The panel of a plug-in with its own editor: a native child of the panel's window handed to
+// effEditOpen, sized as the editor rect says (held) and as the plug-in asks while it shows,
+// closed before its window goes, moved and cut with the decorator's scrolling and popups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/scroll_decorator.h"
+#include "hosted_panel_fixture.h"
+#include "hosting/panels/control_client_vst2.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
+#include "support/captured_texts.h"
+
+namespace hosted_panels_test {
+namespace {
+
+using platform::gfx::Region;
+using platform::ui::NativeChildRecord;
+
+class EditorPanelTest : public HostedPanelFixture {
+ protected:
+  EditorPanelTest() {
+    fake.Script().flags = 16 | effFlagsHasEditor;
+    SetEditorRect(0, 0, 107, 800);
+  }
+  void SetEditorRect(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right) {
+    fake.Script().scriptedRect = true;
+    const std::int16_t rect[4] = {top, left, bottom, right};
+    std::copy(rect, rect + 4, fake.Script().editorRect);
+  }
+  CControlClient_vst2* OpenEditorPanel(Ctl_VST_Plugin& module) {
+    CVisualOb* built = OpenPanel(module);
+    screen.Pump();
+    return built != nullptr ? FindInTree<CControlClient_vst2>(*built) : nullptr;
+  }
+  const NativeChildRecord& Native() { return screen.NativeChildren().children.back(); }
+};
+
+TEST_F(EditorPanelTest, TheEditorOpensInTheNativeChildAtItsSizeAndClosesBeforeTheWindowGoes) {
+  Ctl_VST_Plugin& module = AddVstModule();
+  CControlClient_vst2* panel = OpenEditorPanel(module);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->HasFlag(visual_flags::kTemporary));
+  EXPECT_EQ(panel->GetPreferredSize(), (Point{800, 107}));
+  ASSERT_EQ(screen.NativeChildren().children.size(), 1u);
+  EXPECT_EQ(fake.Log().editOpenWindow, static_cast<std::intptr_t>(Native().handle));
+  EXPECT_EQ(panel->GetDlgCtrlID(), 88);
+  EXPECT_EQ(Native().rect.Width(), 800);
+  EXPECT_EQ(Native().rect.Height(), 107);
+
+  std::size_t closesBeforeDestroy = 99;
+  screen.NativeChildren().onDestroy = [&](platform::ui::NativeHandle) {
+    closesBeforeDestroy = fake.CallsOf(effEditClose).size();
+  };
+  panel_root.Close();
+  panel_root.DeleteChildren();
+  EXPECT_EQ(closesBeforeDestroy, 1u);
+  EXPECT_EQ(fake.CallsOf(effEditClose).size(), 1u);
+  EXPECT_TRUE(Native().destroyed);
+  EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
+}
+
+TEST_F(EditorPanelTest, ItsSizeIsTheEditorRectHeld) {
+  struct Case {
+    const char* name;
+    bool noRect;
+    std::int16_t rect[4];  // top, left, bottom, right
+    Point size;
+  };
+  const Case cases[] = {
+      {"no rect", true, {}, {20, 20}},
+      {"right 0, bottom -5", false, {0, 0, -5, 0}, {20, 20}},
+      {"offset", false, {10, 30, 60, 130}, {100, 50}},
+      {"too wide", false, {0, 0, 10, 32000}, {8192, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.Script().noEditorRect = c.noRect;
+    SetEditorRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+    Ctl_VST_Plugin& module = AddVstModule();
+    CControlClient_vst2* panel = OpenEditorPanel(module);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetPreferredSize(), c.size);
+    panel_root.Close();
+    panel_root.DeleteChildren();
+  }
+}
+
+TEST_F(EditorPanelTest, ASecondPanelOnTheModuleIsRefusedWhileTheEditorIsOpen) {
+  Ctl_VST_Plugin& module = AddVstModule();
+  ASSERT_NE(OpenEditorPanel(module), nullptr);
+  module.BuildWindow(&panel_root);
+  EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
+}
+
+TEST_F(EditorPanelTest, AnEditorThePluginDidNotMakeIsNeitherOpenNorClosedAndTheNextPanelOpens) {
+  fake.Script().editOpenRefused = true;
+  Ctl_VST_Plugin& module = AddVstModule();
+  CControlClient_vst2* panel = OpenEditorPanel(module);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
+  EXPECT_EQ(panel->GetPreferredSize(), (Point{20, 20})) << "not asked of an editor that is not open";
+  panel_root.Close();
+  panel_root.DeleteChildren();
+  EXPECT_TRUE(fake.CallsOf(effEditClose).empty());
+  EXPECT_NE(OpenEditorPanel(module), nullptr);
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
+}
+
+TEST_F(EditorPanelTest, ASizeAskedFromTheEditorsIdleResizesTheNativeChildOnlyWhileItShowsHere) {
+  fake.Script().sizeWindowFromIdle = true;
+  Ctl_VST_Plugin& module = AddVstModule();
+  CControlClient_vst2* panel = OpenEditorPanel(module);
+  ASSERT_NE(panel, nullptr);
+  module.OnIdle();
+  screen.Pump();
+  EXPECT_EQ(fake.Log().sizeWindowAnswer, 1);
+  EXPECT_EQ(panel->GetPreferredSize(), (Point{600, 200}));
+  EXPECT_EQ(Native().rect.Width(), 600);
+  EXPECT_EQ(Native().rect.Height(), 200);
+  auto* decorator = dynamic_cast<ScrollDecorator*>(panel->CWndOb::GetParent());
+  ASSERT_NE(decorator, nullptr);
+  EXPECT_EQ(panel->GetRect(), (Rect{0, 0, 600, 200})) << "the decorator laid it out again";
+  panel_root.Close();
+  panel_root.DeleteChildren();
+
+  // Another instance asks while an editor that no panel of ours shows is open.
+  Ctl_VST_Plugin& other = AddVstModule();
+  other.GetWrapper().OpenEditor(nullptr);
+  other.OnIdle();
+  EXPECT_EQ(fake.Log().sizeWindowAsks, 2);
+  EXPECT_EQ(fake.Log().sizeWindowAnswer, 0);
+  other.GetWrapper().CloseEditor(1);
+}
+
+TEST_F(EditorPanelTest, ScrollingMovesTheNativeChildAndPopupsOverItLeaveItsShownPart) {
+  Ctl_VST_Plugin& module = AddVstModule();
+  CControlClient_vst2* panel = OpenEditorPanel(module);
+  ASSERT_NE(panel, nullptr);
+  auto* decorator = dynamic_cast<ScrollDecorator*>(panel->CWndOb::GetParent());
+  ASSERT_NE(decorator, nullptr);
+  CVisualOb* built = gui_test::FirstChildOf<CVisualOb>(panel_root);
+  const auto bar = static_cast<std::int32_t>(built->GetRect().Height() - decorator->GetRect().Height());
+  built->SetRect({0, 0, 300, 100 + bar});
+  screen.Pump();
+  const Rect before = Native().rect;
+  decorator->ScrollTo(100, 0);
+  screen.Pump();
+  EXPECT_EQ(Native().rect, before.Offset(-100, 0));
+  Rect client;
+  decorator->GetClientRect(&client);
+  decorator->ClientToScreen(&client);
+  const Rect clientInBuffer = client.Offset(-platform::ui::kHeadlessOrigin.x, -platform::ui::kHeadlessOrigin.y);
+  const Region shown = Native().shown.Offset(Native().rect.left, Native().rect.top);
+  EXPECT_FALSE(shown.IsEmpty());
+  EXPECT_TRUE(shown.Subtract(Region(clientInBuffer)).IsEmpty());
+
+  platform::ui::Menu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(platform::ui::MF_STRING, 1, "Over the editor");
+  menu.TrackPopupMenu(platform::ui::TPM_LEFTALIGN, client.left + 20, client.top + 10, decorator);
+  platform::ui::MessageBox(decorator, "Over the editor too", "Note", platform::ui::MB_OK);
+  screen.Pump();
+  int over = 0;
+  for (const auto& popup : screen.Get().Popups()) {
+    if (popup->Closed() || popup->Area().IsEmpty()) continue;
+    ++over;
+    EXPECT_FALSE(Region(popup->Area()).Intersect(shown).IsEmpty()) << "the popup lies over the editor";
+    EXPECT_TRUE(Native().shown.Offset(Native().rect.left, Native().rect.top).Intersect(Region(popup->Area())).IsEmpty());
+  }
+  EXPECT_EQ(over, 2) << "the menu and the message box";
+}
+
+}  // namespace
+}  // namespace hosted_panels_test

@@ -1,0 +1,32 @@
+// The hosted editor fixture (hosted_project_writer's 900 x 300 project on the fake with an editor
+// of 800 x 107, the ".dat" beside this program) in the effect's headless editor: the sub panel
+// holds the plug-in's editor window at its size under the program bar, as its golden, which the
+// same layout on ZamComp shows under X11 outside the editor's window.
+#include <gtest/gtest.h>
+
+#include "hosting/panels/control_client_vst2.h"
+#include "plugin/effect/demo_editor.h"
+#include "plugin/ov_vst_editor.h"
+#include "support/golden.h"
+
+namespace effect_test {
+namespace {
+
+TEST(HostedEditorTest, TheSubPanelHoldsThePluginsEditorAtItsSize) {
+  DemoEffect hosted;
+  ASSERT_TRUE(hosted.Made()) << "the hosted editor fixture beside the program";
+  ASSERT_TRUE(hosted.OpenEditor());
+  hosted.Dispatch(effEditIdle);
+  auto* panel = dynamic_cast<CControlClient_vst2*>(
+      FindOnPanel(hosted.Editor(), [](CVisualOb& visual) { return dynamic_cast<CControlClient_vst2*>(&visual) != nullptr; }));
+  ASSERT_NE(panel, nullptr) << "the plug-in is embedded, loads and has an editor";
+  EXPECT_NE(panel->Handle(), 0u);
+  EXPECT_EQ(panel->GetPreferredSize(), (Point{800, 107}));
+  Rect r;
+  panel->GetClientRect(&r);
+  EXPECT_EQ(r, (Rect{0, 0, 800, 107}));
+  EXPECT_TRUE(gfx_test::MatchesGolden(*hosted.Editor().GetScreen()->Buffer(), "hosted_editor_fake"));
+}
+
+}  // namespace
+}  // namespace effect_test
