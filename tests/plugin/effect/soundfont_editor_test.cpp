@@ -16,6 +16,7 @@
 #include "modules/files/soundfont_channel_map.h"
 #include "platform/os/paths.h"
 #include "platform/ui/file_chooser.h"
+#include "platform/ui/headless.h"
 #include "platform/ui/message_box.h"
 #include "plugin/effect/demo_editor.h"
 #include "plugin/ov_vst_editor.h"
@@ -30,6 +31,8 @@ namespace {
 // "[LOAD]" on the player's panel, below its caption, in editor coordinates (ovhost's check
 // clicks there too).
 constexpr Point kLoad{10, 62};
+// Where the chooser then shows (ovhost's check compares the rest of its shot with the golden).
+constexpr Rect kChooserArea{19, 10, 421, 310};
 
 class SoundFontEditorTest : public ::testing::Test {
  protected:
@@ -75,6 +78,10 @@ TEST_F(SoundFontEditorTest, LoadOpensTheChooserOnTheCurrentName) {
   platform::ui::FileChooser* chooser = Chooser();
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->NameBox().GetWindowText(), "TimGM6mb");
+  Rect area;
+  chooser->GetWindowRect(&area);
+  EXPECT_EQ(area.Offset(-platform::ui::kHeadlessOrigin.x, -platform::ui::kHeadlessOrigin.y), kChooserArea)
+      << "on the editor, whole";
   ASSERT_GT(chooser->TypeBox().GetCount(), 0);
   EXPECT_NE(chooser->TypeBox().GetLBText(chooser->TypeBox().GetCurSel()).find("sf2"), std::string::npos);
 }
