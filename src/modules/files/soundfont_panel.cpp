@@ -146,7 +146,7 @@ void Ctl_Soundfont_base::PaintChannel(platform::gfx::Dc& dc, const CSoundFontBan
   const SoundFontChannelRecord record = BankChannel(channel);
   if (HasChannelToggles()) {
     dc.TextOut(0, 0, SoundFontText("CH %2d", channel + 1));
-    if (Record(channel).on != 0) {
+    if (record.on != 0) {
       dc.TextOut(kToggleArea.left, 0, "[ON ]");
     } else {
       const ColourRef font = dc.SetTextColor(kChannelOffColour);

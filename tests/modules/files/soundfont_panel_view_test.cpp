@@ -156,7 +156,9 @@ TEST_F(SoundFontPanelViewTest, ThePlayerShowsChannelBankAndProgramAndItsMenusCho
   EXPECT_EQ(shown.At({96, 5}), 0x407F40u) << "the channel arrow";
 
   const Point origin = shown.Origin();
+  EXPECT_FALSE(player.IsSelected());
   shown.Click({96, 16});
+  EXPECT_TRUE(player.IsSelected()) << "a press selects the module";
   const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"Bank   0", "Bank 128"}));
