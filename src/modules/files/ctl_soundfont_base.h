@@ -2,7 +2,8 @@
 // (through the application's data files), shares it with the engine objects, and keeps a bank,
 // program and on flag for each of the 16 MIDI channels, written into the value text after the
 // file name (modules/files/soundfont_channel_map.h). The menus are built here as data; the panel
-// framework shows them and hands the chosen command back to OnMenuCommand.
+// (soundfont_panel.cpp) draws the table, opens them at its arrows and "[LOAD]" opens the file
+// chooser; the chosen command comes back to OnMenuCommand at a later pump.
 //
 // Threads: the window thread writes the table, the selected channel and the bank's on flags; the
 // engine reads them on the audio thread. With an engine object the panel leaves the bank's
