@@ -106,8 +106,7 @@ void Ctl_Soundfont_base::SendChannelTable() {
     Repaint();
     return;
   }
-  table_version_.fetch_add(1);
-  PostUiNotify(kChannelTableNotice, 0);
+  PostUiNotify(kChannelTableNotice, static_cast<int>(table_version_.fetch_add(1) + 1));
 }
 
 void Ctl_Soundfont_base::ClearEngineObject() {

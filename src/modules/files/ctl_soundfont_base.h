@@ -72,7 +72,6 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   CSoundFontBank* AcquireBank() override { return bank_.Acquire(); }
   int GetSelectedChannel() const override { return selected_channel_.load(); }
   SoundFontChannelRecord GetChannelRecord(int channel) const override;
-  std::uint32_t GetChannelTableVersion() const override { return table_version_.load(); }
   void OnChannelTableTaken(std::uint32_t version) override { taken_version_.store(version); }
 
   // ---- What the panel shows and edits.

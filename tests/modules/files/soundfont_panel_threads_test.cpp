@@ -91,7 +91,7 @@ TEST_F(SoundFontPanelThreadsTest, ThePanelPaintsChoosesAndLoadsWhileTheEnginePla
     for (int round = 0; round < 100; ++round) {
       click(96, round % 2 == 0 ? 16 : 28);  // the bank's or the program's menu
       platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
-      ASSERT_NE(menu, nullptr);
+      ASSERT_NE(menu, nullptr) << "round " << round;
       const unsigned id = menu->Items()[static_cast<std::size_t>(round / 2) % menu->Items().size()].id;
       boxed.screen.DismissMenu();
       CVisualOb::MenuTarget->OnMenuCommand(static_cast<int>(id), 0, 0);
