@@ -16,7 +16,7 @@ namespace {
 
 class QuietApplication : public EngineApplication {
  public:
-  void QueueMessage(std::string) override {}
+  void QueueMessage(std::string, platform::os::MessageIcon) override {}
   void QueueRefresh(Refreshable&) override {}
   void OnHostParametersDirty() override {}
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }

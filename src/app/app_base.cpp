@@ -61,14 +61,14 @@ COrvantaAppBase::~COrvantaAppBase() {
 
 void COrvantaAppBase::Refresh() {
   for (;;) {
-    std::string text;
+    platform::os::Message message;
     {
       std::lock_guard lock(message_mutex_);
       if (messages_.empty()) break;
-      text = std::move(messages_.front());
+      message = std::move(messages_.front());
       messages_.pop_front();
     }
-    platform::os::ShowMessage(text);
+    platform::os::ShowMessage(message.text, message.icon);
   }
   if (engine_ != nullptr && !engine_->IsRunning()) DestroyEngine();
 }
@@ -107,10 +107,10 @@ bool COrvantaAppBase::IsIdleClient(const CDocOb& object) const {
   return std::find(idle_clients_.begin(), idle_clients_.end(), &object) != idle_clients_.end();
 }
 
-void COrvantaAppBase::QueueMessage(std::string text) {
+void COrvantaAppBase::QueueMessage(std::string text, platform::os::MessageIcon icon) {
   {
     std::lock_guard lock(message_mutex_);
-    messages_.push_back(std::move(text));
+    messages_.push_back({std::move(text), icon});
   }
   refresh_queue_.Add(*this);
 }

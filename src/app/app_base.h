@@ -96,7 +96,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   void SetWindowThread(std::thread::id id) { window_thread_ = id; }
 
   // ---- EngineApplication
-  void QueueMessage(std::string text) override;
+  void QueueMessage(std::string text, platform::os::MessageIcon icon = platform::os::MessageIcon::none) override;
   void QueueRefresh(Refreshable& item) override;
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   float GetSampleRate() const override;
@@ -160,7 +160,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   std::vector<CDocOb*> idle_clients_;
 
   std::mutex message_mutex_;
-  std::deque<std::string> messages_;
+  std::deque<platform::os::Message> messages_;
 
   // The tree dies before its master: its events belong to the master's pool.
   std::unique_ptr<OvAudioMaster> engine_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document/geometry.h"
+#include "platform/os/messages.h"
 
 class CContainer;
 class DataFile;
@@ -42,8 +43,8 @@ class ApplicationServices {
   // A file that modules read, found in the file type's folder or among the project's embedded
   // files; null when there is none.
   virtual std::unique_ptr<DataFile> OpenDataFile(std::string_view name, std::string_view extension) const = 0;
-  // A message for the user, shown at the next idle call; any thread.
-  virtual void QueueMessage(std::string text) = 0;
+  // A message for the user, shown with the icon at the next idle call; any thread.
+  virtual void QueueMessage(std::string text, platform::os::MessageIcon icon = platform::os::MessageIcon::none) = 0;
   // The Space key of a panel: starts a stopped engine, stops a running one.
   virtual void ToggleEngine() {}
   // The largest size a view that sizes itself takes.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/host_time_info.h"
+#include "platform/os/messages.h"
 #include "engine/ulookup.h"
 
 class DataFile;
@@ -20,7 +21,7 @@ class EngineApplication {
   // Audio thread. Appends a message for the user and queues the application on its refresh
   // queue, so that the window thread shows it at the next idle call. Holds at most the brief
   // lock of the message list; never shows anything itself.
-  virtual void QueueMessage(std::string text) = 0;
+  virtual void QueueMessage(std::string text, platform::os::MessageIcon icon = platform::os::MessageIcon::none) = 0;
   // Audio thread. Adds the item to the refresh queue (the caller has marked it queued).
   virtual void QueueRefresh(Refreshable& item) = 0;
   // Audio thread, at a block start after the host changed parameters.

@@ -13,8 +13,10 @@ class ContextMenu : public platform::ui::Menu {
   ContextMenu(const ContextMenu&) = delete;
   ContextMenu& operator=(const ContextMenu&) = delete;
 
-  // With the right button at the screen point, for the owner window (nothing without one).
+  // With the right button at the screen point, for the owner window (nothing without one, and
+  // nothing opens for a menu without items).
   void Track(platform::gfx::Point screenPoint, platform::ui::Window* owner) {
+    if (Items().empty()) return;
     TrackPopupMenu(platform::ui::TPM_RIGHTBUTTON | platform::ui::TPM_LEFTALIGN, screenPoint.x, screenPoint.y, owner);
   }
 };

@@ -164,7 +164,7 @@ void CWndOb::ShowContextMenu(Point screenPoint, Point clientPoint) {
   const Point scroll = GetScrollOrigin();
   const Point p = MapPointTo(*target, {clientPoint.x + scroll.x, clientPoint.y + scroll.y});
   target->BuildContextMenu(menu, p.x, p.y);
-  if (!menu.Items().empty()) menu.Track(screenPoint, GetOwnerWindow());
+  menu.Track(screenPoint, GetOwnerWindow());
 }
 
 CVisualOb* CWndOb::ToolHitTest(Point point, platform::ui::ToolInfo& tool) {

@@ -47,7 +47,7 @@ class FakeApplication : public ApplicationServices {
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   // No files; tests with files derive their own.
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
-  void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
+  void QueueMessage(std::string text, platform::os::MessageIcon) override { messages.push_back(std::move(text)); }
   void ToggleEngine() override { ++toggles; }
   bool SnapsToGrid() const override { return snapsToGrid; }
 

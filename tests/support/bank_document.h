@@ -26,7 +26,6 @@ class BankDocument : public FakeDocument, public SoundFontBankLink {
   SoundFontChannelRecord GetChannelRecord(int channel) const override {
     return records[static_cast<std::size_t>(channel)];
   }
-  std::uint32_t GetChannelTableVersion() const override { return version; }
   void OnChannelTableTaken(std::uint32_t taken_version) override { taken = taken_version; }
 
   // A new bank from the bytes, every channel on bank 0, program 0 (channel 10 on bank 128);
@@ -50,7 +49,6 @@ class BankDocument : public FakeDocument, public SoundFontBankLink {
   SharedSoundFontBank shared;
   int selected = 0;
   std::array<SoundFontChannelRecord, 16> records{};
-  std::uint32_t version = 0;
   std::uint32_t taken = 0;
 };
 

@@ -31,7 +31,7 @@ class EngineOnlyApplication : public ApplicationServices {
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
-  void QueueMessage(std::string) override {}
+  void QueueMessage(std::string, platform::os::MessageIcon) override {}
 
  private:
   OvAudioMaster& engine_master_;

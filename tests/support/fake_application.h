@@ -23,7 +23,7 @@ namespace engine_test {
 class FakeApplication : public EngineApplication {
  public:
   virtual ~FakeApplication() = default;  // tests derive their own
-  void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
+  void QueueMessage(std::string text, platform::os::MessageIcon) override { messages.push_back(std::move(text)); }
   void QueueRefresh(Refreshable& item) override { refreshes.push_back(&item); }
   void OnHostParametersDirty() override { ++host_parameter_calls; }
   const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) override {

@@ -1,11 +1,11 @@
 #include "modules/files/ctl_soundfont_base.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "app/data_file.h"
 #include "document/plug.h"
 #include "engine/ug_base.h"
+#include "modules/files/soundfont_text.h"
 #include "modules/files/ug_soundfont_user.h"
 #include "platform/os/numbers.h"
 
@@ -26,13 +26,6 @@ std::uint32_t Pack(SoundFontChannelRecord record) {
 SoundFontChannelRecord Unpack(std::uint32_t word) {
   return {static_cast<std::int8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8 & 0xFF),
           static_cast<std::uint8_t>(word >> 16 & 0xFF)};
-}
-
-template <class... Args>
-std::string Format(const char* format, Args... args) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
 }
 
 void Append(std::string& list, const std::string& item) {
@@ -113,8 +106,7 @@ void Ctl_Soundfont_base::SendChannelTable() {
     Repaint();
     return;
   }
-  table_version_.fetch_add(1);
-  PostUiNotify(kChannelTableNotice, 0);
+  PostUiNotify(kChannelTableNotice, static_cast<int>(table_version_.fetch_add(1) + 1));
 }
 
 void Ctl_Soundfont_base::ClearEngineObject() {
@@ -152,7 +144,7 @@ void Ctl_Soundfont_base::LoadFile(const std::string& name) {
   bank->AddRef();
   if (file == nullptr || bank->Load(*file) != 0) {
     bank->Release();
-    if (application != nullptr) application->QueueMessage("Can't load file: " + name);
+    if (application != nullptr) application->QueueMessage("Can't load file: " + name, platform::os::MessageIcon::information);
   } else {
     bank_.Replace(bank);
     loaded_name_ = name;
@@ -300,12 +292,12 @@ std::string Ctl_Soundfont_base::GetPlugEnumList(const CPlug2& plug, const std::s
   if (bank == nullptr || LiveText().empty()) return "<none>";
   std::string list;
   if (banks) {
-    for (int number : FilledBanks(*bank)) Append(list, Format("Bank %3d=%d", number, number));
+    for (int number : FilledBanks(*bank)) Append(list, SoundFontText("Bank %3d=%d", number, number));
     if (list.empty()) list = "Bank 0";
   } else {
     const int number = BankChannel(GetSelectedChannel()).bank;
     for (int program : PlayablePrograms(*bank, number)) {
-      Append(list, Format("%3d - %s=%d", program + 1, bank->GetPresetName(number, program).c_str(), program));
+      Append(list, SoundFontText("%3d - %s=%d", program + 1, bank->GetPresetName(number, program).c_str(), program));
     }
   }
   return list.empty() ? "<none>" : list;
@@ -319,17 +311,17 @@ std::vector<Ctl_Soundfont_base::MenuItem> Ctl_Soundfont_base::OpenMenu(MenuKind 
   switch (kind) {
     case kChannelMenu:
       for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
-        items.push_back({menu_command::kFirstProgram + channel, Format("Chan %2d", channel + 1)});
+        items.push_back({menu_command::kFirstProgram + channel, SoundFontText("Chan %2d", channel + 1)});
       }
       break;
     case kBankMenu:
-      for (int number : FilledBanks(*bank)) items.push_back({menu_command::kFirstProgram + number, Format("Bank %3d", number)});
+      for (int number : FilledBanks(*bank)) items.push_back({menu_command::kFirstProgram + number, SoundFontText("Bank %3d", number)});
       break;
     case kProgramMenu: {
       const int number = BankChannel(GetSelectedChannel()).bank;
       for (int program : PlayablePrograms(*bank, number)) {
         items.push_back({menu_command::kFirstProgram + program,
-                         Format("%3d - %s", program + 1, bank->GetPresetName(number, program).c_str())});
+                         SoundFontText("%3d - %s", program + 1, bank->GetPresetName(number, program).c_str())});
       }
       break;
     }

@@ -2,7 +2,8 @@
 // (through the application's data files), shares it with the engine objects, and keeps a bank,
 // program and on flag for each of the 16 MIDI channels, written into the value text after the
 // file name (modules/files/soundfont_channel_map.h). The menus are built here as data; the panel
-// framework shows them and hands the chosen command back to OnMenuCommand.
+// (soundfont_panel.cpp) draws the table, opens them at its arrows and "[LOAD]" opens the file
+// chooser; the chosen command comes back to OnMenuCommand at a later pump.
 //
 // Threads: the window thread writes the table, the selected channel and the bank's on flags; the
 // engine reads them on the audio thread. With an engine object the panel leaves the bank's
@@ -12,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   // The bank gets what the engine had not yet taken.
   void ClearEngineObject() override;
   Point GetPreferredSize() const override { return {100, 56}; }
+  // The module's items, then "Unload Soundfont" with a bank loaded.
+  void BuildContextMenu(ContextMenu& menu, int x, int y, int viewKind) override;
+  using hasOwnerDrawn::BuildContextMenu;
+
+  // ---- The panel (soundfont_panel.cpp)
+  void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
+  // "[LOAD]" opens the file chooser; then, with a bank, the channel toggle and the menu arrows.
+  void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
+  void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
 
   virtual bool HasChannelToggles() const { return false; }
   // The bank's channels into the table, once the engine took the panel's last edit.
@@ -61,7 +72,6 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   CSoundFontBank* AcquireBank() override { return bank_.Acquire(); }
   int GetSelectedChannel() const override { return selected_channel_.load(); }
   SoundFontChannelRecord GetChannelRecord(int channel) const override;
-  std::uint32_t GetChannelTableVersion() const override { return table_version_.load(); }
   void OnChannelTableTaken(std::uint32_t version) override { taken_version_.store(version); }
 
   // ---- What the panel shows and edits.
@@ -74,6 +84,9 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   std::vector<MenuItem> GetContextMenuItems() const;
   // The panel's "[ON ]"/"[OFF]" toggle: the selected channel's on flag flips and is written.
   void ToggleSelectedChannel();
+  // What the file chooser gave: the name alone becomes the value text; a name holding "," would
+  // split into a wrong name and map, so it is refused with a message.
+  void TakeChosenFile(const std::string& name);
 
  protected:
   // Copies each channel's bank and program from the bank; false (nothing copied) without a bank
@@ -84,6 +97,17 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   void PushPatch();
 
  private:
+  // The menu arrows' heights and the menu each opens.
+  struct MenuArrow {
+    int y;
+    MenuKind kind;
+  };
+  std::span<const MenuArrow> MenuArrows() const;
+  void ChooseFile();
+  // The menu of the kind as a pop-up at the arrow, its choice coming back to OnMenuCommand.
+  void TrackMenu(platform::ui::Window& window, MenuKind kind, int arrowY);
+  void PaintChannel(platform::gfx::Dc& dc, const CSoundFontBank& bank) const;
+
   void LoadFile(const std::string& name);
   void ApplyMap(const std::string& map);
   // The live text becomes the file name and the map of the table.

@@ -21,7 +21,8 @@ struct SoundFontChannelRecord {
 
 class SoundFontBankLink {
  public:
-  // UI notices from the panel to its engine modules.
+  // UI notices from the panel to its engine modules; the table's carries the table's version at
+  // the post, so that a notice taken before a newer bank's does not mark the newer table taken.
   static constexpr int kChannelTableNotice = 1;
   static constexpr int kNewBankNotice = 9;
 
@@ -29,8 +30,7 @@ class SoundFontBankLink {
   virtual CSoundFontBank* AcquireBank() = 0;
   virtual int GetSelectedChannel() const = 0;
   virtual SoundFontChannelRecord GetChannelRecord(int channel) const = 0;
-  // Read before the records are taken.
-  virtual std::uint32_t GetChannelTableVersion() const = 0;
+  // The version of the notice whose table the engine took.
   virtual void OnChannelTableTaken(std::uint32_t version) = 0;
 
  protected:

@@ -125,7 +125,7 @@ void ug_osc_sf::HandleProgramChange(int channel, int program) { SelectProgram(*t
 // The table's every channel goes into the bank, as the panel without an engine applies them:
 // its lists read them all.
 void ug_osc_sf::HandleUiNotify(int code, int value) {
-  if (!TakeBankNotice(*this, code, [this] { StopNote(); })) ug_base::HandleUiNotify(code, value);
+  if (!TakeBankNotice(*this, code, value, [this] { StopNote(); })) ug_base::HandleUiNotify(code, value);
 }
 
 void ug_osc_sf::Zero(int offset, int count) { ZeroOutputs(left_, right_, offset, count); }

@@ -176,7 +176,7 @@ void ug_sample_player2::HandlePlugState(sample_clock time, connector& from, stat
 }
 
 void ug_sample_player2::HandleUiNotify(int code, int value) {
-  if (!TakeBankNotice(*this, code, [this] { EndVoice(); })) ug_notesource::HandleUiNotify(code, value);
+  if (!TakeBankNotice(*this, code, value, [this] { EndVoice(); })) ug_notesource::HandleUiNotify(code, value);
 }
 
 void ug_sample_player2::SetOutputStates(state_type state) {

@@ -69,9 +69,8 @@ void ug_soundfont_user::AttachBank(ug_base& module) {
   if (bank_ != nullptr) bank_->SetBank(CSoundFontBank::kPercussionChannel, CSoundFontBank::kPercussionBank);
 }
 
-void ug_soundfont_user::TakeChannelTable(ug_base& module) {
+void ug_soundfont_user::TakeChannelTable(ug_base& module, std::uint32_t version) {
   if (SoundFontBankLink* link = LinkOf(module)) {
-    const std::uint32_t version = link->GetChannelTableVersion();
     if (bank_ != nullptr) {
       for (int channel = 0; channel < CSoundFontBank::kChannels; ++channel) {
         const SoundFontChannelRecord record = link->GetChannelRecord(channel);

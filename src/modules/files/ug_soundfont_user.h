@@ -42,9 +42,9 @@ class ug_soundfont_user {
   // The panel's notices: the channel table taken, or the new bank attached once stop() has
   // ended what plays; false for any other code.
   template <class Stop>
-  bool TakeBankNotice(ug_base& module, int code, Stop&& stop) {
+  bool TakeBankNotice(ug_base& module, int code, int value, Stop&& stop) {
     if (code == SoundFontBankLink::kChannelTableNotice) {
-      TakeChannelTable(module);
+      TakeChannelTable(module, static_cast<std::uint32_t>(value));
       return true;
     }
     if (code != SoundFontBankLink::kNewBankNotice) return false;
@@ -85,9 +85,9 @@ class ug_soundfont_user {
   std::uint32_t phase_ = 0;
 
  private:
-  // The bank and program of every channel of the panel's table into the bank, then a panel
-  // refresh.
-  void TakeChannelTable(ug_base& module);
+  // The bank and program of every channel of the panel's table into the bank, the notice's
+  // version marked taken, then a panel refresh.
+  void TakeChannelTable(ug_base& module, std::uint32_t version);
   std::uint32_t Inside(std::int64_t position, std::int64_t high) const;
 
   // Copied at note-on: a channel rebuild moves the bank's zones.

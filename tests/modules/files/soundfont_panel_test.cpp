@@ -284,6 +284,23 @@ TEST_F(SoundFontPanelEngineTest, WithAnEngineTheEngineSetsTheBankAndTheTableWait
   EXPECT_EQ(PlugValue(panel, "Patch"), "5");
 }
 
+// The engine takes its notices in order: a table notice posted before a new bank's marks only its
+// own table taken, so until the engine applied the last one to the new bank the panel shows its
+// table, not the new bank's channels that no table reached yet.
+TEST_F(SoundFontPanelEngineTest, ATableTakenBeforeANewBankLeavesThePanelOnItsTable) {
+  auto& panel = AddPanel("Soundfont Player");
+  auto& engine = Play<ug_sample_player2>(panel);
+  Choose(panel, Ctl_Soundfont_base::kProgramMenu, 5);
+  panel.SetValueText("other");
+  engine.HandleUiNotify(SoundFontBankLink::kChannelTableNotice, 1);  // the choice's, then the new bank's
+  engine.HandleUiNotify(SoundFontBankLink::kNewBankNotice, 0);
+  EXPECT_EQ(panel.GetBank()->channels[0].bank.load(), 255) << "no table reached the new bank yet";
+  EXPECT_EQ(List(panel, "Patch"), "  1 - Zero=0,  6 - Five=5") << "from the table's bank 0";
+  Process();
+  EXPECT_EQ(panel.GetBank()->channels[0].bank.load(), 0);
+  EXPECT_EQ(List(panel, "Patch"), "  1 - Zero=0,  6 - Five=5");
+}
+
 TEST_F(SoundFontPanelEngineTest, TheOscillatorPanelPushesWhatItsEngineChanged) {
   auto& panel = AddPanel("Soundfont Oscillator");
   auto& engine = Play<ug_osc_sf>(panel);

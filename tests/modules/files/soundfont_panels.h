@@ -3,6 +3,7 @@
 // engine container (64-sample blocks, 44.1 kHz).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -30,11 +31,26 @@ class DataFileDocument : public panel_test::BenchDocument {
     const auto found = data_files.find(file);
     return found != data_files.end() ? MakeMemoryFile(found->second, file) : nullptr;
   }
-  void QueueMessage(std::string text) override { messages.push_back(std::move(text)); }
+  // Held, to be answered by the test.
+  void ChooseFileThen(CDocOb&, bool open, const std::string& extension, const std::string& startName,
+                      std::function<void(const std::string&)> onChosen) override {
+    chooser = {open, extension, startName, std::move(onChosen)};
+  }
+  void QueueMessage(std::string text, platform::os::MessageIcon icon) override {
+    messages.push_back(std::move(text));
+    icons.push_back(icon);
+  }
 
+  struct ChooserRequest {
+    bool open = false;
+    std::string extension, start_name;
+    std::function<void(const std::string&)> on_chosen;
+  };
   std::map<std::string, Bytes> data_files;  // by file name
+  ChooserRequest chooser;  // the last one
   mutable std::vector<std::string> opened;
   std::vector<std::string> messages;
+  std::vector<platform::os::MessageIcon> icons;
 };
 
 class SoundFontPanels : public engine_test::ContainerFixture {

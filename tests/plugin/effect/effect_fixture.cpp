@@ -87,7 +87,9 @@ std::unique_ptr<Project> MidiThroughProject() {
 
 std::unique_ptr<Project> SoundFontProject(const std::string& bankName) {
   auto project = std::make_unique<Project>("SoundFont");
+  project->Document().SetEditorSize(440, 320);
   CUG& player = project->Add("Soundfont Player");
+  player.SetViewRect(view_kind::kPanel, {0, 0, 100, 56});
   // Read when the plug-in loads the project, from the file it embeds.
   dynamic_cast<CControl&>(player).SetValueText(bankName);
   project->ConnectToOutside(player.GetPlug("MIDI In"));
