@@ -10,8 +10,14 @@ NativeChildWindow::~NativeChildWindow() {
 
 bool NativeChildWindow::Create(const WindowClass& windowClass, std::uint32_t style, const Rect& rect, Window& parent,
                                int id) {
-  if (m_owner != nullptr || !Window::Create(windowClass, style, rect, parent, id)) return false;
+  if (!Window::Create(windowClass, style, rect, parent, id)) return false;
   Screen& screen = *GetScreen();
+  // Made again after its window was destroyed: the real one from before shows at the next paint.
+  if (m_owner == &screen) return true;
+  if (m_owner != nullptr) {
+    DestroyWindow();
+    return false;
+  }
   Rect bufferRect;
   GetWindowRect(&bufferRect);
   bufferRect = bufferRect.Offset(-screen.Origin().x, -screen.Origin().y);
