@@ -2,6 +2,16 @@
 
 namespace platform::ui {
 
+namespace {
+
+Rect BufferRectOf(const Window& window, const Screen& screen) {
+  Rect rect;
+  window.GetWindowRect(&rect);
+  return rect.Offset(-screen.Origin().x, -screen.Origin().y);
+}
+
+}  // namespace
+
 NativeChildWindow::~NativeChildWindow() {
   if (m_owner == nullptr) return;
   m_owner->RemoveNativeChild(*this);
@@ -18,9 +28,7 @@ bool NativeChildWindow::Create(const WindowClass& windowClass, std::uint32_t sty
     DestroyWindow();
     return false;
   }
-  Rect bufferRect;
-  GetWindowRect(&bufferRect);
-  bufferRect = bufferRect.Offset(-screen.Origin().x, -screen.Origin().y);
+  const Rect bufferRect = BufferRectOf(*this, screen);
   const NativeHandle handle = screen.GetBackend().MakeNativeChild(bufferRect);
   if (handle == 0) {
     DestroyWindow();
@@ -45,11 +53,10 @@ void NativeChildWindow::RunForeign(const std::function<void()>& call) {
 
 void NativeChildWindow::Place() {
   if (m_owner == nullptr) return;
-  Rect bufferRect = m_placedRect;
+  Rect bufferRect;
   gfx::Region shown;
   if (IsWindow(this)) {
-    GetWindowRect(&bufferRect);
-    bufferRect = bufferRect.Offset(-m_owner->Origin().x, -m_owner->Origin().y);
+    bufferRect = BufferRectOf(*this, *m_owner);
     shown = m_owner->VisibleWindow(*this);
     for (const auto& popup : m_owner->Popups()) {
       if (!popup->Closed()) shown = shown.Subtract(gfx::Region(popup->Area()));
@@ -57,12 +64,12 @@ void NativeChildWindow::Place() {
     shown = shown.Offset(-bufferRect.left, -bufferRect.top);
   }
   if (shown.IsEmpty()) {
+    // Hidden where it is.
     if (m_placedShown.IsEmpty()) return;
-    m_placedShown = shown;
-    m_owner->GetBackend().PlaceNativeChild(m_handle, m_placedRect, shown);
+    bufferRect = m_placedRect;
+  } else if (bufferRect == m_placedRect && shown.SameArea(m_placedShown)) {
     return;
   }
-  if (bufferRect == m_placedRect && shown.SameArea(m_placedShown)) return;
   m_placedRect = bufferRect;
   m_placedShown = shown;
   m_owner->GetBackend().PlaceNativeChild(m_handle, bufferRect, shown);
