@@ -1,10 +1,10 @@
 #include "hosting/vst_wrapper.h"
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/utility.h"
 #include "hosting/vst_host_app.h"
@@ -376,10 +376,11 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
         SetMark(kDisplayChanged);
       }
       return 0;
-    case audioMasterSizeWindow:
-      return OnWindowCall() && IsEditorOpen(resizer_editor_) && editor_resizer_ && editor_resizer_(index, static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1)))
-                 ? 1
-                 : 0;
+    case audioMasterSizeWindow: {
+      if (!OnWindowCall() || !IsEditorOpen(resizer_editor_) || !editor_resizer_) return 0;
+      const auto height = static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1));
+      return editor_resizer_(index, height) ? 1 : 0;
+    }
     case audioMasterOpenFileSelector:
       if (OnWindowCall()) {
         std::string extension;
