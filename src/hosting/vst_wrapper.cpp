@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/utility.h"
 #include "hosting/vst_host_app.h"
@@ -291,6 +292,17 @@ void VST_Wrapper::CloseOpenEditor() {
   Call(effEditClose);
 }
 
+void VST_Wrapper::SetEditorResizer(EditorId editor, EditorResizer resizer) {
+  resizer_editor_ = editor;
+  editor_resizer_ = std::move(resizer);
+}
+
+void VST_Wrapper::DropEditorResizer(EditorId editor) {
+  if (editor != resizer_editor_) return;
+  resizer_editor_ = 0;
+  editor_resizer_ = nullptr;
+}
+
 void VST_Wrapper::SetEditorTop() { Call(effEditTop); }
 void VST_Wrapper::SetEditorSleep() { Call(effEditSleep); }
 
@@ -364,10 +376,11 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
         SetMark(kDisplayChanged);
       }
       return 0;
-    case audioMasterSizeWindow:
-      return OnWindowCall() && editor_open_ && editor_resizer_ && editor_resizer_(index, static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1)))
-                 ? 1
-                 : 0;
+    case audioMasterSizeWindow: {
+      if (!OnWindowCall() || !IsEditorOpen(resizer_editor_) || !editor_resizer_) return 0;
+      const auto height = static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1));
+      return editor_resizer_(index, height) ? 1 : 0;
+    }
     case audioMasterOpenFileSelector:
       if (OnWindowCall()) {
         std::string extension;

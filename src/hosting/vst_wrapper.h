@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "document/geometry.h"
@@ -101,10 +100,12 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void SetEditorSleep();
   bool IsEditorOpen() const { return editor_open_; }
   bool IsEditorOpen(EditorId editor) const { return editor_open_ && editor != 0 && editor == editor_id_; }
-  // Takes the size the plug-in asks for its open editor (audioMasterSizeWindow) from a call on
-  // the window thread; true when the editor took it. None (the default) answers 0.
+  // Takes the size the plug-in asks for that opening of its editor (audioMasterSizeWindow) from
+  // a call on the window thread while it is open; true when the editor took it. Without one the
+  // answer is 0. Dropped only by the opening it was set for.
   using EditorResizer = std::function<bool(int width, int height)>;
-  void SetEditorResizer(EditorResizer resizer) { editor_resizer_ = std::move(resizer); }
+  void SetEditorResizer(EditorId editor, EditorResizer resizer);
+  void DropEditorResizer(EditorId editor);
   bool Idle();
   // Window-thread call of any opcode, answered 0 without a plug-in; exceptions end here.
   std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
@@ -155,5 +156,6 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   bool editor_open_ = false;
   EditorId editor_id_ = 0;  // of the open editor, or of the last one
   EditorResizer editor_resizer_;
+  EditorId resizer_editor_ = 0;
   std::atomic<unsigned> marks_{0};
 };

@@ -111,6 +111,10 @@ void XHost::CountErrors() {
   });
 }
 
+void XHost::IgnoreErrors() {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
 int XHost::ErrorsSeen() { return g_errors; }
 
 }  // namespace ui_test

@@ -36,6 +36,8 @@ class XHost {
 
   // Counts the errors this connection's requests get, instead of the default exit.
   static void CountErrors();
+  // Ignores them, uncounted.
+  static void IgnoreErrors();
   static int ErrorsSeen();
 
  private:

@@ -17,7 +17,7 @@ CControlClient_vst2::CControlClient_vst2(VST_Wrapper& wrapper) : m_wrapper(wrapp
 
 CControlClient_vst2::~CControlClient_vst2() {
   if (m_editor == 0) return;
-  if (m_wrapper.IsEditorOpen(m_editor)) m_wrapper.SetEditorResizer(nullptr);
+  m_wrapper.DropEditorResizer(m_editor);
   RunForeign([this] { m_wrapper.CloseEditor(m_editor); });
 }
 
@@ -34,7 +34,7 @@ void CControlClient_vst2::Open() {
   if (m_editor != 0) return;
   m_editor = m_wrapper.OpenEditor(reinterpret_cast<void*>(Handle()));
   if (m_editor == 0) return;
-  m_wrapper.SetEditorResizer([this](int width, int height) { return TakeEditorSize(width, height); });
+  m_wrapper.SetEditorResizer(m_editor, [this](int width, int height) { return TakeEditorSize(width, height); });
   // Its size may be known only now.
   LayOutAgain();
 }

@@ -2,6 +2,16 @@
 
 namespace platform::ui {
 
+namespace {
+
+Rect BufferRectOf(const Window& window, const Screen& screen) {
+  Rect rect;
+  window.GetWindowRect(&rect);
+  return rect.Offset(-screen.Origin().x, -screen.Origin().y);
+}
+
+}  // namespace
+
 NativeChildWindow::~NativeChildWindow() {
   if (m_owner == nullptr) return;
   m_owner->RemoveNativeChild(*this);
@@ -10,11 +20,15 @@ NativeChildWindow::~NativeChildWindow() {
 
 bool NativeChildWindow::Create(const WindowClass& windowClass, std::uint32_t style, const Rect& rect, Window& parent,
                                int id) {
-  if (m_owner != nullptr || !Window::Create(windowClass, style, rect, parent, id)) return false;
+  if (!Window::Create(windowClass, style, rect, parent, id)) return false;
   Screen& screen = *GetScreen();
-  Rect bufferRect;
-  GetWindowRect(&bufferRect);
-  bufferRect = bufferRect.Offset(-screen.Origin().x, -screen.Origin().y);
+  // Made again after its window was destroyed: the real one from before shows at the next paint.
+  if (m_owner == &screen) return true;
+  if (m_owner != nullptr) {
+    DestroyWindow();
+    return false;
+  }
+  const Rect bufferRect = BufferRectOf(*this, screen);
   const NativeHandle handle = screen.GetBackend().MakeNativeChild(bufferRect);
   if (handle == 0) {
     DestroyWindow();
@@ -39,11 +53,10 @@ void NativeChildWindow::RunForeign(const std::function<void()>& call) {
 
 void NativeChildWindow::Place() {
   if (m_owner == nullptr) return;
-  Rect bufferRect = m_placedRect;
+  Rect bufferRect;
   gfx::Region shown;
   if (IsWindow(this)) {
-    GetWindowRect(&bufferRect);
-    bufferRect = bufferRect.Offset(-m_owner->Origin().x, -m_owner->Origin().y);
+    bufferRect = BufferRectOf(*this, *m_owner);
     shown = m_owner->VisibleWindow(*this);
     for (const auto& popup : m_owner->Popups()) {
       if (!popup->Closed()) shown = shown.Subtract(gfx::Region(popup->Area()));
@@ -51,12 +64,12 @@ void NativeChildWindow::Place() {
     shown = shown.Offset(-bufferRect.left, -bufferRect.top);
   }
   if (shown.IsEmpty()) {
+    // Hidden where it is.
     if (m_placedShown.IsEmpty()) return;
-    m_placedShown = shown;
-    m_owner->GetBackend().PlaceNativeChild(m_handle, m_placedRect, shown);
+    bufferRect = m_placedRect;
+  } else if (bufferRect == m_placedRect && shown.SameArea(m_placedShown)) {
     return;
   }
-  if (bufferRect == m_placedRect && shown.SameArea(m_placedShown)) return;
   m_placedRect = bufferRect;
   m_placedShown = shown;
   m_owner->GetBackend().PlaceNativeChild(m_handle, bufferRect, shown);

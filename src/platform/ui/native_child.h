@@ -17,6 +17,7 @@ class NativeChildWindow : public Window {
   ~NativeChildWindow() override;
 
   // The virtual window, then the backend's; false, with neither, when the backend gives none.
+  // Made again on the same screen, it keeps the real window it had.
   bool Create(const WindowClass& windowClass, std::uint32_t style, const Rect& rect, Window& parent, int id);
   // 0 before Create, when the backend gave none, or once the screen went.
   NativeHandle Handle() const { return m_handle; }

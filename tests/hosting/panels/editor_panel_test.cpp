@@ -128,11 +128,28 @@ TEST_F(EditorPanelTest, ASizeAskedFromTheEditorsIdleResizesTheNativeChildOnlyWhi
 
   // Another instance asks while an editor that no panel of ours shows is open.
   Ctl_VST_Plugin& other = AddVstModule();
-  other.GetWrapper().OpenEditor(nullptr);
+  const VST_Wrapper::EditorId bare = other.GetWrapper().OpenEditor(nullptr);
   other.OnIdle();
   EXPECT_EQ(fake.Log().sizeWindowAsks, 2);
   EXPECT_EQ(fake.Log().sizeWindowAnswer, 0);
-  other.GetWrapper().CloseEditor(1);
+  other.GetWrapper().CloseEditor(bare);
+}
+
+TEST_F(EditorPanelTest, APanelWhoseEditorWasUnloadedUnderItTakesNoSizeOnceGone) {
+  Ctl_VST_Plugin& module = AddVstModule();
+  ASSERT_NE(OpenEditorPanel(module), nullptr);
+  VST_Wrapper& wrapper = module.GetWrapper();
+  const std::string path = wrapper.GetPath();
+  wrapper.Unload();
+  panel_root.Close();
+  panel_root.DeleteChildren();
+  ASSERT_EQ(wrapper.Load(path), 0);
+  fake.Script().sizeWindowFromIdle = true;
+  const VST_Wrapper::EditorId bare = wrapper.OpenEditor(nullptr);
+  module.OnIdle();
+  EXPECT_EQ(fake.Log().sizeWindowAsks, 1);
+  EXPECT_EQ(fake.Log().sizeWindowAnswer, 0);
+  wrapper.CloseEditor(bare);
 }
 
 TEST_F(EditorPanelTest, ScrollingMovesTheNativeChildAndPopupsOverItLeaveItsShownPart) {

@@ -189,6 +189,19 @@ TEST_F(NativeChildTest, ADestroyedWindowIsHiddenAndItsRealOneGoesWithTheObject) 
   screen.Pump();
 }
 
+TEST_F(NativeChildTest, MadeAgainAfterItsWindowWasDestroyedItShowsItsRealWindowAgain) {
+  MakeChild();
+  child.DestroyWindow();
+  screen.Pump();
+  EXPECT_TRUE(Record().shown.IsEmpty());
+  ASSERT_TRUE(child.Create({}, WS_VISIBLE, {40, 20, 320, 200}, panel, 88));
+  screen.Pump();
+  EXPECT_EQ(screen.NativeChildren().children.size(), 1u);
+  EXPECT_EQ(child.Handle(), 1u);
+  EXPECT_EQ(Record().rect, (Rect{60, 30, 340, 210}));
+  EXPECT_TRUE(Record().shown.SameArea(Region(Rect{0, 0, 260, 180}))) << "cut at the panel's right edge";
+}
+
 TEST(NativeChild, OneDeletedAfterItsScreenSendsNothing) {
   NativeChildWindow child;
   {

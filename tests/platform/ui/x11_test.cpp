@@ -276,6 +276,28 @@ TEST_F(X11Test, AForeignCallOnWindowsTheHostDestroyedFirstEndsNothing) {
   EXPECT_EQ(XHost::ErrorsSeen(), before + 1);
 }
 
+// A plug-in's editor opened from a click installs its own error handler there.
+class InstallsAnErrorHandler : public RecordingWindow {
+ public:
+  void OnLButtonDown(unsigned, Point) override { XHost::CountErrors(); }
+};
+
+TEST_F(X11Test, AnErrorHandlerInstalledByAWindowHandlerStaysInstalled) {
+  XHost host;
+  Editor editor(host, true);
+  InstallsAnErrorHandler window;
+  window.Create(Solid(platform::gfx::Rgb(200, 30, 60)), WS_VISIBLE, {0, 0, 120, 80}, editor.screen->Root(), 1);
+  editor.Settle(1);
+  XHost::IgnoreErrors();
+  host.Move(20, 20);
+  host.Button(1, true);
+  host.Button(1, false);
+  editor.Settle();
+  const int before = XHost::ErrorsSeen();
+  host.DestroyWindow(0x7FFFFFF);
+  EXPECT_EQ(XHost::ErrorsSeen(), before + 1);
+}
+
 TEST_F(X11Test, AParentThatIsGoneMakesOpenFailCleanly) {
   std::string error;
   EXPECT_EQ(X11Backend::Open(0x7FFFFFF, 10, 10, true, &error), nullptr);

@@ -67,6 +67,11 @@ Point InOwnerDrawn(ov_vst_editor& editor, const hasOwnerDrawn& owner, Point at);
 CVisualOb& PlaceOnPanel(ov_vst_editor& editor, CVisualOb& visual, const Rect& rect);
 // The first visual of the editor's panel that the test accepts; null when none.
 CVisualOb* FindOnPanel(ov_vst_editor& editor, const std::function<bool(CVisualOb&)>& wanted);
+// The first visual of the class on the editor's panel; null when none.
+template <class T>
+T* FindOnPanel(ov_vst_editor& editor) {
+  return dynamic_cast<T*>(FindOnPanel(editor, [](CVisualOb& visual) { return dynamic_cast<T*>(&visual) != nullptr; }));
+}
 // A module's widgets in its box on the editor's panel; std::logic_error when the panel has
 // none: the first bitmap control of that image driven by the parameter, a slider's knob and its
 // readout.

@@ -17,8 +17,7 @@ TEST(HostedEditorTest, TheSubPanelHoldsThePluginsEditorAtItsSize) {
   ASSERT_TRUE(hosted.Made()) << "the hosted editor fixture beside the program";
   ASSERT_TRUE(hosted.OpenEditor());
   hosted.Dispatch(effEditIdle);
-  auto* panel = dynamic_cast<CControlClient_vst2*>(
-      FindOnPanel(hosted.Editor(), [](CVisualOb& visual) { return dynamic_cast<CControlClient_vst2*>(&visual) != nullptr; }));
+  auto* panel = FindOnPanel<CControlClient_vst2>(hosted.Editor());
   ASSERT_NE(panel, nullptr) << "the plug-in is embedded, loads and has an editor";
   EXPECT_NE(panel->Handle(), 0u);
   EXPECT_EQ(panel->GetPreferredSize(), (Point{800, 107}));

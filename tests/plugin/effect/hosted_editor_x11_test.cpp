@@ -63,8 +63,7 @@ class HostedEditorX11Test : public ::testing::Test {
     script->drawEditor = true;
     script->editorColour = kEditorColour;
     ASSERT_TRUE(hosted.OpenEditor(host.Parent()));
-    panel = dynamic_cast<CControlClient_vst2*>(FindOnPanel(
-        hosted.Editor(), [](CVisualOb& visual) { return dynamic_cast<CControlClient_vst2*>(&visual) != nullptr; }));
+    panel = FindOnPanel<CControlClient_vst2>(hosted.Editor());
     ASSERT_NE(panel, nullptr);
     Settle(hosted);
   }
