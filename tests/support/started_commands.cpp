@@ -12,7 +12,8 @@ namespace engine_test {
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(5);
+// Only a failing test waits this long; a loaded machine (sanitizers, parallel runs) may need it.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 template <class Done>
 bool WaitFor(Done done) {
