@@ -7,13 +7,10 @@ set -euo pipefail
 writer=$1 ovpack=$2 library=$3 ovhost=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/editor_shot.sh"
 "$writer" "$scratch/project.ovp"
 "$ovpack" "$library" "$scratch/project.ovp" "$scratch/Analyser.so"
-output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$ovhost" edit "$scratch/Analyser.so" --play --idle-ms 500 \
-  -o "$scratch/first.png" -o "$scratch/second.png" 2>"$scratch/stderr")
-printf '%s\n' "$output"
-[[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
-[[ $output =~ ^editor\ 200x100,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
+editor_shot "$scratch/Analyser.so" 200x100 --play --idle-ms 500 -o "$scratch/first.png" -o "$scratch/second.png"
 pngtopnm "$scratch/second.png" >"$scratch/second.ppm"
 python3 - "$scratch/second.ppm" "$(dirname "$0")/../../support" <<'PY'
 import math, sys

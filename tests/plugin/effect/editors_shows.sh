@@ -7,19 +7,12 @@ set -euo pipefail
 writer=$1 ovpack=$2 library=$3 ovhost=$4 goldens=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/editor_shot.sh"
 mapfile -t actions < <("$writer" "$scratch/project.ovp")
 "$ovpack" "$library" "$scratch/project.ovp" "$scratch/Editors.so"
 shows() {
-  local golden=$1
-  shift
-  local output
-  # The actions' words are split on purpose.
-  output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$ovhost" edit "$scratch/Editors.so" -o "$scratch/shot.png" \
-    --idle-ms 200 "$@" 2>"$scratch/stderr")
-  printf '%s\n' "$output"
-  [[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
-  [[ $output =~ ^editor\ 800x600,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
-  cmp <(pngtopnm "$scratch/shot.png") <(pngtopnm "$goldens/$golden.png")
+  editor_shot "$scratch/Editors.so" 800x600 -o "$scratch/shot.png" --idle-ms 200 "${@:2}"
+  cmp <(pngtopnm "$scratch/shot.png") <(pngtopnm "$goldens/$1.png")
 }
 shows editors_editor
 # shellcheck disable=SC2086

@@ -7,11 +7,8 @@ set -euo pipefail
 writer=$1 plugin=$2 ovpack=$3 library=$4 ovhost=$5 golden=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/editor_shot.sh"
 "$writer" "$plugin" Kars.dll "$scratch/hosted.ovp"
 "$ovpack" "$library" "$scratch/hosted.ovp" "$scratch/Hosted.so"
-output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$ovhost" edit "$scratch/Hosted.so" -o "$scratch/shot.png" \
-  --idle-ms 200 2>"$scratch/stderr")
-printf '%s\n' "$output"
-[[ $output =~ ^editor\ 320x240,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
-[[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
+editor_shot "$scratch/Hosted.so" 320x240 -o "$scratch/shot.png" --idle-ms 200
 cmp <(pngtopnm "$scratch/shot.png") <(pngtopnm "$golden")

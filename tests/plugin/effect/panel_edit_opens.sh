@@ -7,20 +7,12 @@ set -euo pipefail
 writer=$1 ovpack=$2 library=$3 ovhost=$4 golden=$5 golden_next=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/editor_shot.sh"
 "$writer" "$scratch/panels.ovp"
 "$ovpack" "$library" "$scratch/panels.ovp" "$scratch/Panels.so"
 
-# The shot, with the clicks given, into $1; the output must say that no window was left.
-shoot() {
-  local shot=$1
-  shift
-  local output
-  output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$ovhost" edit "$scratch/Panels.so" -o "$shot" --idle-ms 200 "$@" \
-    2>"$scratch/stderr")
-  printf '%s\n' "$output"
-  [[ $output =~ ^editor\ 320x240,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
-  [[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
-}
+# The shot, with the clicks given, into $1.
+shoot() { editor_shot "$scratch/Panels.so" 320x240 -o "$1" --idle-ms 200 "${@:2}"; }
 shoot "$scratch/a.png"
 cmp <(pngtopnm "$scratch/a.png") <(pngtopnm "$golden")
 shoot "$scratch/b.png" --click 38,26

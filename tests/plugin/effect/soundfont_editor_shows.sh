@@ -7,21 +7,14 @@ set -euo pipefail
 writer=$1 ovpack=$2 library=$3 ovhost=$4 bank=$5 golden=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/editor_shot.sh"
 "$writer" "$bank" "$scratch/project.ovp"
 "$ovpack" "$library" "$scratch/project.ovp" "$scratch/SoundFont.so"
 
-# The shot, with the clicks given, into $1 as a PPM file; the output must say that no window
-# was left.
+# The shot, with the clicks given, into $1 as a PPM file.
 shoot() {
-  local shot=$1
-  shift
-  local output
-  output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$ovhost" edit "$scratch/SoundFont.so" -o "$scratch/shot.png" \
-    --idle-ms 200 "$@" 2>"$scratch/stderr")
-  printf '%s\n' "$output"
-  [[ $output =~ ^editor\ 440x320,\ [0-9]+\ idle\ calls,\ 0\ windows\ left$ ]]
-  [[ ! -s $scratch/stderr ]] || { cat "$scratch/stderr" >&2; exit 1; }
-  pngtopnm "$scratch/shot.png" >"$shot"
+  editor_shot "$scratch/SoundFont.so" 440x320 -o "$scratch/shot.png" --idle-ms 200 "${@:2}"
+  pngtopnm "$scratch/shot.png" >"$1"
 }
 pngtopnm "$golden" >"$scratch/golden.ppm"
 shoot "$scratch/panel.ppm"
