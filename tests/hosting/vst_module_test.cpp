@@ -62,9 +62,12 @@ class VstModuleTest : public ::testing::Test {
     platform::os::ClearCapturedMessages();
     fake_dll = vst_test::PlaceInModuleFolder(fake.Path(), "fake.dll");
   }
-  std::unique_ptr<Ctl_VST_Plugin> Loaded() {
+  // A test that changes or removes its library loads a link of its own name: the other tests'
+  // processes use "fake.dll" meanwhile.
+  std::unique_ptr<Ctl_VST_Plugin> Loaded(const std::string& dll = "fake.dll") {
+    if (dll != "fake.dll") fake_dll = vst_test::PlaceInModuleFolder(fake.Path(), dll);
     std::unique_ptr<Ctl_VST_Plugin> module = vst_test::NewVstModule();
-    module->SetPluginFile("\\fake.dll");
+    module->SetPluginFile("\\" + dll);
     module->OnLoaded();
     return module;
   }
@@ -402,7 +405,7 @@ TEST_F(VstModuleTest, ChangedLibraryIsReloadedAroundAStoppedEngine) {
   document_test::FakeDocument document;
   document_test::FakeContainer parent;
   parent.SetDocument(&document);
-  std::unique_ptr<Ctl_VST_Plugin> owned = Loaded();
+  std::unique_ptr<Ctl_VST_Plugin> owned = Loaded("touched.dll");
   Ctl_VST_Plugin* module = owned.release();
   parent.Adopt(module);
   document.application.engineRunning = true;
@@ -444,7 +447,7 @@ TEST_F(VstModuleTest, MissingLibraryKeepsThePluginLoaded) {
   document_test::FakeDocument document;
   document_test::FakeContainer parent;
   parent.SetDocument(&document);
-  Ctl_VST_Plugin* module = Loaded().release();
+  Ctl_VST_Plugin* module = Loaded("gone.dll").release();
   parent.Adopt(module);
   document.application.engineRunning = true;
   ASSERT_EQ(::unlink(fake_dll.c_str()), 0);

@@ -118,9 +118,11 @@ TEST_F(VstModuleBoxTest, WithItThePanelAndProgramFileItemsFollowAndLoadBankAsksF
 
 TEST_F(VstModuleBoxTest, AChangedLibraryShowsTheHourAndMinuteOfItsChange) {
   // Loaded at another write time than the one set below.
+  // A link of its own: the other tests' processes use "fake.dll" meanwhile.
+  fake_dll = vst_test::PlaceInModuleFolder(fake.Path(), "touched.dll");
   const struct timespec loaded[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
   ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), loaded, AT_SYMLINK_NOFOLLOW), 0);
-  Ctl_VST_Plugin& module = AddVstModule();
+  Ctl_VST_Plugin& module = AddVstModule("\\touched.dll");
   Show();
   CMyOwnerDrawn& box = ProgramBoxOf(module);
   const platform::gfx::Bitmap before = Shown(box);
