@@ -1,7 +1,6 @@
 // The "Multistage Env" panel's visuals and paint: grid, time ruler, level labels, the envelope and
 // the zoom icons.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "document/visual_factory.h"
@@ -10,6 +9,7 @@
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
+#include "platform/os/numbers.h"
 #include "skins/skin_text_style.h"
 #include "widgets/param_controls.h"
 #include "widgets/text_label.h"
@@ -40,12 +40,6 @@ int Pixel(double coordinate) {
   constexpr double kFar = 1.0e8;
   if (!(coordinate > -kFar)) return static_cast<int>(-kFar);
   return static_cast<int>(std::min(coordinate, kFar));
-}
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 // The sustain mark, 6 x 6 from (left, top): bottom, lower right, middle, upper left, top.
@@ -119,7 +113,7 @@ void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin, CVisualOb* ch
   const int char_height = dc.GetTextExtentPoint32("0").cy;
   const bool fine = pps > 400.0f;
   const float step = fine ? 0.01f : 0.1f;
-  const char* const tick_format = fine ? "%2.2f" : "%2.1f";
+  const int tick_decimals = fine ? 2 : 1;
   const int every = (static_cast<int>(50.0f / (step * pps)) + 3) / 5;
   const long long label_every = every < 1 ? 1 : 5LL * every;
   // Single precision on purpose: the ticks drift as the ruler always has.
@@ -131,14 +125,14 @@ void Ctl_Env_Edit::Paint(Dc& dc, Point size, const SkinInfo& skin, CVisualOb* ch
       const int half = k % 10 == 0 ? 4 : 2;
       dc.MoveTo(x, mid - half);
       dc.LineTo(x, mid + half);
-      if (k % label_every == 0) dc.TextOut(x, mid - half - char_height, Format(tick_format, time));
+      if (k % label_every == 0) dc.TextOut(x, mid - half - char_height, platform::os::FormatFixed(time, tick_decimals, 2));
     }
     if (x >= w) break;  // the last tick's label may still reach in
   }
 
   dc.SetTextAlign(platform::gfx::kAlignLeft);
   for (const int volts : {-10, -5, 0, 5, 10}) {
-    dc.TextOut(w / 2 + 2, Pixel(mid - volts * 0.05 * h - char_height / 2), Format("%2.1f", volts));
+    dc.TextOut(w / 2 + 2, Pixel(mid - volts * 0.05 * h - char_height / 2), platform::os::FormatFixed(volts, 1, 2));
   }
   style.Restore();
 

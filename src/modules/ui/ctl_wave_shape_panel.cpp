@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "document/visual_factory.h"
@@ -12,6 +11,7 @@
 #include "modules/ui/ctl_wave_shape2.h"
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/window.h"
 #include "skins/skin_text_style.h"
 #include "widgets/param_controls.h"
@@ -24,12 +24,6 @@ constexpr platform::gfx::ColourRef kGridColour = platform::gfx::Rgb(0, 100, 0);
 constexpr platform::gfx::ColourRef kCurveColour = platform::gfx::Rgb(0, 255, 0);
 constexpr double kFormulaScale = 0.95;
 constexpr int kFormulaEditStyle = 1;
-
-std::string Format(const char* format, double a, double b = 0.0) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
 
 double Volts(int pixels) { return pixels * 0.1 - 5.0; }
 
@@ -68,10 +62,10 @@ void Ctl_WaveShape::DrawGrid(Dc& dc, Point size, const SkinInfo& skin, double sc
   SkinTextStyle style(skin, dc, "tty", static_cast<int>(platform::gfx::kAlignLeft));
   const int char_height = dc.GetTextExtentPoint32("0").cy;
   for (const int v : {-5, -3, 1, 3, 5}) {
-    dc.TextOut(cx + 4, static_cast<int>(cy - char_height / 2 - v * r * 0.2), Format("%2.0f", v));
+    dc.TextOut(cx + 4, static_cast<int>(cy - char_height / 2 - v * r * 0.2), platform::os::FormatFixed(v, 0, 2));
   }
   dc.SetTextAlign(platform::gfx::kAlignCentre);
-  for (const int v : {-4, -2, 0, 2, 4}) dc.TextOut(static_cast<int>(cx + v * q * 0.2), cy + 4, Format("%2.0f", v));
+  for (const int v : {-4, -2, 0, 2, 4}) dc.TextOut(static_cast<int>(cx + v * q * 0.2), cy + 4, platform::os::FormatFixed(v, 0, 2));
   style.Restore();
 }
 
@@ -128,7 +122,7 @@ void Ctl_WaveShape::Paint(Dc& dc, Point size, const SkinInfo& skin) {
   if (grabbed_ < 0) return;
   const CurvePoint& p = points_[static_cast<std::size_t>(grabbed_)];
   SkinTextStyle style(skin, dc, "tty", static_cast<int>(platform::gfx::kAlignLeft));
-  dc.TextOut(0, 0, Format("%3.1f,%3.1f", Volts(p.x), -Volts(p.y)));
+  dc.TextOut(0, 0, platform::os::FormatFixed(Volts(p.x), 1, 3) + "," + platform::os::FormatFixed(-Volts(p.y), 1, 3));
   style.Restore();
 }
 

@@ -16,6 +16,7 @@
 #include "panel_paint.h"
 #include "panel_patch.h"
 #include "platform/ui/messages.h"
+#include "support/german_locale.h"
 #include "support/golden.h"
 
 namespace {
@@ -80,6 +81,13 @@ TEST_F(EnvelopePanelTest, TheDefaultEnvelopeAtItsPreferredSize) {
 
 TEST_F(EnvelopePanelTest, Goldens) {
   EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(), "panel_envelope"));
+  patch.panel->SelectPoint(1);
+  EXPECT_TRUE(gfx_test::MatchesGolden(*Painted({400, 200}), "panel_envelope_wide_current"));
+}
+
+TEST_F(EnvelopePanelTest, AHostsGermanLocaleKeepsTheDecimalPoints) {
+  const test_support::GermanLocale german;
+  if (!german.IsSet()) GTEST_SKIP() << "no de_DE.UTF-8 locale";
   patch.panel->SelectPoint(1);
   EXPECT_TRUE(gfx_test::MatchesGolden(*Painted({400, 200}), "panel_envelope_wide_current"));
 }

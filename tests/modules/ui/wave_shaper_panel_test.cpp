@@ -15,6 +15,7 @@
 #include "modules/ui/ctl_wave_shape2.h"
 #include "panel_paint.h"
 #include "panel_patch.h"
+#include "support/german_locale.h"
 #include "support/golden.h"
 #include "support/recording_visual_factory.h"
 
@@ -61,7 +62,7 @@ TEST(WaveShaperPanelTest, ADraggedPointStopsShortOfItsNeighbourAndShowsItsVolts)
   EXPECT_EQ(LitInTheCorner(*Painted(shaper, kSize)), 0);
 }
 
-TEST(WaveShaperPanelTest, Goldens) {
+void ExpectGoldens() {
   PanelPatch<Ctl_WaveShape> points("WaveShaper");
   EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel, kSize), "panel_wave_shaper"));
   points.panel->OnPanelButtonDown({50, 50});
@@ -69,6 +70,14 @@ TEST(WaveShaperPanelTest, Goldens) {
   EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*points.panel, kSize), "panel_wave_shaper_grabbed"));
   PanelPatch<Ctl_WaveShape2> formula("WaveShaper2");
   EXPECT_TRUE(gfx_test::MatchesGolden(*Painted(*formula.panel, kSize), "panel_wave_shaper_formula"));
+}
+
+TEST(WaveShaperPanelTest, Goldens) { ExpectGoldens(); }
+
+TEST(WaveShaperPanelTest, AHostsGermanLocaleKeepsTheDecimalPoints) {
+  const test_support::GermanLocale german;
+  if (!german.IsSet()) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  ExpectGoldens();
 }
 
 TEST(WaveShaperPanelTest, DragClamps) {
