@@ -80,6 +80,7 @@ unsigned long XHost::FocusWindow() {
 void XHost::DestroyParent() {
   if (m_parent == 0) return;
   XDestroyWindow(m_display, m_parent);
+  XSync(m_display, False);
   m_parent = 0;
   Sync();
 }

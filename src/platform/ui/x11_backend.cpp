@@ -481,6 +481,12 @@ int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
 }  // namespace
 
 void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
+  // The host may have destroyed its window just before this call, with no event read since.
+  if (!Lost()) {
+    ErrorTrap trap(m->display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(m->display, m->window, &attributes) == 0 || trap.Failed()) m->windowGone = true;
+  }
   if (!Lost()) {
     call();
     return;

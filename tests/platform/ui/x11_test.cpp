@@ -257,23 +257,30 @@ TEST_F(X11Test, ANativeChildShowsWhereItsWindowShowsAndPopupsAndScrollingCutIt) 
 }
 
 TEST_F(X11Test, AForeignCallOnWindowsTheHostDestroyedFirstEndsNothing) {
-  XHost::CountErrors();
-  XHost host;
-  Editor editor(host, true);
-  NativeChildWindow child;
-  ASSERT_TRUE(child.Create({}, WS_VISIBLE, {0, 0, 50, 50}, editor.screen->Root(), 88));
-  editor.Settle(1);
-  const int before = XHost::ErrorsSeen();
-  host.DestroyParent();
-  editor.Settle();
-  ASSERT_TRUE(editor.backend->Lost());
-  // The plug-in's close on its own connection, on windows that are gone.
-  XHost plugin;
-  child.RunForeign([&] { plugin.DestroyWindow(child.Handle()); });
-  EXPECT_EQ(XHost::ErrorsSeen(), before);
-  // The handler before is back.
-  plugin.DestroyWindow(child.Handle());
-  EXPECT_EQ(XHost::ErrorsSeen(), before + 1);
+  // The host's close may come before or after the editor read the destruction.
+  for (const bool settled : {true, false}) {
+    SCOPED_TRACE(settled ? "destruction read" : "destruction not read yet");
+    XHost::CountErrors();
+    XHost host;
+    Editor editor(host, true);
+    NativeChildWindow child;
+    ASSERT_TRUE(child.Create({}, WS_VISIBLE, {0, 0, 50, 50}, editor.screen->Root(), 88));
+    editor.Settle(1);
+    const int before = XHost::ErrorsSeen();
+    host.DestroyParent();
+    if (settled) {
+      editor.Settle();
+      ASSERT_TRUE(editor.backend->Lost());
+    }
+    // The plug-in's close on its own connection, on windows that are gone.
+    XHost plugin;
+    child.RunForeign([&] { plugin.DestroyWindow(child.Handle()); });
+    EXPECT_EQ(XHost::ErrorsSeen(), before);
+    EXPECT_TRUE(editor.backend->Lost());
+    // The handler before is back.
+    plugin.DestroyWindow(child.Handle());
+    EXPECT_EQ(XHost::ErrorsSeen(), before + 1);
+  }
 }
 
 // A plug-in's editor opened from a click installs its own error handler there.
