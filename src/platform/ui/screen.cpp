@@ -51,12 +51,13 @@ Screen::Screen(std::shared_ptr<gfx::Bitmap> buffer, Point origin, std::unique_pt
 }
 
 Screen::~Screen() {
-  for (NativeChildWindow* child : std::exchange(m_natives, {})) child->ScreenGone();
   // Taken out first: a kept window's destructor may keep another.
   while (!m_kept.empty()) std::exchange(m_kept, {}).clear();
   for (Window* child : std::vector<Window*>(m_root.m_children)) child->Unlink();
   m_root.Unlink();
   RunAfterHandlers();
+  // Last: a native child deleted above still closes its foreign content through the backend.
+  for (NativeChildWindow* child : std::exchange(m_natives, {})) child->ScreenGone();
   if (g_current == this) g_current = nullptr;
 }
 

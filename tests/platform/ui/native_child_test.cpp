@@ -212,6 +212,20 @@ TEST(NativeChild, OneDeletedAfterItsScreenSendsNothing) {
   EXPECT_EQ(child.Handle(), 0u);
 }
 
+// A panel still kept as its screen goes (a deletion put off until after a handler) closes its
+// plug-in's content through the backend, which knows whether the host's windows are gone.
+TEST(NativeChild, OneKeptByItsScreenClosesThroughTheBackendAsTheScreenGoes) {
+  NativeHandle destroyed = 0;
+  {
+    HeadlessScreen screen{100, 100};
+    auto& child = static_cast<NativeChildWindow&>(screen.Get().Keep(std::make_unique<NativeChildWindow>()));
+    ASSERT_TRUE(child.Create({}, WS_VISIBLE, {0, 0, 10, 10}, screen.Root(), 88));
+    screen.Pump();
+    screen.NativeChildren().onDestroy = [&](NativeHandle handle) { destroyed = handle; };
+  }
+  EXPECT_EQ(destroyed, 1u);
+}
+
 class NoRealWindows : public Backend {
  public:
   void Poll(Screen&) override {}
