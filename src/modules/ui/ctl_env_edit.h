@@ -130,6 +130,8 @@ class Ctl_Env_Edit : public Ctl_SelfDrawing, public SegmentTableSource {
   Point last_mouse_{0, 0};
   float drag_step_ = 0.0f;
   bool dragging_ = false;
+  // Inside a press on the zoom icons: the window takes the capture only after it.
+  bool pressing_ = false;
   Point window_{0, 0};  // the client size the last press, move or key came with
 
   EnvelopePoints envelope_;

@@ -82,7 +82,10 @@ void Ctl_Env_Edit::OnPanelButtonDown(Point point, Point size) {
   } else if (point.y <= 11 && point.x > size.x - 24) {
     idle_mode_ = point.x > size.x - 12 ? kIdleZoomOut : kIdleZoomIn;
     Repaint();
+    // On the window thread the first idle call comes at once, before the window captures.
+    pressing_ = true;
     RequestIdle();
+    pressing_ = false;
   }
 }
 
@@ -128,7 +131,7 @@ void Ctl_Env_Edit::OnPanelButtonUp() {
 
 bool Ctl_Env_Edit::OnIdle() {
   // A capture lost before the release (a message box, a closed window) ends the idle calls.
-  if (idle_mode_ == kIdleNone || !OwnsCaptureObject() || !Drawable(window_)) {
+  if (idle_mode_ == kIdleNone || !(pressing_ || OwnsCaptureObject()) || !Drawable(window_)) {
     idle_mode_ = kIdleNone;
     return false;
   }

@@ -22,8 +22,14 @@ class BenchDocument : public DocumentServices, public engine_test::EngineOnlyApp
   ApplicationServices* GetApplication() const override { return const_cast<BenchDocument*>(this); }
   void UpdateAllViews(int, CDocOb*) override {}
   std::string GetIdText() const override { return "Test"; }
+  // With idleAtOnce, as the application does on its window thread: the first idle call comes at
+  // once (the test makes the later ones).
+  void AddIdleObject(CDocOb& object) override {
+    if (idleAtOnce) object.OnIdle();
+  }
 
   bool modified = false;
+  bool idleAtOnce = false;
 };
 
 // The container the panels go in, made by name and placed in the document.

@@ -110,7 +110,9 @@ TEST_F(EnvelopeWindowTest, KeysAfterAClickMoveTheCurrentPoint) {
 }
 
 TEST_F(EnvelopeWindowTest, HeldZoomIconsZoomOnIdleUntilTheReleaseOrALostCapture) {
+  patch.document.idleAtOnce = true;  // the first call comes inside the press
   Drag(screen, {94, 5}, {}, false);
+  EXPECT_FLOAT_EQ(env.GetSpan(), 3.3f) << "zoomed out once at the press";
   EXPECT_EQ(Idle(10000), 10000) << "the window holds the capture";
   EXPECT_FLOAT_EQ(env.GetSpan(), 1000.0f);
   screen.Release();
