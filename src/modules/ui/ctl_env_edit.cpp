@@ -113,7 +113,8 @@ void Ctl_Env_Edit::SetCurrentRate(double seconds) {
   const auto index = static_cast<std::size_t>(current_);
   const double earliest = index > 0 ? envelope_.points[index - 1].time : 0.0;
   const double latest = current_ < LastPoint() ? envelope_.points[index + 1].time : kLatestTime;
-  envelope_.points[index].time = static_cast<float>(std::clamp(earliest + seconds, earliest, latest));
+  // A stored text may hold its times out of order: then the earlier neighbour's time wins.
+  envelope_.points[index].time = static_cast<float>(std::max(std::min(earliest + seconds, latest), earliest));
   WriteText();
 }
 

@@ -259,6 +259,11 @@ TEST_F(EnvelopePanelTest, TypedSegmentValuesAreCheckedAndKept) {
   env.SelectPoint(1);
   env.FindParameter("Segment Rate", false)->SetValueText("5");
   EXPECT_NEAR(std::stod(env.FindParameter("Segment Rate", false)->GetValueText()), 0.9, 1e-6);
+  // Neighbours out of order, as a stored text may have them.
+  env.SetPatchValueText(-1, "(0.500000,1.000000)(0.900000,0.500000)(0.300000,0.000000)");
+  env.SelectPoint(1);
+  env.FindParameter("Segment Rate", false)->SetValueText("0.05");
+  EXPECT_FLOAT_EQ(env.GetPoints()[1].time, 0.5f);
 }
 
 TEST_F(EnvelopePanelTest, TinyWindowsIgnoreMouseKeysAndIdle) {
