@@ -36,7 +36,7 @@ CMyOwnerDrawn::CMyOwnerDrawn(hasOwnerDrawn& owner) : m_owner(owner) {
 }
 
 CMyOwnerDrawn::~CMyOwnerDrawn() {
-  EndPress(0, m_lastPoint);
+  CancelPress();
   if (Notifier* notifier = m_owner.GetNotifier()) notifier->RemoveListener(this);
   if (platform::ui::IsWindow(this)) DestroyWindow();
 }
@@ -78,12 +78,12 @@ void CMyOwnerDrawn::OnNotify(Notifier* from, int code, void* extra) {
 void CMyOwnerDrawn::OnPaint(platform::ui::PaintDc& dc) { m_owner.OnPaint(*this, dc); }
 
 void CMyOwnerDrawn::Close() {
-  EndPress(0, m_lastPoint);
+  CancelPress();
   CWndOb::Close();
 }
 
 void CMyOwnerDrawn::OnLButtonDown(unsigned flags, Point point) {
-  EndPress(flags, m_lastPoint);
+  CancelPress();
   m_lastPoint = point;
   m_owner.OnLButtonDown(*this, flags, point);
   HandleMouseDown(flags, point.x, point.y);
@@ -104,11 +104,17 @@ void CMyOwnerDrawn::OnMouseMove(unsigned flags, Point point) {
 }
 
 void CMyOwnerDrawn::OnCaptureChanged(platform::ui::Window* next) {
-  if (next != this) EndPress(0, m_lastPoint);
+  if (next != this) CancelPress();
 }
 
 void CMyOwnerDrawn::EndPress(unsigned flags, Point point) {
   if (!m_pressed) return;
   m_pressed = false;
   m_owner.OnLButtonUp(*this, flags, point);
+}
+
+void CMyOwnerDrawn::CancelPress() {
+  if (!m_pressed) return;
+  m_pressed = false;
+  m_owner.OnPressCancelled(*this, m_lastPoint);
 }

@@ -19,6 +19,9 @@ class hasOwnerDrawn {
 
   virtual void OnLButtonDown(platform::ui::Window&, unsigned, Point) {}
   virtual void OnLButtonUp(platform::ui::Window&, unsigned, Point) {}
+  // A press that ends with no release (the capture taken away, the window closed): by default
+  // as a release at the last point.
+  virtual void OnPressCancelled(platform::ui::Window& window, Point point) { OnLButtonUp(window, 0, point); }
   virtual void OnMouseMove(platform::ui::Window&, unsigned, Point) {}
   virtual void OnKeyDown(platform::ui::Window&, unsigned, unsigned, unsigned) {}
   virtual void OnKeyUp(platform::ui::Window&, unsigned, unsigned, unsigned) {}
@@ -78,8 +81,9 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
 
  private:
   bool HoldsCapture() const { return platform::ui::GetCapture() == this; }
-  // The owner's release, once per press.
+  // The owner's release, or its cancelled press, once per press.
   void EndPress(unsigned flags, Point point);
+  void CancelPress();
 
   hasOwnerDrawn& m_owner;
   bool m_pressed = false;

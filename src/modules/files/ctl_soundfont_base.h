@@ -62,6 +62,8 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   void OnLButtonDown(platform::ui::Window& window, unsigned flags, Point point) override;
   // "[LOAD]" opens the file chooser; then, with a bank, the channel toggle and the menu arrows.
   void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
+  // Only a release where the user let go toggles, opens a menu or the chooser.
+  void OnPressCancelled(platform::ui::Window&, Point) override {}
   void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
 
   virtual bool HasChannelToggles() const { return false; }

@@ -312,6 +312,28 @@ TEST_F(SoundFontPanelViewTest, AReleaseActsOnlyInsideItsArea) {
   }
 }
 
+// A press that ends without a release (a message box took the capture, the editor closed)
+// toggles, opens and chooses nothing.
+TEST_F(SoundFontPanelViewTest, APressEndedWithoutAReleaseActsOnNothing) {
+  auto& player = AddPanel<Ctl_SamplePlay2>("Soundfont Player");
+  player.SetValueText("TimGM6mb");
+  for (const Point at : {Point{50, 5}, Point{96, 4}, Point{5, 48}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    Shown shown(player);
+    document.chooser = {};
+    const std::string before = Text(player);
+    const Point o = shown.Origin();
+    shown.boxed.screen.Move(o.x + at.x, o.y + at.y);
+    shown.boxed.screen.Press();
+    platform::ui::ReleaseCapture();
+    shown.boxed.screen.Release();
+    shown.boxed.screen.Pump();
+    EXPECT_EQ(platform::ui::TrackedMenu(), nullptr);
+    EXPECT_FALSE(document.chooser.on_chosen);
+    EXPECT_EQ(Text(player), before);
+  }
+}
+
 TEST_F(SoundFontPanelViewTest, WithoutABankOnlyLoadActsAndNoMenuOpens) {
   auto& player = AddPanel<Ctl_SamplePlay2>("Soundfont Player");
   Shown shown(player);
