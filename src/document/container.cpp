@@ -54,6 +54,7 @@ CContainer::CContainer(Module_Info* type)
       m_controlsOnPanel(this),
       m_controlsOnModule(this),
       m_ignoreProgramChange(this) {
+  PlaceOnPanel({});
   AddParameter(std::make_unique<parameter_cug_xtra>(this, parameter_cug_xtra::kSkin));
   AddParameter(std::make_unique<parameter_cug_xtra>(this, parameter_cug_xtra::kProgram));
   AddParameter(std::make_unique<parameter_cug_xtra>(this, parameter_cug_xtra::kProgramName));
@@ -251,20 +252,6 @@ void CContainer::BuildVisual(ModuleFrame& frame) {
 
 void CContainer::Open() {
   if (DocumentServices* document = GetDocument()) document->OpenWindow(*this, view_kind::kStructure, GetName(), -1);
-}
-
-Rect CContainer::GetViewRect(int viewKind) const {
-  return viewKind == view_kind::kPanel ? m_panelRect : CUG_with_patches::GetViewRect(viewKind);
-}
-
-void CContainer::SetViewRect(int viewKind, const Rect& rect) {
-  if (viewKind != view_kind::kPanel) {
-    CUG_with_patches::SetViewRect(viewKind, rect);
-    return;
-  }
-  if (rect == m_panelRect) return;
-  m_panelRect = rect;
-  Notify(notify_code::kRectChanged, NotifyValue(view_kind::kPanel));
 }
 
 void CContainer::SelectAllExcept(bool selected, CDocOb* except) {

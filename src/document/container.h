@@ -66,8 +66,6 @@ class CContainer : public CUG_with_patches {
   // controls with "Controls on Module".
   void BuildVisual(ModuleFrame& frame) override;
   void Open() override;
-  Rect GetViewRect(int viewKind) const override;
-  void SetViewRect(int viewKind, const Rect& rect) override;
   void SelectAllExcept(bool selected, CDocOb* except) override;
   Point GetWindowScroll(int viewKind) const override;
   bool IsInSelection() const override;
@@ -217,7 +215,6 @@ class CContainer : public CUG_with_patches {
   DocumentServices* m_document = nullptr;
   Rect m_panelWindowRect{30, 30, 530, 330};
   Rect m_structureWindowRect{0, 0, 500, 400};
-  Rect m_panelRect{};
   Point m_panelScroll{};
   Point m_structureScroll{};
   SkinInfo* m_skin = nullptr;

@@ -79,7 +79,7 @@ void CContainer::Serialize(platform::archive::Archive& ar) {
     }
     for (auto line = firstLine; line != m_children.end(); ++line) ar.WriteObject(line->get());
   }
-  if (version > kLastVersionWithoutPanelRect) FieldRect(ar, m_panelRect);
+  if (version > kLastVersionWithoutPanelRect) FieldRect(ar, PanelRect());
   FieldRect(ar, m_panelWindowRect);
   FieldRect(ar, m_structureWindowRect);
   if (version > kLastVersionWithoutScroll) {

@@ -51,6 +51,7 @@ void WriteAll(platform::archive::Archive& ar, const ProgramNumbers<Value>& store
 }  // namespace
 
 CControl::CControl(Module_Info* type) : CUG(type) {
+  PlaceOnPanel({0, 0, 10, 10});
   SetDatatype(kDouble);
   AddParameter(parameter_cug_xtra2::Text(
       "Hint", [this](const std::string& hint) { SetHint(hint); }, [this] { return GetHint(); }, false, ""));
@@ -75,10 +76,11 @@ void CControl::Serialize(platform::archive::Archive& ar) {
       WriteValues(ar);
     }
   }
-  ar.Field(m_panelRect.left);
-  ar.Field(m_panelRect.top);
-  ar.Field(m_panelRect.right);
-  ar.Field(m_panelRect.bottom);
+  Rect& panel = PanelRect();
+  ar.Field(panel.left);
+  ar.Field(panel.top);
+  ar.Field(panel.right);
+  ar.Field(panel.bottom);
   if (version >= kFirstVersionWithHint) ar.Text(m_hint);
 }
 
@@ -127,20 +129,6 @@ void CControl::OnLoaded() {
 }
 
 // ---- Document object and module
-
-Rect CControl::GetViewRect(int viewKind) const {
-  return viewKind == view_kind::kPanel ? m_panelRect : CUG::GetViewRect(viewKind);
-}
-
-void CControl::SetViewRect(int viewKind, const Rect& rect) {
-  if (viewKind != view_kind::kPanel) {
-    CUG::SetViewRect(viewKind, rect);
-    return;
-  }
-  if (rect == m_panelRect) return;
-  m_panelRect = rect;
-  CUG::Notify(notify_code::kRectChanged, NotifyValue(view_kind::kPanel));
-}
 
 void CControl::SetName(const std::string& name) {
   CUG::SetName(name);

@@ -46,9 +46,6 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   // ---- Document object and module
   // A document that stored one value gives it to every program.
   void OnLoaded() override;
-  // 128: the panel rectangle (a change tells code 35); other views: CUG's.
-  Rect GetViewRect(int viewKind) const override;
-  void SetViewRect(int viewKind, const Rect& rect) override;
   std::string GetName() const override { return CUG::GetName(); }
   // Then code 14 to the parent container and UpdateDisplay.
   void SetName(const std::string& name) override;
@@ -170,7 +167,6 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   ProgramNumbers<std::int32_t> m_intValues;
   ProgramTexts m_textValues;
   std::atomic<int> m_liveProgram{0};
-  Rect m_panelRect{0, 0, 10, 10};
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;
 };

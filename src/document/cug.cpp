@@ -330,12 +330,18 @@ void CUG::Delete() {
   CDocOb::Delete();
 }
 
-Rect CUG::GetViewRect(int viewKind) const { return viewKind == view_kind::kStructure ? m_structureRect : Rect{}; }
+Rect CUG::GetViewRect(int viewKind) const {
+  if (viewKind == view_kind::kStructure) return m_structureRect;
+  return viewKind == view_kind::kPanel && m_onPanel ? m_panelRect : Rect{};
+}
 
 void CUG::SetViewRect(int viewKind, const Rect& rect) {
-  if (viewKind != view_kind::kStructure || rect == m_structureRect) return;
-  m_structureRect = rect;
-  Notify(notify_code::kRectChanged, NotifyValue(view_kind::kStructure));
+  Rect* const stored = viewKind == view_kind::kStructure          ? &m_structureRect
+                       : viewKind == view_kind::kPanel && m_onPanel ? &m_panelRect
+                                                                    : nullptr;
+  if (stored == nullptr || rect == *stored) return;
+  *stored = rect;
+  Notify(notify_code::kRectChanged, NotifyValue(viewKind));
 }
 
 std::unique_ptr<GenericIterator<generic_parameter>> CUG::NewParameterIterator() {

@@ -57,6 +57,8 @@ class CUG : public CDocOb, public ModuleDocument {
   void BuildVisual(ModuleFrame& frame) override;
   // Deletes the lines of every plug first.
   void Delete() override;
+  // The structure's rectangle, and the panel's (128) for a module placed there; a change tells
+  // code 35 with the view kind.
   Rect GetViewRect(int viewKind) const override;
   void SetViewRect(int viewKind, const Rect& rect) override;
   std::string GetName() const override { return m_title.GetValue(); }
@@ -153,6 +155,14 @@ class CUG : public CDocOb, public ModuleDocument {
  protected:
   // The module's own parameters (not plugs); "Title" is the first.
   void AddParameter(std::unique_ptr<generic_parameter> parameter);
+  // A module placed on the panel too (controls, containers, panel modules) keeps its place there
+  // from this rectangle on; without it the panel rectangle is empty and not kept.
+  void PlaceOnPanel(const Rect& initial) {
+    m_panelRect = initial;
+    m_onPanel = true;
+  }
+  // For the subclass's Serialize.
+  Rect& PanelRect() { return m_panelRect; }
 
  private:
   bool GetsEnginePlug(const CPlug2& plug) const;
@@ -176,4 +186,6 @@ class CUG : public CDocOb, public ModuleDocument {
   variable_addin<std::string, ExtraData_filename> m_title;
   bool m_disabled = false;
   Rect m_structureRect{0, 0, 20, 20};
+  Rect m_panelRect{};
+  bool m_onPanel = false;
 };

@@ -18,11 +18,7 @@ class control_ob_base : public CUG {
   void Serialize(platform::archive::Archive& ar) override;
   // 128: a control frame.
   CVisualOb* CreateVisual(int viewKind) override;
-  Rect GetViewRect(int viewKind) const override;
-  // A new panel rectangle tells code 35 with 128.
-  void SetViewRect(int viewKind, const Rect& rect) override;
   bool IsPanelControlObject() const override { return true; }
 
  private:
-  Rect m_panelRect{0, 0, 20, 20};
 };

@@ -36,36 +36,23 @@ bool ModifierDown() {
 
 }  // namespace
 
-Ctl_Keyboard2::Ctl_Keyboard2(Module_Info* type) : CUG(type), hasOwnerDrawn(this) {}
+Ctl_Keyboard2::Ctl_Keyboard2(Module_Info* type) : CUG(type), hasOwnerDrawn(this) { PlaceOnPanel({0, 0, 10, 10}); }
 
 Ctl_Keyboard2::~Ctl_Keyboard2() { DetachAll(notify_code::kRemoved); }
 
 void Ctl_Keyboard2::Serialize(platform::archive::Archive& ar) {
   CUG::Serialize(ar);
-  ar.Field(m_panelRect.left);
-  ar.Field(m_panelRect.top);
-  ar.Field(m_panelRect.right);
-  ar.Field(m_panelRect.bottom);
+  Rect& panel = PanelRect();
+  ar.Field(panel.left);
+  ar.Field(panel.top);
+  ar.Field(panel.right);
+  ar.Field(panel.bottom);
 }
 
 void Ctl_Keyboard2::BuildVisual(ModuleFrame& frame) {
   CUG::BuildVisual(frame);
   CVisualOb::KeyGrabObject = &CreateOwnerDrawnWindow(frame.AsVisual());
   frame.AsVisual().SetFlag(visual_flags::kThickBorder, true);
-}
-
-Rect Ctl_Keyboard2::GetViewRect(int viewKind) const {
-  return viewKind == view_kind::kPanel ? m_panelRect : CUG::GetViewRect(viewKind);
-}
-
-void Ctl_Keyboard2::SetViewRect(int viewKind, const Rect& rect) {
-  if (viewKind != view_kind::kPanel) {
-    CUG::SetViewRect(viewKind, rect);
-    return;
-  }
-  if (rect == m_panelRect) return;
-  m_panelRect = rect;
-  Notify(notify_code::kRectChanged, NotifyValue(view_kind::kPanel));
 }
 
 void Ctl_Keyboard2::ClearEngineObject() {

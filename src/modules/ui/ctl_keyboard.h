@@ -29,9 +29,6 @@ class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
   // The caption, then the owner-drawn window, which takes the keys of the panel; the frame
   // keeps at least the panel rectangle's size.
   void BuildVisual(ModuleFrame& frame) override;
-  // 128: the panel rectangle (a change tells code 35); other views: the module's.
-  Rect GetViewRect(int viewKind) const override;
-  void SetViewRect(int viewKind, const Rect& rect) override;
   // Every key goes up without a notice, then the views repaint.
   void ClearEngineObject() override;
 
@@ -61,7 +58,6 @@ class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
   void Post(int code, int note);
   void Repaint() { Notify(notify_code::kProgramDisplay); }
 
-  Rect m_panelRect{0, 0, 10, 10};
   bool m_hold = false;
   int m_lastNote = -1;
   std::array<std::uint8_t, keyboard_layout::kNoteCount> m_keys{};
