@@ -100,6 +100,12 @@ TEST(ControlPanelsThreadsTest, TheEditorStepsAListAndShowsTheMetersWhileTheHostP
       effect.Dispatch(effEditIdle);
       loudest = std::max(loudest, peak->GetReading());
     }
+    // On a loaded machine the host thread may have played few blocks by now: idle on until the
+    // meter has shown a note (bounded).
+    for (int round = 0; round < 100000 && loudest <= 0.0f; ++round) {
+      effect.Dispatch(effEditIdle);
+      loudest = std::max(loudest, peak->GetReading());
+    }
   });
   // A click and a controller that crossed while both threads ran may leave the sides apart; a
   // click once the host is still, after the last controller reached the panel, joins them.
