@@ -243,7 +243,6 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   Host host;
   host.open(options.plugin);
   std::unique_ptr<Player> player;
-  if (options.play) player = std::make_unique<Player>(host, options.notes);
   ERect* rect = nullptr;
   host.dispatch(effEditGetRect, 0, 0, &rect);
   const int width = rect != nullptr ? std::max(1, rect->right - rect->left) : 1;
@@ -271,11 +270,12 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   int rootY = 0;
   ::Window child = 0;
   XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child);
+  // Each fake input is synced, so the server has handed it on before the idle that should see it.
   for (const Click& click : options.clicks) {
     XTestFakeMotionEvent(display, screen, rootX + click.x, rootY + click.y, CurrentTime);
     XTestFakeButtonEvent(display, click.button, True, CurrentTime);
     XTestFakeButtonEvent(display, click.button, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
     idle();
   }
   // Press, one-pixel moves along the line with an idle after every fourth, release.
@@ -283,18 +283,18 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
   for (const Drag& drag : options.drags) {
     XTestFakeMotionEvent(display, screen, rootX + drag.x0, rootY + drag.y0, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
     idle();
     const int steps = std::max(std::abs(drag.x1 - drag.x0), std::abs(drag.y1 - drag.y0));
     for (int step = 1; step <= steps; ++step) {
       const int x = drag.x0 + (drag.x1 - drag.x0) * step / steps;
       const int y = drag.y0 + (drag.y1 - drag.y0) * step / steps;
       XTestFakeMotionEvent(display, screen, rootX + x, rootY + y, CurrentTime);
-      XFlush(display);
+      XSync(display, False);
       if (step % kMovesPerIdle == 0) idle();
     }
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
     idle();
   }
   for (const unsigned vk : options.keys) {
@@ -302,10 +302,13 @@ int runEdit(const std::vector<std::string>& arguments, std::ostream& out) {
     if (code == 0) continue;
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
     idle();
   }
   std::vector<std::shared_ptr<platform::gfx::Bitmap>> pictures;
+  // The play starts with the shots' clock, so that a note's time is the same on both however
+  // long the editor took to open.
+  if (options.play) player = std::make_unique<Player>(host, options.notes);
   const auto idleStart = std::chrono::steady_clock::now();
   for (std::size_t shot = 1; shot <= options.shots.size(); ++shot) {
     while (std::chrono::steady_clock::now() - idleStart < shot * std::chrono::milliseconds(options.idleMilliseconds)) {

@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "                 [--drag X0,Y0,X1,Y1]... [--key VK]... [--windows] [--parameters]\n"
     "                 [--play [--note KEY:VEL:START:LEN]...]\n"
     "              (clicks, left and right, in the order given)\n"
-    "              (X11: DISPLAY must be set; the k-th SHOT after k idle periods)\n";
+    "              (X11: DISPLAY must be set; the k-th SHOT after k idle periods)\n"
+    "              (--play plays from the first idle period, after the clicks, drags and keys)\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "info") {

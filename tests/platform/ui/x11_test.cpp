@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -136,8 +137,13 @@ TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
   Probe probe(editor.screen->Root());
   FocusA(host, editor, probe);
   host.Key(XK_a, true);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < until) editor.Settle(1);
+  // The server repeats on its own clock: hold until it has repeated twice (bounded, as a loaded
+  // server may be slow to).
+  const auto downsSoFar = [&] {
+    return std::ranges::count_if(probe.a.log, [](const std::string& line) { return line.starts_with("keydown 0x41"); });
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (downsSoFar() < 3 && std::chrono::steady_clock::now() < until) editor.Settle(1);
   host.Key(XK_a, false);
   editor.Settle();
   int downs = 0;

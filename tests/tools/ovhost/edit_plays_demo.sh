@@ -6,8 +6,8 @@
 set -euo pipefail
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The note starts 1.5 s into the play (which begins before the editor opens), between the shots
-# at 1 s and 2 s of idling.
+# The note starts 1.5 s into the play, which begins with the idling: between the shots at 1 s
+# and 2 s.
 output=$(xvfb-run -a -s "-screen 0 1024x768x24" "$1" edit "$2" --play --note 60:100:1.5:10 --idle-ms 1000 \
   -o "$scratch/before.png" -o "$scratch/during.png" 2>"$scratch/stderr")
 printf '%s\n' "$output"
