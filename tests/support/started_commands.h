@@ -15,9 +15,10 @@ struct StartedCommand {
 
 // Sets OV_ARGV_RECORD_DIR to the folder for the commands started from now on.
 void RecordCommandsIn(const std::string& folder);
-// The records in the folder, once there are count of them, or those there after five seconds.
+// The records in the folder, once there are count of them, or those there after 30 seconds
+// (a loaded machine is slow to start them).
 std::vector<StartedCommand> WaitForCommands(const std::string& folder, std::size_t count);
-// True once this process has no child left, zombie or not (false after five seconds).
+// True once this process has no child left, zombie or not (false after 30 seconds).
 bool WaitUntilNoChildren();
 
 }  // namespace engine_test

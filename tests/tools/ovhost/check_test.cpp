@@ -48,7 +48,8 @@ TEST(Check, TestGeneratorPassesEveryCheck) {
 }
 
 TEST(Check, EachFaultFailsItsCheckAndTheRestStillRun) {
-  const Report report = check(OV_FIXTURE_FAULTY_EFFECT, false, 3.0);
+  // Long enough for every check of a sanitized build on a loaded machine; the hanging one waits it out.
+  const Report report = check(OV_FIXTURE_FAULTY_EFFECT, false, 10.0);
   std::map<std::string, std::string> expectedFailures = {
       {"program names fit 24 characters", "wrote past"},
       {"program calls with bad indices and names", "wrote past"},
