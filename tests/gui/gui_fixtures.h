@@ -2,6 +2,7 @@
 // records what reaches it, and a window object on a window of the headless screen.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -78,6 +79,44 @@ Child* FirstChildOf(CVisualOb& parent) {
     if (auto* child = dynamic_cast<Child*>(it->CurrentItem())) return child;
   }
   return nullptr;
+}
+
+// The children, top layer first.
+inline std::vector<CVisualOb*> ChildrenOf(CVisualOb& parent) {
+  std::vector<CVisualOb*> children;
+  std::unique_ptr<VisualObIterator> it = parent.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
+  return children;
+}
+
+// The first visual in the tree below the visual (not the visual itself; depth first, top layer
+// first) that the test accepts; null when none.
+inline CVisualOb* FindBelow(CVisualOb& visual, const std::function<bool(CVisualOb&)>& wanted) {
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (wanted(*it->CurrentItem())) return it->CurrentItem();
+    if (CVisualOb* found = FindBelow(*it->CurrentItem(), wanted)) return found;
+  }
+  return nullptr;
+}
+
+// The first visual of that class in the tree below the visual; null when none.
+template <class Visual>
+Visual* FindBelow(CVisualOb& visual) {
+  return dynamic_cast<Visual*>(FindBelow(visual, [](CVisualOb& below) { return dynamic_cast<Visual*>(&below) != nullptr; }));
+}
+
+// Every visual of that class in the tree below the visual, in the order the tree walks (a parent
+// before its children).
+template <class Visual>
+std::vector<Visual*> AllBelow(CVisualOb& visual) {
+  std::vector<Visual*> found;
+  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
+  for (it->First(); !it->IsDone(); it->Next()) {
+    if (auto* one = dynamic_cast<Visual*>(it->CurrentItem())) found.push_back(one);
+    for (Visual* below : AllBelow<Visual>(*it->CurrentItem())) found.push_back(below);
+  }
+  return found;
 }
 
 // A window object on a child window of the screen's root, its rect the window's.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui_fixtures.h"
 #include "modules/midi/drum_seq.h"
 #include "modules/midi/step_seq2.h"
 #include "platform/ui/dialog.h"
@@ -33,10 +34,7 @@ std::string ParameterOf(CVisualOb& visual) {
   if (auto* bitmap = dynamic_cast<CMyBmpCtrl*>(&visual)) {
     if (auto* watcher = dynamic_cast<ParamWatcher*>(&bitmap->GetMapper())) return watcher->GetParameter()->GetName();
   }
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (auto* spin = dynamic_cast<CMySpinButtonCtrl*>(it->CurrentItem())) return ParameterOf(*spin);
-  }
+  if (auto* spin = gui_test::FirstChildOf<CMySpinButtonCtrl>(visual)) return ParameterOf(*spin);
   return {};
 }
 
@@ -54,10 +52,7 @@ std::string Describe(CVisualOb& visual) {
 std::vector<std::string> Cells(ctl_step_seq& panel) {
   std::vector<std::string> cells;
   const auto walk = [&](CGroup& group, const std::string& name, const auto& self) -> void {
-    std::vector<CVisualOb*> children;
-    std::unique_ptr<VisualObIterator> it = group.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
-    for (CVisualOb* child : children) {
+    for (CVisualOb* child : gui_test::ChildrenOf(group)) {
       int row = -1;
       int column = -1;
       group.CellOf(child, &row, &column);
@@ -117,13 +112,7 @@ TEST_F(SequencerPanelTest, BothLayoutsCellByCell) {
 // The panel's visuals of one kind, by their place on the window.
 template <class Kind>
 std::vector<Kind*> All(CVisualOb& root) {
-  std::vector<Kind*> found;
-  const auto walk = [&](CVisualOb& visual, const auto& self) -> void {
-    if (auto* match = dynamic_cast<Kind*>(&visual)) found.push_back(match);
-    std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) self(*it->CurrentItem(), self);
-  };
-  walk(root, walk);
+  std::vector<Kind*> found = gui_test::AllBelow<Kind>(root);
   std::sort(found.begin(), found.end(), [](Kind* a, Kind* b) {
     const Rect ra = a->GetRectInWindow();
     const Rect rb = b->GetRectInWindow();

@@ -24,15 +24,9 @@
 namespace widgets_test {
 namespace {
 
+using gui_test::ChildrenOf;
 using gui_test::Sized;
 using test_support::TestParameter;
-
-std::vector<CVisualOb*> ChildrenOf(CVisualOb& visual) {
-  std::vector<CVisualOb*> children;
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
-  return children;
-}
 
 // A module whose parameters the test names: each found by name and not per program.
 class ParameterModule : public CUG {

@@ -33,7 +33,7 @@ class EditorPanelTest : public HostedPanelFixture {
   CControlClient_vst2* OpenEditorPanel(Ctl_VST_Plugin& module) {
     CVisualOb* built = OpenPanel(module);
     screen.Pump();
-    return built != nullptr ? FindInTree<CControlClient_vst2>(*built) : nullptr;
+    return built != nullptr ? gui_test::FindBelow<CControlClient_vst2>(*built) : nullptr;
   }
   const NativeChildRecord& Native() { return screen.NativeChildren().children.back(); }
 };

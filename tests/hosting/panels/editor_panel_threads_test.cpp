@@ -16,7 +16,7 @@ TEST_F(EditorPanelThreads, ThePluginsOwnThreadAutomatesWhileItsEditorIsPumped) {
   Ctl_VST_Plugin& module = AddVstModule();
   CVisualOb* built = OpenPanel(module);
   ASSERT_NE(built, nullptr);
-  ASSERT_NE(FindInTree<CControlClient_vst2>(*built), nullptr);
+  ASSERT_NE(gui_test::FindBelow<CControlClient_vst2>(*built), nullptr);
   VST_Wrapper& wrapper = module.GetWrapper();
   wrapper.Resume();  // starts the plug-in's thread
   for (int i = 0; i < 200; ++i) {

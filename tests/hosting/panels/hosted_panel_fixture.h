@@ -67,15 +67,4 @@ class HostedPanelFixture : public widgets_test::StructureFixture {
   KindRoot panel_root;
 };
 
-// The first visual of the class in the tree (depth first, top layer first); null when none.
-template <class T>
-T* FindInTree(CVisualOb& visual) {
-  if (auto* found = dynamic_cast<T*>(&visual)) return found;
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (T* found = FindInTree<T>(*it->CurrentItem())) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace hosted_panels_test

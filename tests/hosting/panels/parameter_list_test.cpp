@@ -26,7 +26,7 @@ TEST_F(ParameterListTest, AHeaderAndOneRowPerParameterOfTheProgramsUnderTheProgr
   Ctl_VST_Plugin& module = AddVstModule();
   CVisualOb* built = OpenPanel(module);
   ASSERT_NE(dynamic_cast<CPatchSelDecorator*>(built), nullptr) << "the plug-in's programs get the bar";
-  auto* decorator = FindInTree<ScrollDecorator>(*built);
+  auto* decorator = gui_test::FindBelow<ScrollDecorator>(*built);
   ASSERT_NE(decorator, nullptr);
   auto* list = dynamic_cast<CControlClient_vst1*>(decorator->GetChild());
   ASSERT_NE(list, nullptr) << "the list right inside the decorator";

@@ -251,12 +251,6 @@ TEST(ControlObjectTest, TheSamePanelRectangleTellsNothing) {
 
 // A paged group at (100, 40, 300, 140) holding an image at (10, 5, 30, 25) on its first page.
 struct ImageInPagedGroupTest : testing::Test, gui_test::PanelFixture {
-  std::vector<CVisualOb*> Children(CVisualOb& visual) {
-    std::vector<CVisualOb*> children;
-    std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
-    return children;
-  }
   CDocOb& image = container.AddObject(CDocOb::CreateByName("Image"));
   CTabBox& group = static_cast<CTabBox&>(container.AddObject(CDocOb::CreateByName("Paged Group")));
 };
@@ -269,13 +263,13 @@ TEST_F(ImageInPagedGroupTest, DeletingTheGroupShowsTheImageWhereItWasOnThePanel)
   group.Delete();
   EXPECT_EQ(image.GetViewRect(view_kind::kPanel), (Rect{110, 45, 130, 65}));
   std::vector<CVisualOb*> frames;
-  for (CVisualOb* child : Children(view)) {
+  for (CVisualOb* child : gui_test::ChildrenOf(view)) {
     if (child->GetDocOb() == &image) frames.push_back(child);
   }
   ASSERT_EQ(frames.size(), 1u);
   ASSERT_NE(dynamic_cast<control_frame2*>(frames[0]), nullptr);
   EXPECT_TRUE(frames[0]->IsOpen());
-  const std::vector<CVisualOb*> inside = Children(*frames[0]);
+  const std::vector<CVisualOb*> inside = gui_test::ChildrenOf(*frames[0]);
   ASSERT_EQ(inside.size(), 1u);
   EXPECT_NE(dynamic_cast<CMyBmpCtrl2*>(inside[0]), nullptr);
   EXPECT_TRUE(inside[0]->IsOpen());

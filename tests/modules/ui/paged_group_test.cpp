@@ -124,20 +124,14 @@ struct PagedPanelTest : testing::Test, gui_test::PanelFixture {
     group.AddAssignment(c, -1);
   }
   CTabBoxWnd& Box(CMyView& view) {
-    for (CVisualOb* child : Children(view)) {
-      if (child->GetDocOb() == &group) return dynamic_cast<CTabBoxWnd&>(*Children(*child).front());
+    for (CVisualOb* child : gui_test::ChildrenOf(view)) {
+      if (child->GetDocOb() == &group) return dynamic_cast<CTabBoxWnd&>(*gui_test::ChildrenOf(*child).front());
     }
     throw std::logic_error("no frame of the group");
   }
-  static std::vector<CVisualOb*> Children(CVisualOb& visual) {
-    std::vector<CVisualOb*> children;
-    std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) children.push_back(it->CurrentItem());
-    return children;
-  }
   static std::vector<CDocOb*> Shown(CVisualOb& visual) {
     std::vector<CDocOb*> shown;
-    for (CVisualOb* child : Children(visual)) shown.push_back(child->GetDocOb());
+    for (CVisualOb* child : gui_test::ChildrenOf(visual)) shown.push_back(child->GetDocOb());
     return shown;
   }
   std::uint32_t Pixel(int x, int y) {

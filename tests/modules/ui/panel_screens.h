@@ -22,6 +22,9 @@
 
 namespace panel_test {
 
+using gui_test::AllBelow;
+using gui_test::FindBelow;
+
 class SkinnedPanel : public gui_test::RelayingWindow {
  public:
   SkinInfo* GetSkin() override { return skinned ? &SkinManager::BuiltInSkin() : nullptr; }
@@ -88,29 +91,6 @@ struct OwnerDrawnScreen {
   SkinnedPanel panel;
   CMyOwnerDrawn* window = nullptr;
 };
-
-// The first visual of that class in the tree below the visual; null when none.
-template <class Visual>
-Visual* FindBelow(CVisualOb& visual) {
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (auto* found = dynamic_cast<Visual*>(it->CurrentItem())) return found;
-    if (auto* found = FindBelow<Visual>(*it->CurrentItem())) return found;
-  }
-  return nullptr;
-}
-
-// Every visual of that class in the tree below the visual, in the order the tree walks.
-template <class Visual>
-std::vector<Visual*> AllBelow(CVisualOb& visual) {
-  std::vector<Visual*> found;
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (auto* one = dynamic_cast<Visual*>(it->CurrentItem())) found.push_back(one);
-    for (Visual* below : AllBelow<Visual>(*it->CurrentItem())) found.push_back(below);
-  }
-  return found;
-}
 
 struct BoxedPanel {
   explicit BoxedPanel(CDocOb& module) : BoxedPanel(std::vector<CDocOb*>{&module}) {}

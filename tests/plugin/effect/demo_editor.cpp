@@ -11,6 +11,7 @@
 
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "gui/gui_fixtures.h"
 #include "gui/owner_drawn.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/ui/headless.h"
@@ -110,15 +111,6 @@ bool MapsParameter(CMyBmpCtrl& control, const generic_parameter& parameter) {
   return watcher != nullptr && watcher->GetParameter() == &parameter;
 }
 
-CVisualOb* FindBelow(CVisualOb& visual, const std::function<bool(CVisualOb&)>& wanted) {
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (wanted(*it->CurrentItem())) return it->CurrentItem();
-    if (CVisualOb* found = FindBelow(*it->CurrentItem(), wanted)) return found;
-  }
-  return nullptr;
-}
-
 template <class Widget>
 Widget& WidgetOf(ov_vst_editor& editor, const std::function<bool(Widget&)>& wanted) {
   CVisualOb* found = FindOnPanel(editor, [&](CVisualOb& visual) {
@@ -132,7 +124,7 @@ Widget& WidgetOf(ov_vst_editor& editor, const std::function<bool(Widget&)>& want
 }  // namespace
 
 CVisualOb* FindOnPanel(ov_vst_editor& editor, const std::function<bool(CVisualOb&)>& wanted) {
-  return FindBelow(*editor.GetView().GetContent(), wanted);
+  return gui_test::FindBelow(*editor.GetView().GetContent(), wanted);
 }
 
 CMyBmpCtrl& BitmapOf(ov_vst_editor& editor, const generic_parameter& parameter, const std::string& image) {

@@ -20,8 +20,7 @@ TEST(HostedPanelTest, TheSubPanelShowsThePluginsParameterList) {
   ASSERT_TRUE(hosted.Made()) << "the hosted panel fixture beside the program";
   ASSERT_TRUE(hosted.OpenEditor());
   hosted.Dispatch(effEditIdle);
-  auto* list = dynamic_cast<CControlClient_vst1*>(
-      FindOnPanel(hosted.Editor(), [](CVisualOb& visual) { return dynamic_cast<CControlClient_vst1*>(&visual) != nullptr; }));
+  auto* list = FindOnPanel<CControlClient_vst1>(hosted.Editor());
   ASSERT_NE(list, nullptr) << "the plug-in is embedded and loads";
   ASSERT_EQ(list->RowCount(), 4);
   const char* expected[4][3] = {

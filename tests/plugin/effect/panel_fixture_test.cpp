@@ -4,10 +4,10 @@
 // the name editor shows.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "document/container.h"
+#include "gui/gui_fixtures.h"
 #include "platform/gfx/bitmap.h"
 #include "plugin/effect/demo_editor.h"
 #include "plugin/ov_vst_editor.h"
@@ -17,13 +17,6 @@
 
 namespace effect_test {
 namespace {
-
-// The fields of the tree, top layer first.
-void FindEdits(CVisualOb& visual, std::vector<CMyEdit*>& edits) {
-  if (auto* edit = dynamic_cast<CMyEdit*>(&visual)) edits.push_back(edit);
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) FindEdits(*it->CurrentItem(), edits);
-}
 
 // The smallest rect that holds every pixel where the two differ; empty when none does.
 Rect Difference(const platform::gfx::Bitmap& a, const platform::gfx::Bitmap& b) {
@@ -58,8 +51,7 @@ TEST(PanelFixtureTest, TheNextProgramArrowChangesOnlyTheNameEditor) {
   auto* inner = dynamic_cast<CContainer*>(ModuleOf(panels.Editor(), "Inner"));
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->GetCurrentProgram(), 0);
-  std::vector<CMyEdit*> edits;
-  FindEdits(panels.Editor().GetView(), edits);
+  const std::vector<CMyEdit*> edits = gui_test::AllBelow<CMyEdit>(panels.Editor().GetView());
   ASSERT_EQ(edits.size(), 1u) << "the program name's editor";
   EXPECT_EQ(edits[0]->GetWindowText(), "Patch 1");
 

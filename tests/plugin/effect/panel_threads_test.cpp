@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <latch>
-#include <memory>
 #include <thread>
 #include <vector>
 
 #include "document/container.h"
+#include "gui/gui_fixtures.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/ui/menu.h"
 #include "plugin/effect/demo_editor.h"
@@ -20,15 +20,6 @@
 
 namespace effect_test {
 namespace {
-
-CPatchSelDecorator* FindBar(CVisualOb& visual) {
-  if (auto* bar = dynamic_cast<CPatchSelDecorator*>(&visual)) return bar;
-  std::unique_ptr<VisualObIterator> it = visual.NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) {
-    if (CPatchSelDecorator* bar = FindBar(*it->CurrentItem())) return bar;
-  }
-  return nullptr;
-}
 
 // Inside the item, in editor coordinates.
 Point PointIn(CVisualOb& item) {
@@ -49,11 +40,9 @@ TEST(PanelThreadsTest, TheBarsArrowsAndProgramMenuWhileTheAudioRuns) {
   }
   ASSERT_NE(slider, nullptr);
   ASSERT_NE(slider->GetEngineObject(), nullptr) << "the slider's engine half takes each program's value";
-  CPatchSelDecorator* bar = FindBar(panels.Editor().GetView());
+  CPatchSelDecorator* bar = gui_test::FindBelow<CPatchSelDecorator>(panels.Editor().GetView());
   ASSERT_NE(bar, nullptr);
-  std::vector<CVisualOb*> items;
-  std::unique_ptr<VisualObIterator> it = bar->NewChildIterator();
-  for (it->First(); !it->IsDone(); it->Next()) items.push_back(it->CurrentItem());
+  const std::vector<CVisualOb*> items = gui_test::ChildrenOf(*bar);
   ASSERT_EQ(items.size(), 7u) << "six items above the panel";
   const Point previous = PointIn(*items[0]);
   const Point next = PointIn(*items[1]);
