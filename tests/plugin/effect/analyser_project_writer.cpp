@@ -1,8 +1,6 @@
 // analyser_project_writer <out.ovp>: a project whose editor shows a "Freq Analyser" on its log
 // scale, fed by a 1 kHz sine; its window is 128 x 50 at (10, 10) of a 200 x 100 editor.
 #include <cstdio>
-#include <exception>
-#include <fstream>
 
 #include "document/cug.h"
 #include "document/document_services.h"
@@ -14,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: analyser_project_writer <out.ovp>\n");
     return 2;
   }
-  try {
+  return effect_test::WriteProjectFile("analyser_project_writer", argv[1], [] {
     effect_test::Project project("Analyser");
     CUG& oscillator = project.Add("Oscillator");
     oscillator.GetPlug("Waveform")->SetValueText("0");
@@ -26,12 +24,6 @@ int main(int argc, char** argv) {
     project.Connect(oscillator.GetPlug("Audio Out"), analyser.GetPlug("Signal in"));
     project.ConnectToOutside(oscillator.GetPlug("Audio Out"));
     project.Document().SetEditorSize(200, 100);
-    const std::vector<std::uint8_t> bytes = project.Bytes();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "analyser_project_writer: %s\n", error.what());
-    return 1;
-  }
+    return project.Bytes();
+  });
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -108,6 +110,13 @@ CPlug2* FreeSpare(const CUG& module, int declaration) {
   throw std::logic_error("no free spare");
 }
 
+// The bytes as the whole file; std::runtime_error when they cannot be written.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 std::unique_ptr<Project> PatchParametersProject(int levelController, bool levelIgnoresPrograms) {
@@ -164,6 +173,16 @@ std::unique_ptr<Project> EditorsProject() {
   return project;
 }
 
+int WriteProjectFile(const char* program, const char* path, const std::function<std::vector<std::uint8_t>()>& make) {
+  try {
+    WriteBytes(path, make());
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", program, error.what());
+    return 1;
+  }
+}
+
 PluginCopy::PluginCopy(const std::string& name, const std::vector<std::uint8_t>& project) {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
@@ -184,9 +203,7 @@ PluginCopy::~PluginCopy() {
 void PluginCopy::WriteProject(const std::vector<std::uint8_t>& project) const {
   std::filesystem::path data(path_);
   data.replace_extension(".dat");
-  std::ofstream out(data, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
-  if (!out) throw std::runtime_error("cannot write " + data.string());
+  WriteBytes(data, project);
 }
 
 HeldLibrary::HeldLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {

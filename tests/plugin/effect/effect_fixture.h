@@ -3,7 +3,9 @@
 // host that loads it and records what the plug-in asks of it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -81,6 +83,12 @@ std::unique_ptr<Project> EditorsProject();
 inline constexpr platform::gfx::Point kEditorsMenuPoint{600, 500};
 inline constexpr platform::gfx::Point kEditorsAboutItem{620, 508};
 inline constexpr platform::gfx::Point kEditorsCopyButton{300, 184};
+
+// The body of a project writer's main(): the bytes that make returns, written to the path. 0, or
+// 1 once the program's name and what went wrong (in make or in the writing) are on stderr.
+int WriteProjectFile(const char* program, const char* path, const std::function<std::vector<std::uint8_t>()>& make);
+// The most that a writer embeds of a file it reads.
+inline constexpr std::size_t kMaxEmbeddedFile = std::size_t{1} << 28;
 
 // A copy of the built plug-in library under a name of its own in a fresh folder, with the
 // project beside it as its ".dat" file; the folder goes with the object.

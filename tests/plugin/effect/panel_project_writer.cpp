@@ -6,8 +6,6 @@
 // "Inner" also holds a slider whose value differs from program to program.
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -68,13 +66,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: panel_project_writer [--slider] <out.ovp>\n");
     return 2;
   }
-  try {
-    const std::vector<std::uint8_t> bytes = PanelProject(withSlider);
-    std::ofstream out(argv[argc - 1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "panel_project_writer: %s\n", error.what());
-    return 1;
-  }
+  return effect_test::WriteProjectFile("panel_project_writer", argv[argc - 1], [&] { return PanelProject(withSlider); });
 }
