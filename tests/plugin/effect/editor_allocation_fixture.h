@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstddef>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -20,32 +20,22 @@ namespace effect_test {
 
 inline constexpr VstInt32 kAllocationTestBlock = 256;
 
-// One record of events per chord, made before counting starts.
-struct Chord {
-  explicit Chord(int key)
-      : midi{Midi(key % 16, 0x90, key, 100), Midi(20, 0x90, key + 4, 90), Midi(40, 0x80, key - 3, 0),
-             Midi(60, 0x80, key + 1, 0)},
-        record(offsetof(VstEvents, events) + sizeof(VstEvent*) * midi.size()) {
-    auto* events = reinterpret_cast<VstEvents*>(record.data());
-    events->numEvents = static_cast<VstInt32>(midi.size());
-    auto** pointers = reinterpret_cast<VstEvent**>(record.data() + offsetof(VstEvents, events));
-    for (std::size_t i = 0; i < midi.size(); ++i) pointers[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-  }
-  std::vector<VstMidiEvent> midi;
-  std::vector<std::uint8_t> record;
-};
+// The events of the chord on the key.
+inline std::vector<VstMidiEvent> Chord(int key) {
+  return {Midi(key % 16, 0x90, key, 100), Midi(20, 0x90, key + 4, 90), Midi(40, 0x80, key - 3, 0), Midi(60, 0x80, key + 1, 0)};
+}
 
 class EditorAllocationTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(demo.Made()) << "the project beside the program";
     ASSERT_TRUE(demo.OpenEditor());
-    for (int key = 48; key < 72; key += 3) phrase.emplace_back(key);
+    for (int key = 48; key < 72; key += 3) phrase.emplace_back(Chord(key));
   }
 
   void Play() {
-    for (Chord& chord : phrase) {
-      demo.SendEvents(*reinterpret_cast<VstEvents*>(chord.record.data()));
+    for (MidiEventsRecord& chord : phrase) {
+      demo.SendEvents(*chord.Record());
       demo.Run(8);
     }
   }
@@ -84,7 +74,8 @@ class EditorAllocationTest : public testing::Test {
   }
 
   DemoEffect demo{kAllocationTestBlock};
-  std::vector<Chord> phrase;
+  // One record per chord, made before counting starts.
+  std::deque<MidiEventsRecord> phrase;
 };
 
 }  // namespace effect_test

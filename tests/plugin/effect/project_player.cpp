@@ -19,23 +19,6 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// A note held over the first blocks: on at the start, off in the third block.
-class Note {
- public:
-  Note(bool on, VstInt32 deltaFrames)
-      : midi_(Midi(deltaFrames, on ? 0x90 : 0x80, 60, on ? 100 : 0)),
-        record_(offsetof(VstEvents, events) + sizeof(VstEvent*)) {
-    auto* events = reinterpret_cast<VstEvents*>(record_.data());
-    events->numEvents = 1;
-    events->events[0] = reinterpret_cast<VstEvent*>(&midi_);
-  }
-  void* Record() { return record_.data(); }
-
- private:
-  VstMidiEvent midi_;
-  std::vector<std::uint8_t> record_;
-};
-
 // The first plug of that kind that the engine sees (not a GUI link).
 class QuietPresenter : public platform::os::MessagePresenter {
  public:
