@@ -98,23 +98,31 @@ class PanelRoot : public TestWindow {
   }
 };
 
-struct PanelFixture {
-  PanelFixture() : replaced(GetDocumentVisualFactory()) {
+// A container of a fake document whose panel view the factory fills, on a root window of that
+// size on the headless screen.
+template <class Factory = PanelVisualFactory>
+struct BasicPanelFixture {
+  explicit BasicPanelFixture(Point size = {400, 200})
+      : size(size), replaced(GetDocumentVisualFactory()), screen(size.x, size.y) {
     SetDocumentVisualFactory(&factory);
     container.SetDocument(&document);
     root.root = &screen.Root();
     root.SetDocOb(&container);
-    root.SetRect({0, 0, 400, 200});
+    root.SetRect({0, 0, size.x, size.y});
   }
-  ~PanelFixture() {
+  ~BasicPanelFixture() {
     root.Close();
     root.DeleteChildren();
     root.SetDocOb(nullptr);
     SetDocumentVisualFactory(replaced);
+    // Neither may point into the deleted panel in the next test.
+    CVisualOb::CaptureObject = nullptr;
+    CVisualOb::FocusObject = nullptr;
   }
-  // The container's view built into the root without a decorator (as the editor's), sized and
-  // open.
-  CMyView& OpenPanel(Rect viewRect = {0, 0, 400, 200}) {
+  // The container's view built into the root without a decorator (as the editor's), sized (as
+  // the root unless told) and open.
+  CMyView& OpenPanel() { return OpenPanel({0, 0, size.x, size.y}); }
+  CMyView& OpenPanel(Rect viewRect) {
     root.SetFlag(visual_flags::kNoScrollDecorator, true);
     container.BuildWindow(&root);
     auto& view = dynamic_cast<CMyView&>(*root.children.front());
@@ -129,12 +137,15 @@ struct PanelFixture {
     return made;
   }
 
+  const Point size;
   DocumentVisualFactory* replaced;
-  PanelVisualFactory factory;
+  Factory factory;
   document_test::FakeDocument document;
   CContainer container;
-  platform::ui::HeadlessScreen screen{400, 200};
+  platform::ui::HeadlessScreen screen;
   PanelRoot root;
 };
+
+using PanelFixture = BasicPanelFixture<>;
 
 }  // namespace gui_test

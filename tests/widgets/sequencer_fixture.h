@@ -16,28 +16,9 @@
 
 namespace widgets_test {
 
-class SequencerFixture : public ::testing::Test {
+class SequencerFixture : public ::testing::Test, public gui_test::BasicPanelFixture<WidgetVisualFactory> {
  protected:
-  static constexpr int kWidth = 500;
-  static constexpr int kHeight = 170;
-
-  SequencerFixture() : replaced(GetDocumentVisualFactory()) {
-    BuildGammaTable();
-    SetDocumentVisualFactory(&factory);
-    container.SetDocument(&document);
-    root.root = &screen.Root();
-    root.SetDocOb(&container);
-    root.SetRect({0, 0, kWidth, kHeight});
-    root.SetFlag(visual_flags::kNoScrollDecorator, true);
-  }
-  ~SequencerFixture() override {
-    root.Close();
-    root.DeleteChildren();
-    root.SetDocOb(nullptr);
-    SetDocumentVisualFactory(replaced);
-    CVisualOb::CaptureObject = nullptr;
-    CVisualOb::FocusObject = nullptr;
-  }
+  SequencerFixture() : BasicPanelFixture({500, 170}) { BuildGammaTable(); }
 
   // A sequencer of the container, its panel stored at the corner.
   template <class Sequencer>
@@ -51,16 +32,11 @@ class SequencerFixture : public ::testing::Test {
   // The panel view opened (built again after a close), then the sequencer's panel on it.
   ctl_step_seq& PanelOf(CDocOb& sequencer) {
     if (!root.IsOpen()) {
-      container.BuildWindow(&root);
-      root.children.front()->SetRect({0, 0, kWidth, kHeight});
-      root.Open();
+      OpenPanel();
       screen.Pump();
     }
-    std::unique_ptr<VisualObIterator> it = root.children.front()->NewChildIterator();
-    for (it->First(); !it->IsDone(); it->Next()) {
-      if (auto* panel = dynamic_cast<ctl_step_seq*>(it->CurrentItem()); panel != nullptr && panel->GetDocOb() == &sequencer) {
-        return *panel;
-      }
+    for (CVisualOb* child : gui_test::ChildrenOf(*root.children.front())) {
+      if (auto* panel = dynamic_cast<ctl_step_seq*>(child); panel != nullptr && panel->GetDocOb() == &sequencer) return *panel;
     }
     throw std::logic_error("no panel of the sequencer");
   }
@@ -69,13 +45,6 @@ class SequencerFixture : public ::testing::Test {
     screen.Click(w);
     screen.Pump();
   }
-
-  DocumentVisualFactory* replaced;
-  WidgetVisualFactory factory;
-  document_test::FakeDocument document;
-  CContainer container;
-  platform::ui::HeadlessScreen screen{kWidth, kHeight};
-  gui_test::PanelRoot root;
 };
 
 }  // namespace widgets_test
