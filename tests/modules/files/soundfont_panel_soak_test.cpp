@@ -53,10 +53,9 @@ TEST_F(SoundFontPanelSoak, RandomInputKeepsThePanelsConsistent) {
   // Near the arrows, the toggle and "[LOAD]" of either window, on the screen's buffer.
   std::vector<Point> spots;
   for (CMyOwnerDrawn* window : panel_test::AllBelow<CMyOwnerDrawn>(boxed.panel)) {
-    Point origin{0, 0};
-    window->ClientToScreen(&origin);
+    const Point origin = panel_test::BufferOrigin(*window);
     for (const Point p : {Point{96, 4}, Point{96, 16}, Point{96, 28}, Point{50, 5}, Point{10, 50}}) {
-      spots.push_back({origin.x - platform::ui::kHeadlessOrigin.x + p.x, origin.y - platform::ui::kHeadlessOrigin.y + p.y});
+      spots.push_back({origin.x + p.x, origin.y + p.y});
     }
   }
   ASSERT_EQ(spots.size(), 10u);

@@ -81,10 +81,9 @@ TEST_F(SoundFontPanelThreadsTest, BanksAndMapsChangeWhileTheEnginePlays) {
 // loaded as the file chooser hands them over.
 TEST_F(SoundFontPanelThreadsTest, ThePanelPaintsChoosesAndLoadsWhileTheEnginePlays) {
   panel_test::BoxedPanel boxed(*panel);
-  Point origin{0, 0};
-  boxed.Window()->ClientToScreen(&origin);
+  const Point origin = panel_test::BufferOrigin(*boxed.Window());
   const auto click = [&](int x, int y) {
-    boxed.screen.Click(origin.x - platform::ui::kHeadlessOrigin.x + x, origin.y - platform::ui::kHeadlessOrigin.y + y);
+    boxed.screen.Click(origin.x + x, origin.y + y);
     boxed.screen.Pump();
   };
   WhilePlaying([&] {

@@ -75,11 +75,7 @@ class SoundFontPanelViewTest : public SoundFontPanels {
     explicit Shown(Ctl_Soundfont_base& panel) : boxed(panel) {}
     CMyOwnerDrawn& Window() { return *boxed.Window(); }
     // The window's top left on the screen's buffer.
-    Point Origin() {
-      Point origin{0, 0};
-      Window().ClientToScreen(&origin);
-      return {origin.x - platform::ui::kHeadlessOrigin.x, origin.y - platform::ui::kHeadlessOrigin.y};
-    }
+    Point Origin() { return panel_test::BufferOrigin(Window()); }
     std::uint32_t At(Point p) {
       const Point o = Origin();
       return boxed.Shot().Pixel(o.x + p.x, o.y + p.y) & 0xFFFFFFu;
@@ -92,13 +88,8 @@ class SoundFontPanelViewTest : public SoundFontPanels {
     }
     // The window's pixels alone.
     std::shared_ptr<platform::gfx::Bitmap> Shot() {
-      const platform::gfx::Bitmap& all = boxed.Shot();
       const Point o = Origin();
-      auto shot = platform::gfx::Bitmap::Create(kPanelSize.x, kPanelSize.y);
-      for (int y = 0; y < kPanelSize.y; ++y) {
-        for (int x = 0; x < kPanelSize.x; ++x) shot->Row(y)[x] = all.Pixel(o.x + x, o.y + y);
-      }
-      return shot;
+      return panel_test::ScreenShot(boxed.screen, {o.x, o.y, o.x + kPanelSize.x, o.y + kPanelSize.y});
     }
     // Whether the window shows each pixel of the text where it is, as the "tty" style draws it
     // (left of the arrows; the lines' texts may touch).
