@@ -12,6 +12,7 @@
 #include <string>
 
 #include "document/container.h"
+#include "modules/files/ctl_sample_play2.h"
 #include "modules/files/ctl_soundfont_base.h"
 #include "modules/files/soundfont_channel_map.h"
 #include "platform/os/paths.h"
@@ -40,12 +41,8 @@ class SoundFontEditorTest : public ::testing::Test {
     ASSERT_TRUE(effect.Made()) << "the SoundFont fixture beside the program";
     ASSERT_TRUE(effect.OpenEditor());
     effect.Dispatch(effEditIdle);
-    auto* main = dynamic_cast<CContainer*>(effect.Editor().GetView().GetDocOb());
-    ASSERT_NE(main, nullptr);
-    for (CUG* module : main->Modules()) {
-      if (auto* found = dynamic_cast<Ctl_Soundfont_base*>(module)) player = found;
-    }
-    ASSERT_NE(player, nullptr);
+    player = dynamic_cast<Ctl_SamplePlay2*>(ModuleOfClass(effect.Editor(), Ctl_SamplePlay2::kClassRecord));
+    ASSERT_NE(player, nullptr) << "the main container's player";
     folder = std::filesystem::temp_directory_path() / ("ov-sf-editor-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
