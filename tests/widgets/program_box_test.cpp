@@ -32,13 +32,6 @@ class ProgramBoxTest : public StructureFixture {
     container.AddChild(std::move(made));
   }
   CDocOb& AddPatchSelect() { return synth->AddObject(CDocOb::CreateByName("Patch Select")); }
-  // The box's window on the container's box; null when there is none.
-  CMyOwnerDrawn* ProgramBoxWindow() {
-    for (CVisualOb* row : RowsOf(BoxOf(*synth))) {
-      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(row)) return window;
-    }
-    return nullptr;
-  }
   // The window's top left on the screen's buffer.
   Point Origin(CMyOwnerDrawn& window) {
     Point origin{0, 0};
@@ -92,13 +85,13 @@ class ProgramBoxTest : public StructureFixture {
 
 TEST_F(ProgramBoxTest, OnlyAContainerWithAPatchSelectShowsOne) {
   Show();
-  EXPECT_EQ(ProgramBoxWindow(), nullptr);
+  EXPECT_EQ(ProgramBoxOf(*synth), nullptr);
   CDocOb& select = AddPatchSelect();
-  ASSERT_NE(ProgramBoxWindow(), nullptr) << "the box was built again";
-  EXPECT_EQ(ProgramBoxWindow()->GetRect().Width(), ProgramBox::kWidth);
-  EXPECT_EQ(ProgramBoxWindow()->GetRect().Height(), ProgramBox::kHeight);
+  ASSERT_NE(ProgramBoxOf(*synth), nullptr) << "the box was built again";
+  EXPECT_EQ(ProgramBoxOf(*synth)->GetRect().Width(), ProgramBox::kWidth);
+  EXPECT_EQ(ProgramBoxOf(*synth)->GetRect().Height(), ProgramBox::kHeight);
   select.Delete();
-  EXPECT_EQ(ProgramBoxWindow(), nullptr);
+  EXPECT_EQ(ProgramBoxOf(*synth), nullptr);
 }
 
 TEST_F(ProgramBoxTest, ShowsTheProgramEditAndTheTriangle) {
@@ -106,7 +99,7 @@ TEST_F(ProgramBoxTest, ShowsTheProgramEditAndTheTriangle) {
   synth->SetCurrentProgram(2);
   synth->SetProgramName("Bass");
   Show();
-  CMyOwnerDrawn& window = *ProgramBoxWindow();
+  CMyOwnerDrawn& window = *ProgramBoxOf(*synth);
   EXPECT_TRUE(ShowsText(window, "  3 Bass", {0, 0}));
   EXPECT_TRUE(ShowsText(window, "EDIT", {EditMark().left, EditMark().top}));
 
@@ -123,7 +116,7 @@ TEST_F(ProgramBoxTest, ShowsTheProgramEditAndTheTriangle) {
 TEST_F(ProgramBoxTest, AReleaseOnTheTriangleShowsTheProgramMenuAndOneOnEditThePanel) {
   AddPatchSelect();
   Show();
-  CMyOwnerDrawn& window = *ProgramBoxWindow();
+  CMyOwnerDrawn& window = *ProgramBoxOf(*synth);
   screen.Get().PaintAll();
   const Point at = Origin(window);
   screen.Click(at.x + 120, at.y + 4);

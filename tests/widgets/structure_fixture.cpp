@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "gui/owner_drawn.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 
@@ -75,6 +76,13 @@ std::vector<CVisualOb*> StructureFixture::RowsOf(Ctl_Wnd& box) {
   for (it->Last(); !it->IsDone(); it->Prev()) rows.push_back(it->CurrentItem());
   std::sort(rows.begin(), rows.end(), [](CVisualOb* a, CVisualOb* b) { return a->GetRect().top < b->GetRect().top; });
   return rows;
+}
+
+CMyOwnerDrawn* StructureFixture::ProgramBoxOf(const CDocOb& module) {
+  for (CVisualOb* row : RowsOf(BoxOf(module))) {
+    if (auto* window = dynamic_cast<CMyOwnerDrawn*>(row)) return window;
+  }
+  return nullptr;
 }
 
 CPlugWnd& StructureFixture::LabelOf(Ctl_Wnd& box, const std::string& plugName) {

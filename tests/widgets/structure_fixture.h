@@ -18,6 +18,8 @@
 #include "widgets/plug_wnd.h"
 #include "widgets/widget_visual_factory.h"
 
+class CMyOwnerDrawn;
+
 namespace widgets_test {
 
 // "Test Box Plugs": "Gain" (audio in, a hint of two sentences), "Level" (audio out, no hint),
@@ -42,6 +44,8 @@ class StructureFixture : public ::testing::Test {
   // What the box's inner group holds, top row first.
   std::vector<CVisualOb*> RowsOf(Ctl_Wnd& box);
   CPlugWnd& LabelOf(Ctl_Wnd& box, const std::string& plugName);
+  // The window of the module's program box on its box; null when it has none.
+  CMyOwnerDrawn* ProgramBoxOf(const CDocOb& module);
   // Paints what changed and reads the screen.
   std::uint32_t PixelAt(int x, int y);
   // The visual's rect in the view's (and the screen's) coordinates.

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,6 @@ using platform::ui::MF_STRING;
 
 class VstModuleBoxTest : public HostedPanelFixture {
  protected:
-  CMyOwnerDrawn& ProgramBoxOf(Ctl_VST_Plugin& module) {
-    for (CVisualOb* row : RowsOf(BoxOf(module))) {
-      if (auto* window = dynamic_cast<CMyOwnerDrawn*>(row)) return *window;
-    }
-    throw std::logic_error("no program box");
-  }
   // The box's window as the screen shows it.
   platform::gfx::Bitmap Shown(CMyOwnerDrawn& window) {
     screen.Get().PaintAll();
@@ -79,8 +72,9 @@ TEST_F(VstModuleBoxTest, WithoutItsPluginTheBoxShowsLoadErrorAloneAndTheMenuOnly
   Ctl_VST_Plugin& module = AddVstModule("");
   ASSERT_FALSE(module.GetWrapper().IsLoaded());
   Show();
-  CMyOwnerDrawn& box = ProgramBoxOf(module);
-  const platform::gfx::Bitmap shown = Shown(box);
+  CMyOwnerDrawn* box = ProgramBoxOf(module);
+  ASSERT_NE(box, nullptr);
+  const platform::gfx::Bitmap shown = Shown(*box);
   auto black = platform::gfx::Bitmap::Create(ProgramBox::kWidth, ProgramBox::kHeight);
   const platform::gfx::Bitmap expected = WithText(*black, {0, 20}, "LOAD ERROR", VstProgramBox::kLoadErrorColour);
   EXPECT_EQ(Differing(shown, expected), 0) << "no program, no \"EDIT\", no triangle";
@@ -92,7 +86,7 @@ TEST_F(VstModuleBoxTest, WithoutItsPluginTheBoxShowsLoadErrorAloneAndTheMenuOnly
 
   // A release where "EDIT" would be opens nothing.
   Point at{0, 0};
-  box.ClientToScreen(&at);
+  box->ClientToScreen(&at);
   screen.Click(at.x - platform::ui::kHeadlessOrigin.x + 120, at.y - platform::ui::kHeadlessOrigin.y + 22);
   screen.Click(at.x - platform::ui::kHeadlessOrigin.x + 122, at.y - platform::ui::kHeadlessOrigin.y + 4);
   EXPECT_TRUE(document.windows.empty());
@@ -124,8 +118,9 @@ TEST_F(VstModuleBoxTest, AChangedLibraryShowsTheHourAndMinuteOfItsChange) {
   ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), loaded, AT_SYMLINK_NOFOLLOW), 0);
   Ctl_VST_Plugin& module = AddVstModule("\\touched.dll");
   Show();
-  CMyOwnerDrawn& box = ProgramBoxOf(module);
-  const platform::gfx::Bitmap before = Shown(box);
+  CMyOwnerDrawn* box = ProgramBoxOf(module);
+  ASSERT_NE(box, nullptr);
+  const platform::gfx::Bitmap before = Shown(*box);
   // 09:05 local time today, so that the minute needs its leading zero.
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -137,7 +132,7 @@ TEST_F(VstModuleBoxTest, AChangedLibraryShowsTheHourAndMinuteOfItsChange) {
   ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   module.OnFileUpdate();
   ASSERT_EQ(module.GetFileChangeMinute(), 5);
-  EXPECT_EQ(Differing(Shown(box), WithText(before, {2, 30}, "CREATED 9:05")), 0);
+  EXPECT_EQ(Differing(Shown(*box), WithText(before, {2, 30}, "CREATED 9:05")), 0);
 }
 
 }  // namespace
