@@ -10,6 +10,7 @@
 
 #include "gui/paint_object.h"
 #include "gui/wnd_ob.h"
+#include "platform/ui/headless.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
@@ -117,6 +118,13 @@ std::vector<Visual*> AllBelow(CVisualOb& visual) {
     for (Visual* below : AllBelow<Visual>(*it->CurrentItem())) found.push_back(below);
   }
   return found;
+}
+
+// The top left of the window's client area on the headless screen's buffer.
+inline Point BufferOrigin(const platform::ui::Window& window) {
+  Point origin{0, 0};
+  window.ClientToScreen(&origin);
+  return {origin.x - platform::ui::kHeadlessOrigin.x, origin.y - platform::ui::kHeadlessOrigin.y};
 }
 
 // A window object on a child window of the screen's root, its rect the window's.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/gui_fixtures.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/ui/menu.h"
@@ -32,12 +33,6 @@ class ProgramBoxTest : public StructureFixture {
     container.AddChild(std::move(made));
   }
   CDocOb& AddPatchSelect() { return synth->AddObject(CDocOb::CreateByName("Patch Select")); }
-  // The window's top left on the screen's buffer.
-  Point Origin(CMyOwnerDrawn& window) {
-    Point origin{0, 0};
-    window.ClientToScreen(&origin);
-    return {origin.x - platform::ui::kHeadlessOrigin.x, origin.y - platform::ui::kHeadlessOrigin.y};
-  }
   // The extent of the text in the "tty" style.
   static platform::gfx::Size Extent(const std::string& text) {
     platform::gfx::Dc dc;
@@ -61,7 +56,7 @@ class ProgramBoxTest : public StructureFixture {
     dc.TextOut(where.x, where.y, text);
     style.Restore();
     const platform::gfx::Size extent = Extent(text);
-    const Point at = Origin(window);
+    const Point at = gui_test::BufferOrigin(window);
     int ink = 0;
     for (int y = where.y; y < where.y + extent.cy; ++y) {
       for (int x = where.x; x < std::min(where.x + extent.cx, 110); ++x) {
@@ -76,7 +71,7 @@ class ProgramBoxTest : public StructureFixture {
     return ::testing::AssertionSuccess();
   }
   std::uint32_t WindowPixel(CMyOwnerDrawn& window, int x, int y) {
-    const Point at = Origin(window);
+    const Point at = gui_test::BufferOrigin(window);
     return PixelAt(at.x + x, at.y + y);
   }
 
@@ -118,7 +113,7 @@ TEST_F(ProgramBoxTest, AReleaseOnTheTriangleShowsTheProgramMenuAndOneOnEditThePa
   Show();
   CMyOwnerDrawn& window = *ProgramBoxOf(*synth);
   screen.Get().PaintAll();
-  const Point at = Origin(window);
+  const Point at = gui_test::BufferOrigin(window);
   screen.Click(at.x + 120, at.y + 4);
   const platform::ui::MenuPopup* menu = platform::ui::TrackedMenu();
   ASSERT_NE(menu, nullptr);

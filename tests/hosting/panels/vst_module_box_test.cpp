@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/context_menu.h"
+#include "gui/gui_fixtures.h"
 #include "hosted_panel_fixture.h"
 #include "hosting/panels/vst_program_box.h"
 #include "platform/gfx/dc.h"
@@ -30,9 +31,7 @@ class VstModuleBoxTest : public HostedPanelFixture {
   // The box's window as the screen shows it.
   platform::gfx::Bitmap Shown(CMyOwnerDrawn& window) {
     screen.Get().PaintAll();
-    Point at{0, 0};
-    window.ClientToScreen(&at);
-    at = {at.x - platform::ui::kHeadlessOrigin.x, at.y - platform::ui::kHeadlessOrigin.y};
+    const Point at = gui_test::BufferOrigin(window);
     auto image = platform::gfx::Bitmap::Create(ProgramBox::kWidth, ProgramBox::kHeight);
     for (int y = 0; y < ProgramBox::kHeight; ++y) {
       for (int x = 0; x < ProgramBox::kWidth; ++x) image->Row(y)[x] = screen.Snapshot().Pixel(at.x + x, at.y + y) & 0xFFFFFFu;
@@ -85,10 +84,9 @@ TEST_F(VstModuleBoxTest, WithoutItsPluginTheBoxShowsLoadErrorAloneAndTheMenuOnly
   EXPECT_GT(red, 0) << "red 255, green 40, blue 0";
 
   // A release where "EDIT" would be opens nothing.
-  Point at{0, 0};
-  box->ClientToScreen(&at);
-  screen.Click(at.x - platform::ui::kHeadlessOrigin.x + 120, at.y - platform::ui::kHeadlessOrigin.y + 22);
-  screen.Click(at.x - platform::ui::kHeadlessOrigin.x + 122, at.y - platform::ui::kHeadlessOrigin.y + 4);
+  const Point at = gui_test::BufferOrigin(*box);
+  screen.Click(at.x + 120, at.y + 22);
+  screen.Click(at.x + 122, at.y + 4);
   EXPECT_TRUE(document.windows.empty());
   EXPECT_EQ(platform::ui::TrackedMenu(), nullptr);
   EXPECT_EQ(platform::ui::GetCapture(), nullptr);

@@ -53,7 +53,7 @@ TEST_F(SoundFontPanelSoak, RandomInputKeepsThePanelsConsistent) {
   // Near the arrows, the toggle and "[LOAD]" of either window, on the screen's buffer.
   std::vector<Point> spots;
   for (CMyOwnerDrawn* window : panel_test::AllBelow<CMyOwnerDrawn>(boxed.panel)) {
-    const Point origin = panel_test::BufferOrigin(*window);
+    const Point origin = gui_test::BufferOrigin(*window);
     for (const Point p : {Point{96, 4}, Point{96, 16}, Point{96, 28}, Point{50, 5}, Point{10, 50}}) {
       spots.push_back({origin.x + p.x, origin.y + p.y});
     }

@@ -81,7 +81,7 @@ TEST_F(SoundFontPanelThreadsTest, BanksAndMapsChangeWhileTheEnginePlays) {
 // loaded as the file chooser hands them over.
 TEST_F(SoundFontPanelThreadsTest, ThePanelPaintsChoosesAndLoadsWhileTheEnginePlays) {
   panel_test::BoxedPanel boxed(*panel);
-  const Point origin = panel_test::BufferOrigin(*boxed.Window());
+  const Point origin = gui_test::BufferOrigin(*boxed.Window());
   const auto click = [&](int x, int y) {
     boxed.screen.Click(origin.x + x, origin.y + y);
     boxed.screen.Pump();

@@ -75,7 +75,7 @@ class SoundFontPanelViewTest : public SoundFontPanels {
     explicit Shown(Ctl_Soundfont_base& panel) : boxed(panel) {}
     CMyOwnerDrawn& Window() { return *boxed.Window(); }
     // The window's top left on the screen's buffer.
-    Point Origin() { return panel_test::BufferOrigin(Window()); }
+    Point Origin() { return gui_test::BufferOrigin(Window()); }
     std::uint32_t At(Point p) {
       const Point o = Origin();
       return boxed.Shot().Pixel(o.x + p.x, o.y + p.y) & 0xFFFFFFu;

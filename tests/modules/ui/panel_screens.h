@@ -67,13 +67,6 @@ inline std::shared_ptr<platform::gfx::Bitmap> ScreenShot(platform::ui::HeadlessS
   return shot;
 }
 
-// The top left of the window's client area on the headless screen's buffer.
-inline Point BufferOrigin(const platform::ui::Window& window) {
-  Point origin{0, 0};
-  window.ClientToScreen(&origin);
-  return {origin.x - platform::ui::kHeadlessOrigin.x, origin.y - platform::ui::kHeadlessOrigin.y};
-}
-
 struct OwnerDrawnScreen {
   OwnerDrawnScreen(hasOwnerDrawn& owner, Rect rect, bool skinned = true) {
     panel.skinned = skinned;
