@@ -76,11 +76,7 @@ void CControl::Serialize(platform::archive::Archive& ar) {
       WriteValues(ar);
     }
   }
-  Rect& panel = PanelRect();
-  ar.Field(panel.left);
-  ar.Field(panel.top);
-  ar.Field(panel.right);
-  ar.Field(panel.bottom);
+  FieldRect(ar, PanelRect());
   if (version >= kFirstVersionWithHint) ar.Text(m_hint);
 }
 

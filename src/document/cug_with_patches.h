@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/cug.h"
+#include "platform/ui/menu.h"
 
 class CUG_with_patches : public CUG {
  public:
@@ -22,6 +23,14 @@ class CUG_with_patches : public CUG {
   // 34909 and 34910 load and save a bank file, 34911 and 34912 a program file, each through the
   // file chooser; others go to the module.
   void OnMenuCommand(int viewKind, int commandId) override;
+  // "Load Bank", "Save Bank", "Load Inst" and "Save Inst": the four commands above (inline: the
+  // menus' libraries link the window layer, the document does not).
+  static void AppendProgramFileItems(platform::ui::Menu& menu) {
+    menu.AppendMenu(platform::ui::MF_STRING, menu_command::kLoadBank, "Load Bank");
+    menu.AppendMenu(platform::ui::MF_STRING, menu_command::kSaveBank, "Save Bank");
+    menu.AppendMenu(platform::ui::MF_STRING, menu_command::kLoadProgram, "Load Inst");
+    menu.AppendMenu(platform::ui::MF_STRING, menu_command::kSaveProgram, "Save Inst");
+  }
   // The module's box, then its program box.
   void BuildVisual(ModuleFrame& frame) override;
 

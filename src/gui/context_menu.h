@@ -16,7 +16,6 @@ class ContextMenu : public platform::ui::Menu {
   // With the right button at the screen point, for the owner window (nothing without one, and
   // nothing opens for a menu without items).
   void Track(platform::gfx::Point screenPoint, platform::ui::Window* owner) {
-    if (Items().empty()) return;
     TrackPopupMenu(platform::ui::TPM_RIGHTBUTTON | platform::ui::TPM_LEFTALIGN, screenPoint.x, screenPoint.y, owner);
   }
 };

@@ -4,6 +4,7 @@
 #include "platform/gfx/colour.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/ui/messages.h"
+#include "skins/skin_manager.h"
 
 CMyOwnerDrawn& hasOwnerDrawn::CreateOwnerDrawnWindow(CVisualOb& parent) {
   auto* window = new CMyOwnerDrawn(*this);
@@ -20,6 +21,11 @@ bool hasOwnerDrawn::OwnsCaptureObject() const {
 SkinInfo* hasOwnerDrawn::SkinOf(platform::ui::Window& window) {
   auto* ownerDrawn = dynamic_cast<CMyOwnerDrawn*>(&window);
   return ownerDrawn != nullptr ? ownerDrawn->GetSkin() : nullptr;
+}
+
+const SkinInfo& hasOwnerDrawn::PanelSkinOf(platform::ui::Window& window) {
+  SkinInfo* skin = SkinOf(window);
+  return skin != nullptr ? *skin : SkinManager::BuiltInSkin();
 }
 
 Point hasOwnerDrawn::ClientSizeOf(const platform::ui::Window& window) {

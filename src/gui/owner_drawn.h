@@ -39,6 +39,8 @@ class hasOwnerDrawn {
   // For the hooks: the skin of the window's panel (null outside a panel with a skin) and its
   // client size.
   static SkinInfo* SkinOf(platform::ui::Window& window);
+  // The panel's skin, or the built-in one outside a panel with a skin.
+  static const SkinInfo& PanelSkinOf(platform::ui::Window& window);
   static Point ClientSizeOf(const platform::ui::Window& window);
 
  private:

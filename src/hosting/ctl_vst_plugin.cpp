@@ -233,10 +233,7 @@ void Ctl_VST_Plugin::BuildContextMenu(ContextMenu& menu, int x, int y, int viewK
   using platform::ui::MF_STRING;
   menu.AppendMenu(MF_STRING, kOpenPanelCommand, "Panel Edit...");
   menu.AppendMenu(platform::ui::MF_SEPARATOR);
-  menu.AppendMenu(MF_STRING, menu_command::kLoadBank, "Load Bank");
-  menu.AppendMenu(MF_STRING, menu_command::kSaveBank, "Save Bank");
-  menu.AppendMenu(MF_STRING, menu_command::kLoadProgram, "Load Inst");
-  menu.AppendMenu(MF_STRING, menu_command::kSaveProgram, "Save Inst");
+  AppendProgramFileItems(menu);
   menu.AppendMenu(MF_STRING, menu_command::kModuleWindow, "Automation...");
 }
 

@@ -25,6 +25,15 @@ thread_local VST_ProcessingHost* t_processing_host = nullptr;
 // past the nominal size hits memory of ours.
 constexpr std::size_t kTextBufferSize = 256;
 
+// The largest editor width or height taken from a plug-in.
+constexpr std::intptr_t kMaxEditorExtent = 8192;
+
+// A width or height of 0 or less counts as 20 (as no rect does), a larger one than the most as
+// the most.
+int HeldEditorExtent(std::intptr_t extent) {
+  return extent <= 0 ? 20 : static_cast<int>(std::min(extent, kMaxEditorExtent));
+}
+
 class WindowCallScope {
  public:
   explicit WindowCallScope(const VST_Wrapper* wrapper) : previous_(t_window_call) { t_window_call = wrapper; }
@@ -265,8 +274,6 @@ int VST_Wrapper::GetChunk(void** data, bool isPreset) {
 
 std::intptr_t VST_Wrapper::CopyProgram(int destination) { return Call(effCopyProgram, destination); }
 
-int VST_Wrapper::HeldEditorExtent(int extent) { return extent <= 0 ? 20 : std::min(extent, kMaxEditorExtent); }
-
 Rect VST_Wrapper::GetEditorRect() {
   ERect* rect = nullptr;
   Call(effEditGetRect, 0, 0, &rect);
@@ -275,32 +282,23 @@ Rect VST_Wrapper::GetEditorRect() {
           rect->top + HeldEditorExtent(rect->bottom - rect->top)};
 }
 
-VST_Wrapper::EditorId VST_Wrapper::OpenEditor(void* window) {
+VST_Wrapper::EditorId VST_Wrapper::OpenEditor(void* window, EditorResizer resizer) {
   if (Call(effEditOpen, 0, 0, window) == 0) return 0;
   owner_->RequestIdle();
   editor_open_ = true;
+  editor_resizer_ = std::move(resizer);
   return ++editor_id_;
 }
 
 void VST_Wrapper::CloseEditor(EditorId editor) {
-  if (editor_open_ && editor != 0 && editor == editor_id_) CloseOpenEditor();
+  if (IsEditorOpen(editor)) CloseOpenEditor();
 }
 
 void VST_Wrapper::CloseOpenEditor() {
   editor_open_ = false;
+  editor_resizer_ = nullptr;
   if (!needs_idle_.load()) owner_->CancelIdle();
   Call(effEditClose);
-}
-
-void VST_Wrapper::SetEditorResizer(EditorId editor, EditorResizer resizer) {
-  resizer_editor_ = editor;
-  editor_resizer_ = std::move(resizer);
-}
-
-void VST_Wrapper::DropEditorResizer(EditorId editor) {
-  if (editor != resizer_editor_) return;
-  resizer_editor_ = 0;
-  editor_resizer_ = nullptr;
 }
 
 void VST_Wrapper::SetEditorTop() { Call(effEditTop); }
@@ -377,9 +375,8 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
       }
       return 0;
     case audioMasterSizeWindow: {
-      if (!OnWindowCall() || !IsEditorOpen(resizer_editor_) || !editor_resizer_) return 0;
-      const auto height = static_cast<int>(std::clamp<std::intptr_t>(value, -1, kMaxEditorExtent + 1));
-      return editor_resizer_(index, height) ? 1 : 0;
+      if (!OnWindowCall() || !editor_open_ || !editor_resizer_) return 0;
+      return editor_resizer_(HeldEditorExtent(index), HeldEditorExtent(value)) ? 1 : 0;
     }
     case audioMasterOpenFileSelector:
       if (OnWindowCall()) {

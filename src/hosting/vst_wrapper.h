@@ -83,16 +83,16 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::intptr_t CopyProgram(int destination);
   // Which opening of the editor a panel made; 0 for none.
   using EditorId = std::uint64_t;
-  // The largest editor width or height taken from a plug-in.
-  static constexpr int kMaxEditorExtent = 8192;
-  // A width or height of 0 or less counts as 20 (as no rect does), a larger one than the most
-  // as the most.
-  static int HeldEditorExtent(int extent);
-  // (0, 0, 20, 20) without a rect; the size held.
+  // (0, 0, 20, 20) without a rect; the size held (a width or height of 0 or less counts as 20,
+  // as no rect does, and none is over 8192).
   Rect GetEditorRect();
+  // Takes the size, held as the rect's, that the plug-in asks for its open editor
+  // (audioMasterSizeWindow) from a call on the window thread; true when the editor took it.
+  using EditorResizer = std::function<bool(int width, int height)>;
   // The editor counts as open (idled, closed later) only when the plug-in made one (a non-zero
-  // answer); then its id, else 0.
-  EditorId OpenEditor(void* window);
+  // answer); then its id, else 0. The resizer serves that opening until it closes; without one
+  // the plug-in's size requests are answered 0.
+  EditorId OpenEditor(void* window, EditorResizer resizer = {});
   // Closes that opening of the editor when it is still open: not one that an unload closed, nor
   // a later one.
   void CloseEditor(EditorId editor);
@@ -100,12 +100,6 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void SetEditorSleep();
   bool IsEditorOpen() const { return editor_open_; }
   bool IsEditorOpen(EditorId editor) const { return editor_open_ && editor != 0 && editor == editor_id_; }
-  // Takes the size the plug-in asks for that opening of its editor (audioMasterSizeWindow) from
-  // a call on the window thread while it is open; true when the editor took it. Without one the
-  // answer is 0. Dropped only by the opening it was set for.
-  using EditorResizer = std::function<bool(int width, int height)>;
-  void SetEditorResizer(EditorId editor, EditorResizer resizer);
-  void DropEditorResizer(EditorId editor);
   bool Idle();
   // Window-thread call of any opcode, answered 0 without a plug-in; exceptions end here.
   std::intptr_t Call(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
@@ -155,7 +149,6 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::atomic<bool> needs_idle_{false};
   bool editor_open_ = false;
   EditorId editor_id_ = 0;  // of the open editor, or of the last one
-  EditorResizer editor_resizer_;
-  EditorId resizer_editor_ = 0;
+  EditorResizer editor_resizer_;  // of the open editor
   std::atomic<unsigned> marks_{0};
 };

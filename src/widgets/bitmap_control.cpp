@@ -174,3 +174,9 @@ void CMyBmpCtrl::OnKeyUp(unsigned key, unsigned repeat, unsigned flags) {
   if (mode == kClick && key == platform::ui::VK_SPACE && !m_latch) SetPosition(0.0f);
   CPaintObject::OnKeyUp(key, repeat, flags);
 }
+
+CMyBmpCtrl* NewIndicator(generic_parameter& parameter, const std::string& image) {
+  auto* indicator = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));
+  indicator->SetFlag(visual_flags::kReadOnly, true);
+  return indicator;
+}

@@ -55,3 +55,6 @@ class CMyBmpCtrl : public BitmapControlBase {
   float m_position = 0.0f;
   std::unique_ptr<control_mapper_bmc> m_mapper;
 };
+
+// The parameter's value shown, read-only, as a frame of the skin image.
+CMyBmpCtrl* NewIndicator(generic_parameter& parameter, const std::string& image);

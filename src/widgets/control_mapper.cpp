@@ -146,10 +146,7 @@ void control_mapper_bmc_menu::SetValue(float value) {
 void control_mapper_bmc_menu::ShowFileMenu() {
   if (m_textButton == nullptr) return;
   ContextMenu menu;
-  menu.AppendMenu(platform::ui::MF_STRING, menu_command::kLoadBank, "Load Bank");
-  menu.AppendMenu(platform::ui::MF_STRING, menu_command::kSaveBank, "Save Bank");
-  menu.AppendMenu(platform::ui::MF_STRING, menu_command::kLoadProgram, "Load Inst");
-  menu.AppendMenu(platform::ui::MF_STRING, menu_command::kSaveProgram, "Save Inst");
+  CUG_with_patches::AppendProgramFileItems(menu);
   CVisualOb::MenuTarget = m_textButton;
   menu.Track(m_textButton->LocalToScreen({0, 0}), m_textButton->GetOwnerWindow());
 }

@@ -146,10 +146,6 @@ void CPatchSelDecorator::Draw(platform::gfx::Dc& dc) {
   // The clip box is the whole paint tile: only the part inside the bar is its to fill.
   Rect box;
   dc.GetClipBox(&box);
-  const Rect client = GetClientArea();
-  const Rect inside{std::max(box.left, client.left), std::max(box.top, client.top), std::min(box.right, client.right),
-                    std::min(box.bottom, client.bottom)};
-  if (inside.left < inside.right && inside.top < inside.bottom) {
-    dc.FillSolidRect(inside, platform::gfx::GetSysColor(platform::gfx::kColourWindow));
-  }
+  const Rect inside = box.Intersect(GetClientArea());
+  if (!inside.IsEmpty()) dc.FillSolidRect(inside, platform::gfx::GetSysColor(platform::gfx::kColourWindow));
 }

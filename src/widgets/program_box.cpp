@@ -9,9 +9,7 @@
 #include "platform/gfx/colour.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/gdi_objects.h"
-#include "skins/skin_manager.h"
 #include "skins/skin_text_style.h"
-#include "widgets/text_label.h"
 
 namespace {
 
@@ -43,8 +41,7 @@ class ProgramBoxWindow : private KeptBox, public CMyOwnerDrawn {
 ProgramBox::ProgramBox(CUG_with_patches& module) : hasOwnerDrawn(&module), m_module(module) {}
 
 void ProgramBox::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {
-  auto* visual = dynamic_cast<CVisualOb*>(&window);
-  SkinTextStyle style(visual != nullptr ? SkinOrBuiltIn(*visual) : SkinManager::BuiltInSkin(), dc, "tty", -1);
+  SkinTextStyle style(PanelSkinOf(window), dc, "tty", -1);
   const generic_parameter* name = m_module.FindParameter("Program Name", false);
   const generic_parameter* program = m_module.FindParameter("Program", false);
   if (name != nullptr && program != nullptr) {

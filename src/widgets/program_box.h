@@ -23,7 +23,8 @@ class ProgramBox : public hasOwnerDrawn {
   void OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) override;
   // On "EDIT" the module's panel opens, on the triangle the program menu; the capture ends.
   void OnLButtonUp(platform::ui::Window& window, unsigned flags, Point point) override;
-
+  // A press that ends without a release opens nothing, and the capture stays with its new holder.
+  void OnPressCancelled(platform::ui::Window&, Point) override {}
 
  private:
   CUG_with_patches& m_module;

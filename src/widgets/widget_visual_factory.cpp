@@ -107,9 +107,7 @@ CVisualOb* WidgetVisualFactory::CreateEditBox(generic_parameter& parameter, bool
 }
 
 CVisualOb* WidgetVisualFactory::CreateIndicator(generic_parameter& parameter, const std::string& image) {
-  auto* indicator = new CMyBmpCtrl(image, new control_mapper_bmc_param(&parameter));
-  indicator->SetFlag(visual_flags::kReadOnly, true);
-  return indicator;
+  return NewIndicator(parameter, image);
 }
 
 CVisualOb* WidgetVisualFactory::CreateValueLabel(generic_parameter& parameter) {

@@ -131,5 +131,28 @@ TEST_F(ProgramBoxTest, AReleaseOnTheTriangleShowsTheProgramMenuAndOneOnEditThePa
   EXPECT_EQ(platform::ui::GetCapture(), nullptr);
 }
 
+// A press that ends without a release (another window took the capture, the editor closed)
+// opens neither the menu nor the panel, and leaves the capture where it went.
+TEST_F(ProgramBoxTest, APressEndedWithoutAReleaseOpensNothing) {
+  AddPatchSelect();
+  Show();
+  CMyOwnerDrawn& window = *ProgramBoxWindow();
+  screen.Get().PaintAll();
+  const Point at = Origin(window);
+  const Rect edit = EditMark();
+  for (const Point press : {Point{120, 4}, Point{edit.left + 1, edit.top + 1}}) {
+    SCOPED_TRACE(std::to_string(press.x) + "," + std::to_string(press.y));
+    screen.Move(at.x + press.x, at.y + press.y);
+    screen.Press();
+    screen.Get().Root().SetCapture();
+    screen.Release();
+    screen.Pump();
+    EXPECT_EQ(platform::ui::TrackedMenu(), nullptr);
+    EXPECT_TRUE(document.windows.empty());
+    EXPECT_EQ(platform::ui::GetCapture(), &screen.Get().Root()) << "the new holder keeps the capture";
+    platform::ui::ReleaseCapture();
+  }
+}
+
 }  // namespace
 }  // namespace widgets_test

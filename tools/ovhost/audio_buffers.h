@@ -10,6 +10,9 @@
 
 namespace ovhost {
 
+// The most channels of a kind that ovhost hands a plug-in buffers for.
+inline constexpr VstInt32 kMaxChannels = 256;
+
 class AudioBuffers {
  public:
   AudioBuffers(int channels, VstInt32 frames);

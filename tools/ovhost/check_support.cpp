@@ -10,7 +10,6 @@ namespace {
 constexpr std::size_t kGuardBytes = 64;
 constexpr char kGuardByte = '\xA5';
 constexpr VstInt32 kMaxLoopCount = 4096;
-constexpr VstInt32 kMaxChannels = 256;
 
 VstInt32 channelCount(const Host& host) {
   return std::clamp(std::max(host.record().numInputs, host.record().numOutputs), 0, kMaxChannels);

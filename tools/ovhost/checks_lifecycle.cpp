@@ -8,7 +8,6 @@ namespace ovhost {
 namespace {
 
 constexpr int kOpenCloseRounds = 20;
-constexpr VstInt32 kMaxChannels = 256;
 
 void loadAndOpen(const CheckContext& context) {
   Host host;

@@ -40,7 +40,6 @@ struct Click {
 
 constexpr double kPlayRate = 44100.0;
 constexpr VstInt32 kPlayBlock = 512;
-constexpr VstInt32 kMaxPlayedChannels = 256;
 
 struct EditOptions {
   std::string plugin;
@@ -179,9 +178,9 @@ class Player {
  public:
   Player(Host& host, const std::vector<NoteSpec>& notes) : host_(host), notes_(notes, kPlayRate) {
     for (const VstInt32 channels : {host.record().numInputs, host.record().numOutputs}) {
-      if (channels < 0 || channels > kMaxPlayedChannels) {
+      if (channels < 0 || channels > kMaxChannels) {
         throw std::runtime_error("the plug-in has " + std::to_string(channels) + " channels of a kind; ovhost plays 0 to " +
-                                 std::to_string(kMaxPlayedChannels));
+                                 std::to_string(kMaxChannels));
       }
     }
     host_.configure(kPlayRate, kPlayBlock);

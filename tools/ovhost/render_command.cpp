@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kDefaultRate = 44100.0;
 constexpr double kDefaultSeconds = 2.0;
-constexpr VstInt32 kMaxChannels = 256;
 
 void fillInputs(AudioBuffers& inputs, VstInt32 used, const WavData* input, int64_t position,
                 VstInt32 frames) {

@@ -17,7 +17,6 @@ CControlClient_vst2::CControlClient_vst2(VST_Wrapper& wrapper) : m_wrapper(wrapp
 
 CControlClient_vst2::~CControlClient_vst2() {
   if (m_editor == 0) return;
-  m_wrapper.DropEditorResizer(m_editor);
   RunForeign([this] { m_wrapper.CloseEditor(m_editor); });
 }
 
@@ -32,9 +31,9 @@ void CControlClient_vst2::Open() {
   }
   CVisualOb::Open();
   if (m_editor != 0) return;
-  m_editor = m_wrapper.OpenEditor(reinterpret_cast<void*>(Handle()));
+  m_editor = m_wrapper.OpenEditor(reinterpret_cast<void*>(Handle()),
+                                  [this](int width, int height) { return TakeEditorSize(width, height); });
   if (m_editor == 0) return;
-  m_wrapper.SetEditorResizer(m_editor, [this](int width, int height) { return TakeEditorSize(width, height); });
   // Its size may be known only now.
   LayOutAgain();
 }
@@ -53,7 +52,7 @@ bool CControlClient_vst2::EditorShowsHere() const {
 
 bool CControlClient_vst2::TakeEditorSize(int width, int height) {
   if (!EditorShowsHere()) return false;
-  m_size = {VST_Wrapper::HeldEditorExtent(width), VST_Wrapper::HeldEditorExtent(height)};
+  m_size = {width, height};
   m_sizedByPlugin = true;
   LayOutAgain();
   return true;

@@ -4,15 +4,12 @@
 
 #include "hosting/ctl_vst_plugin.h"
 #include "platform/gfx/dc.h"
-#include "skins/skin_manager.h"
 #include "skins/skin_text_style.h"
-#include "widgets/text_label.h"
 
 VstProgramBox::VstProgramBox(Ctl_VST_Plugin& module) : ProgramBox(module), m_module(module) {}
 
 void VstProgramBox::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {
-  auto* visual = dynamic_cast<CVisualOb*>(&window);
-  SkinTextStyle style(visual != nullptr ? SkinOrBuiltIn(*visual) : SkinManager::BuiltInSkin(), dc, "tty", -1);
+  SkinTextStyle style(PanelSkinOf(window), dc, "tty", -1);
   if (m_module.GetWrapper().IsLoaded()) {
     ProgramBox::OnPaint(window, dc);
   } else {

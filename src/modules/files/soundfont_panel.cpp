@@ -9,9 +9,7 @@
 #include "modules/files/soundfont_text.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/gdi_objects.h"
-#include "skins/skin_manager.h"
 #include "skins/skin_text_style.h"
-#include "widgets/text_label.h"
 
 namespace {
 
@@ -120,8 +118,7 @@ void Ctl_Soundfont_base::BuildContextMenu(ContextMenu& menu, int x, int y, int v
 // ---- Paint
 
 void Ctl_Soundfont_base::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {
-  auto* visual = dynamic_cast<CVisualOb*>(&window);
-  SkinTextStyle style(visual != nullptr ? SkinOrBuiltIn(*visual) : SkinManager::BuiltInSkin(), dc, "tty", -1);
+  SkinTextStyle style(PanelSkinOf(window), dc, "tty", -1);
   const ColourRef font = dc.GetTextColor();
   if (const CSoundFontBank* bank = GetBank()) {
     PaintChannel(dc, *bank);

@@ -29,28 +29,6 @@ namespace {
 
 constexpr std::int32_t kEndOfRecords = -1;
 
-// A walk over an object's features by index, from 0 up to the first index the object does not
-// answer.
-class FeatureCursor {
- public:
-  explicit FeatureCursor(has_features& object) : m_object(object) { Fetch(0); }
-
-  bool IsDone() const { return m_index < 0; }
-  int Index() const { return m_index; }
-  const FeatureInfo& Current() const { return m_info; }
-  void Next() { Fetch(m_index + 1); }
-
- private:
-  void Fetch(int index) {
-    m_info = FeatureInfo{};
-    m_index = m_object.GetFeature(index, m_info) ? index : -1;
-  }
-
-  has_features& m_object;
-  int m_index = -1;
-  FeatureInfo m_info;
-};
-
 }  // namespace
 
 void control_ob::Serialize(platform::archive::Archive& ar) {
@@ -83,14 +61,14 @@ void control_ob::AddFeaturePlugs() {
   for (const std::unique_ptr<CPlug2>& plug : GetPlugs()) {
     if (const auto* feature = dynamic_cast<const CPlugFeature*>(plug.get())) highest = std::max(highest, feature->GetFeatureIndex());
   }
-  for (FeatureCursor cursor(*features); !cursor.IsDone(); cursor.Next()) {
-    if (cursor.Index() <= highest) continue;
-    const FeatureInfo& info = cursor.Current();
-    auto plug = std::make_unique<CPlugFeature3>(this, cursor.Index(), "", info.name, info.HasControl() ? DR_OUT : DR_IN,
+  FeatureInfo info;
+  for (int index = highest + 1; features->GetFeature(index, info); ++index) {
+    auto plug = std::make_unique<CPlugFeature3>(this, index, "", info.name, info.HasControl() ? DR_OUT : DR_IN,
                                                 info.dataType, info.HasControl() && info.relay, info.text);
     plug->SetFlags(info.flags);
     plug->CreateVariable();
     AddPlug(std::move(plug));
+    info = FeatureInfo{};
   }
 }
 

@@ -171,21 +171,21 @@ std::unique_ptr<ug_base> Ctl_Combo::CreateEngineObject() {
   return made;
 }
 
-void Ctl_Combo::HandBoundsTo(ug_base* engineObject) const {
-  auto* engine = dynamic_cast<ug_combobox*>(engineObject);
-  if (engine == nullptr) return;
+void Ctl_Combo::HandBoundsTo(ug_base* first) const {
   int lowest = 0;
   int highest = 0;
   GetEnumRange(GetEnumList(), lowest, highest);
-  engine->SetBounds(lowest, highest);
+  for (ug_base* voice = first; voice != nullptr; voice = voice->GetNextClone()) {
+    if (auto* engine = dynamic_cast<ug_combobox*>(voice)) engine->SetBounds(lowest, highest);
+  }
 }
 
 void Ctl_Combo::OnPlugNotice(CPlug2* sender, int code) {
   if (code == plug_notice::kListChanged) {
     // A running engine half and its voice clones pick over the new list too.
-    for (ug_base* voice = GetEngineObject(); voice != nullptr; voice = voice->GetNextClone()) HandBoundsTo(voice);
+    HandBoundsTo(GetEngineObject());
     CContainer* parent = GetParent();
-    if (GetPlug("Appearance") != nullptr && GetAppearance() != kComboBox) {
+    if (GetAppearance() != kComboBox) {
       if (parent != nullptr) parent->Notify(notify_code::kPlugsChanged, static_cast<CDocOb*>(this));
     } else {
       NotifyListChanged();

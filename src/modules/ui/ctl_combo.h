@@ -35,8 +35,8 @@ class Ctl_Combo : public CControl {
   std::string GetEnumList() const override;
 
  private:
-  // The list's lowest and highest values, when it is the engine half.
-  void HandBoundsTo(ug_base* engineObject) const;
+  // The list's lowest and highest values, to each engine half from first on through its clones.
+  void HandBoundsTo(ug_base* first) const;
   // The widgets of each appearance, added to the frame.
   void BuildStack(ModuleFrame& frame, int appearance);
   void BuildSelector(ModuleFrame& frame, int appearance);

@@ -42,11 +42,7 @@ Ctl_Keyboard2::~Ctl_Keyboard2() { DetachAll(notify_code::kRemoved); }
 
 void Ctl_Keyboard2::Serialize(platform::archive::Archive& ar) {
   CUG::Serialize(ar);
-  Rect& panel = PanelRect();
-  ar.Field(panel.left);
-  ar.Field(panel.top);
-  ar.Field(panel.right);
-  ar.Field(panel.bottom);
+  FieldRect(ar, PanelRect());
 }
 
 void Ctl_Keyboard2::BuildVisual(ModuleFrame& frame) {

@@ -1,7 +1,6 @@
 #include "modules/ui/ctl_scope.h"
 
 #include "document/plug.h"
-#include "gui/visual_ob.h"
 #include "modules/signal/ug_scope.h"
 #include "modules/ui/scope_paint.h"
 #include "registry/module_class_binding.h"
@@ -27,12 +26,6 @@ Ctl_Scope::Ctl_Scope(Module_Info* type) : Ctl_SelfDrawing(type) {
   SetDatatype(kInteger);
   SetViewRect(kPanelView, {0, 0, 100, 100});
   SetViewRect(kStructureView, {0, 0, 100, 120});
-}
-
-CVisualOb* Ctl_Scope::CreateVisual(int viewKind) {
-  CVisualOb* visual = Ctl_SelfDrawing::CreateVisual(viewKind);
-  if (visual != nullptr) visual->SetFlag(visual_flags::kThickBorder, true);
-  return visual;
 }
 
 std::unique_ptr<ug_base> Ctl_Scope::CreateEngineObject() {

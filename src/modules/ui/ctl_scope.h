@@ -16,7 +16,7 @@ class Ctl_Scope : public Ctl_SelfDrawing {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // The frame keeps at least the panel rectangle's size.
-  CVisualOb* CreateVisual(int viewKind) override;
+  CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // Lends the capture to a ug_scope; the traces shown are those with an enabled line.
   std::unique_ptr<ug_base> CreateEngineObject() override;
   // Takes the capture back before the engine goes.

@@ -1,7 +1,6 @@
 #include "modules/ui/ctl_self_drawing.h"
 
 #include "gui/visual_ob.h"
-#include "skins/skin_manager.h"
 
 const platform::archive::ClassRecord Ctl_SelfDrawing::kClassRecord =
     platform::archive::ClassRecord::For<Ctl_SelfDrawing>("Ctl_SelfDrawing", 1);
@@ -22,9 +21,4 @@ CVisualOb* Ctl_SelfDrawing::CreateThickBorderedVisual(int viewKind) {
   CVisualOb* visual = CControl::CreateVisual(viewKind);
   if (visual != nullptr) visual->SetFlag(visual_flags::kThickBorder, true);
   return visual;
-}
-
-const SkinInfo& Ctl_SelfDrawing::PanelSkinOf(platform::ui::Window& window) {
-  SkinInfo* skin = SkinOf(window);
-  return skin != nullptr ? *skin : SkinManager::BuiltInSkin();
 }

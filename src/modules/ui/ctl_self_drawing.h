@@ -30,9 +30,6 @@ class Ctl_SelfDrawing : public CControl, public hasOwnerDrawn {
   void OnLineRemoved(CPlug2*) override {}
   void Refresh() override { Repaint(); }
 
-  // The skin of the window's panel, the built-in one outside a panel with a skin.
-  static const SkinInfo& PanelSkinOf(platform::ui::Window& window);
-
   // Code 28 to the module's listeners: the views repaint.
   void Repaint() { CDocOb::Notify(notify_code::kProgramDisplay); }
   // Width and height in pixels.

@@ -20,12 +20,6 @@ void MeterPanel::BuildVisual(ModuleFrame& frame) {
   frame.AddChild(display);
 }
 
-CVisualOb* MeterPanel::NewImageDisplay(const char* image) {
-  auto* display = new CMyBmpCtrl(image, new control_mapper_bmc_param(this));
-  display->SetFlag(visual_flags::kReadOnly, true);
-  return display;
-}
-
 void MeterPanel::Refresh() {
   float reading = 0.0f;
   if (!ReadEngine(reading)) return;
@@ -46,12 +40,16 @@ bool Ctl_LED::ReadEngine(float& reading) const {
   return true;
 }
 
+CVisualOb* Ctl_LED::NewDisplay() { return NewIndicator(*this, "led"); }
+
 bool Ctl_PeakMeter::ReadEngine(float& reading) const {
   const auto* meter = dynamic_cast<const ug_peak_meter*>(GetEngineObject());
   if (meter == nullptr) return false;
   reading = meter->GetDisplay() * 0.01f;
   return true;
 }
+
+CVisualOb* Ctl_PeakMeter::NewDisplay() { return NewIndicator(*this, "bar_graph1"); }
 
 bool Ctl_VoltMeter::ReadEngine(float& reading) const {
   const auto* meter = dynamic_cast<const ug_volt_meter*>(GetEngineObject());

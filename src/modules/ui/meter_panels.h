@@ -28,8 +28,6 @@ class MeterPanel : public CControl {
   virtual bool ReadEngine(float& reading) const = 0;
   // The widget that shows the value.
   virtual CVisualOb* NewDisplay() = 0;
-  // The frame of the skin image for the normalised value.
-  CVisualOb* NewImageDisplay(const char* image);
   // Within 0..1; a NaN gives 0.
   static float ForHost(float normalised);
 
@@ -47,7 +45,7 @@ class Ctl_LED : public MeterPanel {
 
  protected:
   bool ReadEngine(float& reading) const override;
-  CVisualOb* NewDisplay() override { return NewImageDisplay("led"); }
+  CVisualOb* NewDisplay() override;
 };
 
 // The meter units (90 for a 5 V peak in decibels) shown over 100.
@@ -62,7 +60,7 @@ class Ctl_PeakMeter : public MeterPanel {
 
  protected:
   bool ReadEngine(float& reading) const override;
-  CVisualOb* NewDisplay() override { return NewImageDisplay("bar_graph1"); }
+  CVisualOb* NewDisplay() override;
 };
 
 // Volts: the mean, or in "Mode" 1 ("AC RMS") the root of the mean square, shown as a number

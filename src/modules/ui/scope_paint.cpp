@@ -8,6 +8,7 @@
 
 #include "modules/ui/panel_area.h"
 #include "platform/gfx/dc.h"
+#include "platform/os/numbers.h"
 #include "skins/skin_info.h"
 #include "skins/skin_text_style.h"
 
@@ -28,13 +29,6 @@ constexpr int kLowestHeightWithEveryTick = 50;
 std::int32_t TraceY(int mid, double scale, int height, float sample) {
   if (std::isnan(sample)) return mid;
   return static_cast<std::int32_t>(std::clamp(mid - scale * sample, -1.0, static_cast<double>(height)));
-}
-
-// "%2.0f" of a whole number of volts.
-std::string VoltLabel(int volts) {
-  std::string text = std::to_string(volts);
-  if (text.size() < 2) text.insert(0, 1, ' ');
-  return text;
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ void PaintScope(platform::gfx::Dc& dc, Point size, const ScopeCapture& capture, 
     SkinTextStyle text(*skin, dc, "tty", -1);
     const int raise = skin->FindFont("tty").GetCharSize().cy / 2;
     for (int volts = -10; volts <= 10; volts += 5) {
-      dc.TextOut(centre + 4, static_cast<std::int32_t>(mid - volts * scale * 0.1 - raise), VoltLabel(volts));
+      dc.TextOut(centre + 4, static_cast<std::int32_t>(mid - volts * scale * 0.1 - raise), platform::os::FormatFixed(volts, 0, 2));
     }
     if (capture.input_state_error.load(std::memory_order_relaxed)) dc.TextOut(0, 0, "IN STATE ERR!");
     text.Restore();

@@ -156,10 +156,11 @@ struct X11Backend::State {
   std::vector<Input> inputs;
   std::vector<NativeChild> natives;
 
-  unsigned long PixelOf(gfx::ColourRef colour) const {
-    const std::uint32_t p = gfx::PixelOf(colour);
+  // The server's pixel for one of the buffer's 0xRRGGBB pixels.
+  unsigned long Pixel(std::uint32_t p) const {
     return red.Place(p >> 16 & 0xFF) | green.Place(p >> 8 & 0xFF) | blue.Place(p & 0xFF);
   }
+  unsigned long PixelOf(gfx::ColourRef colour) const { return Pixel(gfx::PixelOf(colour)); }
   void Read(XEvent& event);
 
   ~State() {
@@ -528,11 +529,7 @@ void X11Backend::Put(const gfx::Bitmap& buffer, const Rect& area) {
       std::memcpy(row + r.left * 4, source + r.left, static_cast<std::size_t>(r.Width()) * 4);
       continue;
     }
-    for (int x = r.left; x < r.right; ++x) {
-      const std::uint32_t p = source[x];
-      const unsigned long pixel = m->red.Place(p >> 16 & 0xFF) | m->green.Place(p >> 8 & 0xFF) | m->blue.Place(p & 0xFF);
-      XPutPixel(image, x, y, pixel);
-    }
+    for (int x = r.left; x < r.right; ++x) XPutPixel(image, x, y, m->Pixel(source[x]));
   }
   const auto width = static_cast<unsigned>(r.Width());
   const auto height = static_cast<unsigned>(r.Height());

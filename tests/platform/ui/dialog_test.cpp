@@ -39,14 +39,6 @@ class TestDialog : public Dialog {
   Button cancel;
 };
 
-// The centre of a window, in editor coordinates.
-Point CentreOf(const Window& window) {
-  Rect r;
-  window.GetWindowRect(&r);
-  return {static_cast<std::int32_t>(r.left + r.Width() / 2) - kHeadlessOrigin.x,
-          static_cast<std::int32_t>(r.top + r.Height() / 2) - kHeadlessOrigin.y};
-}
-
 class DialogTest : public ::testing::Test {
  public:
   void Open() {
@@ -56,10 +48,6 @@ class DialogTest : public ::testing::Test {
       windowGoneAtEnd = !IsWindow(dialog.get());
     });
     screen.Pump();
-  }
-  void Click(const Window& window) {
-    const Point at = CentreOf(window);
-    screen.Click(at.x, at.y);
   }
 
   HeadlessScreen screen{400, 300};
@@ -132,7 +120,7 @@ TEST_F(DialogTest, ButtonsReturnEscapeAndTheCloseBoxEndItAtTheNextPump) {
        },
        IDCANCEL},
       {"Escape", [](DialogTest& t) { t.screen.Key(VK_ESCAPE); }, IDCANCEL},
-      {"a click on OK", [](DialogTest& t) { t.Click(t.dialog->ok); }, IDOK},
+      {"a click on OK", [](DialogTest& t) { t.screen.Click(t.dialog->ok); }, IDOK},
       {"a click on the close box",
        [](DialogTest& t) {
          Rect frame;
