@@ -136,9 +136,9 @@ TEST_F(ProgramBoxTest, AReleaseOnTheTriangleShowsTheProgramMenuAndOneOnEditThePa
 TEST_F(ProgramBoxTest, APressEndedWithoutAReleaseOpensNothing) {
   AddPatchSelect();
   Show();
-  CMyOwnerDrawn& window = *ProgramBoxWindow();
+  CMyOwnerDrawn& window = *ProgramBoxOf(*synth);
   screen.Get().PaintAll();
-  const Point at = Origin(window);
+  const Point at = gui_test::BufferOrigin(window);
   const Rect edit = EditMark();
   for (const Point press : {Point{120, 4}, Point{edit.left + 1, edit.top + 1}}) {
     SCOPED_TRACE(std::to_string(press.x) + "," + std::to_string(press.y));
