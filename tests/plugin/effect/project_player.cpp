@@ -19,12 +19,13 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The first plug of that kind that the engine sees (not a GUI link).
+// Messages are answered at once and shown nowhere.
 class QuietPresenter : public platform::os::MessagePresenter {
  public:
   bool Present(const platform::os::Message&) override { return true; }
 };
 
+// The first plug of that kind that the engine sees (not a GUI link).
 CPlug2* First(const CUG& module, int direction, int dataType) {
   for (const std::unique_ptr<CPlug2>& plug : module.GetPlugs()) {
     if (plug->GetDirection() == direction && plug->GetDataType() == dataType && !plug->HasFlag(io_flags::kNoEnginePlug)) {
