@@ -2,6 +2,17 @@
 
 find_package(Threads REQUIRED)
 
+# ov_unity(target): compiles the target's sources in batches, each batch one translation unit, so
+# that the shared headers are parsed and their inline code compiled once per batch, not per file.
+# The batches stay small enough for an error to point at one of a few files.
+function(ov_unity target)
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(count GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # ov_library(name [SELF_REGISTERING] SOURCES ... [DEPS ...]): a static library; includes are rooted
 # at src/. SELF_REGISTERING marks units that register themselves at load and that nothing else
 # refers to: whatever links the library then links every one of its units.
@@ -17,6 +28,7 @@ function(ov_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    ov_unity(${name})
   endif()
 endfunction()
 
@@ -39,11 +51,12 @@ endfunction()
 # TSAN marks a program about threads: the ThreadSanitizer tree builds and runs only those.
 function(ov_test name)
   cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPS" ${ARGN})
-  if(OV_FUZZ OR (OV_TSAN AND NOT ARG_TSAN))
+  if(OV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
+  ov_unity(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
@@ -82,17 +95,16 @@ function(ov_fuzz name)
   file(MAKE_DIRECTORY ${corpus} ${no_programs})
 endfunction()
 
-# ov_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, run in a short mode under ctest.
+# ov_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, run in a short mode under ctest
+# in the optimised tree only: the instrumented trees do not build it.
 function(ov_bench name)
-  if(OV_FUZZ)
+  if(OV_SANITIZE OR OV_TSAN)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  if(NOT OV_SANITIZE AND NOT OV_TSAN)
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
-    set_tests_properties(${name} PROPERTIES LABELS bench)
-  endif()
+  add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+  set_tests_properties(${name} PROPERTIES LABELS bench)
 endfunction()

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "hosting/cplugin.h"
+#include "hosting/library_text.h"
 #include "hosting/ovp_abi.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "hosting/ug_plugin.h"
@@ -20,10 +21,6 @@ namespace {
 // Sleep, open and clone bits of the flag word belong to the engine.
 constexpr std::int32_t kRefusedLibraryFlags = ug_flags::kAsleep | ug_flags::kOpen | ug_flags::kClone;
 constexpr std::size_t kNameBufferSize = 100;
-
-std::string LibraryText(const char* text, std::size_t limit = 4096) {
-  return text != nullptr ? std::string(text, strnlen(text, limit)) : std::string();
-}
 
 bool Accepts(plugin_description* record) {
   if (record == nullptr || record->magic != OVP_MAGIC || record->dispatcher == nullptr) return false;

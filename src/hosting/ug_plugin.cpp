@@ -9,6 +9,7 @@
 #include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
 #include "engine/uplug.h"
+#include "hosting/library_text.h"
 #include "hosting/module_info_plugin.h"
 #include "hosting/plugin_wrapper_list.h"
 #include "registry/module_class_binding.h"
@@ -16,13 +17,6 @@
 OV_ENGINE_CLASS(ug_plugin);
 
 namespace {
-
-// Longest text read from a library's own memory: its texts need not be terminated.
-constexpr std::size_t kMaxLibraryText = 4096;
-
-std::string LibraryText(const char* text) {
-  return text != nullptr ? std::string(text, strnlen(text, kMaxLibraryText)) : std::string();
-}
 
 // Multi-input, sleep and open bits belong to the engine: a library setting them would break it.
 constexpr int kRefusedPinFlags = io_flags::kMultiInput | 0x100 | 0x800;

@@ -10,6 +10,7 @@
 #include "document/container.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/fixture_reading.h"
 #include "document/line.h"
 #include "document/plug_io.h"
 #include "platform/archive/fixture_bytes.h"
@@ -60,22 +61,6 @@ Bytes EmptyContainer(int version) {
   return bytes.Append(Tail(version));
 }
 
-std::unique_ptr<CContainer> Read(int version, const Bytes& bytes) {
-  const DocumentVersionScope scope(version);
-  Archive ar = Archive::Loading(bytes.Data());
-  std::unique_ptr<CContainer> container = ar.ReadOwned<CContainer>();
-  EXPECT_EQ(ar.Remaining(), 0u) << version;
-  return container;
-}
-
-void ExpectEveryPrefixFails(int version, const Bytes& bytes) {
-  const DocumentVersionScope scope(version);
-  for (std::size_t length = 0; length < bytes.Data().size(); ++length) {
-    Archive ar = Archive::Loading(std::span(bytes.Data().data(), length));
-    EXPECT_THROW(ar.ReadOwned<CContainer>(), ArchiveException) << "version " << version << " cut at " << length;
-  }
-}
-
 TEST(ContainerFixtureTest, VersionPairs) {
   const struct {
     int version;
@@ -94,7 +79,7 @@ TEST(ContainerFixtureTest, VersionPairs) {
   };
   for (const auto& c : cases) {
     const Bytes bytes = EmptyContainer(c.version);
-    const std::unique_ptr<CContainer> container = Read(c.version, bytes);
+    const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(c.version, bytes);
     ASSERT_NE(container, nullptr) << c.version;
     EXPECT_EQ(container->GetModuleType()->GetUniqueName(), "Container") << c.version;
     EXPECT_EQ(container->GetName(), "Box") << c.version;
@@ -108,14 +93,14 @@ TEST(ContainerFixtureTest, VersionPairs) {
     EXPECT_EQ(container->GetPatchName(1), c.programs ? "Two" : "") << c.version;
     EXPECT_EQ(container->GetPatchName(127), "") << "names are padded to 128: " << c.version;
     EXPECT_EQ(container->GetCurrentProgram(), c.programs ? 3 : 0) << c.version;
-    ExpectEveryPrefixFails(c.version, bytes);
+    ExpectEveryPrefixFails<CContainer>(c.version, bytes);
   }
 }
 
 TEST(ContainerFixtureTest, StoredProgramIndexIsBounded) {
   for (const auto& [stored, bounded] : std::vector<std::pair<int, int>>{{500, 127}, {-1, 0}, {127, 127}}) {
     const Bytes bytes = Bytes().NewClass(95, "CContainer").Append(ModulePart(95163)).U32(0).Append(Tail(95163, stored));
-    EXPECT_EQ(Read(95163, bytes)->GetCurrentProgram(), bounded) << stored;
+    EXPECT_EQ(ReadWhole<CContainer>(95163, bytes)->GetCurrentProgram(), bounded) << stored;
   }
 }
 
@@ -137,7 +122,7 @@ Bytes ConnectedContainer(bool inLists, bool lineIsAChild) {
 TEST(ContainerFixtureTest, LinesAreBoundWhereBothSidesAgree) {
   {
     const Bytes bytes = ConnectedContainer(true, true);
-    const std::unique_ptr<CContainer> container = Read(95163, bytes);
+    const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(95163, bytes);
     ASSERT_EQ(container->GetChildren().size(), 2u);
     auto* module = dynamic_cast<CUG*>(container->GetChildren()[0].get());
     auto* line = dynamic_cast<CLine2*>(container->GetChildren()[1].get());
@@ -149,11 +134,11 @@ TEST(ContainerFixtureTest, LinesAreBoundWhereBothSidesAgree) {
     EXPECT_EQ(module->GetPlug("Out")->GetLines(), (std::vector<CLine2*>{line}));
     EXPECT_EQ(module->GetPlug("Signal In")->GetLines(), (std::vector<CLine2*>{line}));
     EXPECT_EQ(module->GetPlug("Signal In")->GetValue(), "5");
-    ExpectEveryPrefixFails(95163, bytes);
+    ExpectEveryPrefixFails<CContainer>(95163, bytes);
   }
   {
     // "Signal In" does not list the line: that end stays empty.
-    const std::unique_ptr<CContainer> container = Read(95163, ConnectedContainer(false, true));
+    const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(95163, ConnectedContainer(false, true));
     auto* module = dynamic_cast<CUG*>(container->GetChildren()[0].get());
     auto* line = dynamic_cast<CLine2*>(container->GetChildren()[1].get());
     EXPECT_EQ(line->GetFromPlug(), module->GetPlug("Out"));
@@ -164,7 +149,7 @@ TEST(ContainerFixtureTest, LinesAreBoundWhereBothSidesAgree) {
   }
   {
     // A line that no container holds dies with the archive; the plugs never point at it.
-    const std::unique_ptr<CContainer> container = Read(95163, ConnectedContainer(true, false));
+    const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(95163, ConnectedContainer(true, false));
     ASSERT_EQ(container->GetChildren().size(), 1u);
     auto* module = dynamic_cast<CUG*>(container->GetChildren()[0].get());
     EXPECT_EQ(module->GetPlug("Out")->GetLineCount(), 0);
@@ -193,7 +178,7 @@ TEST(ContainerFixtureTest, OldLinesAreConvertedAndRegistered) {
                           .ShortText("Old")
                           .U16(0)
                           .Append(Tail(35));
-  const std::unique_ptr<CContainer> container = Read(35, bytes);
+  const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(35, bytes);
   ASSERT_EQ(container->GetChildren().size(), 2u);
   auto* module = dynamic_cast<CUG*>(container->GetChildren()[0].get());
   auto* line = dynamic_cast<CLine2*>(container->GetChildren()[1].get());
@@ -203,7 +188,7 @@ TEST(ContainerFixtureTest, OldLinesAreConvertedAndRegistered) {
   EXPECT_EQ(line->GetToPlug(), module->GetPlugAt(1));
   EXPECT_EQ(module->GetPlugAt(0)->GetLineCount(), 1) << "registered from the line's ends";
   EXPECT_EQ(module->GetPlugAt(1)->GetLineCount(), 1);
-  ExpectEveryPrefixFails(35, bytes);
+  ExpectEveryPrefixFails<CContainer>(35, bytes);
 }
 
 TEST(ContainerFixtureTest, ChildrenListsHoldObjectsOnly) {

@@ -8,6 +8,7 @@
 #include "document/cug.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/fixture_reading.h"
 #include "platform/archive/fixture_bytes.h"
 
 namespace document_test {
@@ -42,25 +43,9 @@ Bytes CurrentModule(const char* typeName) {
       .I32(10).I32(20).I32(110).I32(60);
 }
 
-std::unique_ptr<CUG> Read(int version, const Bytes& bytes) {
-  const DocumentVersionScope scope(version);
-  Archive ar = Archive::Loading(bytes.Data());
-  std::unique_ptr<CUG> module = ar.ReadOwned<CUG>();
-  EXPECT_EQ(ar.Remaining(), 0u);
-  return module;
-}
-
-void ExpectEveryPrefixFails(int version, const Bytes& bytes) {
-  const DocumentVersionScope scope(version);
-  for (std::size_t length = 0; length < bytes.Data().size(); ++length) {
-    Archive ar = Archive::Loading(std::span(bytes.Data().data(), length));
-    EXPECT_THROW(ar.ReadOwned<CUG>(), ArchiveException) << "version " << version << " cut at " << length;
-  }
-}
-
 TEST(CugFixtureTest, CurrentVersionReadsEveryField) {
   const Bytes bytes = CurrentModule(kThreePlugType);
-  const std::unique_ptr<CUG> module = Read(95163, bytes);
+  const std::unique_ptr<CUG> module = ReadWhole<CUG>(95163, bytes);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->GetModuleType(), &TestType(kThreePlugType));
   ASSERT_EQ(module->GetPlugCount(), 2);
@@ -73,12 +58,12 @@ TEST(CugFixtureTest, CurrentVersionReadsEveryField) {
   EXPECT_EQ(module->GetName(), "Osc A");
   EXPECT_TRUE(module->GetDisabledFlag());
   EXPECT_EQ(module->GetViewRect(view_kind::kStructure), (Rect{10, 20, 110, 60}));
-  ExpectEveryPrefixFails(95163, bytes);
+  ExpectEveryPrefixFails<CUG>(95163, bytes);
 }
 
 TEST(CugFixtureTest, UnknownTypeLoadsDisabledWithItsPlugs) {
   const Bytes bytes = CurrentModule("Module Of A Later Version");
-  const std::unique_ptr<CUG> module = Read(95163, bytes);
+  const std::unique_ptr<CUG> module = ReadWhole<CUG>(95163, bytes);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->GetModuleType(), nullptr);
   ASSERT_EQ(module->GetPlugCount(), 2);
@@ -117,30 +102,30 @@ TEST(CugFixtureTest, OlderVersions) {
   // which is built here.
   const Bytes v7Unnumbered = Bytes().NewClass(1, "CUG").U16(0).ShortText("x").I32(-1).U16(0);
 
-  const std::unique_ptr<CUG> at37 = Read(37, v37);
+  const std::unique_ptr<CUG> at37 = ReadWhole<CUG>(37, v37);
   EXPECT_EQ(at37->GetModuleType(), &TestType(kThreePlugType));
   EXPECT_EQ(at37->GetPlugAt(0)->GetName(), "Mode");
   EXPECT_EQ(at37->GetViewRect(view_kind::kStructure), (Rect{1, 2, 3, 4}));
 
-  const std::unique_ptr<CUG> at36 = Read(36, v36);
+  const std::unique_ptr<CUG> at36 = ReadWhole<CUG>(36, v36);
   EXPECT_EQ(at36->GetModuleType(), nullptr) << "a plain module of this version stores no type";
   EXPECT_TRUE(at36->IsDisabled());
   EXPECT_FALSE(at36->GetDisabledFlag());
   EXPECT_EQ(at36->GetPlugCount(), 1);
   EXPECT_EQ(at36->GetViewRect(view_kind::kStructure), (Rect{0, 0, 20, 20}));
 
-  const std::unique_ptr<CUG> at7 = Read(7, v7);
+  const std::unique_ptr<CUG> at7 = ReadWhole<CUG>(7, v7);
   EXPECT_EQ(at7->GetModuleType(), &TestType(kThreePlugType));
   EXPECT_EQ(at7->GetName(), "Oldest");
   EXPECT_EQ(at7->GetPlugAt(0)->GetName(), "Mode");
 
-  const std::unique_ptr<CUG> unnumbered = Read(7, v7Unnumbered);
+  const std::unique_ptr<CUG> unnumbered = ReadWhole<CUG>(7, v7Unnumbered);
   EXPECT_EQ(unnumbered->GetModuleType(), nullptr);
   EXPECT_TRUE(unnumbered->IsDisabled());
 
-  ExpectEveryPrefixFails(37, v37);
-  ExpectEveryPrefixFails(36, v36);
-  ExpectEveryPrefixFails(7, v7);
+  ExpectEveryPrefixFails<CUG>(37, v37);
+  ExpectEveryPrefixFails<CUG>(36, v36);
+  ExpectEveryPrefixFails<CUG>(7, v7);
 }
 
 TEST(CugFixtureTest, NullPlugEntriesArePassedOver) {
@@ -154,7 +139,7 @@ TEST(CugFixtureTest, NullPlugEntriesArePassedOver) {
                           .ShortText("t")
                           .U16(0)
                           .I32(0).I32(0).I32(20).I32(20);
-  const std::unique_ptr<CUG> module = Read(95163, bytes);
+  const std::unique_ptr<CUG> module = ReadWhole<CUG>(95163, bytes);
   ASSERT_EQ(module->GetPlugCount(), 1);
   EXPECT_EQ(module->GetPlugAt(0)->GetName(), "Mode");
 }

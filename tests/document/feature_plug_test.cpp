@@ -195,8 +195,10 @@ TEST(FeaturePlugTest, CarriedFeaturesAreAddinsByTypeAndDirection) {
     }
     ASSERT_NE(output.GetFeatureControl(), nullptr);
     ASSERT_NE(input.GetFeature(), nullptr);
-    EXPECT_EQ(typeid(*output.GetFeatureControl()), *c.control) << c.dataType;
-    EXPECT_EQ(typeid(*input.GetFeature()), *c.variable) << c.dataType;
+    const auto& control = *output.GetFeatureControl();
+    const auto& variable = *input.GetFeature();
+    EXPECT_EQ(typeid(control), *c.control) << c.dataType;
+    EXPECT_EQ(typeid(variable), *c.variable) << c.dataType;
     EXPECT_FALSE(output.GetFeatureControl()->IsAttached());
   }
   CPlugFeature4 list(nullptr, -1, "0", "In", DR_IN, feature_type::kList, "a,b");

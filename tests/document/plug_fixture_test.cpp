@@ -8,6 +8,7 @@
 
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/fixture_reading.h"
 #include "document/line.h"
 #include "document/plug_controled.h"
 #include "document/plug_feature.h"
@@ -25,15 +26,8 @@ using platform::archive::ArchiveException;
 
 template <class T>
 std::unique_ptr<T> Read(int version, const Bytes& bytes) {
-  const DocumentVersionScope scope(version);
-  Archive ar = Archive::Loading(bytes.Data());
-  std::unique_ptr<T> object = ar.template ReadOwned<T>();
-  EXPECT_EQ(ar.Remaining(), 0u) << version;
-  for (std::size_t length = 0; length < bytes.Data().size(); ++length) {
-    Archive cut = Archive::Loading(std::span(bytes.Data().data(), length));
-    EXPECT_THROW(cut.template ReadOwned<T>(), ArchiveException) << "version " << version << " cut at " << length;
-  }
-  return object;
+  ExpectEveryPrefixFails<T>(version, bytes);
+  return ReadWhole<T>(version, bytes);
 }
 
 TEST(PlugFixtureTest, PlainAndNameablePlugs) {

@@ -13,8 +13,6 @@
 namespace engine_test {
 namespace {
 
-enum FollowerPlug { kIn, kOut };
-
 ug_base& SourceOf(const UPlug& input) { return input.GetConnectors().front()->GetSource().GetOwner(); }
 
 // A sub-container of the root with an IO module, as the document side wires one.
@@ -42,17 +40,17 @@ TEST_F(WallTest, AnInputReadByTwoModulesInsideBecomesTwoDirectConnections) {
   auto& first = AddTo<Follower>(inner);
   auto& second = AddTo<Follower>(inner);
   Connect(outside, 0, inner, wall.GetIndex());
-  ug_base::Connect(*wall.GetPassThroughPartner(), *first.GetPlug(kIn));
-  ug_base::Connect(*wall.GetPassThroughPartner(), *second.GetPlug(kIn));
+  ug_base::Connect(*wall.GetPassThroughPartner(), *first.GetPlug(Follower::kIn));
+  ug_base::Connect(*wall.GetPassThroughPartner(), *second.GetPlug(Follower::kIn));
 
   FinishBuild();
   EXPECT_FALSE(wall.HasConnectors());
   EXPECT_FALSE(wall.GetPassThroughPartner()->HasConnectors());
-  EXPECT_EQ(&SourceOf(*first.GetPlug(kIn)), &outside);
-  EXPECT_EQ(&SourceOf(*second.GetPlug(kIn)), &outside);
+  EXPECT_EQ(&SourceOf(*first.GetPlug(Follower::kIn)), &outside);
+  EXPECT_EQ(&SourceOf(*second.GetPlug(Follower::kIn)), &outside);
   Start();
   Run(2 * kHostBlock);
-  EXPECT_EQ(second.GetPlug(kOut)->GetSampleBlock()->GetSample(kHostBlock - 1), 0.5f);
+  EXPECT_EQ(second.GetPlug(Follower::kOut)->GetSampleBlock()->GetSample(kHostBlock - 1), 0.5f);
 }
 
 TEST_F(WallTest, AnOutputFeedsEveryOutsideModuleFromTheModuleInside) {
@@ -86,8 +84,8 @@ TEST_F(WallTest, AWallWhoseInsideIsUnconnectedKeepsItsConnection) {
 TEST_F(WallTest, TheIoModuleTheDocumentMadeHoldsTheFixedValues) {
   EXPECT_EQ(&inner.GetIOModule(), &io);
   auto& follower = AddTo<Follower>(inner);
-  follower.GetPlug(kIn)->SetValueFromText("2");
-  EXPECT_EQ(&SourceOf(*follower.GetPlug(kIn)), &io);
+  follower.GetPlug(Follower::kIn)->SetValueFromText("2");
+  EXPECT_EQ(&SourceOf(*follower.GetPlug(Follower::kIn)), &io);
 }
 
 using ContainerTest = ContainerFixture;
@@ -96,9 +94,9 @@ TEST_F(ContainerTest, RedirectTargetsThatFormALoopAreRefused) {
   auto& source = Add<ConstantFeed>(0.5f);
   auto& first = Add<Follower>();
   auto& second = Add<Follower>();
-  first.GetPlug(kIn)->SetRedirectTarget(second.GetPlug(kIn));
-  second.GetPlug(kIn)->SetRedirectTarget(first.GetPlug(kIn));
-  EXPECT_THROW(Connect(source, 0, first, kIn), std::logic_error);
+  first.GetPlug(Follower::kIn)->SetRedirectTarget(second.GetPlug(Follower::kIn));
+  second.GetPlug(Follower::kIn)->SetRedirectTarget(first.GetPlug(Follower::kIn));
+  EXPECT_THROW(Connect(source, 0, first, Follower::kIn), std::logic_error);
 }
 
 TEST_F(ContainerTest, TheDocumentsPolyphonyIsHeldToItsRange) {

@@ -50,6 +50,7 @@ class StreamingSource : public ug_base {
 // is held for one full sub-block, after which the module sleeps.
 class Follower : public ug_base {
  public:
+  enum Plug { kIn, kOut };
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Follower>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;

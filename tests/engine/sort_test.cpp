@@ -11,8 +11,6 @@
 namespace engine_test {
 namespace {
 
-enum FollowerPlug { kIn, kOut };
-
 // A module sorted ahead with the larger margin, as note sources are.
 class RunsAhead : public Follower {
  public:
@@ -40,8 +38,8 @@ TEST_F(SortTest, SourcesSortAboveWhatTheyFeedByAtLeastTheStep) {
   auto& x = Add<Follower>();
   auto& y = Add<Follower>();
   auto& z = Add<Follower>();
-  Connect(x, kOut, y, kIn);
-  Connect(y, kOut, z, kIn);
+  Connect(x, Follower::kOut, y, Follower::kIn);
+  Connect(y, Follower::kOut, z, Follower::kIn);
   root->SortModules();
   EXPECT_EQ(z.GetSortOrder(), 0);
   EXPECT_GE(y.GetSortOrder() - z.GetSortOrder(), sort_order::kStep);
@@ -52,8 +50,8 @@ TEST_F(SortTest, AModuleThatRunsAheadGetsTheLargerMargin) {
   auto& source = Add<RunsAhead>();
   auto& fed = Add<Follower>();
   auto& last = Add<Follower>();
-  Connect(source, kOut, fed, kIn);
-  Connect(fed, kOut, last, kIn);
+  Connect(source, Follower::kOut, fed, Follower::kIn);
+  Connect(fed, Follower::kOut, last, Follower::kIn);
   root->SortModules();
   EXPECT_EQ(source.GetSortOrder(), fed.GetSortOrder() + sort_order::kStep + sort_order::kRunsAheadMargin);
 }
@@ -66,18 +64,18 @@ TEST_F(SortTest, BranchesAndAContainersSubtreeSortAboveTheirDestinations) {
   auto& inner = Add<ug_container>();
   auto& d = AddTo<Follower>(inner);
   auto& e = Add<Follower>();
-  Connect(a, kOut, b, kIn);
-  Connect(a, kOut, c, kIn);
-  Connect(b, kOut, d, kIn);
-  Connect(c, kOut, d, kIn);  // through an adder
-  Connect(d, kOut, e, kIn);
+  Connect(a, Follower::kOut, b, Follower::kIn);
+  Connect(a, Follower::kOut, c, Follower::kIn);
+  Connect(b, Follower::kOut, d, Follower::kIn);
+  Connect(c, Follower::kOut, d, Follower::kIn);  // through an adder
+  Connect(d, Follower::kOut, e, Follower::kIn);
   root->SortModules();
   const auto above = [](const ug_base& source, const ug_base& fed) {
     return source.GetSortOrder() > fed.GetSortOrder() && fed.GetSortOrder() >= 0;
   };
   EXPECT_TRUE(above(a, b));
   EXPECT_TRUE(above(a, c));
-  const ug_base& adder = d.GetPlug(kIn)->GetConnectors().front()->GetSource().GetOwner();
+  const ug_base& adder = d.GetPlug(Follower::kIn)->GetConnectors().front()->GetSource().GetOwner();
   EXPECT_TRUE(above(b, adder));
   EXPECT_TRUE(above(c, adder));
   EXPECT_TRUE(above(adder, d));
@@ -106,11 +104,11 @@ TEST_F(SortTest, AModuleFeedingManySortsAboveEachOfThem) {
     NewEngine();
     std::vector<Follower*> modules;
     for (int i = 0; i < c.modules; ++i) modules.push_back(&Add<Follower>());
-    for (const auto& [from, to] : c.links) Connect(*modules[from], kOut, *modules[to], kIn);
+    for (const auto& [from, to] : c.links) Connect(*modules[from], Follower::kOut, *modules[to], Follower::kIn);
     root->SortModules();
     for (const auto& [from, to] : c.links) {
       // Through the adder in front of an input with more than one source.
-      const ug_base& source = modules[to]->GetPlug(kIn)->GetConnectors().front()->GetSource().GetOwner();
+      const ug_base& source = modules[to]->GetPlug(Follower::kIn)->GetConnectors().front()->GetSource().GetOwner();
       EXPECT_GE(source.GetSortOrder(), modules[to]->GetSortOrder() + sort_order::kStep) << from << " -> " << to;
       EXPECT_GE(modules[from]->GetSortOrder(), source.GetSortOrder()) << from << " -> " << to;
       EXPECT_GE(modules[to]->GetSortOrder(), 0) << to;
@@ -136,7 +134,7 @@ TEST_F(SortTest, FeedbackPathsNameTheirTwoModules) {
     NewEngine();
     std::vector<Follower*> modules;
     for (int i = 0; i < c.modules; ++i) modules.push_back(&Add<Follower>());
-    for (const auto& [from, to] : c.links) Connect(*modules[from], kOut, *modules[to], kIn);
+    for (const auto& [from, to] : c.links) Connect(*modules[from], Follower::kOut, *modules[to], Follower::kIn);
     try {
       root->SortModules();
       ADD_FAILURE() << "no feedback found";
@@ -161,7 +159,7 @@ TEST_F(SortTest, AModuleWithAnOrderKeepsIt) {
   auto& source = Add<Follower>();
   auto& fixed = Add<Follower>();
   fixed.SetSortOrder(0);  // as a voice monitor has from its construction
-  Connect(source, kOut, fixed, kIn);
+  Connect(source, Follower::kOut, fixed, Follower::kIn);
   root->SortModules();
   EXPECT_EQ(fixed.GetSortOrder(), 0);
   EXPECT_GT(source.GetSortOrder(), 0);

@@ -47,7 +47,7 @@ constexpr std::int32_t kSlider = anim_bitmap_kind::kSlider;
 constexpr std::int32_t kKnob = anim_bitmap_kind::kKnob;
 constexpr std::int32_t kBarGraph = anim_bitmap_kind::kBarGraph;
 
-const ImageRow kImages[] = {
+const ImageRow kImageRows[] = {
     {"background", {64, 64}, {64, 64}, 0, kKnob, 0},
     {"lines", {23, 23}, {21, 21}, 0, kKnob, -1, {0, 50}, {0, 0, 10, 10}, 4},
     {"knob_med", {48, 3072}, {48, 48}, 63, kKnob, 3},
@@ -70,11 +70,11 @@ TEST(DefaultSkinImagesTest, EveryImageHasItsFrameFacts) {
     if (file.name.ends_with(".png")) embedded.emplace_back(file.name.substr(0, file.name.size() - 4));
   }
   std::vector<std::string> listed;
-  for (const ImageRow& row : kImages) listed.emplace_back(row.name);
+  for (const ImageRow& row : kImageRows) listed.emplace_back(row.name);
   std::ranges::sort(listed);
   EXPECT_EQ(embedded, listed);
 
-  for (const ImageRow& row : kImages) {
+  for (const ImageRow& row : kImageRows) {
     const std::shared_ptr<CAnimBitmap> image = BuiltInImage(row.name);
     ASSERT_NE(image, nullptr) << row.name;
     EXPECT_EQ(image->GetName(), row.name);

@@ -24,6 +24,9 @@ class CheckSkipped : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The block size the checks process in, unless a check is about block sizes.
+inline constexpr VstInt32 kBlock = 512;
+
 struct CheckContext {
   std::string plugin;
   bool quick = false;

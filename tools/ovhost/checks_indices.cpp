@@ -8,7 +8,6 @@ namespace ovhost {
 
 namespace {
 
-constexpr VstInt32 kBlock = 512;
 constexpr int kBlocksAfter = 20;
 constexpr std::size_t kTextBuffer = 256;
 

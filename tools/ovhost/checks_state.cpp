@@ -10,7 +10,6 @@ namespace ovhost {
 namespace {
 
 constexpr float kTolerance = 1e-4f;
-constexpr VstInt32 kBlock = 512;
 constexpr int kBlocksAfterBadData = 20;
 
 std::vector<unsigned char> copyChunk(Host& host, bool isPreset) {

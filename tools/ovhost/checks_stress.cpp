@@ -8,9 +8,8 @@ namespace ovhost {
 
 namespace {
 
-constexpr VstInt32 kBlock = 512;
-constexpr double kFullSeconds = 1.0;
-constexpr double kQuickSeconds = 0.2;
+constexpr double kFullStressSeconds = 1.0;
+constexpr double kQuickStressSeconds = 0.2;
 constexpr int kMidiEvents = 1000;
 constexpr VstInt32 kMidiBlock = 1024;
 
@@ -33,7 +32,7 @@ void parametersFromAnotherThread(const CheckContext& context) {
     }
   });
   BlockDriver driver(host, kBlock);
-  driver.runFor(std::llround(44100.0 * (context.quick ? kQuickSeconds : kFullSeconds)));
+  driver.runFor(std::llround(44100.0 * (context.quick ? kQuickStressSeconds : kFullStressSeconds)));
   changer.request_stop();
   changer.join();
   host.suspend();

@@ -8,11 +8,11 @@
 namespace platform::os {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::size_t SkipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsBlank(text[at])) ++at;
+std::size_t SkipSpaces(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsSpace(text[at])) ++at;
   return at;
 }
 
@@ -47,7 +47,7 @@ bool IsOverflow(std::string_view mantissa, std::string_view exponent) {
 }  // namespace
 
 double ParseDouble(std::string_view text) {
-  std::size_t at = SkipBlanks(text, 0);
+  std::size_t at = SkipSpaces(text, 0);
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
 
@@ -92,7 +92,7 @@ double ParseDouble(std::string_view text) {
 std::int32_t ParseInt(std::string_view text, int base, std::size_t* end) {
   if (end != nullptr) *end = 0;
   if (base != 0 && (base < 2 || base > 36)) return 0;
-  std::size_t at = SkipBlanks(text, 0);
+  std::size_t at = SkipSpaces(text, 0);
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
 

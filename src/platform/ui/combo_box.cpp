@@ -12,7 +12,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr int kButtonWidth = kScrollBarSize;
+constexpr int kDropButtonWidth = kScrollBarSize;
 
 bool Inside(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
@@ -129,7 +129,7 @@ void ComboBox::OnKillFocus(Window* /*next*/) { InvalidateRect(nullptr); }
 void ComboBox::OnPaint(PaintDc& dc) {
   Rect client;
   GetClientRect(&client);
-  const Rect field{client.left, client.top, client.right - kButtonWidth, client.bottom};
+  const Rect field{client.left, client.top, client.right - kDropButtonWidth, client.bottom};
   const Rect button{field.right, client.top, client.right, client.bottom};
   dc.FillSolidRect(client, gfx::GetSysColor(gfx::kColourWindow));
   DrawOutline(dc, client, gfx::GetSysColor(gfx::kColourButtonShadow));

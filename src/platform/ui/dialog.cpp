@@ -152,27 +152,24 @@ void Dialog::DrawFrame(gfx::Dc& dc, const Rect& windowRect) {
 
 namespace {
 
-constexpr int kPad = 10;
 constexpr int kQuestionWidth = 320;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
 
 }  // namespace
 
 bool QuestionDialog::Create(Screen& screen, std::string_view caption, std::string_view question) {
   gfx::Font& font = *DefaultGuiFont();
-  const int textWidth = kQuestionWidth - 2 * kPad;
+  const int textWidth = kQuestionWidth - 2 * kBoxPad;
   const int textHeight = static_cast<int>(WrapText(font, question, textWidth).size()) * font.Height();
-  const int height = kPad + textHeight + kPad + kButtonHeight + kPad;
+  const int height = kBoxPad + textHeight + kBoxPad + kPushButtonHeight + kBoxPad;
   if (!Dialog::Create(screen, caption, {kQuestionWidth, height})) return false;
-  m_text.Create(question, WS_VISIBLE | SS_LEFT, {kPad, kPad, kPad + textWidth, kPad + textHeight}, *this);
-  const int top = height - kPad - kButtonHeight;
-  const int left = (kQuestionWidth - 2 * kButtonWidth - kPad) / 2;
-  m_yes.Create("Yes", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {left, top, left + kButtonWidth, top + kButtonHeight},
-               *this, IDYES);
-  const int right = left + kButtonWidth + kPad;
-  m_no.Create("No", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {right, top, right + kButtonWidth, top + kButtonHeight},
-              *this, IDNO);
+  m_text.Create(question, WS_VISIBLE | SS_LEFT, {kBoxPad, kBoxPad, kBoxPad + textWidth, kBoxPad + textHeight}, *this);
+  const int top = height - kBoxPad - kPushButtonHeight;
+  const int left = (kQuestionWidth - 2 * kPushButtonWidth - kBoxPad) / 2;
+  m_yes.Create("Yes", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+               {left, top, left + kPushButtonWidth, top + kPushButtonHeight}, *this, IDYES);
+  const int right = left + kPushButtonWidth + kBoxPad;
+  m_no.Create("No", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+              {right, top, right + kPushButtonWidth, top + kPushButtonHeight}, *this, IDNO);
   return true;
 }
 

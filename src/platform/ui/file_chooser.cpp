@@ -14,7 +14,7 @@ constexpr gfx::Size kClient{400, 280};
 constexpr int kMargin = 8;
 constexpr int kGap = 6;
 constexpr int kLabelWidth = 80;
-constexpr int kButtonWidth = 80;
+constexpr int kChooserButtonWidth = 80;
 constexpr int kTypeListHeight = 80;
 constexpr int kListId = 100;
 constexpr int kNameId = 101;
@@ -75,7 +75,7 @@ bool FileChooser::Create(Screen& screen, FileChooserSetup setup) {
   const int field = DefaultGuiFont()->Height() + 8;
   const int right = kClient.cx - kMargin;
   const int fieldLeft = kMargin + kLabelWidth + 4;
-  const int fieldRight = right - kButtonWidth - kMargin;
+  const int fieldRight = right - kChooserButtonWidth - kMargin;
   const int typeRow = kClient.cy - kMargin - field;
   const int nameRow = typeRow - kGap - field;
   const int listTop = kMargin + field + kGap;
@@ -94,9 +94,9 @@ bool FileChooser::Create(Screen& screen, FileChooserSetup setup) {
   m_types.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, {fieldLeft, typeRow, fieldRight, typeRow + field + kTypeListHeight},
                  *this, kTypesId);
   m_ok.Create(m_setup.open ? "Open" : "Save", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-              {right - kButtonWidth, nameRow, right, nameRow + field}, *this, IDOK);
-  m_cancel.Create("Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {right - kButtonWidth, typeRow, right, typeRow + field},
-                  *this, IDCANCEL);
+              {right - kChooserButtonWidth, nameRow, right, nameRow + field}, *this, IDOK);
+  m_cancel.Create("Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                  {right - kChooserButtonWidth, typeRow, right, typeRow + field}, *this, IDCANCEL);
 
   for (const FileFilter& filter : m_setup.filters) m_types.AddString(filter.description);
   m_types.SetCurSel(0);

@@ -9,7 +9,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr int kWheelRows = 3;
 
 }  // namespace
 
@@ -130,7 +129,7 @@ void ListBox::OnKeyDown(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/) {
 }
 
 bool ListBox::OnMouseWheel(unsigned /*flags*/, int delta, Point /*screenPoint*/) {
-  ScrollTo(GetTopIndex() - delta / WHEEL_DELTA * kWheelRows);
+  ScrollTo(GetTopIndex() - delta / WHEEL_DELTA * kWheelScrollRows);
   return true;
 }
 

@@ -17,7 +17,6 @@ constexpr int kCheckColumn = 18;
 constexpr int kRightMargin = 18;
 constexpr int kSeparatorHeight = 7;
 constexpr int kArrowStrip = 12;
-constexpr int kWheelRows = 3;
 
 int ItemHeight() { return DefaultGuiFont()->Height() + 4; }
 
@@ -262,7 +261,7 @@ bool MenuPopup::OnButton(MouseButton /*button*/, bool down, Point p) {
 }
 
 bool MenuPopup::OnWheel(int notches) {
-  ScrollBy(-static_cast<long>(notches) * kWheelRows);
+  ScrollBy(-static_cast<long>(notches) * kWheelScrollRows);
   return true;
 }
 

@@ -14,11 +14,8 @@ namespace platform::ui {
 
 namespace {
 
-constexpr int kPad = 10;
 constexpr int kIcon = 16;
 constexpr int kMaxWidth = 320;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
 
 int CaptionHeight() { return DefaultGuiFont()->Height() + 6; }
 
@@ -26,10 +23,10 @@ int CaptionHeight() { return DefaultGuiFont()->Height() + 6; }
 gfx::Size Layout(const Screen& screen, const std::string& text, bool icon, std::vector<std::string>* lines) {
   gfx::Font& font = *DefaultGuiFont();
   const int width = std::min(kMaxWidth, screen.Buffer()->Width());
-  const int textWidth = std::max(1, width - 2 * kPad - (icon ? kIcon + kPad : 0));
+  const int textWidth = std::max(1, width - 2 * kBoxPad - (icon ? kIcon + kBoxPad : 0));
   *lines = WrapText(font, text, textWidth);
   const int textHeight = std::max(icon ? kIcon : 0, static_cast<int>(lines->size()) * font.Height());
-  return {width, CaptionHeight() + kPad + textHeight + kPad + kButtonHeight + kPad};
+  return {width, CaptionHeight() + kBoxPad + textHeight + kBoxPad + kPushButtonHeight + kBoxPad};
 }
 
 void DrawIcon(gfx::Dc& dc, int x, int y, unsigned type) {
@@ -55,9 +52,9 @@ MessageBoxPopup::MessageBoxPopup(Screen& screen, std::string text, std::string c
 
 Rect MessageBoxPopup::OkButton() const {
   const Rect& a = Area();
-  const int x = static_cast<int>(a.left + (a.Width() - kButtonWidth) / 2);
-  const int y = std::max(a.top, a.bottom - kPad - kButtonHeight);
-  return {x, y, x + kButtonWidth, y + kButtonHeight};
+  const int x = static_cast<int>(a.left + (a.Width() - kPushButtonWidth) / 2);
+  const int y = std::max(a.top, a.bottom - kBoxPad - kPushButtonHeight);
+  return {x, y, x + kPushButtonWidth, y + kPushButtonHeight};
 }
 
 void MessageBoxPopup::Draw(gfx::Dc& dc) {
@@ -71,16 +68,16 @@ void MessageBoxPopup::Draw(gfx::Dc& dc) {
   const Rect caption{1, 1, box.right - 1, CaptionHeight()};
   dc.FillSolidRect(caption, gfx::GetSysColor(gfx::kColourActiveCaption));
   dc.SetTextColor(gfx::GetSysColor(gfx::kColourCaptionText));
-  dc.ExtTextOut(kPad / 2, 3, gfx::kTextOutClipped, &caption, m_caption);
+  dc.ExtTextOut(kBoxPad / 2, 3, gfx::kTextOutClipped, &caption, m_caption);
 
-  int textLeft = kPad;
-  const int top = CaptionHeight() + kPad;
+  int textLeft = kBoxPad;
+  const int top = CaptionHeight() + kBoxPad;
   if (m_type != MB_OK) {
-    DrawIcon(dc, kPad, top, m_type);
-    textLeft += kIcon + kPad;
+    DrawIcon(dc, kBoxPad, top, m_type);
+    textLeft += kIcon + kBoxPad;
   }
   const Rect ok = OkButton().Offset(-a.left, -a.top);
-  const Rect textArea{textLeft, top, box.right - kPad, ok.top - kPad / 2};
+  const Rect textArea{textLeft, top, box.right - kBoxPad, ok.top - kBoxPad / 2};
   dc.SetTextColor(gfx::GetSysColor(gfx::kColourWindowText));
   int y = top;
   for (const std::string& line : m_lines) {

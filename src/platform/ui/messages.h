@@ -141,6 +141,12 @@ inline constexpr int SM_CYEDGE = 46;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 inline constexpr int kScrollBarSize = 17;
+// Rows a list or menu scrolls per wheel notch.
+inline constexpr int kWheelScrollRows = 3;
+// The margin and push-button size of the message box and the built-in dialogs.
+inline constexpr int kBoxPad = 10;
+inline constexpr int kPushButtonWidth = 75;
+inline constexpr int kPushButtonHeight = 23;
 
 // 0 for indices outside the ones above.
 int GetSystemMetrics(int index);

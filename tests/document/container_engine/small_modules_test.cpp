@@ -75,7 +75,7 @@ class TextSource : public ug_base {
 constexpr const char* kImpulseType = "Small Modules Impulse";
 constexpr const char* kTextType = "Small Modules Text";
 constexpr const char* kHalfType = "Small Modules Half";
-constexpr const char* kProbeType = "Small Modules Probe";
+constexpr const char* kSmallProbeType = "Small Modules Probe";
 
 void RegisterTypes() {
   static const bool registered = [] {
@@ -86,7 +86,7 @@ void RegisterTypes() {
         std::make_unique<Module_Info>(kHalfType, "", 0, 0, nullptr, &MakeEngineObject<Half>, 0x100, -1));
     registry.RegisterModule(
         std::make_unique<Module_Info>(kTextType, "", 0, 0, nullptr, &MakeEngineObject<TextSource>, 0x100, -1));
-    registry.RegisterModule(std::make_unique<Module_Info>(kProbeType, "", 0, 0, nullptr,
+    registry.RegisterModule(std::make_unique<Module_Info>(kSmallProbeType, "", 0, 0, nullptr,
                                                           &MakeEngineObject<engine_test::AudioProbe>, 0x100, -1));
     return true;
   }();
@@ -136,7 +136,7 @@ TEST_F(SmallModulesTest, ALoopThroughTheFeedbackDelayBuildsAndHalvesEachSubBlock
   CUG& impulse = Add(kImpulseType);
   CUG& delay = Add("Feedback Delay");
   CUG& multiply = Add("Multiply");
-  CUG& probe = Add(kProbeType);
+  CUG& probe = Add(kSmallProbeType);
   multiply.GetPlug("Input 2")->SetValueText("0.5");
   Line(impulse, "Out", delay, "Audio In");
   Line(multiply, "Output", delay, "Audio In");

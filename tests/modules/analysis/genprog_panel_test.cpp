@@ -27,7 +27,7 @@ namespace {
 using platform::gfx::Bitmap;
 using platform::gfx::Dc;
 
-constexpr double kRate = 44100.0;
+constexpr double kPanelRate = 44100.0;
 
 TEST(GenProgRecords, TheCatalogueRowsMakeBothHalvesAndThePanelStoresAsAControl) {
   const struct {
@@ -124,7 +124,7 @@ TEST(GenProgPanel, SearchesOverTheCloneContainersControlsInProgramModeOnly) {
 }
 
 TEST(GenProgPanel, ScoresOncePerPublishedRecordingAndTakesItsSpectraBack) {
-  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1500.0, 0.5, kRate)});
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kPanelRate), .clone = NoteTone(1500.0, 0.5, kPanelRate)});
   rig.Run(kRecording + kBlock + kRecording + kBlock);
   rig.RunRefreshes();
   const GenProgSearch& search = *rig.panel->GetSearch();
@@ -307,7 +307,7 @@ TEST(GenProgPaint, StaysWithinItsAreaAtAnySize) {
 
 TEST(GenProgPaint, EachModeOfARecordedPair) {
   platform::os::Srand(1);
-  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1500.0, 0.5, kRate)});
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kPanelRate), .clone = NoteTone(1500.0, 0.5, kPanelRate)});
   rig.Run(2 * (kRecording + kBlock));
   rig.RunRefreshes();
   rig.panel->OnLButtonDown({40, 57});  // band 145, which the Clone's tone fills

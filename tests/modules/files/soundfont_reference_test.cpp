@@ -27,7 +27,6 @@ constexpr int kProgram = 16;  // "Organ 1"
 constexpr int kKey = 64;
 constexpr int kRoot = 68;            // the zone's overriding root key
 constexpr double kLoopLength = 212;  // "DrawBar Organ C3", in samples at 44.1 kHz
-constexpr double kRate = 44100.0;
 constexpr std::size_t kFrom = 22050;  // 0.5 s to 1 s: inside the loop, the note held
 constexpr std::size_t kLength = 22050;
 

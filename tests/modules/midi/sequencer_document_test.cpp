@@ -12,6 +12,7 @@
 #include "modules/midi/step_seq.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
+#include "packed_message.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ struct TickMessage {
 };
 
 void PrintTo(const TickMessage& m, std::ostream* os) { *os << m.tick << ":" << std::hex << m.message; }
-
-int Msg(int status, int d1, int d2) { return status | d1 << 8 | d2 << 16; }
 
 std::vector<TickMessage> Events(const SequencerSource& source, int pattern, int* length = nullptr) {
   MidiBar bar;

@@ -10,6 +10,7 @@
 
 #include "modules/midi/ug_step_sequencer.h"
 #include "support/engine_bench.h"
+#include "packed_message.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ struct TimedMessage {
 };
 
 void PrintTo(const TimedMessage& m, std::ostream* os) { *os << m.time << ":" << std::hex << m.message; }
-
-int Msg(int status, int d1 = 0, int d2 = 0) { return status | d1 << 8 | d2 << 16; }
 
 // Every pattern p is `steps` steps of note 48 + p (6 ticks each, the note-off after 5), with the
 // modulation controller first, as the step sequencer's document builds them.

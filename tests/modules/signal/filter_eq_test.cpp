@@ -15,21 +15,21 @@ namespace {
 using signal_test::ResponseAt;
 using signal_test::Values;
 
-struct SoxCase {
+struct EqSoxCase {
   const char* name;
   Values values;
   const char* effect;
 };
 
 TEST(ParametricEq, MatchesSoxsPeakingEqualiser) {
-  const std::vector<SoxCase> cases = {
+  const std::vector<EqSoxCase> cases = {
       {"cut at 880 Hz, two octaves", {{"Pitch", "6"}, {"Resonance", "2"}, {"Boost/Cut", "-0.6"}}, "equalizer 880 2o -6"},
       {"boost at 3 kHz in 1 V/kHz, half an octave",
        {{"Freq Scale", "1"}, {"Pitch", "3"}, {"Resonance", "0.5"}, {"Boost/Cut", "1.2"}},
        "equalizer 3000 0.5o 12"},
   };
   const std::vector<float> noise = signal_test::WhiteNoise(20000, 0.1f);
-  for (const SoxCase& c : cases) {
+  for (const EqSoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<float> reference = signal_test::SoxFiltered(noise, 44100, c.effect);
     ASSERT_EQ(reference.size(), noise.size());
@@ -38,7 +38,7 @@ TEST(ParametricEq, MatchesSoxsPeakingEqualiser) {
   }
 }
 
-struct GainCase {
+struct EqGainCase {
   const char* name;
   Values values;
   double frequency;
@@ -47,13 +47,13 @@ struct GainCase {
 
 TEST(ParametricEq, BoostAtTheCentreAndHalfOfItAtTheBandEdges) {
   const double edge = 440.0 * std::sqrt(2.0);  // the band of 1 V is one octave wide
-  const std::vector<GainCase> cases = {
+  const std::vector<EqGainCase> cases = {
       {"+1 V at the centre", {{"Boost/Cut", "1"}}, 440.0, 10.0},
       {"-1 V at the centre", {{"Boost/Cut", "-1"}}, 440.0, -10.0},
       {"upper band edge", {{"Boost/Cut", "1"}, {"Resonance", "1"}}, edge, 5.0},
       {"lower band edge", {{"Boost/Cut", "1"}, {"Resonance", "1"}}, 440.0 / std::sqrt(2.0), 5.0},
   };
-  for (const GainCase& c : cases) {
+  for (const EqGainCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(ResponseAt<ug_filter_eq_parametric>(c.frequency, c.values).GainDb(), c.gain_db, 0.01);
   }

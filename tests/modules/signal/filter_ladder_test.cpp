@@ -40,7 +40,7 @@ TEST(LadderFilter, HighResonancePeaksNearTheCutoff) {
   EXPECT_NEAR(peak_frequency, 490.0, 6.0);
 }
 
-struct LevelCase {
+struct LadderLevelCase {
   const char* name;
   float input;
   const char* resonance;
@@ -49,12 +49,12 @@ struct LevelCase {
 
 // The feedback divides a constant by 1 + r; the clip lowers large levels.
 TEST(LadderFilter, ConstantInputsSettleToTheirFeedbackLevel) {
-  const std::vector<LevelCase> cases = {
+  const std::vector<LadderLevelCase> cases = {
       {"0.1 V, resonance 2 V", 0.01f, "2", 0.00568f},
       {"0.1 V, resonance 8 V", 0.01f, "8", 0.00247f},
       {"2 V, resonance 0 V: clipped", 0.2f, "0", 0.1849f},
   };
-  for (const LevelCase& c : cases) {
+  for (const LadderLevelCase& c : cases) {
     SCOPED_TRACE(c.name);
     engine_test::EngineBench bench;
     auto& filter = bench.Add<ug_filter_biquad>();

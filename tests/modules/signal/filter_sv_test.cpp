@@ -23,7 +23,7 @@ using engine_test::EngineBench;
 using engine_test::MeasureResponse;
 using Values = std::map<std::string, std::string>;
 
-constexpr double kRate = 44100.0;
+constexpr double kFilterRate = 44100.0;
 constexpr int kSettle = 22050;
 constexpr int kMeasure = 44100;
 
@@ -40,7 +40,7 @@ struct ResponseCase {
 double GainDb(const Values& values, const char* output, double frequency) {
   EngineBench bench;
   auto& filter = bench.Add<ug_filter_sv>();
-  const double step = 2.0 * std::numbers::pi * frequency / kRate;
+  const double step = 2.0 * std::numbers::pi * frequency / kFilterRate;
   const auto sine = [step](sample_clock t) { return static_cast<float>(0.5 * std::sin(step * static_cast<double>(t))); };
   bench.FeedSignal(filter, "Signal", sine);
   signal_test::FixInputs(bench, filter, values);
@@ -52,7 +52,7 @@ double GainDb(const Values& values, const char* output, double frequency) {
   bench.Run(kSettle + kMeasure);
   std::vector<float> input(kMeasure);
   for (int n = 0; n < kMeasure; ++n) input[static_cast<std::size_t>(n)] = sine(static_cast<sample_clock>(kSettle + n));
-  return MeasureResponse(input, measured->From(kSettle), frequency, kRate).GainDb();
+  return MeasureResponse(input, measured->From(kSettle), frequency, kFilterRate).GainDb();
 }
 
 TEST(SvFilter, ResponsesAtAndAroundTheCutoff) {
@@ -154,8 +154,8 @@ struct LimitCase {
 };
 
 TEST(SvFilter, DampingAndCoefficientLimitsFollowTheResonance) {
-  const float at_440 = static_cast<float>(2.0 * std::numbers::pi * 440.0 / kRate);
-  const float top = static_cast<float>(2.0 * std::numbers::pi * 14080.0 / kRate);  // the table's last point
+  const float at_440 = static_cast<float>(2.0 * std::numbers::pi * 440.0 / kFilterRate);
+  const float top = static_cast<float>(2.0 * std::numbers::pi * 14080.0 / kFilterRate);  // the table's last point
   const std::vector<LimitCase> cases = {
       {"resonance 0 V", {{"Resonance", "0"}}, 2.0f, 0.78f, at_440},
       {"resonance 5 V", {}, 1.0f, 1.17424f, at_440},
@@ -229,11 +229,11 @@ TEST(SvFilter, ANonFiniteStateIsResetAndTheFilterRecovers) {
   bench.FeedBuffer(filter, "Signal", signal);
   signal_test::FixInputs(bench, filter);
   AudioProbe& low = bench.Capture(filter, "Low Pass");
-  bench.Run(3 * static_cast<int>(kRate));
+  bench.Run(3 * static_cast<int>(kFilterRate));
   EXPECT_TRUE(std::isnan(low.GetSamples()[500]));
   EXPECT_TRUE(std::isfinite(filter.GetLowState()));
   EXPECT_TRUE(std::isfinite(filter.GetBandState()));
-  EXPECT_EQ(engine_test::CountNonFinite(low.From(static_cast<sample_clock>(kRate) + 100)), 0u);
+  EXPECT_EQ(engine_test::CountNonFinite(low.From(static_cast<sample_clock>(kFilterRate) + 100)), 0u);
 }
 
 TEST(SvFilter, ADecayingRingLeavesNoDenormals) {

@@ -210,7 +210,7 @@ TEST(Filters, AStreamingInputBesidesThePitchKeepsTheCoefficients) {
 
 // --- Cutoffs and resonances the formulas cannot take ---
 
-struct LimitCase {
+struct FilterLimitCase {
   const char* type;
   Values values;
   bool passes;  // the output is the input
@@ -218,7 +218,7 @@ struct LimitCase {
 
 TEST(Filters, StayFiniteWhereTheirFormulasWouldNot) {
   const Values below_zero_khz = {{"Freq Scale", "1"}, {"Pitch", "-1"}};
-  const std::vector<LimitCase> cases = {
+  const std::vector<FilterLimitCase> cases = {
       {"1 Pole LP", below_zero_khz, false},
       {"1 Pole HP", below_zero_khz, false},
       {"All Pass", below_zero_khz, true},
@@ -234,7 +234,7 @@ TEST(Filters, StayFiniteWhereTheirFormulasWouldNot) {
       {"Parametric EQ", {{"Pitch", "10.64"}, {"Resonance", "30"}}, true},
   };
   const std::vector<float> noise = signal_test::WhiteNoise(5 * 44100, 0.1f);
-  for (const LimitCase& c : cases) {
+  for (const FilterLimitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " case " << (&c - cases.data()));
     FilterPatch patch(TypeNamed(c.type), [&noise](sample_clock t) { return noise[static_cast<std::size_t>(t)]; }, {},
                       c.values);

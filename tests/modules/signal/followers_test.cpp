@@ -20,7 +20,7 @@ using engine_test::EngineBench;
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
 // t / 1000 up to sample 500, then falling by 1/1000 a sample.
-float Ramp(sample_clock t) {
+float RiseAndFall(sample_clock t) {
   return t <= 500 ? static_cast<float>(t) / 1000.0f : 0.5f - static_cast<float>(t - 500) / 1000.0f;
 }
 
@@ -93,7 +93,7 @@ TEST(Monostable, OnePulseAtEachRisingEdge) {
   using Runs = std::vector<std::pair<int, int>>;
   {
     MonostablePatch ramp("0.5");
-    ramp.bench.FeedSignal(ramp.mono, "Signal in", Ramp);
+    ramp.bench.FeedSignal(ramp.mono, "Signal in", RiseAndFall);
     ramp.out = &ramp.bench.Capture(ramp.mono, "Signal Out");
     ramp.bench.Run(5000);
     EXPECT_EQ(ramp.Pulses(), (Runs{{334, 334 + 2205 - 1}}));
@@ -112,7 +112,7 @@ TEST(Monostable, OnePulseAtEachRisingEdge) {
   for (const char* length : {"0", "-1"}) {
     SCOPED_TRACE(length);
     MonostablePatch shortest(length);
-    shortest.bench.FeedSignal(shortest.mono, "Signal in", Ramp);
+    shortest.bench.FeedSignal(shortest.mono, "Signal in", RiseAndFall);
     shortest.out = &shortest.bench.Capture(shortest.mono, "Signal Out");
     shortest.bench.Run(2000);
     EXPECT_EQ(shortest.Pulses(), (Runs{{334, 334}}));
@@ -122,7 +122,7 @@ TEST(Monostable, OnePulseAtEachRisingEdge) {
 TEST(Monostable, ANanLengthGivesOneSampleAndANanInputKeepsTheLevel) {
   EngineBench bench;
   auto& mono = bench.Add<ug_monostable>();
-  bench.FeedSignal(mono, "Signal in", [](sample_clock t) { return t >= 10 && t < 20 ? kNan : Ramp(t); });
+  bench.FeedSignal(mono, "Signal in", [](sample_clock t) { return t >= 10 && t < 20 ? kNan : RiseAndFall(t); });
   bench.FeedConstant(mono, "Pulse Length", kNan);
   AudioProbe& out = bench.Capture(mono, "Signal Out");
   bench.Run(2000);

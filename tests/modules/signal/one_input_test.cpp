@@ -18,11 +18,11 @@ using signal_test::FedInput;
 using signal_test::FedModule;
 using Values = std::map<std::string, std::string>;
 
-enum class Kind { kInverter, kRectifier, kCeil, kFloor, kClipper, kComparator };
+enum class OneInputKind { kInverter, kRectifier, kCeil, kFloor, kClipper, kComparator };
 
 struct OneInputCase {
   const char* name;
-  Kind kind;
+  OneInputKind kind;
   std::vector<std::pair<const char*, double>> inputs;  // volts
   Values fixed;
   double expected;  // volts
@@ -38,37 +38,37 @@ double Play(const OneInputCase& c, bool streaming, const char* output) {
 
 double Play(const OneInputCase& c, bool streaming) {
   switch (c.kind) {
-    case Kind::kInverter: return Play<ug_inverter>(c, streaming, "Signal Out");
-    case Kind::kRectifier: return Play<ug_rectifier>(c, streaming, "Signal Out");
-    case Kind::kCeil: return Play<ug_math_ceil>(c, streaming, "Signal Out");
-    case Kind::kFloor: return Play<ug_math_floor>(c, streaming, "Signal Out");
-    case Kind::kClipper: return Play<ug_clipper>(c, streaming, "Signal Out");
-    case Kind::kComparator: break;
+    case OneInputKind::kInverter: return Play<ug_inverter>(c, streaming, "Signal Out");
+    case OneInputKind::kRectifier: return Play<ug_rectifier>(c, streaming, "Signal Out");
+    case OneInputKind::kCeil: return Play<ug_math_ceil>(c, streaming, "Signal Out");
+    case OneInputKind::kFloor: return Play<ug_math_floor>(c, streaming, "Signal Out");
+    case OneInputKind::kClipper: return Play<ug_clipper>(c, streaming, "Signal Out");
+    case OneInputKind::kComparator: break;
   }
   return Play<ug_comparator>(c, streaming, "Output");
 }
 
 TEST(OneInputModules, OperationsOnHeldAndStreamingInputs) {
   const std::vector<OneInputCase> cases = {
-      {"Inverter", Kind::kInverter, {{"Signal in", 3.5}}, {}, -3.5},
-      {"Rectifier", Kind::kRectifier, {{"Signal in", -3.5}}, {}, 3.5},
-      {"Ceil 2.1 V", Kind::kCeil, {{"Signal in", 2.1}}, {}, 3},
-      {"Ceil 3.0000003 V", Kind::kCeil, {{"Signal in", 3.0000003}}, {}, 3},
-      {"Ceil -2.1 V", Kind::kCeil, {{"Signal in", -2.1}}, {}, -2},
-      {"Floor 2.9 V", Kind::kFloor, {{"Signal in", 2.9}}, {}, 2},
-      {"Floor 2.9999997 V", Kind::kFloor, {{"Signal in", 2.9999997}}, {}, 3},
-      {"Floor -2.1 V", Kind::kFloor, {{"Signal in", -2.1}}, {}, -3},
-      {"Clipper passes 1 V", Kind::kClipper, {{"Signal In", 1}}, {}, 1},
-      {"Clipper holds 6 V at 5 V", Kind::kClipper, {{"Signal In", 6}}, {}, 5},
-      {"Clipper holds -3 V at -2 V", Kind::kClipper, {{"Signal In", -3}}, {}, -2},
-      {"Clipper, low limit above the high one, high input", Kind::kClipper, {{"Signal In", 5}},
+      {"Inverter", OneInputKind::kInverter, {{"Signal in", 3.5}}, {}, -3.5},
+      {"Rectifier", OneInputKind::kRectifier, {{"Signal in", -3.5}}, {}, 3.5},
+      {"Ceil 2.1 V", OneInputKind::kCeil, {{"Signal in", 2.1}}, {}, 3},
+      {"Ceil 3.0000003 V", OneInputKind::kCeil, {{"Signal in", 3.0000003}}, {}, 3},
+      {"Ceil -2.1 V", OneInputKind::kCeil, {{"Signal in", -2.1}}, {}, -2},
+      {"Floor 2.9 V", OneInputKind::kFloor, {{"Signal in", 2.9}}, {}, 2},
+      {"Floor 2.9999997 V", OneInputKind::kFloor, {{"Signal in", 2.9999997}}, {}, 3},
+      {"Floor -2.1 V", OneInputKind::kFloor, {{"Signal in", -2.1}}, {}, -3},
+      {"Clipper passes 1 V", OneInputKind::kClipper, {{"Signal In", 1}}, {}, 1},
+      {"Clipper holds 6 V at 5 V", OneInputKind::kClipper, {{"Signal In", 6}}, {}, 5},
+      {"Clipper holds -3 V at -2 V", OneInputKind::kClipper, {{"Signal In", -3}}, {}, -2},
+      {"Clipper, low limit above the high one, high input", OneInputKind::kClipper, {{"Signal In", 5}},
        {{"Hi Limit", "1"}, {"Lo Limit", "3"}}, 1},
-      {"Clipper, low limit above the high one, other input", Kind::kClipper, {{"Signal In", 0.5}},
+      {"Clipper, low limit above the high one, other input", OneInputKind::kClipper, {{"Signal In", 0.5}},
        {{"Hi Limit", "1"}, {"Lo Limit", "3"}}, 3},
-      {"Comparator A above B", Kind::kComparator, {{"Input A", 3}, {"Input B", 2}}, {}, 5},
-      {"Comparator equal inputs give the low value", Kind::kComparator, {{"Input A", 2}, {"Input B", 2}}, {}, -5},
-      {"Comparator A below B", Kind::kComparator, {{"Input A", 1}, {"Input B", 2}}, {}, -5},
-      {"Comparator values of its own", Kind::kComparator, {{"Input A", 3}, {"Input B", 2}},
+      {"Comparator A above B", OneInputKind::kComparator, {{"Input A", 3}, {"Input B", 2}}, {}, 5},
+      {"Comparator equal inputs give the low value", OneInputKind::kComparator, {{"Input A", 2}, {"Input B", 2}}, {}, -5},
+      {"Comparator A below B", OneInputKind::kComparator, {{"Input A", 1}, {"Input B", 2}}, {}, -5},
+      {"Comparator values of its own", OneInputKind::kComparator, {{"Input A", 3}, {"Input B", 2}},
        {{"Hi Out Val", "7.5"}, {"Lo Out Val", "1"}}, 7.5},
   };
   for (const OneInputCase& c : cases) {

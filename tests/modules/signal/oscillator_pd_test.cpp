@@ -21,7 +21,7 @@ using engine_test::EngineBench;
 using engine_test::MeasureTone;
 using Values = std::map<std::string, std::string>;
 
-constexpr double kRate = 44100.0;
+constexpr double kPdRate = 44100.0;
 
 struct PdPatch {
   // feed connects what the values do not fix.
@@ -48,7 +48,7 @@ struct PdPatch {
 // The amplitude of harmonic k of 440 Hz over a settled second.
 double Harmonic(const std::vector<float>& samples, int k, double fundamental = 440.0) {
   const std::span<const float> settled(samples.data() + 4410, 44100);
-  return MeasureTone(settled, fundamental * k, kRate).amplitude;
+  return MeasureTone(settled, fundamental * k, kPdRate).amplitude;
 }
 
 double Db(double ratio) { return 20.0 * std::log10(ratio); }

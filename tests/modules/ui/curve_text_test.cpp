@@ -7,11 +7,9 @@
 #include "engine/ulookup.h"
 #include "modules/ui/curve_points.h"
 #include "platform/os/numbers.h"
+#include "stepped_curve.h"
 
 namespace {
-
-constexpr const char* kSteppedCurve =
-    "(-5.0,-2.0)(-4.0,-2.0)(-3.0,-2.0)(-2.0,-1.5)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.0,1.5)(3.0,2.0)(4.0,2.0)(5.0,2.0)";
 
 ULookup FilledTable(const CurvePoints& points) {
   ULookup table;

@@ -59,12 +59,12 @@ struct Stepper {
   bool controls = false;
 };
 
-struct EdgeCase {
+struct StepEdgeCase {
   const char* what;
   std::function<void(GuiPatch&, const char* type)> run;
 };
 
-const EdgeCase kStepCases[] = {
+const StepEdgeCase kStepCases[] = {
     {"three items: the ends hold without wrap and jump with it",
      [](GuiPatch& patch, const char* type) {
        const Stepper step(patch, type, "a,b,c", 2);
@@ -118,7 +118,7 @@ const EdgeCase kStepCases[] = {
 
 TEST(GuiSideSteps, EdgeCasesOfBothIncrementers) {
   for (const char* type : {"Increment", "Increment2"}) {
-    for (const EdgeCase& c : kStepCases) {
+    for (const StepEdgeCase& c : kStepCases) {
       SCOPED_TRACE(std::string(type) + ": " + c.what);
       GuiPatch patch;
       c.run(patch, type);

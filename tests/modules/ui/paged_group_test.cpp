@@ -222,7 +222,7 @@ TEST_F(PagedPanelTest, SelectedObjectsDropInAndOut) {
 
 // ---- Archive forms
 
-constexpr int kNow = kCurrentDocumentVersion;
+constexpr int kPagedNow = kCurrentDocumentVersion;
 
 // A container read as a plain list: modules B and A, a group "Pages" whose plugs set page 7 of
 // "A,B,C" and whose assignments name B (page 9), A (page 2), the group itself, the container, a
@@ -248,7 +248,7 @@ Bytes ContainerWithAGroup() {
 TEST(PagedGroupArchiveTest, OnlySiblingsThatAreNoPagedGroupStayAssigned) {
   std::unique_ptr<document_test::FakeContainer> container;
   {
-    const DocumentVersionScope scope(kNow);
+    const DocumentVersionScope scope(kPagedNow);
     const Bytes bytes = ContainerWithAGroup();
     Archive ar = Archive::Loading(bytes.Data());
     container = ar.ReadOwned<document_test::FakeContainer>();
@@ -279,7 +279,7 @@ TEST(PagedGroupArchiveTest, OnlySiblingsThatAreNoPagedGroupStayAssigned) {
 }
 
 // A new group titled "Pages" at (5, 6, 7, 8) holding a panel group on page 1, as stored.
-Bytes StoredGroup() {
+Bytes StoredPagedGroup() {
   Bytes bytes = Bytes().NewClass(1, "CTabBox").ShortText("Paged Group").U16(2);
   bytes.NewClass(1, "CPlugFeature2").Append(FeaturePlug("0", PT_ENUM, 0, "Page"));
   bytes.ClassTag(3).Append(FeaturePlug("Page 1,Page 2", PT_TEXT, 1, "Page Names"));
@@ -290,7 +290,7 @@ Bytes StoredGroup() {
 }
 
 TEST(PagedGroupArchiveTest, StoredWithTheRectTwiceAndReadBack) {
-  const DocumentVersionScope scope(kNow);
+  const DocumentVersionScope scope(kPagedNow);
   CContainer container;
   CTabBox& group = static_cast<CTabBox&>(container.AddObject(NewGroup()));
   CDocOb& box = container.AddObject(CDocOb::CreateByName("Panel Group"));
@@ -299,9 +299,9 @@ TEST(PagedGroupArchiveTest, StoredWithTheRectTwiceAndReadBack) {
   group.AddAssignment(box, 1);
   Archive out = Archive::Storing();
   out.WriteObject(&group);
-  EXPECT_EQ(out.TakeBytes(), StoredGroup().Data());
+  EXPECT_EQ(out.TakeBytes(), StoredPagedGroup().Data());
 
-  const Bytes stored = StoredGroup();
+  const Bytes stored = StoredPagedGroup();
   Archive in = Archive::Loading(stored.Data());
   const std::unique_ptr<CTabBox> read = in.ReadOwned<CTabBox>();
   ASSERT_NE(read, nullptr);

@@ -12,13 +12,11 @@
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
 #include "panel_patch.h"
+#include "stepped_curve.h"
 
 namespace {
 
 using panel_test::PanelPatch;
-
-constexpr const char* kSteppedCurve =
-    "(-5.0,-2.0)(-4.0,-2.0)(-3.0,-2.0)(-2.0,-1.5)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.0,1.5)(3.0,2.0)(4.0,2.0)(5.0,2.0)";
 
 TEST(ShaperEngineTest, InputsThroughTheCurveClampedAtTheEnds) {
   PanelPatch<Ctl_WaveShape> patch("WaveShaper");

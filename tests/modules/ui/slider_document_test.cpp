@@ -124,12 +124,6 @@ TEST(SliderDocumentTest, TakesTheRangeOfTheFirstConnectedInput) {
   }
 }
 
-class RecordingListener : public Notifiable {
- public:
-  void OnNotify(Notifier*, int code, void* extra) override { notices.emplace_back(code, NotifiedValue(extra)); }
-  std::vector<std::pair<int, std::intptr_t>> notices;
-};
-
 TEST(SliderDocumentTest, NewRangeReshowsTheValue) {
   Slider slider("0", "10");
   RecordingListener listener;

@@ -101,12 +101,6 @@ TEST(SliderEngineTest, SameNormalisedValueChangesNothingTheSecondTime) {
   EXPECT_TRUE(engine.SetValueNormalised(0.75f));
 }
 
-class RecordingListener : public Notifiable {
- public:
-  void OnNotify(Notifier*, int code, void* extra) override { notices.emplace_back(code, NotifiedValue(extra)); }
-  std::vector<std::pair<int, std::intptr_t>> notices;
-};
-
 TEST(SliderEngineTest, ControllerValueIsReportedToThePanelAsTheEngines) {
   SliderPatch patch;
   patch.Set("Lo Value", "-10");

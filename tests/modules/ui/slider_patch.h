@@ -2,12 +2,15 @@
 // engine half, made by the document, on the engine test bench with a probe on "Signal Out".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_document.h"
 #include "document/container.h"
+#include "document/notifier.h"
 #include "document/plug.h"
 #include "modules/ui/ctl_slider.h"
 #include "modules/ui/ug_slider.h"
@@ -16,6 +19,13 @@
 namespace slider_test {
 
 using panel_test::BenchDocument;
+
+// The notices a parameter sends, with their values.
+class RecordingListener : public Notifiable {
+ public:
+  void OnNotify(Notifier*, int code, void* extra) override { notices.emplace_back(code, NotifiedValue(extra)); }
+  std::vector<std::pair<int, std::intptr_t>> notices;
+};
 
 struct SliderPatch {
   explicit SliderPatch(engine_test::BenchConfig config = {});

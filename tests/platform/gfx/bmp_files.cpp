@@ -8,10 +8,6 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  Put16(out, at, v & 0xFFFF);
-  Put16(out, at + 2, v >> 16);
-}
 
 // The pixel's channels placed by the masks.
 std::uint32_t Packed(std::uint32_t pixel, const std::uint32_t (&masks)[3], std::uint8_t fourth) {
@@ -31,6 +27,11 @@ std::uint32_t Packed(std::uint32_t pixel, const std::uint32_t (&masks)[3], std::
 }
 
 }  // namespace
+
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  Put16(out, at, v & 0xFFFF);
+  Put16(out, at + 2, v >> 16);
+}
 
 Picture MakePicture(int width, int height, int colours) {
   Picture picture{width, height, {}};

@@ -2,6 +2,7 @@
 // Bitmap files for the reader's tests and fuzz seeds: pictures of a given number of colours, and
 // 24- and 32-bit files written here in each header and row order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct Picture {
 
 // width x height pixels using `colours` different colours, every one of them at least once.
 Picture MakePicture(int width, int height, int colours);
+
+// Writes v little-endian into out[at..at + 4).
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v);
 
 // A binary PPM of the picture.
 std::string PpmOf(const Picture& picture);

@@ -78,10 +78,6 @@ TEST(BmpReaderTest, ThirtyTwoBitAndTopDownFilesGiveTheWordsOfTheirTwin) {
   EXPECT_THROW(ReadBmpFile(folder.Path() + "/missing.bmp"), BmpException);
 }
 
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 TEST(BmpReaderTest, RefusesDamagedAndUnsupportedFiles) {
   const TempFolder folder;
   const std::vector<std::uint8_t> plain = BmpOf(MakePicture(5, 3, 15), {});

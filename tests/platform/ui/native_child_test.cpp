@@ -21,11 +21,11 @@ using namespace ui_test;
 using platform::gfx::Region;
 
 // A panel at (20, 10) whose whole client is one tool, so a tip can open over its child.
-class Panel : public RecordingWindow {
+class TipPanel : public RecordingWindow {
  public:
   ToolTip tip;
   int OnToolHitTest(Point, ToolInfo* tool) const override {
-    tool->window = const_cast<Panel*>(this);
+    tool->window = const_cast<TipPanel*>(this);
     GetClientRect(&tool->rect);
     return 1;
   }
@@ -53,7 +53,7 @@ class NativeChildTest : public ::testing::Test {
   static Region Whole() { return Region(Rect{0, 0, 280, 180}); }
 
   HeadlessScreen screen{400, 300};
-  Panel panel;
+  TipPanel panel;
   NativeChildWindow child;
 };
 

@@ -18,7 +18,7 @@
 namespace effect_test {
 namespace {
 
-constexpr VstInt32 kBlock = 64;
+constexpr VstInt32 kThreadsBlock = 64;
 
 TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
   Project project("Threads");
@@ -26,13 +26,13 @@ TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
   project.ConnectToOutside(slider.GetPlug("Signal Out"));
   PluginCopy plugin("Threads", project.Bytes());
   EffectHost host;
-  host.Open(plugin.Path(), kBlock);
+  host.Open(plugin.Path(), kThreadsBlock);
 
   std::atomic<bool> done{false};
   std::thread audio([&] {
-    std::vector<float> samples(kBlock);
+    std::vector<float> samples(kThreadsBlock);
     float* outputs[] = {samples.data()};
-    while (!done.load()) host.processReplacing(nullptr, outputs, kBlock);
+    while (!done.load()) host.processReplacing(nullptr, outputs, kThreadsBlock);
   });
   std::thread automation([&] {
     for (int i = 0; !done.load(); ++i) host.setParameter(0, static_cast<float>(i % 100) / 100.0f);
@@ -48,9 +48,9 @@ TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
 
   host.setParameter(0, 0.35f);
   host.Resume();
-  std::vector<float> samples(kBlock);
+  std::vector<float> samples(kThreadsBlock);
   float* outputs[] = {samples.data()};
-  for (int block = 0; block < 20; ++block) host.processReplacing(nullptr, outputs, kBlock);
+  for (int block = 0; block < 20; ++block) host.processReplacing(nullptr, outputs, kThreadsBlock);
   EXPECT_NEAR(samples.back(), 0.35f, 1e-4f) << "the last value from the host holds";
 }
 
@@ -69,10 +69,10 @@ TEST(EffectThreadsTest, TwoSoundFontInstancesPlayAtOnce) {
   for (int i = 0; i < 2; ++i) {
     threads.emplace_back([&, i] {
       EffectHost& host = hosts[i];
-      host.Open(plugin.Path(), kBlock);
+      host.Open(plugin.Path(), kThreadsBlock);
       host.Resume();
       host.SendMidi({Midi(0, 0x90, 60 + 7 * i, 100)});
-      std::vector<std::vector<float>> outputs(2, std::vector<float>(kBlock));
+      std::vector<std::vector<float>> outputs(2, std::vector<float>(kThreadsBlock));
       for (int block = 0; block < 200; ++block) {
         host.Run(outputs);
         for (float s : outputs[0]) levels[i] += static_cast<double>(s) * s;

@@ -1,10 +1,14 @@
 // ovpack against a real built plug-in library: the copy carries the project scrambled, stays
 // loadable, replaces an older note, and every failure is reported with no output left behind.
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/project_scramble.h"
@@ -19,22 +23,45 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kLibrary = OV_TEST_GENERATOR;
 // Odd and even bytes, so that the scrambling's three-byte steps show.
-const Bytes kProject{0x01, 0x02, 0x03, 0x04, 0xff, 0x00, 0x80, 0x81, 0x7e, 'O', 'V', '1'};
+const Bytes kPackedProject{0x01, 0x02, 0x03, 0x04, 0xff, 0x00, 0x80, 0x81, 0x7e, 'O', 'V', '1'};
 
 Bytes Descrambled(Bytes bytes) {
   DescrambleBuffer(bytes);
   return bytes;
 }
 
+// The bytes of the library's ".debug_" sections: the test's own reading of the section table.
+std::uint64_t DebugBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Elf64_Ehdr header;
+  EXPECT_GE(file.size(), sizeof header);
+  std::memcpy(&header, file.data(), sizeof header);
+  const auto section = [&](std::size_t i) {
+    Elf64_Shdr entry;
+    std::memcpy(&entry, file.data() + header.e_shoff + i * sizeof entry, sizeof entry);
+    return entry;
+  };
+  EXPECT_LE(header.e_shoff + header.e_shnum * sizeof(Elf64_Shdr), file.size());
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr entry = section(i);
+    const char* name = reinterpret_cast<const char*>(file.data() + names.sh_offset + entry.sh_name);
+    if (std::strncmp(name, ".debug_", 7) == 0) bytes += entry.sh_size;
+  }
+  return bytes;
+}
+
 TEST(PackLibrary, TheCopyCarriesTheScrambledProjectAndStillLoads) {
   ScratchFolder scratch;
   const std::string packed = scratch.Path("Pad.so");
-  ovpack::PackLibrary(kLibrary, scratch.Write("Pad.ovp", kProject), packed);
+  ovpack::PackLibrary(kLibrary, scratch.Write("Pad.ovp", kPackedProject), packed);
 
   const auto note = plugin::ReadProjectNote(packed);
   ASSERT_TRUE(note.has_value());
-  EXPECT_NE(*note, kProject);
-  EXPECT_EQ(Descrambled(*note), kProject);
+  EXPECT_NE(*note, kPackedProject);
+  EXPECT_EQ(Descrambled(*note), kPackedProject);
   EXPECT_EQ(plugin::ReadProjectNote(kLibrary), std::nullopt) << "the library itself changed";
 
   void* handle = ::dlopen(packed.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -46,7 +73,7 @@ TEST(PackLibrary, TheCopyCarriesTheScrambledProjectAndStillLoads) {
 TEST(PackLibrary, PackingAPackedLibraryReplacesItsProject) {
   ScratchFolder scratch;
   const Bytes second{'s', 'e', 'c', 'o', 'n', 'd'};
-  ovpack::PackLibrary(kLibrary, scratch.Write("first.ovp", kProject), scratch.Path("first.so"));
+  ovpack::PackLibrary(kLibrary, scratch.Write("first.ovp", kPackedProject), scratch.Path("first.so"));
   ovpack::PackLibrary(scratch.Path("first.so"), scratch.Write("second.ovp", second),
                       scratch.Path("second.so"));
   const auto note = plugin::ReadProjectNote(scratch.Path("second.so"));
@@ -54,24 +81,25 @@ TEST(PackLibrary, PackingAPackedLibraryReplacesItsProject) {
   EXPECT_EQ(Descrambled(*note), second);
 }
 
-// The test library is built with debug information, as every tree builds it.
+// The kept copy holds exactly the library's debug sections (none in a Release tree); the installed
+// one none, and no static symbol table either, so it is smaller.
 TEST(PackLibrary, TheCopyDropsTheDebugInformationUnlessAskedToKeepIt) {
   ScratchFolder scratch;
-  const std::string project = scratch.Write("Pad.ovp", kProject);
+  const std::string project = scratch.Write("Pad.ovp", kPackedProject);
   ovpack::PackLibrary(kLibrary, project, scratch.Path("installed.so"));
   ovpack::PackLibrary(kLibrary, project, scratch.Path("debug.so"), ovpack::DebugInfo::kKeep);
 
-  const auto installed = std::filesystem::file_size(scratch.Path("installed.so"));
-  EXPECT_LT(installed, std::filesystem::file_size(kLibrary));
-  EXPECT_GE(std::filesystem::file_size(scratch.Path("debug.so")), std::filesystem::file_size(kLibrary));
+  EXPECT_EQ(DebugBytes(scratch.Path("installed.so")), 0u);
+  EXPECT_EQ(DebugBytes(scratch.Path("debug.so")), DebugBytes(kLibrary));
+  EXPECT_LT(std::filesystem::file_size(scratch.Path("installed.so")), std::filesystem::file_size(kLibrary));
   const auto note = plugin::ReadProjectNote(scratch.Path("installed.so"));
   ASSERT_TRUE(note.has_value());
-  EXPECT_EQ(Descrambled(*note), kProject);
+  EXPECT_EQ(Descrambled(*note), kPackedProject);
 }
 
 TEST(RunOvpack, WritesTheOutputAndSaysNothing) {
   ScratchFolder scratch;
-  const std::string project = scratch.Write("Pad.ovp", kProject);
+  const std::string project = scratch.Write("Pad.ovp", kPackedProject);
   const std::string output = scratch.Path("Pad.so");
   const char* argv[] = {"ovpack", kLibrary.c_str(), project.c_str(), output.c_str()};
   std::ostringstream messages;
@@ -88,7 +116,7 @@ TEST(RunOvpack, WritesTheOutputAndSaysNothing) {
 
 TEST(RunOvpack, EveryFailureExitsNonZeroWithAMessageAndNoOutput) {
   ScratchFolder scratch;
-  const std::string project = scratch.Write("Pad.ovp", kProject);
+  const std::string project = scratch.Write("Pad.ovp", kPackedProject);
   const std::string library = scratch.Path("Lib.so");
   std::filesystem::copy_file(kLibrary, library);
   const std::string damaged = scratch.Path("Damaged.so");
