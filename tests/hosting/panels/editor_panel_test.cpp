@@ -3,6 +3,7 @@
 // closed before its window goes, moved and cut with the decorator's scrolling and popups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,18 +96,38 @@ TEST_F(EditorPanelTest, ASecondPanelOnTheModuleIsRefusedWhileTheEditorIsOpen) {
   EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
 }
 
-TEST_F(EditorPanelTest, AnEditorThePluginDidNotMakeIsNeitherOpenNorClosedAndTheNextPanelOpens) {
-  fake.Script().editOpenRefused = true;
-  Ctl_VST_Plugin& module = AddVstModule();
-  CControlClient_vst2* panel = OpenEditorPanel(module);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
-  EXPECT_EQ(panel->GetPreferredSize(), (Point{20, 20})) << "not asked of an editor that is not open";
-  panel_root.Close();
-  panel_root.DeleteChildren();
-  EXPECT_TRUE(fake.CallsOf(effEditClose).empty());
-  EXPECT_NE(OpenEditorPanel(module), nullptr);
-  EXPECT_TRUE(os_test::CapturedTexts().empty());
+TEST_F(EditorPanelTest, ASubPanelsEditorIsIdledRefusesASecondPanelAndClosesOnceWhateverEffEditOpenAnswers) {
+  for (const bool answersZero : {false, true}) {
+    SCOPED_TRACE(answersZero ? "effEditOpen answers 0" : "effEditOpen answers 1");
+    fake.Script().editOpenAnswersZero = answersZero;
+    platform::os::ClearCapturedMessages();
+    Ctl_VST_Plugin& module = AddVstModule();
+    module.SetName(answersZero ? "Answers 0" : "Answers 1");
+    const auto idling = [&] { return std::count(document.application.idle.begin(), document.application.idle.end(), &module) > 0; };
+    CPortal& portal = ShowInSubPanel(module);
+    ASSERT_NE(gui_test::FindBelow<CControlClient_vst2>(SubPanelWindow(portal)), nullptr);
+    ASSERT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+    EXPECT_EQ(fake.Log().editOpenWindow, static_cast<std::intptr_t>(Native().handle));
+    EXPECT_TRUE(module.GetWrapper().IsEditorOpen());
+    EXPECT_TRUE(idling());
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u);
+
+    module.BuildWindow(&panel_root);
+    EXPECT_EQ(gui_test::FirstChildOf<CVisualOb>(panel_root), nullptr);
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
+
+    portal.Delete();
+    EXPECT_EQ(fake.CallsOf(effEditClose).size(), 1u);
+    EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
+    EXPECT_FALSE(idling());
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u) << "not idled once closed";
+    view.reset();
+    EXPECT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(effEditClose).size(), 1u);
+    fake.ClearLog();
+  }
 }
 
 TEST_F(EditorPanelTest, ASizeAskedFromTheEditorsIdleResizesTheNativeChildOnlyWhileItShowsHere) {
