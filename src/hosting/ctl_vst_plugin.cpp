@@ -55,6 +55,9 @@ class it_parameter_vst final : public GenericIterator<generic_parameter> {
 Ctl_VST_Plugin::Ctl_VST_Plugin(Module_Info* type) : CUG_with_patches(type), wrapper_(this) {}
 
 Ctl_VST_Plugin::~Ctl_VST_Plugin() {
+  // Its panels and the sub panels that show them hear of its end while the plug-in is still
+  // there: they close its editor before the library goes, and keep nothing of the wrapper.
+  DetachAll(notify_code::kRemoved);
   CancelIdle();
   wrapper_.Unload();
   parameters_.clear();

@@ -130,6 +130,65 @@ TEST_F(EditorPanelTest, ASubPanelsEditorIsIdledRefusesASecondPanelAndClosesOnceW
   }
 }
 
+// Under the address sanitizer a call that reaches the wrapper once its module went fails here.
+TEST_F(EditorPanelTest, AModuleThatGoesWhileItsEditorShowsHasItClosedFirstAndItsPanelKeepsNoWrapper) {
+  enum Shown { kInSubPanel, kInOwnRoot };
+  enum End { kRemovedThenDeleted, kItsContainerDeleted };
+  const struct Case {
+    const char* name;
+    Shown shown;
+    End end;
+  } cases[] = {
+      {"sub panel, removed then deleted", kInSubPanel, kRemovedThenDeleted},
+      {"sub panel, deleted with its container before the sub panel", kInSubPanel, kItsContainerDeleted},
+      {"own root, removed then deleted", kInOwnRoot, kRemovedThenDeleted},
+      {"own root, deleted with its container", kInOwnRoot, kItsContainerDeleted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.ClearLog();
+    std::unique_ptr<CContainer> patch(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+    patch->SetDocument(&document);
+    CPortal& portal = AddSubPanel(*patch);
+    Ctl_VST_Plugin& module = AddVstModule(*patch);
+    std::unique_ptr<gui_test::ViewWindow> patchView;
+    if (c.shown == kInSubPanel) {
+      Target(portal, module);
+      patchView = std::make_unique<gui_test::ViewWindow>(application, screen.Root(), Rect{0, 0, 400, 300}, view_kind::kPanel);
+      patchView->Show(*patch);
+    } else {
+      OpenPanel(module);
+    }
+    screen.Pump();
+    CControlClient_vst2* panel = gui_test::FindBelow<CControlClient_vst2>(
+        c.shown == kInSubPanel ? static_cast<CVisualOb&>(*patchView->GetContent()) : panel_root);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+
+    if (c.end == kRemovedThenDeleted) {
+      patch->RemoveObject(&module);
+      delete &module;
+    } else {
+      patch.reset();
+    }
+    const std::vector<int> atEnd = fake.Opcodes();
+    const auto closed = std::find(atEnd.begin(), atEnd.end(), effEditClose);
+    EXPECT_EQ(std::count(atEnd.begin(), atEnd.end(), effEditClose), 1);
+    EXPECT_LT(closed, std::find(atEnd.begin(), atEnd.end(), effClose)) << "the editor closes before the plug-in";
+    if (c.shown == kInOwnRoot) {
+      // What the panel would ask of its wrapper.
+      EXPECT_EQ(panel->GetPreferredSize(), (Point{800, 107}));
+      panel_root.Close();
+      panel_root.Open();
+    }
+    patchView.reset();
+    panel_root.Close();
+    panel_root.DeleteChildren();
+    screen.Pump();
+    EXPECT_EQ(fake.Opcodes(), atEnd) << "nothing reaches the plug-in after its module's end";
+  }
+}
+
 TEST_F(EditorPanelTest, ASizeAskedFromTheEditorsIdleResizesTheNativeChildOnlyWhileItShowsHere) {
   fake.Script().sizeWindowFromIdle = true;
   Ctl_VST_Plugin& module = AddVstModule();

@@ -45,11 +45,13 @@ class HostedPanelFixture : public widgets_test::StructureFixture {
   }
 
   // A module in the container, on the fake unless told no file.
-  Ctl_VST_Plugin& AddVstModule(const std::string& file = "\\fake.dll") {
+  Ctl_VST_Plugin& AddVstModule(const std::string& file = "\\fake.dll") { return AddVstModule(container, file); }
+  // The same in another container, first among its children.
+  Ctl_VST_Plugin& AddVstModule(CContainer& into, const std::string& file = "\\fake.dll") {
     std::unique_ptr<Ctl_VST_Plugin> made = vst_test::NewVstModule();
     Ctl_VST_Plugin& module = *made;
     module.SetViewRect(view_kind::kStructure, {20, 20, 30, 30});
-    container.AddChild(std::move(made));
+    into.AddChild(std::move(made));
     if (!file.empty()) module.SetPluginFile(file);
     module.OnLoaded();
     return module;
@@ -66,17 +68,26 @@ class HostedPanelFixture : public widgets_test::StructureFixture {
     return built;
   }
 
-  // A sub panel in the container that shows the module (by its name) in the container's panel
-  // view, which is made and opened the first time; the sub panel.
-  CPortal& ShowInSubPanel(Ctl_VST_Plugin& module) {
+  // A sub panel over the whole panel, first among the container's children, showing nothing.
+  static CPortal& AddSubPanel(CContainer& into) {
     std::unique_ptr<CDocOb> made = CDocOb::CreateByName("Sub Panel");
     auto& portal = dynamic_cast<CPortal&>(*made);
     portal.SetViewRect(view_kind::kPanel, {0, 0, 400, 300});
-    container.AddChild(std::move(made));
+    into.AddChild(std::move(made));
+    return portal;
+  }
+  // The sub panel shows its sibling of that name from the next opening of its window on.
+  static void Target(CPortal& portal, const CDocOb& sibling) {
     int position = 0;
     it_enum_list names(portal.BuildTargetList());
-    for (names.First(); !names.IsDone() && names.CurrentItem()->text != module.GetName(); names.Next()) ++position;
+    for (names.First(); !names.IsDone() && names.CurrentItem()->text != sibling.GetName(); names.Next()) ++position;
     portal.SetTargetIndex(position);
+  }
+  // A sub panel in the container that shows the module (by its name) in the container's panel
+  // view, which is made and opened the first time; the sub panel.
+  CPortal& ShowInSubPanel(Ctl_VST_Plugin& module) {
+    CPortal& portal = AddSubPanel(container);
+    Target(portal, module);
     // An open view shows it at once.
     container.Notify(notify_code::kObjectAdded, static_cast<CDocOb*>(&portal));
     Show(view_kind::kPanel);
