@@ -125,6 +125,8 @@ void Ctl_VST_Plugin::OnFileUpdate() {
   // The program box shows the new program and the time of the change.
   NotifyProgramChanged();
   if (running) application->RestartEngine();
+  // An editor panel that showed the plug-in's editor, which the unload closed, opens the new one.
+  Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(this));
 }
 
 void vi_OnFileUpdate::Visit(CDocOb& object) {

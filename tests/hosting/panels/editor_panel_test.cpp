@@ -1,9 +1,13 @@
 // The panel of a plug-in with its own editor: a native child of the panel's window handed to
-// effEditOpen, sized as the editor rect says (held) and as the plug-in asks while it shows,
-// closed before its window goes, moved and cut with the decorator's scrolling and popups.
+// effEditOpen, open whatever that answers, sized as the editor rect says (held) and as the
+// plug-in asks while it shows, closed before its window goes or its module does, opened again
+// after a reload of the library, moved and cut with the decorator's scrolling and popups.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,60 @@ TEST_F(EditorPanelTest, AModuleThatGoesWhileItsEditorShowsHasItClosedFirstAndIts
     panel_root.DeleteChildren();
     screen.Pump();
     EXPECT_EQ(fake.Opcodes(), atEnd) << "nothing reaches the plug-in after its module's end";
+  }
+}
+
+TEST_F(EditorPanelTest, AReloadOfTheLibraryShowsTheNewEditorInTheSameWindowOfTheSubPanel) {
+  const struct Case {
+    const char* name;
+    std::int16_t bottom, right;  // of the editor rect after the reload
+    bool answersZero;            // effEditOpen after the reload
+    Point size;
+  } cases[] = {
+      {"the same editor", 107, 800, false, {800, 107}},
+      {"a smaller editor", 250, 300, false, {300, 250}},
+      {"an editor that answers 0", 107, 800, true, {800, 107}},
+  };
+  // A link of its own: the other tests' processes use "fake.dll" meanwhile.
+  fake_dll = vst_test::PlaceInModuleFolder(fake.Path(), "reloaded.dll");
+  std::time_t changed = std::time(nullptr) - 3600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetEditorRect(0, 0, 107, 800);
+    fake.Script().editOpenAnswersZero = false;
+    const struct timespec loaded[2] = {{changed, 0}, {changed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), loaded, AT_SYMLINK_NOFOLLOW), 0);
+    Ctl_VST_Plugin& module = AddVstModule("\\reloaded.dll");
+    module.SetName(c.name);
+    CPortal& portal = ShowInSubPanel(module);
+    CControlClient_vst2* panel = gui_test::FindBelow<CControlClient_vst2>(SubPanelWindow(portal));
+    ASSERT_NE(panel, nullptr);
+    const platform::ui::NativeHandle window = Native().handle;
+
+    SetEditorRect(0, 0, c.bottom, c.right);
+    fake.Script().editOpenAnswersZero = c.answersZero;
+    changed += 60;
+    const struct timespec touched[2] = {{changed, 0}, {changed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), touched, AT_SYMLINK_NOFOLLOW), 0);
+    fake.ClearLog();
+    module.OnFileUpdate();
+    screen.Pump();
+    const std::vector<int> opcodes = fake.Opcodes();
+    ASSERT_EQ(std::count(opcodes.begin(), opcodes.end(), effEditOpen), 1);
+    EXPECT_LT(std::find(opcodes.begin(), opcodes.end(), effOpen), std::find(opcodes.begin(), opcodes.end(), effEditOpen))
+        << "the reloaded plug-in's editor";
+    EXPECT_EQ(fake.Log().editOpenWindow, static_cast<std::intptr_t>(window));
+    EXPECT_TRUE(module.GetWrapper().IsEditorOpen());
+    EXPECT_EQ(panel->GetPreferredSize(), c.size);
+    EXPECT_EQ(Native().handle, window);
+    EXPECT_EQ(Native().rect.Width(), c.size.x);
+    EXPECT_EQ(Native().rect.Height(), c.size.y);
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u);
+
+    fake.ClearLog();
+    portal.Delete();
+    EXPECT_EQ(fake.Opcodes(), std::vector<int>{effEditClose}) << "closed once when the sub panel goes";
   }
 }
 
