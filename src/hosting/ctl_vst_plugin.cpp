@@ -6,7 +6,7 @@
 #include "base/utility.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
-#include "engine/ov_audio_master.h"
+#include "engine/process_sample_rate.h"
 #include "gui/context_menu.h"
 #include "hosting/ug_vst_plugin.h"
 #include "platform/os/files.h"
@@ -306,10 +306,7 @@ void Ctl_VST_Plugin::PostAutomationChanged() {
 
 // ---- Requests of the plug-in
 
-int Ctl_VST_Plugin::GetSampleRate() {
-  const OvAudioMaster* master = GetEngineMaster();
-  return master != nullptr ? static_cast<int>(master->GetSampleRate()) : 44100;
-}
+int Ctl_VST_Plugin::GetSampleRate() { return static_cast<int>(ProcessSampleRate().load()); }
 
 void Ctl_VST_Plugin::Automate(int index, float) {
   if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return;
