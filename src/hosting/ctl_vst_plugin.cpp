@@ -133,6 +133,14 @@ void vi_OnFileUpdate::Visit(CDocOb& object) {
   if (auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object)) module->OnFileUpdate();
 }
 
+namespace {
+
+// The document's file-update pass reaches every hosted plug-in module through it.
+vi_OnFileUpdate g_fileUpdate;
+[[maybe_unused]] const bool kFileUpdateInstalled = (SetFileUpdateVisitor(&g_fileUpdate), true);
+
+}  // namespace
+
 void Ctl_VST_Plugin::OnLoaded() {
   CUG_with_patches::OnLoaded();
   ShapeAfterPlugin();
