@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 #include "app/file_choice.h"
 #include "app/imbedded_file.h"
@@ -13,6 +12,7 @@
 #include "document/cug.h"
 #include "engine/ov_audio_master.h"
 #include "engine/ov_exception.h"
+#include "engine/process_sample_rate.h"
 #include "engine/ug_base.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
@@ -25,8 +25,6 @@
 #include "skins/gamma.h"
 
 namespace {
-
-std::atomic<float> g_sample_rate{44100.0f};
 
 // Engine-made modules (adders, voice monitors) have no document module: the user knows the
 // module they feed.
@@ -119,9 +117,9 @@ void COrvantaAppBase::QueueRefresh(Refreshable& item) { refresh_queue_.Add(item)
 
 // ---- Settings
 
-void COrvantaAppBase::SetSampleRate(float rate) { g_sample_rate.store(rate); }
+void COrvantaAppBase::SetSampleRate(float rate) { ProcessSampleRate().store(rate); }
 
-float COrvantaAppBase::GetSampleRate() const { return g_sample_rate.load(); }
+float COrvantaAppBase::GetSampleRate() const { return ProcessSampleRate().load(); }
 
 bool COrvantaAppBase::InitInstance() {
   GetProgramFolder();

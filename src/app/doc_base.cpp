@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/app_base.h"
 #include "app/imbedded_file.h"
@@ -78,6 +79,26 @@ void ShowNewerVersionMessage(int version) {
                             platform::os::MessageIcon::information);
 }
 
+// The container, then each of its children in order, a container's own children right after it.
+// A visit may take children away (a reload that drops plugs drops their lines): the children are
+// those of the start, each visited only while the container still holds it.
+void VisitTree(CContainer& container, NodeVisitor& visitor) {
+  visitor.Visit(container);
+  std::vector<CDocOb*> children;
+  for (const std::unique_ptr<CDocOb>& child : container.GetChildren()) children.push_back(child.get());
+  for (CDocOb* child : children) {
+    const std::vector<std::unique_ptr<CDocOb>>& held = container.GetChildren();
+    if (std::none_of(held.begin(), held.end(), [child](const std::unique_ptr<CDocOb>& at) { return at.get() == child; })) {
+      continue;
+    }
+    if (auto* inner = dynamic_cast<CContainer*>(child)) {
+      VisitTree(*inner, visitor);
+    } else {
+      visitor.Visit(*child);
+    }
+  }
+}
+
 }  // namespace
 
 COrvantaDocBase::COrvantaDocBase(COrvantaAppBase* application) : m_application(application) {}
@@ -101,6 +122,11 @@ bool COrvantaDocBase::OnNewDocument() {
 }
 
 ApplicationServices* COrvantaDocBase::GetApplication() const { return m_application; }
+
+void COrvantaDocBase::OnFileUpdate() {
+  NodeVisitor* const visitor = GetFileUpdateVisitor();
+  if (m_root != nullptr && visitor != nullptr) VisitTree(*m_root, *visitor);
+}
 
 void COrvantaDocBase::SetRootContainer(std::unique_ptr<CContainer> root) {
   if (root != nullptr) root->SetDocument(this);

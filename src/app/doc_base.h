@@ -49,6 +49,9 @@ class COrvantaDocBase : public DocumentServices {
   void OpenWindow(CDocOb&, int, const std::string&, int) override {}
   ApplicationServices* GetApplication() const override;
   void UpdateAllViews(int, CDocOb*) override {}
+  // Every object of the tree, containers inside containers, visited by the file-update pass:
+  // each hosted plug-in whose library file changed is reloaded.
+  virtual void OnFileUpdate();
   std::string GetIdText() const override { return m_idText; }
   // Read by a document of this application's (its embedded-file rule applies); the file is
   // looked up ignoring case when its exact name is missing.

@@ -1,6 +1,7 @@
 #include "document/doc_ob.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "document/container.h"
 #include "document/document_version.h"
@@ -15,7 +16,13 @@ constexpr int kFirstLegacyTypeVersion = 8;
 constexpr int kFirstTypeNameVersion = 79;
 constexpr int kFirstVersionWithoutParentReference = 59;
 
+std::atomic<NodeVisitor*> g_fileUpdateVisitor{nullptr};
+
 }  // namespace
+
+NodeVisitor* GetFileUpdateVisitor() { return g_fileUpdateVisitor.load(); }
+
+void SetFileUpdateVisitor(NodeVisitor* visitor) { g_fileUpdateVisitor.store(visitor); }
 
 CDocOb::CDocOb(Module_Info* type) : m_type(type) {}
 

@@ -6,7 +6,7 @@
 #include "base/utility.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
-#include "engine/ov_audio_master.h"
+#include "engine/process_sample_rate.h"
 #include "gui/context_menu.h"
 #include "hosting/ug_vst_plugin.h"
 #include "platform/os/files.h"
@@ -55,6 +55,9 @@ class it_parameter_vst final : public GenericIterator<generic_parameter> {
 Ctl_VST_Plugin::Ctl_VST_Plugin(Module_Info* type) : CUG_with_patches(type), wrapper_(this) {}
 
 Ctl_VST_Plugin::~Ctl_VST_Plugin() {
+  // Its panels and the sub panels that show them hear of its end while the plug-in is still
+  // there: they close its editor before the library goes, and keep nothing of the wrapper.
+  DetachAll(notify_code::kRemoved);
   CancelIdle();
   wrapper_.Unload();
   parameters_.clear();
@@ -122,11 +125,21 @@ void Ctl_VST_Plugin::OnFileUpdate() {
   // The program box shows the new program and the time of the change.
   NotifyProgramChanged();
   if (running) application->RestartEngine();
+  // An editor panel that showed the plug-in's editor, which the unload closed, opens the new one.
+  Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(this));
 }
 
 void vi_OnFileUpdate::Visit(CDocOb& object) {
   if (auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object)) module->OnFileUpdate();
 }
+
+namespace {
+
+// The document's file-update pass reaches every hosted plug-in module through it.
+vi_OnFileUpdate g_fileUpdate;
+[[maybe_unused]] const bool kFileUpdateInstalled = (SetFileUpdateVisitor(&g_fileUpdate), true);
+
+}  // namespace
 
 void Ctl_VST_Plugin::OnLoaded() {
   CUG_with_patches::OnLoaded();
@@ -301,10 +314,7 @@ void Ctl_VST_Plugin::PostAutomationChanged() {
 
 // ---- Requests of the plug-in
 
-int Ctl_VST_Plugin::GetSampleRate() {
-  const OvAudioMaster* master = GetEngineMaster();
-  return master != nullptr ? static_cast<int>(master->GetSampleRate()) : 44100;
-}
+int Ctl_VST_Plugin::GetSampleRate() { return static_cast<int>(ProcessSampleRate().load()); }
 
 void Ctl_VST_Plugin::Automate(int index, float) {
   if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return;

@@ -283,7 +283,10 @@ Rect VST_Wrapper::GetEditorRect() {
 }
 
 VST_Wrapper::EditorId VST_Wrapper::OpenEditor(void* window, EditorResizer resizer) {
-  if (Call(effEditOpen, 0, 0, window) == 0) return 0;
+  if (!IsLoaded()) return 0;
+  // The answer says nothing: editors of common plug-in frameworks answer 0 once their window is
+  // made, and hosts ignore it.
+  Call(effEditOpen, 0, 0, window);
   owner_->RequestIdle();
   editor_open_ = true;
   editor_resizer_ = std::move(resizer);

@@ -89,9 +89,9 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   // Takes the size, held as the rect's, that the plug-in asks for its open editor
   // (audioMasterSizeWindow) from a call on the window thread; true when the editor took it.
   using EditorResizer = std::function<bool(int width, int height)>;
-  // The editor counts as open (idled, closed later) only when the plug-in made one (a non-zero
-  // answer); then its id, else 0. The resizer serves that opening until it closes; without one
-  // the plug-in's size requests are answered 0.
+  // Sends effEditOpen and counts the editor as open (idled, closed later) whatever the plug-in
+  // answers; the opening's id, 0 only without a plug-in. The resizer serves that opening until it
+  // closes; without one the plug-in's size requests are answered 0.
   EditorId OpenEditor(void* window, EditorResizer resizer = {});
   // Closes that opening of the editor when it is still open: not one that an unload closed, nor
   // a later one.

@@ -103,6 +103,9 @@ bool ov_vst_editor::open(void* parent) {
     return false;
   }
   systemWindow = parent;
+  // A hosted plug-in whose library changed since it was loaded is reloaded before its panel is
+  // built.
+  if (COrvantaDocBase* document = app_.GetDocument()) document->OnFileUpdate();
   AttachView();
   view_->SetParentWindow(&screen_->Root());
   if (CDocOb* shown = view_->GetDocOb()) shown->BuildWindow(view_.get());

@@ -26,7 +26,8 @@ class ov_vst_editor : public AEffEditor {
   ~ov_vst_editor() override;
 
   bool getRect(ERect** rect) override;
-  // Answers false, leaving nothing behind, when the window cannot be made.
+  // Answers false, leaving nothing behind, when the window cannot be made. Runs the document's
+  // file-update pass before the panel is built.
   bool open(void* parent) override;
   void close() override;
   // Pumps and paints, runs the application's idle, then paints what that idle changed.

@@ -242,13 +242,17 @@ TEST_F(VstWrapperTest, TheEditorRectsSizeIsHeld) {
   }
 }
 
-TEST_F(VstWrapperTest, OnlyAnEditorThePluginMadeIsOpenAndEachOpeningClosesOnlyItself) {
-  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
-  fake.Script().editOpenRefused = true;
-  EXPECT_EQ(wrapper.OpenEditor(nullptr), 0u);
-  EXPECT_FALSE(wrapper.IsEditorOpen());
+TEST_F(VstWrapperTest, AnEditorIsOpenWhateverEffEditOpenAnswersAndEachOpeningClosesOnlyItself) {
+  EXPECT_EQ(wrapper.OpenEditor(nullptr), 0u) << "no plug-in";
   EXPECT_EQ(owner.idleRequests, 0);
-  fake.Script().editOpenRefused = false;
+  ASSERT_EQ(wrapper.Load(fake.Path()), 0);
+  fake.Script().editOpenAnswersZero = true;
+  const VST_Wrapper::EditorId answeredZero = wrapper.OpenEditor(nullptr);
+  EXPECT_TRUE(wrapper.IsEditorOpen(answeredZero));
+  EXPECT_EQ(owner.idleRequests, 1);
+  wrapper.CloseEditor(answeredZero);
+  EXPECT_FALSE(wrapper.IsEditorOpen());
+  fake.Script().editOpenAnswersZero = false;
 
   // Closed by an unload, then opened again on the reloaded plug-in: the first opening's close
   // leaves the second open.

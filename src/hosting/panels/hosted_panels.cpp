@@ -16,7 +16,7 @@ void BuildPanel(Ctl_VST_Plugin& module, CVisualOb* host) {
   auto* decorator = new ScrollDecorator;
   VST_Wrapper& wrapper = module.GetWrapper();
   if ((wrapper.GetFlags() & effFlagsHasEditor) != 0) {
-    decorator->AddChild(new CControlClient_vst2(wrapper), false);
+    decorator->AddChild(new CControlClient_vst2(wrapper, module), false);
   } else {
     decorator->AddChild(new CControlClient_vst1(module), false);
   }

@@ -1,8 +1,13 @@
 // The panel of a plug-in with its own editor: a native child of the panel's window handed to
-// effEditOpen, sized as the editor rect says (held) and as the plug-in asks while it shows,
-// closed before its window goes, moved and cut with the decorator's scrolling and popups.
+// effEditOpen, open whatever that answers, sized as the editor rect says (held) and as the
+// plug-in asks while it shows, closed before its window goes or its module does, opened again
+// after a reload of the library, moved and cut with the decorator's scrolling and popups.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -95,18 +100,151 @@ TEST_F(EditorPanelTest, ASecondPanelOnTheModuleIsRefusedWhileTheEditorIsOpen) {
   EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
 }
 
-TEST_F(EditorPanelTest, AnEditorThePluginDidNotMakeIsNeitherOpenNorClosedAndTheNextPanelOpens) {
-  fake.Script().editOpenRefused = true;
-  Ctl_VST_Plugin& module = AddVstModule();
-  CControlClient_vst2* panel = OpenEditorPanel(module);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
-  EXPECT_EQ(panel->GetPreferredSize(), (Point{20, 20})) << "not asked of an editor that is not open";
-  panel_root.Close();
-  panel_root.DeleteChildren();
-  EXPECT_TRUE(fake.CallsOf(effEditClose).empty());
-  EXPECT_NE(OpenEditorPanel(module), nullptr);
-  EXPECT_TRUE(os_test::CapturedTexts().empty());
+TEST_F(EditorPanelTest, ASubPanelsEditorIsIdledRefusesASecondPanelAndClosesOnceWhateverEffEditOpenAnswers) {
+  for (const bool answersZero : {false, true}) {
+    SCOPED_TRACE(answersZero ? "effEditOpen answers 0" : "effEditOpen answers 1");
+    fake.Script().editOpenAnswersZero = answersZero;
+    platform::os::ClearCapturedMessages();
+    Ctl_VST_Plugin& module = AddVstModule();
+    module.SetName(answersZero ? "Answers 0" : "Answers 1");
+    const auto idling = [&] { return std::count(document.application.idle.begin(), document.application.idle.end(), &module) > 0; };
+    CPortal& portal = ShowInSubPanel(module);
+    ASSERT_NE(gui_test::FindBelow<CControlClient_vst2>(SubPanelWindow(portal)), nullptr);
+    ASSERT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+    EXPECT_EQ(fake.Log().editOpenWindow, static_cast<std::intptr_t>(Native().handle));
+    EXPECT_TRUE(module.GetWrapper().IsEditorOpen());
+    EXPECT_TRUE(idling());
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u);
+
+    module.BuildWindow(&panel_root);
+    EXPECT_EQ(gui_test::FirstChildOf<CVisualOb>(panel_root), nullptr);
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
+
+    portal.Delete();
+    EXPECT_EQ(fake.CallsOf(effEditClose).size(), 1u);
+    EXPECT_FALSE(module.GetWrapper().IsEditorOpen());
+    EXPECT_FALSE(idling());
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u) << "not idled once closed";
+    view.reset();
+    EXPECT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(effEditClose).size(), 1u);
+    fake.ClearLog();
+  }
+}
+
+// Under the address sanitizer a call that reaches the wrapper once its module went fails here.
+TEST_F(EditorPanelTest, AModuleThatGoesWhileItsEditorShowsHasItClosedFirstAndItsPanelKeepsNoWrapper) {
+  enum Shown { kInSubPanel, kInOwnRoot };
+  enum End { kRemovedThenDeleted, kItsContainerDeleted };
+  const struct Case {
+    const char* name;
+    Shown shown;
+    End end;
+  } cases[] = {
+      {"sub panel, removed then deleted", kInSubPanel, kRemovedThenDeleted},
+      {"sub panel, deleted with its container before the sub panel", kInSubPanel, kItsContainerDeleted},
+      {"own root, removed then deleted", kInOwnRoot, kRemovedThenDeleted},
+      {"own root, deleted with its container", kInOwnRoot, kItsContainerDeleted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.ClearLog();
+    std::unique_ptr<CContainer> patch(dynamic_cast<CContainer*>(CDocOb::CreateByName("Container").release()));
+    patch->SetDocument(&document);
+    CPortal& portal = AddSubPanel(*patch);
+    Ctl_VST_Plugin& module = AddVstModule(*patch);
+    std::unique_ptr<gui_test::ViewWindow> patchView;
+    if (c.shown == kInSubPanel) {
+      Target(portal, module);
+      patchView = std::make_unique<gui_test::ViewWindow>(application, screen.Root(), Rect{0, 0, 400, 300}, view_kind::kPanel);
+      patchView->Show(*patch);
+    } else {
+      OpenPanel(module);
+    }
+    screen.Pump();
+    CControlClient_vst2* panel = gui_test::FindBelow<CControlClient_vst2>(
+        c.shown == kInSubPanel ? static_cast<CVisualOb&>(*patchView->GetContent()) : panel_root);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(fake.CallsOf(effEditOpen).size(), 1u);
+
+    if (c.end == kRemovedThenDeleted) {
+      patch->RemoveObject(&module);
+      delete &module;
+    } else {
+      patch.reset();
+    }
+    const std::vector<int> atEnd = fake.Opcodes();
+    const auto closed = std::find(atEnd.begin(), atEnd.end(), effEditClose);
+    EXPECT_EQ(std::count(atEnd.begin(), atEnd.end(), effEditClose), 1);
+    EXPECT_LT(closed, std::find(atEnd.begin(), atEnd.end(), effClose)) << "the editor closes before the plug-in";
+    if (c.shown == kInOwnRoot) {
+      // What the panel would ask of its wrapper.
+      EXPECT_EQ(panel->GetPreferredSize(), (Point{800, 107}));
+      panel_root.Close();
+      panel_root.Open();
+    }
+    patchView.reset();
+    panel_root.Close();
+    panel_root.DeleteChildren();
+    screen.Pump();
+    EXPECT_EQ(fake.Opcodes(), atEnd) << "nothing reaches the plug-in after its module's end";
+  }
+}
+
+TEST_F(EditorPanelTest, AReloadOfTheLibraryShowsTheNewEditorInTheSameWindowOfTheSubPanel) {
+  const struct Case {
+    const char* name;
+    std::int16_t bottom, right;  // of the editor rect after the reload
+    bool answersZero;            // effEditOpen after the reload
+    Point size;
+  } cases[] = {
+      {"the same editor", 107, 800, false, {800, 107}},
+      {"a smaller editor", 250, 300, false, {300, 250}},
+      {"an editor that answers 0", 107, 800, true, {800, 107}},
+  };
+  // A link of its own: the other tests' processes use "fake.dll" meanwhile.
+  fake_dll = vst_test::PlaceInModuleFolder(fake.Path(), "reloaded.dll");
+  std::time_t changed = std::time(nullptr) - 3600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetEditorRect(0, 0, 107, 800);
+    fake.Script().editOpenAnswersZero = false;
+    const struct timespec loaded[2] = {{changed, 0}, {changed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), loaded, AT_SYMLINK_NOFOLLOW), 0);
+    Ctl_VST_Plugin& module = AddVstModule("\\reloaded.dll");
+    module.SetName(c.name);
+    CPortal& portal = ShowInSubPanel(module);
+    CControlClient_vst2* panel = gui_test::FindBelow<CControlClient_vst2>(SubPanelWindow(portal));
+    ASSERT_NE(panel, nullptr);
+    const platform::ui::NativeHandle window = Native().handle;
+
+    SetEditorRect(0, 0, c.bottom, c.right);
+    fake.Script().editOpenAnswersZero = c.answersZero;
+    changed += 60;
+    const struct timespec touched[2] = {{changed, 0}, {changed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fake_dll.c_str(), touched, AT_SYMLINK_NOFOLLOW), 0);
+    fake.ClearLog();
+    module.OnFileUpdate();
+    screen.Pump();
+    const std::vector<int> opcodes = fake.Opcodes();
+    ASSERT_EQ(std::count(opcodes.begin(), opcodes.end(), effEditOpen), 1);
+    EXPECT_LT(std::find(opcodes.begin(), opcodes.end(), effOpen), std::find(opcodes.begin(), opcodes.end(), effEditOpen))
+        << "the reloaded plug-in's editor";
+    EXPECT_EQ(fake.Log().editOpenWindow, static_cast<std::intptr_t>(window));
+    EXPECT_TRUE(module.GetWrapper().IsEditorOpen());
+    EXPECT_EQ(panel->GetPreferredSize(), c.size);
+    EXPECT_EQ(Native().handle, window);
+    EXPECT_EQ(Native().rect.Width(), c.size.x);
+    EXPECT_EQ(Native().rect.Height(), c.size.y);
+    module.OnIdle();
+    EXPECT_EQ(fake.CallsOf(effEditIdle).size(), 1u);
+
+    fake.ClearLog();
+    portal.Delete();
+    EXPECT_EQ(fake.Opcodes(), std::vector<int>{effEditClose}) << "closed once when the sub panel goes";
+  }
 }
 
 TEST_F(EditorPanelTest, ASizeAskedFromTheEditorsIdleResizesTheNativeChildOnlyWhileItShowsHere) {

@@ -69,22 +69,15 @@ TEST_F(ParameterListTest, PropertyAndModuleWindowsGetNoPanelAndNoMessage) {
   EXPECT_TRUE(platform::os::CapturedMessages().empty());
 }
 
-TEST_F(ParameterListTest, APluginThatMadeNoEditorLeavesTheNextPanelFreeAndAnOpenEditorRefusesIt) {
+TEST_F(ParameterListTest, AnOpenEditorRefusesThePanelUntilItCloses) {
   Ctl_VST_Plugin& module = AddVstModule();
-  fake.Script().editOpenRefused = true;
+  fake.Script().editOpenAnswersZero = true;  // open all the same
   VST_Wrapper& wrapper = module.GetWrapper();
-  const VST_Wrapper::EditorId refused = wrapper.OpenEditor(nullptr);
-  EXPECT_FALSE(wrapper.IsEditorOpen());
-  ASSERT_NE(OpenPanel(module), nullptr) << "the panel opens";
-  panel_root.DeleteChildren();
-  fake.ClearLog();
-  wrapper.CloseEditor(refused);
-  EXPECT_TRUE(fake.CallsOf(effEditClose).empty());
-
-  fake.Script().editOpenRefused = false;
-  wrapper.OpenEditor(nullptr);
+  const VST_Wrapper::EditorId editor = wrapper.OpenEditor(nullptr);
   EXPECT_EQ(OpenPanel(module), nullptr);
   EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Panel twice"});
+  wrapper.CloseEditor(editor);
+  EXPECT_NE(OpenPanel(module), nullptr) << "the list opens once the editor closed";
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Script {
   bool noEditorRect;
   bool scriptedRect;          // effEditGetRect gives editorRect (else top 0, left 0, bottom 300, right 400)
   std::int16_t editorRect[4]; // top, left, bottom, right
-  bool editOpenRefused;       // effEditOpen answers 0 (made no editor), else 1
+  bool editOpenAnswersZero;   // effEditOpen answers 0 (as frameworks' editors do once made), else 1
   bool throwOnSetProgram;
   int automateAtOpen;         // Automate calls made from inside effOpen
   int eventCountSent;         // numEvents of the record sent from processReplacing (-1 ok)

@@ -174,14 +174,13 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       return 0;
     case effEditOpen:
       ovfake_log.editOpenWindow = reinterpret_cast<std::intptr_t>(ptr);
-      if (script.editOpenRefused) return 0;
       if (script.drawEditor && self.editor == nullptr) {
         TakeScriptedRect(self);
         self.editor = ovfake::OpenFakeEditor(reinterpret_cast<unsigned long>(ptr), self.rect.right - self.rect.left,
                                              self.rect.bottom - self.rect.top, script.editorColour);
         ovfake_log.editorWindow = ovfake::FakeEditorWindow(self.editor);
       }
-      return 1;
+      return script.editOpenAnswersZero ? 0 : 1;
     case effEditIdle:
       if (script.sizeWindowFromIdle && !self.sizeAsked) {
         self.sizeAsked = true;
