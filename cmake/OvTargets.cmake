@@ -13,6 +13,9 @@ function(ov_unity target)
   endif()
 endfunction()
 
+# The sound library's configuration under every test: a default device that plays nothing.
+set(OV_TEST_SOUND_CONFIG ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/support/alsa_null.conf)
+
 # ov_library(name [SELF_REGISTERING] SOURCES ... [DEPS ...]): a static library; includes are rooted
 # at src/. SELF_REGISTERING marks units that register themselves at load and that nothing else
 # refers to: whatever links the library then links every one of its units.
@@ -66,7 +69,7 @@ function(ov_test name)
     set(labels tsan)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600 LABELS ${labels})
+    PROPERTIES TIMEOUT 600 LABELS ${labels} ENVIRONMENT ${OV_TEST_SOUND_CONFIG})
   if(OV_TSAN)
     add_dependencies(ov_tsan_tests ${name})
   endif()
@@ -88,7 +91,7 @@ function(ov_fuzz name)
   # Modules that hand a file to the desktop's opener must find no program to start.
   set(no_programs ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_programs)
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 PATH=${no_programs}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 PATH=${no_programs} ${OV_TEST_SOUND_CONFIG}
       $<TARGET_FILE:${name}> -max_total_time=${OV_FUZZ_SECONDS} -rss_limit_mb=2048
       -timeout=60 -print_final_stats=1 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
@@ -106,5 +109,5 @@ function(ov_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
-  set_tests_properties(${name} PROPERTIES LABELS bench)
+  set_tests_properties(${name} PROPERTIES LABELS bench ENVIRONMENT ${OV_TEST_SOUND_CONFIG})
 endfunction()

@@ -80,7 +80,9 @@ void AudioOutToDisk(benchmark::State& state) {
   auto& recorder = bench->Add<ug_wave_out>();
   bench->FeedSignal(recorder, ug_wave_out::kLeft, [](sample_clock t) { return static_cast<float>(t % 100) * 0.005f; });
   bench->FeedSignal(recorder, ug_wave_out::kRight, [](sample_clock t) { return static_cast<float>(t % 50) * -0.01f; });
-  engine_test::FixValues(recorder, {{"File Name", file.Path()}, {"Mode", "0"}, {"Sample Time", "100000"}});
+  // The cost of writing, not of playing the file afterwards.
+  engine_test::FixValues(recorder,
+                         {{"File Name", file.Path()}, {"Mode", "0"}, {"Sample Time", "100000"}, {"Play Wavefile", "0"}});
   bench->Run(kHostBlock);
   for (auto _ : state) bench->ProcessHostBlock(kHostBlock);
   recorder.Close();

@@ -8,6 +8,7 @@
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "platform/os/numbers.h"
+#include "platform/os/sound_player.h"
 #include "registry/module_class_binding.h"
 
 namespace {
@@ -200,6 +201,9 @@ void ug_wave_out::WriteHeader() {
     StopOutput();
   }
   file_.Close();
+  if (play_wavefile_) {
+    platform::os::PlaySoundFile(file_.GetFilePath(), {kHeaderBytes, data_bytes_, rate, channels_, float_flag_});
+  }
 }
 
 void ug_wave_out::ReportStats() {

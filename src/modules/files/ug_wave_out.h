@@ -1,7 +1,8 @@
 // "Audio Out": records its inputs into a WAV file while the engine runs (16-bit PCM or 32-bit
 // float, mono or stereo by whether "Right" is connected), 2048 bytes at a time, the 44-byte
 // header written at close. After its time it asks the engine to stop; the file is finished only
-// when the engine closes it. "Speaker" and "No Audio" write nothing.
+// when the engine closes it, and then, with "Play Wavefile" on, played once through the system's
+// sound device without waiting for it. "Speaker" and "No Audio" write nothing.
 #pragma once
 
 #include <array>
@@ -65,7 +66,7 @@ class ug_wave_out : public ug_soundcard_out_base {
   std::size_t write_index_ = 0;
   bool report_stats_ = false;
   short format_ = 0;
-  bool play_wavefile_ = false;  // there is no system sound to play the file with
+  bool play_wavefile_ = false;
   double sample_time_ = 0.0;
   platform::os::OutputFile file_;
   std::int64_t start_time_ = 0;  // processor milliseconds at open

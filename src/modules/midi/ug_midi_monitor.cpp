@@ -9,11 +9,12 @@
 
 namespace {
 
-// The text after the channel prefix.
+// The text after the channel prefix. The monitor shows the data bytes as they came, unmasked,
+// so that a stray high bit is visible.
 int FormatBody(int message, char* out, std::size_t size) {
   const int status = MidiStatus(message);
-  const int d1 = MidiData1(message);
-  const int d2 = MidiData2(message);
+  const int d1 = (message >> 8) & 0xFF;
+  const int d2 = (message >> 16) & 0xFF;
   if (status < 0x10) return std::snprintf(out, size, "Zeros bytes!");
   if (status < 0x80) return std::snprintf(out, size, "Byte = %02x %02x %02x", status & 0xF0, d1, d2);
   switch (status & 0xF0) {
@@ -25,7 +26,7 @@ int FormatBody(int message, char* out, std::size_t size) {
     case 0xA0:
       return std::snprintf(out, size, "Pattern (%d)", d1);
     case 0xB0:
-      // d1 is masked to 7 bits, so it always names one of the 128 controllers.
+      if (d1 >= kMidiControllerCount) return std::snprintf(out, size, "Cntlr: ILEGAL CNTRLR");
       return std::snprintf(out, size, "Cntlr: %.20s (%d)", MidiControllerNames()[static_cast<std::size_t>(d1)].c_str(), d2);
     case 0xC0:
       return std::snprintf(out, size, "Prg change (%3d)", d1 + 1);

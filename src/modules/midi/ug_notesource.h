@@ -78,7 +78,7 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   short current_channel_ = -1;  // none until the voice plays
   short current_note_ = -1;
   unsigned short data_entry_ = 0;
-  short registered_parameter_ = -1;  // none selected
+  short registered_parameter_ = 0;  // pitch-bend range until a controller selects another
   std::array<bool, kMidiChannels> sustain_{};
   std::vector<ug_base*> envelopes_;
   int last_channel_ = -1;

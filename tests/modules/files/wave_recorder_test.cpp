@@ -8,11 +8,15 @@
 #include <limits>
 
 #include "modules/files/ug_wave_recorder.h"
+#include "platform/os/messages.h"
+#include "platform/os/sound_player.h"
 #include "platform/os/temp_folder.h"
+#include "support/captured_texts.h"
 #include "support/engine_bench.h"
 #include "support/file_application.h"
 #include "support/file_size_limit.h"
 #include "support/real_container_setup.h"
+#include "support/sound_configuration.h"
 #include "wave_files.h"
 
 namespace files_test {
@@ -32,6 +36,7 @@ class WaveRecorderTest : public ::testing::Test {
     Module& module = bench->AddWithDocument<Module>("Recorder");
     recorder = &module;
     for (std::size_t i = 0; i < signals.size(); ++i) bench->FeedSignal(module, static_cast<int>(i), signals[i]);
+    values.emplace("Play Wavefile", "0");  // only the test of playing plays the files
     engine_test::FixValues(module, values);
     return module;
   }
@@ -188,6 +193,63 @@ TEST_F(WaveRecorderTest, AFailureMidFileLeavesAReadableFile) {
   const std::string info = SndfileInfo(Path("cut.wav"));
   EXPECT_NE(info.find("data : 9956"), std::string::npos) << info;
   EXPECT_NE(info.find("Frames      : 4978"), std::string::npos) << info;
+}
+
+// A finished file with "Play Wavefile" on goes to the system's default device, here either one
+// that writes what it is given to a file, or a card that is not there (which the sound library
+// would complain of on stderr).
+TEST_F(WaveRecorderTest, PlayWavefileSendsTheRecordedSamplesToTheDefaultDevice) {
+  struct Case {
+    const char* name;
+    bool audio_out;  // "Audio Out" in "File" mode, else "Wave Recorder"
+    int channels;
+    bool is_float;
+    bool play;
+    bool device;
+  };
+  const Case cases[] = {
+      {"a mono 16-bit recording", false, 1, false, true, true},
+      {"a stereo float recording", false, 2, true, true, true},
+      {"Audio Out's file", true, 2, false, true, true},
+      {"Play Wavefile off", false, 1, false, false, true},
+      {"no device", false, 2, true, true, false},
+      {"no device, Play Wavefile off", true, 1, false, false, false},
+  };
+  const std::string device = folder.Write("device.conf", os_test::SoundConfiguration::FileDevice(Path("played.raw")));
+  const std::string missing = folder.Write("missing.conf", "pcm.!default { type hw card \"absent\" }\n");
+  const auto ramp = [](float scale) {
+    return [scale](sample_clock t) { return scale * static_cast<float>(t % 300 - 150) / 151.0f; };
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const os_test::SoundConfiguration configuration(c.device ? device : missing);
+    std::filesystem::remove(Path("played.raw"));
+    platform::os::ClearCapturedMessages();
+    std::map<std::string, std::string> values{
+        {"File Name", "out"}, {"Format", c.is_float ? "1" : "0"}, {"Play Wavefile", c.play ? "1" : "0"}};
+    std::vector<engine_test::StreamFeed::Signal> signals{ramp(1.0f), ramp(-0.5f)};
+    signals.resize(static_cast<std::size_t>(c.channels));
+    if (c.audio_out) {
+      values.emplace("Mode", "0");
+      Build<ug_wave_out>(44100.0f, signals, values);
+    } else {
+      Build(44100.0f, signals, values);
+    }
+    testing::internal::CaptureStderr();
+    Record(5000);
+    platform::os::WaitForSoundPlayer();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    const std::string recorded = folder.Read("out.wav");
+    ASSERT_EQ(recorded.size(), 44u + 5000u * static_cast<std::size_t>(c.channels) * (c.is_float ? 4 : 2));
+    EXPECT_EQ(std::filesystem::exists(Path("played.raw")), c.play && c.device);
+    if (c.play && c.device) {
+      EXPECT_TRUE(folder.Read("played.raw") == recorded.substr(44)) << "the samples as recorded";
+    }
+    const std::string refused = "Can't play " + Path("out.wav");
+    EXPECT_EQ(os_test::CapturedTexts(), c.play && !c.device ? std::vector{refused} : std::vector<std::string>{});
+    EXPECT_EQ(printed, c.play && !c.device ? "Orvanta: " + refused + "\n" : "") << "and nothing of the sound library's";
+  }
 }
 
 TEST(WaveRecorderRoom, DataStopsShortOfTheRiffSizes) {

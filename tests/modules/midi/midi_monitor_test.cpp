@@ -29,7 +29,11 @@ TEST(MidiMonitor, FormatsEachKindOfMessage) {
       {0xC0, 0, 0, "C 1 Prg change (  1)\n"},
       {0xB0, 7, 100, "C 1 Cntlr: 7 - Volume (100)\n"},
       {0xB0, 16, 1, "C 1 Cntlr: 16 - General Purpose (1)\n"},  // names cut at 20 characters
-      {0xB0, 0x80 | 7, 100, "C 1 Cntlr: 7 - Volume (100)\n"},  // data bytes masked
+      // The monitor shows the bytes as they came.
+      {0xB0, 0x80 | 7, 100, "C 1 Cntlr: ILEGAL CNTRLR\n"},
+      {0xB0, 0xFF, 0, "C 1 Cntlr: ILEGAL CNTRLR\n"},
+      {0xB0, 7, 0x80 | 100, "C 1 Cntlr: 7 - Volume (228)\n"},
+      {0x90, 60, 0x80, "C 1 Note On  ( 60,128)\n"},
       {0xD3, 5, 0, "C 4 Channel Pressure (  5)\n"},
       {0xA0, 5, 0, "C 1 Pattern (5)\n"},
       {0xF8, 0, 0, "CLOCK\n"},

@@ -83,17 +83,33 @@ TEST_F(NoteSourceTest, ThePedalHoldsNotesAndItsReleaseFreesOnlyItsChannel) {
   EXPECT_EQ(Notes()[2].note, 60);
 }
 
-TEST_F(NoteSourceTest, DataEntryAfterRpnZeroSetsTheBendRangeOfThatChannelOnly) {
-  Send(0xB2, 6, 12);  // no parameter selected yet
-  EXPECT_EQ(source->GetChannelState(2).bend_range, 2.0f);
-  Send(0xB2, 101, 0);
-  Send(0xB2, 100, 0);
-  Send(0xB2, 6, 12);
-  EXPECT_EQ(source->GetChannelState(2).bend_range, 12.0f);
-  EXPECT_EQ(source->GetChannelState(1).bend_range, 2.0f);
-  Send(0xB2, 99, 0);  // an NRPN selection stops data entry
-  Send(0xB2, 6, 3);
-  EXPECT_EQ(source->GetChannelState(2).bend_range, 12.0f);
+TEST_F(NoteSourceTest, DataEntrySetsTheBendRangeWhileRpnZeroIsSelected) {
+  struct Controller {
+    int number, value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Controller> sent;  // on MIDI channel 3, to a fresh note source
+    float range;
+  };
+  const Case cases[] = {
+      {"a fresh source has the bend range selected", {{6, 12}}, 12.0f},
+      {"the LSB adds 128ths", {{6, 2}, {38, 64}}, 2.5f},
+      {"RPN 0 selected", {{101, 0}, {100, 0}, {6, 7}}, 7.0f},
+      {"another RPN", {{101, 0}, {100, 1}, {6, 7}}, 2.0f},
+      {"after an NRPN selection", {{99, 0}, {6, 7}}, 2.0f},
+      {"RPN 0 selected again after an NRPN", {{98, 0}, {101, 0}, {100, 0}, {6, 7}}, 7.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewEngine();
+    source = &AddSource<RecordingSource>(2);
+    FinishBuild();
+    Start();
+    for (const Controller& controller : c.sent) Send(0xB2, controller.number, controller.value);
+    EXPECT_EQ(source->GetChannelState(2).bend_range, c.range);
+    EXPECT_EQ(source->GetChannelState(1).bend_range, 2.0f);  // the range is per channel
+  }
 }
 
 TEST_F(NoteSourceTest, PitchBendIsStoredPerChannel) {

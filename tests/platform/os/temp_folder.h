@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ class TempFolder {
     const std::string path = m_path + "/" + std::string(name);
     std::ofstream(path, std::ios::binary) << contents;
     return path;
+  }
+  // The file's bytes; empty when there is no such file.
+  std::string Read(std::string_view name) const {
+    std::ifstream in(m_path + "/" + std::string(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
   std::string MakeFolder(std::string_view name) const {
     const std::string path = m_path + "/" + std::string(name);
