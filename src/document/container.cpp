@@ -187,11 +187,12 @@ DocumentServices* CContainer::GetDocument() const {
 }
 
 void CContainer::OnLoaded() {
+  // A line whose end the read could not bind or the plug repair dropped, or one that a damaged
+  // project drew between plugs of two kinds, carries nothing. Dropped first, so that a damaged
+  // wall of this container's own is told with its repair.
+  DropLinesThatJoinNothing();
   CUG_with_patches::OnLoaded();
   if (CPlug2* spare = GetPlug("Spare")) spare->SetHidden(m_plugsHidden);
-  // A line whose end the read could not bind or the plug repair dropped, or one that a damaged
-  // project drew between plugs of two kinds, carries nothing.
-  DropLinesThatJoinNothing();
   for (auto child = m_children.rbegin(); child != m_children.rend(); ++child) (*child)->OnLoaded();
 }
 

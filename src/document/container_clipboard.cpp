@@ -186,6 +186,8 @@ std::vector<CDocOb*> CContainer::ReadPasted(platform::archive::Archive& ar) {
     }
   }
   for (CDocOb* object : held) object->OnLoaded();
+  // A pasted line that crossed this container's own wall with another type.
+  ReportPlugListRepair();
   return held;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <unordered_set>
 
 #include "document/container.h"
@@ -12,6 +13,7 @@
 #include "document/line.h"
 #include "document/plug_io.h"
 #include "platform/archive/archive.h"
+#include "registry/module_info.h"
 #include "registry/module_registry.h"
 
 namespace {
@@ -43,14 +45,51 @@ bool HasKindOfItsOwn(const CPlug2& plug) {
          plug.GetOwner() != nullptr && plug.GetOwner()->HasPlugDeclaration(plug.GetPlugIndex());
 }
 
+bool IsOnIOModule(const CPlug2& plug) {
+  return plug.GetOwner() != nullptr && (plug.GetOwner()->GetTypeFlags() & module_flags::kIoModule) != 0;
+}
+
+// The container whose wall the plug is part of: a container's own pass-through plug, or one of
+// its IO module's, once a line has reached it; null for any other plug.
+CContainer* WallOf(const CPlug2& plug) {
+  if (dynamic_cast<const CPlugIO2*>(&plug) == nullptr || plug.GetDirection() == DR_CONTAINER_IO) return nullptr;
+  if (plug.GetOwner() == nullptr) return nullptr;
+  return IsOnIOModule(plug) ? plug.GetOwner()->GetParent() : dynamic_cast<CContainer*>(plug.GetOwner());
+}
+
+// Steps that the walk through walls that store no data type may take; a damaged project can
+// join them in a circle.
+constexpr int kWallWalkBudget = 1000;
+
+// The data type that a line at the plug must carry: a plug's own, or for a wall the one that
+// its outside plug (the container's own) stores, so that both sides of a wall carry one type and
+// no input is handed a source of another when the walls dissolve. A wall of a project older
+// than stored data types carries what the plug beyond it carries. None for a plug that the rules
+// do not judge: a fresh pass-through plug, a plug of a module whose type this build lacks.
+std::optional<int> CarriedDataType(const CPlug2& plug, int& budget) {
+  if (HasKindOfItsOwn(plug)) return plug.GetDataType();
+  if (WallOf(plug) == nullptr) return std::nullopt;
+  const CPlug2* const twin = plug.GetTwin();
+  const CPlug2& outside = IsOnIOModule(plug) && twin != nullptr ? *twin : plug;
+  if (outside.GetDataType() != CPlugIO2::kNoStoredDataType) return outside.GetDataType();
+  const CPlug2* const beyond = twin != nullptr ? twin->GetConnectedPlug() : nullptr;
+  if (beyond == nullptr || --budget < 0) return std::nullopt;
+  return CarriedDataType(*beyond, budget);
+}
+
 // A line without both ends, or one that a damaged project drew between plugs that the
-// connection rules never join: two of one direction, of two data types, or a GUI link and a
-// plain plug.
+// connection rules never join: two of one direction, of two data types (a wall's included), or a
+// GUI link and a plain plug.
 bool JoinsNothing(const CLine2& line) {
   const CPlug2* from = line.GetFromPlug();
   const CPlug2* to = line.GetToPlug();
   if (from == nullptr || to == nullptr) return true;
-  if (!HasKindOfItsOwn(*from) || !HasKindOfItsOwn(*to)) return false;
+  if (!HasKindOfItsOwn(*from) || !HasKindOfItsOwn(*to)) {
+    int budget = kWallWalkBudget;
+    const std::optional<int> fromType = CarriedDataType(*from, budget);
+    const std::optional<int> toType = CarriedDataType(*to, budget);
+    return fromType && toType && *fromType != *toType;
+  }
   return from->GetDirection() == to->GetDirection() || from->GetDataType() != to->GetDataType() ||
          from->HasFlag(io_flags::kNoEnginePlug) != to->HasFlag(io_flags::kNoEnginePlug);
 }
@@ -219,7 +258,12 @@ void CContainer::DropLinesThatJoinNothing() {
   std::vector<const CDocOb*> dropping;
   for (const std::unique_ptr<CDocOb>& child : m_children) {
     const auto* line = dynamic_cast<const CLine2*>(child.get());
-    if (line != nullptr && JoinsNothing(*line)) dropping.push_back(line);
+    if (line == nullptr || !JoinsNothing(*line)) continue;
+    dropping.push_back(line);
+    // A wall that a line crossed with another type was damaged: its container tells.
+    for (const CPlug2* end : {line->GetFromPlug(), line->GetToPlug()}) {
+      if (CContainer* wall = end != nullptr ? WallOf(*end) : nullptr) wall->MarkPlugListRepaired();
+    }
   }
   // Dropping one may drop a spare (and the spare its lines), so each is looked up again.
   for (const CDocOb* line : dropping) {

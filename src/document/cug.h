@@ -132,6 +132,8 @@ class CUG : public CDocOb, public ModuleDocument {
   // type keeps what it read. True when the list changed; OnLoaded reports a list that had to
   // drop plugs.
   bool RepairPlugList();
+  // A line of the module's plugs that had to be dropped on load: reported with the repair.
+  void MarkPlugListRepaired() { m_plugListRepaired = true; }
 
   // Marks the lines from this module's outputs to the target (a feedback path); true when it
   // marked one.
@@ -163,12 +165,12 @@ class CUG : public CDocOb, public ModuleDocument {
   }
   // For the subclass's Serialize.
   Rect& PanelRect() { return m_panelRect; }
+  // One message for the user when the plug list was repaired.
+  void ReportPlugListRepair();
 
  private:
   bool GetsEnginePlug(const CPlug2& plug) const;
   void AddFeaturePlugsFrom(int first);
-  // One message for the user when the plug list was repaired.
-  void ReportPlugListRepair();
   // Takes the plug out of the list and deletes it, after removing its twin from the twin's
   // module; false when the plug is not this module's. The plug dies outside the list, so that
   // what its lines set off may change the list.

@@ -13,6 +13,8 @@ class CPlugIO2 : public CPlugNameable {
   static const platform::archive::ClassRecord kClassRecord;
   // Steps that FindDeclaringPlug may take over both of its passes.
   static constexpr int kDeclaringPlugBudget = 1000;
+  // What a plug of a project older than stored data types holds.
+  static constexpr int kNoStoredDataType = -1;
 
   // No twin, an input, data type -1, until the archive says otherwise.
   CPlugIO2() = default;
@@ -61,5 +63,5 @@ class CPlugIO2 : public CPlugNameable {
   CPlugIO2* m_twin = nullptr;
   CPlugIO2* m_loadedTwin = nullptr;
   int m_direction = DR_IN;
-  int m_dataType = -1;
+  int m_dataType = kNoStoredDataType;
 };

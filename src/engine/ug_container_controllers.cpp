@@ -1,9 +1,7 @@
 // The container's side of MIDI automation: its controls filed by controller number, controller
 // values relayed to them, and their values sent out through the automation output.
-#include <bit>
 
 #include "engine/midi_automation_output.h"
-#include "engine/ov_audio_master.h"
 #include "engine/ug_container.h"
 #include "engine/ug_control.h"
 
@@ -32,10 +30,7 @@ void ug_container::RefileController(ug_control& control) {
 void ug_container::SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value) {
   for (ug_control* control = controllers_.First(controller); control != nullptr;
        control = ControllerLists::Next(*control)) {
-    if (!TakesPart(*control, rpn, nrpn)) continue;
-    OvAudioMaster* master = control->GetAudioMaster();
-    if (master == nullptr) continue;
-    control->AddEvent(master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value)), true);
+    if (TakesPart(*control, rpn, nrpn)) control->QueueValueNormalised(time, controller, value);
   }
 }
 

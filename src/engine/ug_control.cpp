@@ -8,6 +8,7 @@
 #include "engine/engine_container.h"
 #include "engine/midi_buffers.h"
 #include "engine/midi_controller_list.h"
+#include "engine/ov_audio_master.h"
 
 namespace {
 
@@ -103,6 +104,12 @@ void ug_control::HandleProgramChange(int, int program) {
 void ug_control::LoadPatchValue(int, bool) {}
 
 bool ug_control::SetValueNormalised(float) { return false; }
+
+void ug_control::QueueValueNormalised(sample_clock time, int controller, float normalised) {
+  if (OvAudioMaster* master = GetAudioMaster()) {
+    AddEvent(master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(normalised)), true);
+  }
+}
 
 std::string ug_control::GetValueText() const { return {}; }
 

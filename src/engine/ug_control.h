@@ -49,6 +49,9 @@ class ug_control : public ug_base {
   virtual void LoadPatchValue(int program, bool announce);
   // Control types set their value from a normalised one (0..1); true when it was taken.
   virtual bool SetValueNormalised(float normalised);
+  // A UET_CONTROLLER event of the value (0..1), waking the control: it takes its turn after the
+  // events of that time that wait already, and SetValueNormalised applies it then.
+  void QueueValueNormalised(sample_clock time, int controller, float normalised);
   virtual std::string GetValueText() const;
   virtual float GetValueNormalised() const;
 

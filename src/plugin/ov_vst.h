@@ -82,8 +82,8 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   void SetOutputModule(ug_vst_out* module) { output_module_.store(module); }
   // Audio thread: the mode of the processing call that runs.
   bool IsReplacing() const { return replacing_.load(std::memory_order_relaxed); }
-  // Audio thread, at a block start: hands every host parameter changed since to its engine
-  // control.
+  // Audio thread, at a block start, after the panel's notices: queues every host parameter
+  // changed since for its engine control.
   void PushHostParameters();
 
   // The host's callback with this effect's record, for hosted plug-ins inside the patch.

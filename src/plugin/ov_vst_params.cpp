@@ -64,12 +64,18 @@ void OvVst::ApplyPendingHostValues() {
   for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
 }
 
+// The values go to the controls as events behind the panel's notices of this block, so that the
+// newer of a drag and a host value wins either way: a notice reloads the document's value, and
+// a host value set before a drag is the drag's by now (the cached value follows the panel).
 void OvVst::PushHostParameters() {
   for (auto entry = host_parameters_.rbegin(); entry != host_parameters_.rend(); ++entry) {
     if (!(*entry)->TakeChanged()) continue;
     auto* control = dynamic_cast<CControl*>((*entry)->GetParameter());
     auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
-    if (engine_control != nullptr) engine_control->SetValueNormalised((*entry)->GetCachedValue());
+    const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
+    if (master == nullptr) continue;
+    engine_control->QueueValueNormalised(master->GetEngineClock(), engine_control->GetControllerId(),
+                                         (*entry)->GetCachedValue());
   }
 }
 

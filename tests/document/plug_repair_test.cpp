@@ -1,6 +1,7 @@
 // A module read with a damaged plug list is matched to its type's declarations: what lies outside
 // them, repeats a plain declaration's plug or does not fit it is dropped with its lines, and a
-// declaration without a plug gets one. The damaged lists are written by the store direction,
+// declaration without a plug gets one; a line that crosses a container wall with another type
+// than the wall carries is dropped too. The damaged lists are written by the store direction,
 // which keeps every plug index as it is.
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/container.h"
+#include "document/document_version.h"
 #include "document/document_fakes.h"
 #include "document/line.h"
 #include "document/plug_io.h"
@@ -112,6 +115,81 @@ TEST_F(PlugRepairTest, SpareCopiesAndLinksAreKept) {
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(Indexes(*read->Modules().front()), (std::vector<int>{0, 1, 2, 2, 3}));
   EXPECT_TRUE(Shown().empty());
+}
+
+// A container "Sub" with one wall between the module "Outside" next to it and "Inside" in it,
+// the first of the two lines made deciding the type that the wall stores. A line that carries
+// another type through the wall (a damaged project draws it) is dropped on load, and the
+// wall's container says so; the project then reads back as it is and silently. A project
+// older than stored wall types is judged by what lies beyond the wall, so its outside line
+// goes.
+TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
+  constexpr int kUntypedWalls = 94961;
+  struct Case {
+    const char* what;
+    int version;
+    const char* outsidePlug;
+    const char* insidePlug;
+    bool insideFirst;
+    bool outsideKept;
+    bool insideKept;
+  };
+  for (const Case& c : {
+           Case{"MIDI in through a MIDI wall to an audio input", kCurrentDocumentVersion, "MIDI Out", "Audio In", false,
+                true, false},
+           Case{"MIDI into an audio wall to an audio input", kCurrentDocumentVersion, "MIDI Out", "Audio In", true, false,
+                true},
+           Case{"audio out through an audio wall to a MIDI input", kCurrentDocumentVersion, "MIDI In", "Audio Out", true,
+                false, true},
+           Case{"audio out through a MIDI wall", kCurrentDocumentVersion, "MIDI In", "Audio Out", false, true, false},
+           Case{"audio in through an audio wall", kCurrentDocumentVersion, "Audio Out", "Audio In", false, true, true},
+           Case{"MIDI in through an untyped wall to an audio input", kUntypedWalls, "MIDI Out", "Audio In", false, false,
+                true},
+           Case{"audio out through an untyped wall to a MIDI input", kUntypedWalls, "MIDI In", "Audio Out", true, false,
+                true},
+           Case{"MIDI in through an untyped wall", kUntypedWalls, "MIDI Out", "MIDI In", false, true, true}}) {
+    SCOPED_TRACE(c.what);
+    platform::os::ClearCapturedMessages();
+    std::unique_ptr<CContainer> outer = ContainerMadeByName();
+    auto* outside = new CUG(&TestType(kSignalType));
+    std::unique_ptr<CContainer> made = ContainerMadeByName();
+    CContainer* const sub = made.get();
+    auto* inside = new CUG(&TestType(kSignalType));
+    outer->AddObject(std::unique_ptr<CDocOb>(outside));
+    outer->AddObject(std::move(made));
+    sub->AddObject(std::unique_ptr<CDocOb>(inside));
+    outside->SetName("Outside");
+    sub->SetName("Sub");
+    inside->SetName("Inside");
+    if (c.insideFirst) {
+      CPlug2* const wall = sub->GetIOModule()->FindLastIoPlug();
+      ASSERT_NE(sub->Connect(wall, inside->GetPlug(c.insidePlug)), nullptr);
+      ASSERT_NE(outer->Connect(outside->GetPlug(c.outsidePlug), wall->GetTwin()), nullptr);
+    } else {
+      CPlug2* const wall = sub->GetPlug("Spare");
+      ASSERT_NE(outer->Connect(outside->GetPlug(c.outsidePlug), wall), nullptr);
+      ASSERT_NE(sub->Connect(wall->GetTwin(), inside->GetPlug(c.insidePlug)), nullptr);
+    }
+
+    const DocumentVersionScope version(c.version);
+    const std::unique_ptr<CContainer> read = StoredAndRead(*outer);
+    ASSERT_NE(read, nullptr);
+    const auto lines = [&c](const CContainer& container) {
+      const auto& readSub = dynamic_cast<const CContainer&>(Named(container, "Sub"));
+      return std::pair(Named(container, "Outside").GetPlug(c.outsidePlug)->GetLineCount(),
+                       Named(readSub, "Inside").GetPlug(c.insidePlug)->GetLineCount());
+    };
+    const std::pair<int, int> kept(c.outsideKept ? 1 : 0, c.insideKept ? 1 : 0);
+    EXPECT_EQ(lines(*read), kept);
+    const bool repaired = !c.outsideKept || !c.insideKept;
+    EXPECT_EQ(Shown(), repaired ? std::vector<std::string>{"Sub : damaged plug list repaired"} : std::vector<std::string>{});
+
+    platform::os::ClearCapturedMessages();
+    const std::unique_ptr<CContainer> again = StoredAndRead(*read);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(lines(*again), kept);
+    EXPECT_TRUE(Shown().empty());
+  }
 }
 
 }  // namespace

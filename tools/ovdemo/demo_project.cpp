@@ -148,7 +148,7 @@ void BuildDemoProject(COrvantaDocBase& document) {
   if (root == nullptr) throw std::logic_error("demo: no module type \"Container\"");
   document.SetRootContainer(std::unique_ptr<CContainer>(root));
   CContainer& main = Add<CContainer>(*root, "Container");
-  main.SetName("Main");
+  main.SetName(kEffectName);
 
   // First, so that they lie below the modules. "Patch Select" offers the presets to the host as
   // its programs.

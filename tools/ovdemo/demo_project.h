@@ -9,6 +9,8 @@ class COrvantaDocBase;
 
 namespace ovdemo {
 
+// The main container's name, which is the effect's name in hosts.
+inline constexpr const char* kEffectName = "Orvanta Demo";
 // The sliders that the host sees as parameters, by title.
 inline constexpr const char* kCutoff = "Cutoff";
 inline constexpr const char* kResonance = "Resonance";
@@ -18,8 +20,9 @@ inline constexpr const char* kVolume = "Volume";
 inline constexpr const char* kWave = "Wave";
 inline constexpr const char* kLevel = "Level";
 
-// Gives the document its settings and a new root: the root holds the container "Main", the
-// patch the plug-in runs. std::logic_error when a module type or a connection is missing.
+// Gives the document its settings and a new root: the root holds the main container
+// (kEffectName), the patch the plug-in runs. std::logic_error when a module type or a
+// connection is missing.
 void BuildDemoProject(COrvantaDocBase& document);
 // Writes the document's project to the file (replacing it); platform::os::FileException when
 // the file cannot be written.

@@ -1,7 +1,8 @@
 // The knob and readout of the demo's "Cutoff" on the real editor's panel of the effect made in
 // the program: a drag sets the host parameter, tells the host and reaches the engine; the host's
 // value, a program change from the host and one from MIDI move the knob and its readout at the
-// next idle, drawn in that same idle call.
+// next idle, drawn in that same idle call; of a drag and a host value before one block, the
+// newer wins.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +76,42 @@ TEST_F(EditorKnobTest, DragAutomationAndProgramChangeThroughTheRealEditor) {
   EXPECT_EQ(readout.GetWindowText(), "6.50");
   EXPECT_TRUE(PaintedInFull(editor));
   EXPECT_TRUE(gfx_test::MatchesGolden(*editor.GetScreen()->Buffer(), "demo_knob_program"));
+}
+
+// A drag and a host value before the same block: the newer one is what the engine plays, the
+// host reads back and the readout shows.
+TEST(EditorKnobOrderTest, TheNewerOfADragAndAHostValueWins) {
+  struct Case {
+    const char* what;
+    bool hostFirst;
+    float parameter;
+    const char* engineText;
+    const char* readout;
+  };
+  constexpr float kHostValue = 0.25f;  // 4 V of 2 .. 10; the drag reaches 0.45, 5.6 V
+  for (const Case& c : {Case{"a drag, then the host's value", false, kHostValue, "4.000", "4.00"},
+                        Case{"the host's value, then a drag", true, 0.45f, "5.600", "5.60"}}) {
+    SCOPED_TRACE(c.what);
+    DemoEffect demo;
+    ASSERT_TRUE(demo.Made());
+    ASSERT_TRUE(demo.OpenEditor());
+    Ctl_Slider* cutoff = SliderOf(demo.Editor(), "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    CMyBmpCtrl& knob = KnobOf(demo.Editor(), *cutoff);
+    demo.Dispatch(effEditIdle);
+    demo.Run(1);
+    AEffect* e = demo.Record();
+    if (c.hostFirst) e->setParameter(e, 0, kHostValue);
+    demo.DragDown(BelowCentre(knob), 30);
+    if (!c.hostFirst) e->setParameter(e, 0, kHostValue);
+    demo.Run(2);
+    demo.Dispatch(effEditIdle);
+    auto* engine = dynamic_cast<ug_slider*>(cutoff->GetEngineObject());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->GetValueText(), c.engineText);
+    EXPECT_NEAR(e->getParameter(e, 0), c.parameter, 1e-6);
+    EXPECT_EQ(ReadoutOf(demo.Editor(), *cutoff).GetWindowText(), c.readout);
+  }
 }
 
 TEST_F(EditorKnobTest, AMidiProgramChangeMovesTheKnobAndItsReadoutAtTheNextIdle) {

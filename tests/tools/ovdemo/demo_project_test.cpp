@@ -83,7 +83,7 @@ class DemoProjectTest : public ::testing::Test {
 TEST_F(DemoProjectTest, ReadsBackAsASynthWithItsAutomatedParameters) {
   EXPECT_EQ(document.GetIdText(), "OvDm");
   EXPECT_EQ(document.GetPluginFlags(), COrvantaDocBase::kFlagSynth | COrvantaDocBase::kFlagStereoPairs);
-  EXPECT_EQ(main->GetName(), "Main");
+  EXPECT_EQ(main->GetName(), "Orvanta Demo");
   EXPECT_EQ(main->CountAudioPlugs(DR_OUT), 2);
   EXPECT_EQ(main->CountAudioPlugs(DR_IN), 0);
   EXPECT_NE(main->FindMidiInputPlug(), nullptr);
