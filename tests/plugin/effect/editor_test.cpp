@@ -88,7 +88,7 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
   CDocOb requester;
   int calls = 0;
   const auto ask = [&] {
-    application.ChooseFileThen(requester, true, "sf2", "", [&](const std::string&) { ++calls; });
+    application.ChooseFileThen(requester, true, "sf2", "", [&](const std::string&) { ++calls; }, {});
   };
   const auto chooserShown = [&] {
     return dynamic_cast<platform::ui::FileChooser*>(editor->GetScreen()->TopModal()) != nullptr;
