@@ -71,6 +71,16 @@ std::vector<std::uint8_t> Project::BytesWithStoredIndex(CPlug2& plug, std::int16
   return bytes;
 }
 
+std::unique_ptr<Project> FeedbackProject() {
+  auto project = std::make_unique<Project>("Feedback");
+  CUG& first = project->Add("Inverter");
+  CUG& second = project->Add("Inverter");
+  project->Connect(first.GetPlug("Signal Out"), second.GetPlug("Signal in"));
+  project->Connect(second.GetPlug("Signal Out"), first.GetPlug("Signal in"));
+  project->ConnectToOutside(second.GetPlug("Signal Out"));
+  return project;
+}
+
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName) {
   auto project = std::make_unique<Project>(mainName);
   CUG& oscillator = project->Add("Oscillator");

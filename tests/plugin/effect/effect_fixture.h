@@ -64,6 +64,9 @@ class Project {
 
 // A sine oscillator out through the main container's one audio output.
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine Patch");
+// Two inverters feeding each other, the second out through the main container's one output: the
+// engine cannot be built.
+std::unique_ptr<Project> FeedbackProject();
 // MIDI in, through a "MIDI Filter", and out again; no audio.
 std::unique_ptr<Project> MidiThroughProject();
 // MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.
