@@ -51,9 +51,10 @@ void Project::Connect(CPlug2* from, CPlug2* to) {
 
 void Project::ConnectToOutside(CPlug2* inside) { Connect(inside, main_->GetIOModule()->GetPlug("Spare")); }
 
-std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embeddedFiles) {
+std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embeddedFiles,
+                                        const COrvantaDocBase::SkinListWriter& skins) {
   platform::archive::Archive ar = platform::archive::Archive::Storing();
-  document_.StoreDocument(ar, embeddedFiles);
+  document_.StoreDocument(ar, embeddedFiles, skins);
   return ar.TakeBytes();
 }
 
