@@ -282,14 +282,23 @@ void COrvantaAppBase::WriteEmbeddedLibraries() {
 void COrvantaAppBase::SetChooserScreen(platform::ui::Screen* screen) {
   if (screen == chooser_screen_) return;
   const std::lock_guard lock(platform::ui::GuiLock());
+  // A cancel callback may ask for a file again: the ended requests are out of the list first.
+  const std::vector<std::unique_ptr<file_choice::Request>> ended = std::move(file_requests_);
   file_requests_.clear();
   chooser_screen_ = screen;
+  for (const auto& request : ended) {
+    if (request->CancelCallback()) request->CancelCallback()();
+  }
 }
 
 void COrvantaAppBase::ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
-                                     const std::string& startName, std::function<void(const std::string&)> onChosen) {
+                                     const std::string& startName, std::function<void(const std::string&)> onChosen,
+                                     std::function<void()> onCancelled) {
   const std::lock_guard lock(platform::ui::GuiLock());
-  if (chooser_screen_ == nullptr) return;
+  if (chooser_screen_ == nullptr) {
+    if (onCancelled) onCancelled();
+    return;
+  }
   const ModuleRegistry& registry = ModuleRegistry::Instance();
   const auto last = last_folders_.find(extension);
   auto chooser = std::make_unique<platform::ui::FileChooser>();
@@ -297,9 +306,11 @@ void COrvantaAppBase::ChooseFileThen(CDocOb& requester, bool open, const std::st
                        file_choice::Setup(open, extension, startName, registry.GetFileType(extension).description,
                                           registry.GetDefaultFolder(extension),
                                           last != last_folders_.end() ? last->second : std::string()))) {
+    if (onCancelled) onCancelled();
     return;
   }
-  auto request = std::make_unique<file_choice::Request>(requester, std::move(onChosen), std::move(chooser));
+  auto request =
+      std::make_unique<file_choice::Request>(requester, std::move(onChosen), std::move(onCancelled), std::move(chooser));
   file_choice::Request* shown = request.get();
   file_requests_.push_back(std::move(request));
   shown->Chooser().Show([this, shown, extension](int code) { FinishChoice(*shown, code, extension); });
@@ -311,9 +322,14 @@ void COrvantaAppBase::FinishChoice(file_choice::Request& request, int code, cons
   if (it == file_requests_.end()) return;
   const std::unique_ptr<file_choice::Request> done = std::move(*it);
   file_requests_.erase(it);
-  // A copy: the callback may delete the requester, which clears the request's own.
+  // Copies: the callback may delete the requester, which clears the request's own.
   const std::function<void(const std::string&)> callback = done->Callback();
-  if (code != platform::ui::IDOK || !callback) return;
+  const std::function<void()> cancelled = done->CancelCallback();
+  if (code != platform::ui::IDOK) {
+    if (cancelled) cancelled();
+    return;
+  }
+  if (!callback) return;
   const std::string& path = done->Chooser().ChosenPath();
   last_folders_[extension] = std::string(platform::os::FolderPart(path));
   callback(file_choice::StoredName(path, extension, ModuleRegistry::Instance().GetDefaultFolder(extension)));

@@ -131,9 +131,10 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // The file chooser on the editor's screen, while one is set; the chooser of each type starts
   // where it was last confirmed when the start name has no folder.
   void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension, const std::string& startName,
-                      std::function<void(const std::string& name)> onChosen) override;
+                      std::function<void(const std::string& name)> onChosen,
+                      std::function<void()> onCancelled) override;
   // The screen of the open editor, null when it closes: the choosers still open on the screen
-  // before end without a call.
+  // end as cancelled.
   void SetChooserScreen(platform::ui::Screen* screen);
   // The string table's text of the id (at most 99 characters); empty when there is none.
   static std::string LoadResString(int id);
@@ -148,8 +149,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // The patch cannot run: the user's message for the engine build's exception.
   std::string FeedbackMessage(const ug_base* first, const ug_base* second) const;
   void WriteEmbeddedLibraries();
-  // The chooser ended: the request goes, and its callback runs when the user confirmed and the
-  // requester is still there.
+  // The chooser ended: the request goes, and while the requester is still there its callback
+  // runs for the choice, or its cancel callback.
   void FinishChoice(file_choice::Request& request, int code, const std::string& extension);
   bool IsIdleClient(const CDocOb& object) const;
 

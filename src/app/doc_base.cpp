@@ -149,6 +149,8 @@ bool COrvantaDocBase::ReadDocument(Archive& ar) {
   if (!ar.IsLoading()) throw ArchiveException(ArchiveException::Cause::writeOnly, "project reader");
   const std::lock_guard lock(ReadingLock());
   const DocumentReadScope reading;
+  // The containers find their skins through it as they are read, before any editor made it.
+  SkinManager& skins = SkinManager::Instance();
   const auto version = ar.Read<std::int32_t>();
   if (version > kCurrentDocumentVersion) {
     ShowNewerVersionMessage(version);
@@ -161,7 +163,7 @@ bool COrvantaDocBase::ReadDocument(Archive& ar) {
   SerializeHeader(ar, version);
   if (version > kLastWithoutPluginSettings) {
     ar.Field(m_skinsPresent);
-    if (m_skinsPresent != 0) SkinManager::Instance().LoadSkins(ar);
+    if (m_skinsPresent != 0) skins.LoadSkins(ar);
   }
   std::unique_ptr<CContainer> root = ar.ReadOwned<CContainer>();
   if (root == nullptr) throw ArchiveException(ArchiveException::Cause::badClass, "no root container");

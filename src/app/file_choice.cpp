@@ -57,8 +57,12 @@ std::string StoredName(std::string_view chosen, std::string_view extension, std:
 
 // ---- The request
 
-Request::Request(CDocOb& requester, OnChosen onChosen, std::unique_ptr<platform::ui::FileChooser> chooser)
-    : m_requester(&requester), m_onChosen(std::move(onChosen)), m_chooser(std::move(chooser)) {
+Request::Request(CDocOb& requester, OnChosen onChosen, OnCancelled onCancelled,
+                 std::unique_ptr<platform::ui::FileChooser> chooser)
+    : m_requester(&requester),
+      m_onChosen(std::move(onChosen)),
+      m_onCancelled(std::move(onCancelled)),
+      m_chooser(std::move(chooser)) {
   m_requester->AddListener(this);
 }
 
@@ -71,6 +75,7 @@ void Request::OnNotify(Notifier* /*source*/, int code, void* /*extra*/) {
   m_requester->RemoveListener(this);
   m_requester = nullptr;
   m_onChosen = nullptr;
+  m_onCancelled = nullptr;
   m_chooser->EndDialog(platform::ui::IDCANCEL);
 }
 

@@ -36,12 +36,14 @@ platform::ui::FileChooserSetup Setup(bool open, std::string_view extension, std:
 std::string StoredName(std::string_view chosen, std::string_view extension, std::string_view defaultFolder);
 
 // One chooser open for a requester. It listens to the requester: when that goes (codes 8 and
-// 16) the request loses its callback and the chooser is cancelled.
+// 16) the request loses its callbacks and the chooser is cancelled.
 class Request : public Notifiable {
  public:
   using OnChosen = std::function<void(const std::string& name)>;
+  using OnCancelled = std::function<void()>;
 
-  Request(CDocOb& requester, OnChosen onChosen, std::unique_ptr<platform::ui::FileChooser> chooser);
+  Request(CDocOb& requester, OnChosen onChosen, OnCancelled onCancelled,
+          std::unique_ptr<platform::ui::FileChooser> chooser);
   ~Request() override;
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
@@ -51,10 +53,12 @@ class Request : public Notifiable {
   platform::ui::FileChooser& Chooser() { return *m_chooser; }
   // Null once the requester went.
   const OnChosen& Callback() const { return m_onChosen; }
+  const OnCancelled& CancelCallback() const { return m_onCancelled; }
 
  private:
   CDocOb* m_requester;
   OnChosen m_onChosen;
+  OnCancelled m_onCancelled;
   std::unique_ptr<platform::ui::FileChooser> m_chooser;
 };
 

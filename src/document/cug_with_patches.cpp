@@ -87,12 +87,21 @@ void CUG_with_patches::LoadProgramFile(bool program, const std::string& path) {
 
 void CUG_with_patches::ChooseProgramFileThen(bool program, bool open) {
   ApplicationServices* const application = GetApplication();
-  if (application == nullptr) return;
-  // The application calls only while this module exists.
-  application->ChooseFileThen(*this, open, ExtensionOf(program), "", [this, program, open](const std::string& name) {
-    if (name.empty()) return;
-    open ? LoadProgramFile(program, name) : SaveProgramFile(program, name);
-  });
+  if (application == nullptr) {
+    if (open) OnProgramsLoaded();
+    return;
+  }
+  // The application calls only while this module exists. A load that the user gives up still
+  // ends as every load does.
+  application->ChooseFileThen(
+      *this, open, ExtensionOf(program), "",
+      [this, program, open](const std::string& name) {
+        if (name.empty()) return;
+        open ? LoadProgramFile(program, name) : SaveProgramFile(program, name);
+      },
+      [this, open] {
+        if (open) OnProgramsLoaded();
+      });
 }
 
 std::string CUG_with_patches::FullProgramPath(bool program, const std::string& path) const {
@@ -154,7 +163,13 @@ void CUG_with_patches::LoadChunkFile(bool program, const std::string& file) {
     platform::os::ShowMessage(kCannotOpen);
     return;
   }
-  const program_file::ChunkFile parsed = program_file::Parse(bytes, program);
+  program_file::ChunkFile parsed;
+  try {
+    parsed = program_file::Parse(bytes, program);
+  } catch (const program_file::FormatError&) {
+    platform::os::ShowMessage(std::string(program ? "Not a program file: " : "Not a bank file: ") + file);
+    return;
+  }
   if (!AcceptsFileId(parsed.fxId)) {
     platform::os::ShowMessage(kNotCompatible);
     return;

@@ -68,7 +68,8 @@ class CUG_with_patches : public CUG {
   // OnProgramsLoaded follows every load.
   void LoadProgramFile(bool program, const std::string& path);
   void SaveChunkFile(bool program, const std::string& file);
-  // A file of another plug-in shows "This file not compatible\n" and loads nothing.
+  // A file of another plug-in shows "This file not compatible\n", one that is not a program (or
+  // bank) file in chunk form a message naming it; either loads nothing.
   void LoadChunkFile(bool program, const std::string& file);
   // The whole file for a chunk as GetChunk gave it.
   std::vector<std::uint8_t> MakeChunkFile(bool program, const void* chunk, int size) const;

@@ -30,11 +30,12 @@ class ApplicationServices {
   // Shows the open (open true) or save chooser for the file type of the extension on the screen
   // of the open editor, starting from startName, and returns at once. onChosen(name) runs on the
   // window thread at a later pump with the name to store (relative to the type's default folder
-  // when the file lies in it, else the full path; MakeFullPath reaches it). It never runs when
-  // the user cancels, when the requester goes (codes 8 and 16) or when the editor closes; without
-  // an open editor the request is cancelled at once.
+  // when the file lies in it, else the full path; MakeFullPath reaches it). onCancelled (when
+  // set) runs instead when the user cancels or the editor closes first; without an open editor
+  // the request is cancelled at once. Neither runs once the requester went (codes 8 and 16).
   virtual void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
-                              const std::string& startName, std::function<void(const std::string& name)> onChosen) = 0;
+                              const std::string& startName, std::function<void(const std::string& name)> onChosen,
+                              std::function<void()> onCancelled) = 0;
   // Adds the extension when missing and the file type's default folder unless the name holds
   // ':'.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;

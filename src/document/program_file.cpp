@@ -21,6 +21,9 @@ void WriteBigEndian(std::uint8_t* at, std::int32_t value) {
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program) {
   const std::size_t headerSize = program ? kProgramHeaderSize : kBankHeaderSize;
   if (bytes.size() < headerSize) throw FormatError("the file ends inside its header");
+  if (std::memcmp(bytes.data(), "CcnK", 4) != 0 || std::memcmp(bytes.data() + 8, program ? "FPCh" : "FBCh", 4) != 0) {
+    throw FormatError(program ? "not a program file in chunk form" : "not a bank file in chunk form");
+  }
   ChunkFile file;
   file.fxId = ReadBigEndian(bytes.data() + 16);
   if (program) {

@@ -24,7 +24,8 @@ inline constexpr std::size_t kStoredNameLength = 20;
 // Program and bank files larger than this are not read.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-// A file shorter than its header.
+// A file shorter than its header, or one whose header is not that of a program (or bank) file in
+// chunk form.
 class FormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -37,7 +38,8 @@ struct ChunkFile {
   std::optional<std::span<const std::uint8_t>> chunk;
 };
 
-// Reads the header of a program (or bank) file; FormatError when the bytes end inside it.
+// Reads the header of a program (or bank) file; FormatError when the bytes end inside it or it
+// does not begin with 'CcnK' and that kind's fx magic.
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program);
 
 std::int32_t ReadBigEndian(const std::uint8_t* at);

@@ -204,7 +204,7 @@ void CMyView::OnMenuCommand(int id, int x, int y) {
           } catch (const std::exception& error) {
             platform::os::ShowMessage(error.what(), platform::os::MessageIcon::exclamation);
           }
-        });
+        }, {});
       }
       return;
     case panel_command::kContainerFirst:

@@ -37,6 +37,8 @@ class ProcessingScope {
 
 OvVst::OvVst(audioMasterCallback host, bool& failed) : AudioEffectX(host, kInitialPrograms, 0), app_(*this) {
   programsAreChunks(true);
+  // What the making says waits for an editor only when the host gets the effect.
+  platform::os::HeldMessages held;
   try {
     failed = !Construct();
   } catch (const std::exception& error) {
@@ -45,6 +47,7 @@ OvVst::OvVst(audioMasterCallback host, bool& failed) : AudioEffectX(host, kIniti
     platform::os::ShowMessage(std::string("can't read the project: ") + error.what(), platform::os::MessageIcon::error);
     failed = true;
   }
+  if (!failed) held.Keep();
 }
 
 bool OvVst::Construct() {

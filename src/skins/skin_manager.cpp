@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/archive/archive.h"
+#include "platform/os/messages.h"
 #include "skins/font_cache.h"
 #include "skins/skin_info.h"
 
@@ -79,14 +80,25 @@ int SkinManager::GetSkinIndex(const SkinInfo* skin) const {
 }
 
 SkinInfo* SkinManager::GetSkinByIndex(int index) {
-  const std::lock_guard lock(m_mutex);
-  if (index >= 0 && index < static_cast<int>(m_skins.size())) return m_skins[static_cast<std::size_t>(index)].get();
-  return FindSkinLocked("default");
+  {
+    const std::lock_guard lock(m_mutex);
+    if (index >= 0 && index < static_cast<int>(m_skins.size())) return m_skins[static_cast<std::size_t>(index)].get();
+  }
+  return FindSkinAndTell("default");
 }
 
-SkinInfo* SkinManager::GetSkin(const std::string& name) {
-  const std::lock_guard lock(m_mutex);
-  return FindSkinLocked(name);
+SkinInfo* SkinManager::GetSkin(const std::string& name) { return FindSkinAndTell(name); }
+
+// The message is shown with no lock held.
+SkinInfo* SkinManager::FindSkinAndTell(const std::string& name) {
+  std::string message;
+  SkinInfo* skin = nullptr;
+  {
+    const std::lock_guard lock(m_mutex);
+    skin = FindSkinLocked(name, message);
+  }
+  if (!message.empty()) platform::os::ShowMessage(message);
+  return skin;
 }
 
 std::string SkinManager::GetLastMissingSkinName() const {
@@ -94,14 +106,20 @@ std::string SkinManager::GetLastMissingSkinName() const {
   return m_lastMissingSkinName;
 }
 
-SkinInfo* SkinManager::FindSkinLocked(const std::string& name) {
+SkinInfo* SkinManager::FindSkinLocked(const std::string& name, std::string& message) {
   SkinInfo* fallback = nullptr;
   for (const auto& skin : m_skins) {
     if (EqualsIgnoringCase(skin->GetName(), name)) return skin.get();
     if (EqualsIgnoringCase(skin->GetName(), "default") || fallback == nullptr) fallback = skin.get();
   }
   m_lastMissingSkinName = name;
-  return fallback != nullptr ? fallback : &BuiltInSkin();
+  SkinInfo* const used = fallback != nullptr ? fallback : &BuiltInSkin();
+  std::string folded = name;
+  for (char& c : folded) c = FoldCase(c);
+  if (!EqualsIgnoringCase(used->GetName(), name) && m_toldMissing.insert(folded).second) {
+    message = "Can't find skin '" + name + "'. Using " + used->GetName();
+  }
+  return used;
 }
 
 const FontCache& SkinManager::GetFontCache(const SkinFontInfo& category) {

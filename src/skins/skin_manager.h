@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ class SkinManager final : public SkinCatalogue {
   int GetSkinIndex(const SkinInfo* skin) const override;
   SkinInfo* GetSkinByIndex(int index) override;
   // The skin whose name equals name ignoring case; else the skin named "default" (the last
-  // one when several are), else the first skin, else the built-in skin. A miss is remembered.
+  // one when several are), else the first skin, else the built-in skin. A miss is remembered,
+  // and the first miss of each name (ignoring case) shows "Can't find skin '<name>'. Using
+  // <the skin used>", unless the skin used bears the name (the built-in "default").
   SkinInfo* GetSkin(const std::string& name) override;
 
   // The process's built-in default skin, made on first use from any thread (SkinInfo::MakeBuiltIn).
@@ -70,11 +73,14 @@ class SkinManager final : public SkinCatalogue {
   std::size_t GetFontCount() const { return m_fonts.size(); }
 
  private:
-  SkinInfo* FindSkinLocked(const std::string& name);
+  // The message for a miss not told before; empty otherwise.
+  SkinInfo* FindSkinLocked(const std::string& name, std::string& message);
+  SkinInfo* FindSkinAndTell(const std::string& name);
 
   mutable std::mutex m_mutex;
   std::vector<std::unique_ptr<SkinInfo>> m_skins;
   std::string m_lastMissingSkinName;
+  std::set<std::string> m_toldMissing;  // folded to small letters
   const std::string m_skinsFolder;
   std::deque<std::unique_ptr<FontCache>> m_fonts;  // newest first
 };

@@ -167,7 +167,7 @@ void CMyBrowseButton::OnLButtonDown(unsigned, Point) {
   waiting->SetParameter(parameter);
   application->ChooseFileThen(*module, true, m_extension, m_fileName, [waiting](const std::string& name) {
     if (generic_parameter* chosenFor = waiting->GetParameter()) chosenFor->SetValueText(name);
-  });
+  }, {});
 }
 
 void CMyBrowseButton::DrawItem(platform::ui::DrawItemInfo& item) {

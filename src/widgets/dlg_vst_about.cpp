@@ -20,7 +20,7 @@ const platform::ui::DialogTemplate& dlg_vst_about::Template() {
           {kTextField, DialogItem::Kind::edit,
            platform::ui::ES_MULTILINE | platform::ui::ES_CENTER | platform::ui::ES_READONLY, "", 7, 7, 172, 139},
           {platform::ui::IDOK, DialogItem::Kind::button, platform::ui::BS_DEFPUSHBUTTON, "OK", 160, 151, 23, 14},
-          {-1, DialogItem::Kind::staticText, platform::ui::SS_LEFT, "VST plug-in interface technology", 0, 159, 156, 8},
+          {-1, DialogItem::Kind::staticText, platform::ui::SS_LEFT, "VST PlugIn Technology by Steinberg", 0, 159, 156, 8},
       }};
   return kTemplate;
 }

@@ -38,12 +38,16 @@ class FakeApplication : public ApplicationServices {
     engineRunning = false;
   }
   OvAudioMaster* GetEngineMaster() const override { return nullptr; }
-  // Keeps the request; Choose answers the last one, as the user would at a later pump.
+  // Keeps the request; Choose and Cancel answer the last one, as the user would at a later pump.
   void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension, const std::string& startName,
-                      std::function<void(const std::string&)> onChosen) override {
-    choices.push_back({&requester, (open ? "open " : "save ") + extension, startName, std::move(onChosen)});
+                      std::function<void(const std::string&)> onChosen, std::function<void()> onCancelled) override {
+    choices.push_back({&requester, (open ? "open " : "save ") + extension, startName, std::move(onChosen),
+                       std::move(onCancelled)});
   }
   void Choose(const std::string& name) { choices.back().onChosen(name); }
+  void Cancel() {
+    if (choices.back().onCancelled) choices.back().onCancelled();
+  }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   // No files; tests with files derive their own.
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
@@ -61,6 +65,7 @@ class FakeApplication : public ApplicationServices {
     std::string what;  // "open fxp"
     std::string startName;
     std::function<void(const std::string&)> onChosen;
+    std::function<void()> onCancelled;
   };
   std::vector<Choice> choices;
   bool engineRunning = false;

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,65 @@ TEST_F(ProgramFileTest, TheMenuCommandsAskTheChooserAndActWhenAFileIsChosen) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Whatever the file holds, a load ends with OnProgramsLoaded and throws nothing; a file that is
+// not a program (or bank) file in chunk form shows one message naming it and loads nothing, and
+// a cancelled chooser shows none.
+TEST_F(ProgramFileTest, AFileThatIsNoProgramFileLoadsNothingWithOneMessageNamingIt) {
+  ChunkModule saved(test);
+  saved.chunk.assign(200, 7);  // long enough for a bank's header
+  saved.SaveChunkFile(true, folder + "/good.fxp");
+  saved.SaveChunkFile(false, folder + "/good.fxb");
+  const std::vector<std::uint8_t> program = Read(folder + "/good.fxp");
+  const std::vector<std::uint8_t> bank = Read(folder + "/good.fxb");
+  const auto first = [](const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+  };
+  const auto with = [](std::vector<std::uint8_t> bytes, std::size_t at, std::string_view code) {
+    std::copy(code.begin(), code.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    bool program;
+    std::optional<std::vector<std::uint8_t>> bytes;  // none: the chooser is cancelled
+    const char* message;                             // followed by the file's path
+  };
+  const Case cases[] = {
+      {"an empty file", true, std::vector<std::uint8_t>{}, "Not a program file: "},
+      {"a program ending inside its header", true, first(program, 59), "Not a program file: "},
+      {"a bank ending inside its header", false, first(bank, 159), "Not a bank file: "},
+      {"a bank file loaded as a program", true, bank, "Not a program file: "},
+      {"a program file loaded as a bank", false, program, "Not a bank file: "},
+      {"another chunk magic", true, with(program, 0, "RIFF"), "Not a program file: "},
+      {"the parameter form", false, with(bank, 8, "FxBk"), "Not a bank file: "},
+      {"a cancelled chooser", true, std::nullopt, nullptr},
+      {"a cancelled chooser for a bank", false, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDocument document;
+    FakeContainer parent;
+    parent.SetDocument(&document);
+    auto* module = new ChunkModule(test);
+    parent.Adopt(module);
+    module->name = "Kept";
+    const std::string path = folder + (c.program ? "/case.fxp" : "/case.fxb");
+    if (c.bytes) {
+      Write(path, *c.bytes);
+      EXPECT_NO_THROW(module->LoadProgramFile(c.program, path));
+    } else {
+      module->LoadProgramFile(c.program, "");
+      ASSERT_EQ(document.application.choices.size(), 1u);
+      EXPECT_EQ(module->loads, 0) << "not before the chooser answers";
+      EXPECT_NO_THROW(document.application.Cancel());
+    }
+    EXPECT_EQ(Messages(), c.message != nullptr ? std::vector<std::string>{c.message + path} : std::vector<std::string>{});
+    EXPECT_TRUE(module->received.empty());
+    EXPECT_EQ(module->name, "Kept");
+    EXPECT_EQ(module->loads, 1);
+  }
+}
+
 TEST_F(ProgramFileTest, ProgramsThatAreNotChunksGoToTheParameterForm) {
   class ParameterModule : public ChunkModule {
    public:
@@ -226,7 +287,7 @@ TEST_F(ProgramFileTest, ProgramsThatAreNotChunksGoToTheParameterForm) {
 TEST(ProgramFileParseTest, DamagedFiles) {
   EXPECT_THROW(program_file::Parse(std::vector<std::uint8_t>(59), true), program_file::FormatError);
   EXPECT_THROW(program_file::Parse(std::vector<std::uint8_t>(159), false), program_file::FormatError);
-  std::vector<std::uint8_t> bytes(64, 0);
+  std::vector<std::uint8_t> bytes = BigEndian().Chars("CcnK").I32(56).Chars("FPCh").Zeros(52).bytes;
   program_file::WriteBigEndian(bytes.data() + 56, 5);  // announces 5, holds 4
   EXPECT_FALSE(program_file::Parse(bytes, true).chunk.has_value());
   program_file::WriteBigEndian(bytes.data() + 56, -1);

@@ -329,6 +329,7 @@ TEST(DefaultSkinLookupOrderTest, ProjectSkinsAndTheirFilesWinOverTheBuiltInSkin)
     SkinInfo* skin = manager.GetSkin("anything");
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin == &builtIn, manager.GetSkinCount() == 0);
+    platform::os::ClearCapturedMessages();  // the miss is told; the images and fonts tell nothing
 
     const std::shared_ptr<CAnimBitmap> lines = skin->GetImage("lines", 0);
     ASSERT_NE(lines, nullptr);

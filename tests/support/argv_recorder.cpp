@@ -1,6 +1,7 @@
 // A command for tests that start processes: writes its working folder, the name it was started
 // under (without a folder) and then each argument, one a line, to a file named by its process
-// id in the folder that OV_ARGV_RECORD_DIR names.
+// id in the folder that OV_ARGV_RECORD_DIR names. With OV_ARGV_RECORD_FAIL set it then ends with
+// status 1, as a program that could not do what it was asked.
 #include <unistd.h>
 
 #include <climits>
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
   out.close();
   // Whole records only: the reader may look at any moment.
-  return std::rename((path + ".tmp").c_str(), path.c_str()) == 0 ? 0 : 1;
+  if (std::rename((path + ".tmp").c_str(), path.c_str()) != 0) return 1;
+  return std::getenv("OV_ARGV_RECORD_FAIL") != nullptr ? 1 : 0;
 }

@@ -26,8 +26,8 @@ class EngineOnlyApplication : public ApplicationServices {
   void RestartEngine() override {}
   void StopSound() override {}
   // No editor: every request is cancelled at once.
-  void ChooseFileThen(CDocOb&, bool, const std::string&, const std::string&,
-                      std::function<void(const std::string&)>) override {}
+  void ChooseFileThen(CDocOb&, bool, const std::string&, const std::string&, std::function<void(const std::string&)>,
+                      std::function<void()>) override {}
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }

@@ -15,16 +15,6 @@ namespace {
 // Only a failing test waits this long; a loaded machine (sanitizers, parallel runs) may need it.
 constexpr auto kPatience = std::chrono::seconds(30);
 
-template <class Done>
-bool WaitFor(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 std::vector<std::filesystem::path> Records(const std::string& folder) {
   std::vector<std::filesystem::path> records;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -56,8 +46,16 @@ bool HasChildren() {
 
 void RecordCommandsIn(const std::string& folder) { ::setenv("OV_ARGV_RECORD_DIR", folder.c_str(), 1); }
 
+void RecordersFail(bool fail) {
+  if (fail) {
+    ::setenv("OV_ARGV_RECORD_FAIL", "1", 1);
+  } else {
+    ::unsetenv("OV_ARGV_RECORD_FAIL");
+  }
+}
+
 std::vector<StartedCommand> WaitForCommands(const std::string& folder, std::size_t count) {
-  WaitFor([&] { return Records(folder).size() >= count; });
+  WaitUntil([&] { return Records(folder).size() >= count; });
   std::vector<StartedCommand> commands;
   for (const auto& path : Records(folder)) {
     std::ifstream in(path);
@@ -69,6 +67,15 @@ std::vector<StartedCommand> WaitForCommands(const std::string& folder, std::size
   return commands;
 }
 
-bool WaitUntilNoChildren() { return WaitFor([] { return !HasChildren(); }); }
+bool WaitUntilNoChildren() { return WaitUntil([] { return !HasChildren(); }); }
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 }  // namespace engine_test

@@ -225,7 +225,7 @@ TEST_F(AboutBoxTest, ShowsTheTextInTheTemplatesPopupAndOneAtATime) {
   EXPECT_EQ(about->CaptionHeight(), 0) << "a bordered popup";
   EXPECT_EQ(about->GetDlgItem(IDOK)->GetRectInParent(), (Rect{240, 227, 275, 248}));
   EXPECT_EQ(about->GetDlgItem(dlg_vst_about::kTextField)->GetWindowText(), "Line one\r\nLine two");
-  EXPECT_EQ(about->Children().back()->GetWindowText(), "VST plug-in interface technology");
+  EXPECT_EQ(about->Children().back()->GetWindowText(), "VST PlugIn Technology by Steinberg");
   ShowAboutBox(nullptr, "Another");
   EXPECT_EQ(screen.Get().Kept().size(), 1u) << "the one open is raised";
 }

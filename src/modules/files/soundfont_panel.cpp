@@ -83,7 +83,7 @@ void Ctl_Soundfont_base::ChooseFile() {
   if (application == nullptr) return;
   // The chooser never calls back once the module is gone.
   application->ChooseFileThen(*this, true, "sf2", SplitSoundFontValueText(LiveText()).file_name,
-                              [this](const std::string& name) { TakeChosenFile(name); });
+                              [this](const std::string& name) { TakeChosenFile(name); }, {});
 }
 
 void Ctl_Soundfont_base::TakeChosenFile(const std::string& name) {

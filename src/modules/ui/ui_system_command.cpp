@@ -3,6 +3,7 @@
 #include "document/document_version.h"
 #include "document/list_text.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "registry/module_class_binding.h"
 
@@ -17,6 +18,52 @@ namespace {
 constexpr const char* kVerbs = ",edit,explore,find,open,print,properties";
 constexpr const char* kOpener = "xdg-open";
 constexpr const char* kPrinter = "lp";
+constexpr const char* kFileManager = "org.freedesktop.FileManager1";
+constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
+
+std::string NoOption(const std::string& argument) {
+  return argument.front() == '-' ? "./" + argument : argument;
+}
+
+// Every byte but the unreserved ones and '/' escaped, so that the URI carries no quote, comma
+// or blank into either bus tool's argument syntax.
+std::string FileUri(const std::string& file) {
+  std::string path = platform::os::ToNativePath(file);
+  if (path.front() != '/') path = platform::os::JoinNative(platform::os::CurrentFolder(), path);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      uri += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+// The folder that holds the item (a folder's own separators at its end do not count).
+std::string HoldingFolder(const std::string& file) {
+  std::string path = platform::os::ToNativePath(file);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string folder(platform::os::FolderPart(path));
+  return folder.empty() ? "." : NoOption(folder);
+}
+
+// The file manager's method for the item, through either bus tool.
+std::vector<std::vector<std::string>> FileManagerCalls(const char* method, const std::string& file) {
+  const std::string uri = FileUri(file);
+  const std::string member = std::string(kFileManager) + "." + method;
+  return {{"gdbus", "call", "--session", "--dest", kFileManager, "--object-path", kFileManagerPath, "--method", member,
+           "['" + uri + "']", "''"},
+          {"dbus-send", "--session", "--print-reply", std::string("--dest=") + kFileManager, kFileManagerPath, member,
+           "array:string:" + uri, "string:"}};
+}
 
 }  // namespace
 
@@ -31,18 +78,26 @@ bool ui_system_command::GetFeature(int index, FeatureInfo& info) {
   }
 }
 
-std::vector<std::string> ui_system_command::DesktopCommand(const std::string& verb, const std::string& file) {
+ui_system_command::DesktopRequest ui_system_command::DesktopCommand(const std::string& verb, const std::string& file) {
   if (file.empty() || file.size() > kMaxFileName || file.find('\0') != std::string::npos) return {};
-  const std::string argument = file.front() == '-' ? "./" + file : file;
-  if (verb.empty() || verb == "open" || verb == "edit") return {kOpener, argument};
-  if (verb == "explore" && platform::os::IsFolder(file)) return {kOpener, argument};
-  if (verb == "print") return {kPrinter, argument};
+  const std::string argument = NoOption(file);
+  const bool folder = platform::os::IsFolder(file);
+  if (verb.empty() || verb == "open" || verb == "edit" || (verb == "explore" && folder)) {
+    return {{{kOpener, argument}}, {}};
+  }
+  if (verb == "print") return {{{kPrinter, argument}}, {}};
+  if (verb == "explore" || verb == "find") {
+    DesktopRequest request{FileManagerCalls("ShowItems", file), {}};
+    request.tries.push_back({kOpener, HoldingFolder(file)});
+    return request;
+  }
+  if (verb == "properties") return {FileManagerCalls("ShowItemProperties", file), "Can't show the properties of " + file};
   return {};
 }
 
 void ui_system_command::HandleFeatureChanged(generic_variable* feature) {
   if (feature != &m_trigger || m_trigger.GetValue() || IsReadingDocument()) return;
   const std::string verb = EnumValueToText(m_command.GetExtraData().list, m_command.GetValue());
-  std::vector<std::string> words = DesktopCommand(verb, m_filename.GetValue());
-  if (!words.empty()) platform::os::PostArgumentVector(std::move(words));
+  DesktopRequest request = DesktopCommand(verb, m_filename.GetValue());
+  if (!request.tries.empty()) platform::os::PostArgumentVectors(std::move(request.tries), std::move(request.failure));
 }

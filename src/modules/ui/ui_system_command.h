@@ -1,9 +1,12 @@
 #pragma once
 // "System Command2": when "Trigger" falls to false, hands "Filename" to the desktop with the
 // verb that "Command" chooses: the empty verb, "open" and "edit" open it with the desktop's
-// opener, "explore" does so for a folder, "print" prints it; "find" and "properties" are verbs
-// no file offers here. Nothing is reported or retried; nothing starts while a document, a paste
-// or an import is read (a stored "Trigger" settling is no release).
+// opener, "explore" does so for a folder, "print" prints it. "explore" on anything else and
+// "find" ask the desktop's file manager to show the item in its folder, "properties" to show its
+// properties (org.freedesktop.FileManager1 on the session bus); without that service the first
+// two open the item's folder and the last says so. Nothing else is reported or retried; nothing
+// starts while a document, a paste or an import is read (a stored "Trigger" settling is no
+// release).
 
 #include <string>
 #include <vector>
@@ -21,10 +24,17 @@ class ui_system_command : public GuiSideModule {
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   bool GetFeature(int index, FeatureInfo& info) override;
 
-  // The program and its arguments for the verb and the file; none when nothing is to start
-  // (a verb without a counterpart, an empty name, one holding a NUL byte or longer than
-  // kMaxFileName). A name that begins with '-' goes as "./-..." so that it reads as no option.
-  static std::vector<std::string> DesktopCommand(const std::string& verb, const std::string& file);
+  // What the verb starts for the file: the commands (program and arguments) tried in turn until
+  // one succeeds, and the message for when none does. No commands when nothing is to start (a
+  // verb without a counterpart, an empty name, one holding a NUL byte or longer than
+  // kMaxFileName). A name or folder that begins with '-' goes as "./-..." so that it reads as no
+  // option; the file manager is given the item's URI, made absolute from the current folder.
+  struct DesktopRequest {
+    std::vector<std::vector<std::string>> tries;
+    std::string failure;
+    bool operator==(const DesktopRequest&) const = default;
+  };
+  static DesktopRequest DesktopCommand(const std::string& verb, const std::string& file);
 
  protected:
   void HandleFeatureEvent(generic_control*) override {}

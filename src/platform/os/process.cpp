@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/os/messages.h"
+
 extern char** environ;
 
 namespace platform::os {
@@ -103,11 +105,11 @@ class Launcher {
     StartThread();
   }
 
-  bool Queue(std::vector<std::string> words) {
+  bool Queue(std::vector<std::vector<std::string>> tries, std::string failure) {
     {
       const std::lock_guard lock(mutex_);
-      if (vectors_.size() >= kMaxWaitingVectors) return false;
-      vectors_.push_back(std::move(words));
+      if (waiting_.size() >= kMaxWaitingVectors) return false;
+      waiting_.push_back({std::move(tries), std::move(failure)});
       StartThread();
     }
     Wake();
@@ -127,9 +129,19 @@ class Launcher {
   }
 
  private:
+  // The commands still to try, in order, and the message for when none succeeds.
+  struct Chain {
+    std::vector<std::vector<std::string>> tries;
+    std::string failure;
+  };
   struct Start {
     std::vector<std::string> words;
     std::string folder;  // empty: the launcher's own
+    Chain then;          // started when this one fails
+  };
+  struct Child {
+    pid_t pid;
+    Chain then;
   };
 
   // Under the mutex.
@@ -162,7 +174,7 @@ class Launcher {
         if (stopping_) break;
         TakePending(starts);
       }
-      for (Start& start : starts) Spawn(start);
+      for (Start& start : starts) Launch(std::move(start));
       starts.clear();
       Reap();
     }
@@ -181,15 +193,43 @@ class Launcher {
     for (CommandRequest* request : requests_) {
       if (!request->pending_.load(std::memory_order_acquire)) continue;
       starts.push_back({SplitCommandLine(std::string_view(request->text_.data(), request->length_)),
-                        request->working_folder_});
+                        request->working_folder_, {}});
       request->pending_.store(false, std::memory_order_release);
     }
-    for (std::vector<std::string>& words : vectors_) starts.push_back({std::move(words), {}});
-    vectors_.clear();
+    for (Chain& chain : waiting_) starts.push_back(NextOf(chain));
+    waiting_.clear();
   }
 
-  void Spawn(Start& start) {
-    if (start.words.empty()) return;
+  // The chain's first command, the rest to follow it.
+  static Start NextOf(Chain& chain) {
+    Start start{std::move(chain.tries.front()), {}, std::move(chain)};
+    start.then.tries.erase(start.then.tries.begin());
+    return start;
+  }
+
+  // A command that cannot start counts as failed: the next one is tried at once.
+  void Launch(Start start) {
+    for (;;) {
+      const pid_t child = Spawn(start);
+      if (child > 0) {
+        children_.push_back({child, std::move(start.then)});
+        return;
+      }
+      if (start.then.tries.empty()) {
+        Failed(start.then);
+        return;
+      }
+      start = NextOf(start.then);
+    }
+  }
+
+  static void Failed(const Chain& chain) {
+    if (!chain.failure.empty()) ShowMessage(chain.failure);
+  }
+
+  // The child's process id, or 0 when it did not start.
+  static pid_t Spawn(Start& start) {
+    if (start.words.empty()) return 0;
     std::vector<char*> argv;
     for (std::string& word : start.words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -211,25 +251,39 @@ class Launcher {
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0) children_.push_back(child);
+    if (::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0) child = 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return child;
   }
 
-  // Only the children started here: the host's own are none of the launcher's business.
+  // Only the children started here: the host's own are none of the launcher's business. A child
+  // that failed hands on to what follows it.
   void Reap() {
-    std::erase_if(children_, [](pid_t child) {
+    std::vector<Chain> failed;
+    std::erase_if(children_, [&](Child& child) {
       int status = 0;
-      const pid_t done = ::waitpid(child, &status, WNOHANG);
-      return done == child || (done < 0 && errno == ECHILD);
+      const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+      if (done == child.pid) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(std::move(child.then));
+        return true;
+      }
+      return done < 0 && errno == ECHILD;
     });
+    for (Chain& chain : failed) {
+      if (chain.tries.empty()) {
+        Failed(chain);
+      } else {
+        Launch(NextOf(chain));
+      }
+    }
   }
 
   std::mutex mutex_;
   std::vector<CommandRequest*> requests_;
-  std::vector<std::vector<std::string>> vectors_;
+  std::vector<Chain> waiting_;
   bool stopping_ = false;
-  std::vector<pid_t> children_;  // launcher thread only
+  std::vector<Child> children_;  // launcher thread only
   int event_fd_;
   std::thread thread_;
 };
@@ -250,12 +304,17 @@ bool CommandRequest::Post(std::string_view command) {
   return true;
 }
 
-bool PostArgumentVector(std::vector<std::string> words) {
-  if (words.empty()) return false;
-  for (const std::string& word : words) {
-    if (word.find('\0') != std::string::npos) return false;
+bool PostArgumentVector(std::vector<std::string> words) { return PostArgumentVectors({std::move(words)}, {}); }
+
+bool PostArgumentVectors(std::vector<std::vector<std::string>> tries, std::string failure) {
+  if (tries.empty()) return false;
+  for (const std::vector<std::string>& words : tries) {
+    if (words.empty()) return false;
+    for (const std::string& word : words) {
+      if (word.find('\0') != std::string::npos) return false;
+    }
   }
-  return Launcher::Instance().Queue(std::move(words));
+  return Launcher::Instance().Queue(std::move(tries), std::move(failure));
 }
 
 }  // namespace platform::os

@@ -57,4 +57,10 @@ class CommandRequest {
 inline constexpr std::size_t kMaxWaitingVectors = 64;
 bool PostArgumentVector(std::vector<std::string> words);
 
+// The same for a command that may fail, with what to do then: each vector starts only once the
+// one before could not start (its program is not on PATH) or ended with a status other than 0;
+// when the last fails too, the failure message, unless it is empty, is shown from the launcher's
+// thread. False, and nothing starts, when PostArgumentVector would refuse any of them.
+bool PostArgumentVectors(std::vector<std::vector<std::string>> tries, std::string failure);
+
 }  // namespace platform::os

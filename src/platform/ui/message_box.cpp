@@ -193,7 +193,7 @@ void UnregisterMessageScreen(Screen& screen) {
     left.swap(presenter.queued);
   }
   os::SetMessagePresenter(nullptr);
-  for (const os::Message& message : left) os::WriteMessageLine(message.text);
+  for (os::Message& message : left) os::ReturnMessage(std::move(message));
 }
 
 void ShowQueuedMessages(Screen& screen) {

@@ -45,9 +45,10 @@ std::vector<const MessageBoxPopup*> MessageBoxesOn(const Screen& screen);
 
 // An open editor's screen takes the messages of the process's message sink: a message from any
 // thread is queued and shown at the next pump of the most recently registered screen. With no
-// screen registered messages go to stderr. Registration runs under the GUI lock.
+// screen registered messages go to stderr and are kept for the next screen registered, which
+// shows them at its first pump. Registration runs under the GUI lock.
 void RegisterMessageScreen(Screen& screen);
-// Messages still queued when the last screen goes are written to stderr.
+// Messages still queued when the last screen goes go on as if no screen had taken them.
 void UnregisterMessageScreen(Screen& screen);
 // The pump's part: shows what is queued when this screen is the one that shows messages.
 void ShowQueuedMessages(Screen& screen);

@@ -73,6 +73,10 @@ class ChooserSoak {
                          EXPECT_FALSE(name.empty());
                          ticket->requester->GetName();  // touches it: a dead one shows under the sanitizers
                          ++calls;
+                       },
+                       [ticket] {
+                         EXPECT_FALSE(ticket->dropped) << "a cancel for a requester that went";
+                         ticket->requester->GetName();
                        });
   }
   void Step() {

@@ -124,7 +124,8 @@ class FileChoiceTest : public ::testing::Test {
   ~FileChoiceTest() override { app.SetChooserScreen(nullptr); }
 
   void Ask(bool open, const std::string& start) {
-    app.ChooseFileThen(*module, open, "sf2", start, [this](const std::string& name) { chosen.push_back(name); });
+    app.ChooseFileThen(
+        *module, open, "sf2", start, [this](const std::string& name) { chosen.push_back(name); }, [this] { ++cancelled; });
   }
   FileChooser& Chooser() {
     FileChooser* chooser = OpenChooser(*screen);
@@ -141,6 +142,7 @@ class FileChoiceTest : public ::testing::Test {
   std::unique_ptr<platform::ui::HeadlessScreen> screen = std::make_unique<platform::ui::HeadlessScreen>(500, 400);
   ui_test::RecordingWindow behind;
   std::vector<std::string> chosen;
+  int cancelled = 0;
 };
 
 TEST_F(FileChoiceTest, TheChosenFileComesAtALaterPumpAsItsFullPathOutsideTheProgramFolder) {
@@ -176,7 +178,7 @@ TEST_F(FileChoiceTest, AFileInTheProgramFolderIsStoredAsItsBareName) {
   EXPECT_EQ(platform::os::ToNativePath(app.MakeFullPath(name, "sf2")), programFolder + name) << "found there again";
 }
 
-TEST_F(FileChoiceTest, CancelAndEscapeCallNothing) {
+TEST_F(FileChoiceTest, CancelAndEscapeCallOnlyTheCancel) {
   for (const bool escape : {true, false}) {
     Ask(true, folder.Path() + "a.sf2");
     if (escape) {
@@ -189,6 +191,7 @@ TEST_F(FileChoiceTest, CancelAndEscapeCallNothing) {
     EXPECT_EQ(OpenChooser(*screen), nullptr);
   }
   EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(cancelled, 2);
 }
 
 TEST_F(FileChoiceTest, ARequesterThatGoesGetsNoCall) {
@@ -208,19 +211,22 @@ TEST_F(FileChoiceTest, ARequesterThatGoesGetsNoCall) {
     screen->Pump();
     EXPECT_EQ(OpenChooser(*screen), nullptr) << "the chooser goes with its requester";
     EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(cancelled, 0);
     if (module == nullptr) module = &dynamic_cast<BankModule&>(root->AddObject(std::make_unique<BankModule>()));
   }
 }
 
-TEST_F(FileChoiceTest, NoEditorNoChooserAndAClosedEditorEndsItWithoutACall) {
+TEST_F(FileChoiceTest, NoEditorNoChooserAndAClosedEditorEndsItAsCancelled) {
   Ask(true, folder.Path());
   ASSERT_NE(OpenChooser(*screen), nullptr);
   Type("a.sf2");
   app.SetChooserScreen(nullptr);
   screen.reset();
   EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(cancelled, 1);
   Ask(true, folder.Path());
-  EXPECT_TRUE(chosen.empty()) << "no editor: cancelled at once";
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(cancelled, 2) << "no editor: cancelled at once";
 
   screen = std::make_unique<platform::ui::HeadlessScreen>(500, 400);
   app.SetChooserScreen(&screen->Get());
@@ -241,7 +247,7 @@ TEST_F(FileChoiceTest, TheChooserStartsWhereItWasLastConfirmed) {
   EXPECT_EQ(Chooser().Folder(), folder.Path()) << "a start with a folder wins";
   screen->Key(platform::ui::VK_ESCAPE);
   screen->Pump();
-  app.ChooseFileThen(*module, true, "wav", "", [](const std::string&) {});
+  app.ChooseFileThen(*module, true, "wav", "", [](const std::string&) {}, {});
   EXPECT_EQ(Chooser().Folder(), platform::os::ToNativePath(ModuleRegistry::Instance().GetDefaultFolder("wav")))
       << "each type its own";
 }

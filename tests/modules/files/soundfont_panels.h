@@ -33,7 +33,7 @@ class DataFileDocument : public panel_test::BenchDocument {
   }
   // Held, to be answered by the test.
   void ChooseFileThen(CDocOb&, bool open, const std::string& extension, const std::string& startName,
-                      std::function<void(const std::string&)> onChosen) override {
+                      std::function<void(const std::string&)> onChosen, std::function<void()>) override {
     chooser = {open, extension, startName, std::move(onChosen)};
   }
   void QueueMessage(std::string text, platform::os::MessageIcon icon) override {

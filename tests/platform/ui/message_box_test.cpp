@@ -28,6 +28,7 @@ struct Editor {
 };
 
 TEST(UiMessageBox, TheSinkShowsItsMessagesInTheOpenEditorAndStderrOtherwise) {
+  platform::os::ClearCapturedMessages();
   std::string written;
   {
     Editor editor;
@@ -67,7 +68,8 @@ TEST(UiMessageBox, TheSinkShowsItsMessagesInTheOpenEditorAndStderrOtherwise) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Orvanta: After close\n");
 }
 
-TEST(UiMessageBox, TheMostRecentEditorShowsAndWhatIsLeftAtCloseGoesToStderr) {
+TEST(UiMessageBox, TheMostRecentEditorShowsAndWhatIsLeftAtCloseGoesToStderrAndTheNextEditor) {
+  platform::os::ClearCapturedMessages();
   Editor first;
   {
     Editor second;
@@ -81,6 +83,9 @@ TEST(UiMessageBox, TheMostRecentEditorShowsAndWhatIsLeftAtCloseGoesToStderr) {
   testing::internal::CaptureStderr();
   UnregisterMessageScreen(first.screen.Get());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Orvanta: Never pumped\n");
+  const Editor next;
+  ASSERT_EQ(next.screen.MessageBoxes().size(), 1u) << "at its first pump";
+  EXPECT_EQ(next.screen.MessageBoxes()[0]->Text(), "Never pumped");
 }
 
 TEST(UiMessageBox, KeysCloseItAndLongTextsStayInsideTheScreen) {

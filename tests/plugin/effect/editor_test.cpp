@@ -3,6 +3,7 @@
 // second open replaces the first.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "plugin/effect/demo_editor.h"
 #include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/project_player.h"
 #include "plugin/ov_vst_editor.h"
 #include "plugin/ov_vst_view.h"
 #include "ovdemo/demo_project.h"
@@ -88,7 +90,7 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
   CDocOb requester;
   int calls = 0;
   const auto ask = [&] {
-    application.ChooseFileThen(requester, true, "sf2", "", [&](const std::string&) { ++calls; });
+    application.ChooseFileThen(requester, true, "sf2", "", [&](const std::string&) { ++calls; }, {});
   };
   const auto chooserShown = [&] {
     return dynamic_cast<platform::ui::FileChooser*>(editor->GetScreen()->TopModal()) != nullptr;
@@ -105,6 +107,58 @@ TEST_F(HeadlessEditor, TheFileChooserOpensOnTheEditorWhileItIsOpen) {
   EXPECT_TRUE(chooserShown());
   editor.reset();
   EXPECT_EQ(calls, 0);
+}
+
+// What was shown while no editor was open waits for the next editor: the newest 32 messages, as
+// boxes when it opens, once. A refused effect's messages stay on stderr.
+TEST(KeptMessages, ShowAsBoxesWhenTheEditorNextOpensOnce) {
+  const std::vector<std::uint8_t> playing = OscillatorProject()->Bytes();
+  std::vector<std::string> newest;
+  for (int i = 8; i < 40; ++i) newest.push_back("Message " + std::to_string(i));
+  struct Case {
+    const char* what;
+    std::function<void()> whileClosed;  // before the effect is made
+    std::vector<std::uint8_t> project;  // the effect's, made and resumed with its editor closed
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"a feedback loop resumed", [] {}, FeedbackProject()->Bytes(),
+       {"This patch contains a FEEDBACK path (highlighed in red), Please remove.\n Feedback.Inverter -> "
+        "Feedback.Inverter"}},
+      {"a refused effect first",
+       [] {
+         WriteBesideProgram(std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0x7F});
+         const DemoEffect refused;
+         EXPECT_FALSE(refused.Made());
+       },
+       playing, {}},
+      {"forty messages",
+       [] {
+         for (int i = 0; i < 40; ++i) platform::os::ShowMessage("Message " + std::to_string(i));
+       },
+       playing, newest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::os::ClearCapturedMessages();
+    testing::internal::CaptureStderr();
+    c.whileClosed();
+    WriteBesideProgram(c.project);
+    DemoEffect effect;
+    ASSERT_TRUE(effect.Made());
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> boxes;
+    for (int opening = 0; opening < 2; ++opening) {
+      ASSERT_TRUE(effect.OpenEditor());
+      effect.Dispatch(effEditIdle);
+      boxes.clear();
+      for (const platform::ui::MessageBoxPopup* box : platform::ui::MessageBoxesOn(*effect.Editor().GetScreen())) {
+        boxes.push_back(box->Text());
+      }
+      EXPECT_EQ(boxes, opening == 0 ? c.boxes : std::vector<std::string>{}) << "opening " << opening;
+      effect.Dispatch(effEditClose);
+    }
+  }
 }
 
 // The demo's panel: the skin's background, the two titled groups with their knobs and readouts,

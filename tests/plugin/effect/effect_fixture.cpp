@@ -51,9 +51,10 @@ void Project::Connect(CPlug2* from, CPlug2* to) {
 
 void Project::ConnectToOutside(CPlug2* inside) { Connect(inside, main_->GetIOModule()->GetPlug("Spare")); }
 
-std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embeddedFiles) {
+std::vector<std::uint8_t> Project::Bytes(std::span<imbedded_file* const> embeddedFiles,
+                                        const COrvantaDocBase::SkinListWriter& skins) {
   platform::archive::Archive ar = platform::archive::Archive::Storing();
-  document_.StoreDocument(ar, embeddedFiles);
+  document_.StoreDocument(ar, embeddedFiles, skins);
   return ar.TakeBytes();
 }
 
@@ -69,6 +70,16 @@ std::vector<std::uint8_t> Project::BytesWithStoredIndex(CPlug2& plug, std::int16
   if (found == bytes.end() || found - bytes.begin() < 3) throw std::logic_error("the plug is not in the project");
   std::memcpy(&*(found - 3), &index, sizeof index);
   return bytes;
+}
+
+std::unique_ptr<Project> FeedbackProject() {
+  auto project = std::make_unique<Project>("Feedback");
+  CUG& first = project->Add("Inverter");
+  CUG& second = project->Add("Inverter");
+  project->Connect(first.GetPlug("Signal Out"), second.GetPlug("Signal in"));
+  project->Connect(second.GetPlug("Signal Out"), first.GetPlug("Signal in"));
+  project->ConnectToOutside(second.GetPlug("Signal Out"));
+  return project;
 }
 
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName) {

@@ -51,8 +51,9 @@ class Project {
   // The main container's own plug made by a line between the inside plug and its IO module.
   void ConnectToOutside(CPlug2* inside);
   // The archive bytes of the whole project, as the ".dat" file holds them, with the files it
-  // embeds.
-  std::vector<std::uint8_t> Bytes(std::span<imbedded_file* const> embeddedFiles = {});
+  // embeds and the skin list the writer writes (none without one).
+  std::vector<std::uint8_t> Bytes(std::span<imbedded_file* const> embeddedFiles = {},
+                                  const COrvantaDocBase::SkinListWriter& skins = {});
   // The project's bytes with one plug's stored index replaced, as a damaged project holds it.
   std::vector<std::uint8_t> BytesWithStoredIndex(CPlug2& plug, std::int16_t index);
 
@@ -64,6 +65,9 @@ class Project {
 
 // A sine oscillator out through the main container's one audio output.
 std::unique_ptr<Project> OscillatorProject(const std::string& mainName = "Sine Patch");
+// Two inverters feeding each other, the second out through the main container's one output: the
+// engine cannot be built.
+std::unique_ptr<Project> FeedbackProject();
 // MIDI in, through a "MIDI Filter", and out again; no audio.
 std::unique_ptr<Project> MidiThroughProject();
 // MIDI in to a "Soundfont Player" on the bank of that file name, out through a stereo pair.

@@ -134,13 +134,7 @@ TEST(EffectWiringTest, EachHostInputReachesItsOutputInPlugOrder) {
 
 // Two inverters feeding each other: the engine cannot be built, so the effect stays silent.
 TEST(EffectWiringTest, APatchThatCannotRunIsSilentAfterItsMessage) {
-  Project project("Feedback");
-  CUG& first = project.Add("Inverter");
-  CUG& second = project.Add("Inverter");
-  project.Connect(first.GetPlug("Signal Out"), second.GetPlug("Signal in"));
-  project.Connect(second.GetPlug("Signal Out"), first.GetPlug("Signal in"));
-  project.ConnectToOutside(second.GetPlug("Signal Out"));
-  PluginCopy plugin("Feedback", project.Bytes());
+  PluginCopy plugin("Feedback", FeedbackProject()->Bytes());
   EffectHost host;
   host.Open(plugin.Path());
   testing::internal::CaptureStderr();

@@ -2,14 +2,20 @@
 // and its answers to calls with bad indices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/doc_base.h"
+#include "document/document_version.h"
+#include "document/skin_catalogue.h"
+#include "platform/archive/archive.h"
+#include "skins/skin_manager.h"
 #include "document/container.h"
 #include "document/cug.h"
 #include "document/plug.h"
@@ -53,6 +59,67 @@ TEST(EffectTest, DescribesItselfFromThePatch) {
   EXPECT_EQ(host.Text(effGetParamName, 0), "Attack");
   EXPECT_EQ(host.Text(effGetParamName, 1), "Volume");
   EXPECT_EQ(host.Text(effGetParamDisplay, 0), "0.000");
+}
+
+// Skins of those names with no images and no font categories, in the project's skin list form.
+COrvantaDocBase::SkinListWriter SkinList(const std::vector<std::string>& names) {
+  return [names](platform::archive::Archive& ar) {
+    ar.Write<std::int32_t>(static_cast<std::int32_t>(names.size()));
+    for (const std::string& name : names) {
+      ar.WriteText(name);
+      ar.WriteObject(nullptr);
+      ar.WriteCount(0);
+    }
+  };
+}
+
+// Skins resolve while the project is read, in a library just loaded (no editor has made its skin
+// manager yet): each skin name that the project does not carry is told once, with the skin used
+// in its place. The main container and two inside it ask for "Chrome", "Chrome" and "Brass", the
+// root for "default".
+TEST(EffectTest, AMissingSkinIsToldOnceWhenTheProjectIsRead) {
+  SkinManager names;  // lends the containers the names they store, then steps back
+  {
+    platform::archive::Archive out = platform::archive::Archive::Storing();
+    SkinList({"Chrome", "Brass"})(out);
+    const DocumentVersionScope version(kCurrentDocumentVersion);
+    platform::archive::Archive in = platform::archive::Archive::Loading(out.TakeBytes());
+    names.LoadSkins(in);
+  }
+  auto project = OscillatorProject("Skinned");
+  auto& inner = dynamic_cast<CContainer&>(project->Add("Container"));
+  auto& other = dynamic_cast<CContainer&>(project->Add("Container"));
+  SkinCatalogue* const installed = GetSkinCatalogue();
+  SetSkinCatalogue(&names);
+  project->Main().SetSkin(names.GetSkin("Chrome"));
+  inner.SetSkin(names.GetSkin("Chrome"));
+  other.SetSkin(names.GetSkin("Brass"));
+  SetSkinCatalogue(installed);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> carried;  // empty: no skin list
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"no skins carried", {}, {"Can't find skin 'Brass'. Using default", "Can't find skin 'Chrome'. Using default"}},
+      {"all carried", {"default", "chrome", "BRASS"}, {}},
+      {"no default carried", {"Brass"}, {"Can't find skin 'Chrome'. Using Brass", "Can't find skin 'default'. Using Brass"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PluginCopy plugin("Skins", project->Bytes({}, c.carried.empty() ? COrvantaDocBase::SkinListWriter{} : SkinList(c.carried)));
+    EffectHost host;
+    testing::internal::CaptureStderr();
+    host.Open(plugin.Path());
+    std::istringstream shown(testing::internal::GetCapturedStderr());
+    std::vector<std::string> told;
+    for (std::string line; std::getline(shown, line);) {
+      if (line.starts_with("Orvanta: Can't find skin")) told.push_back(line.substr(std::strlen("Orvanta: ")));
+    }
+    std::ranges::sort(told);
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 TEST(EffectTest, AHostWithoutAVersionGetsNoEffect) {
