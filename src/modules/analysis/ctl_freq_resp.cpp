@@ -12,7 +12,7 @@ OV_DOCUMENT_CLASS(Ctl_FreqResp);
 namespace {
 
 constexpr platform::gfx::ColourRef kCrossColour = platform::gfx::Rgb(0, 100, 0);
-constexpr platform::gfx::ColourRef kCurveColour = platform::gfx::Rgb(0, 255, 0);
+constexpr platform::gfx::ColourRef kResponseColour = platform::gfx::Rgb(0, 255, 0);
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void Ctl_FreqResp::Paint(platform::gfx::Dc& dc, Point size) const {
   dc.LineTo(width, height / 2);
   dc.MoveTo(width / 2, 0);
   dc.LineTo(width / 2, height);
-  area.UsePen(kCurveColour);
+  area.UsePen(kResponseColour);
   for (std::size_t curve = 0; curve < UFreqResp::kCurves; ++curve) {
     dc.MoveTo(0, height - results_[0][curve]);
     for (int j = 1; j < UFreqResp::kPoints; ++j) dc.LineTo(j, height - results_[static_cast<std::size_t>(j)][curve]);

@@ -15,7 +15,7 @@ OV_DOCUMENT_CLASS(CStepSeq2);
 namespace {
 
 constexpr int kFirstVersionWithSlide = 23;
-constexpr int kVersionWithExtraField = 14;
+constexpr int kSeq2VersionWithExtraField = 14;
 constexpr int kModulationController = 0xB0 | 1 << 8;
 constexpr int kNoteLength = 5;
 constexpr int kHeldOffAfterLast = 7;
@@ -63,7 +63,7 @@ const StepSeqStep& CStepSeq2::StepAt(int pattern, int step) const {
 void CStepSeq2::Serialize(platform::archive::Archive& ar) {
   CPattSeq::Serialize(ar);
   const int version = ar.IsLoading() ? GetDocumentVersion() : kCurrentDocumentVersion;
-  const int fields = 4 + (version >= kFirstVersionWithSlide ? 1 : 0) + (version == kVersionWithExtraField ? 1 : 0);
+  const int fields = 4 + (version >= kFirstVersionWithSlide ? 1 : 0) + (version == kSeq2VersionWithExtraField ? 1 : 0);
   for (int pattern = 0; pattern < kPatternCount; ++pattern) {
     if (!ar.IsLoading()) {
       ar.Write(static_cast<std::int32_t>(GetStepCount(pattern)));
@@ -84,7 +84,7 @@ void CStepSeq2::Serialize(platform::archive::Archive& ar) {
       const int modulation = std::clamp(ar.Read<std::int32_t>(), 0, 127);
       const int kept = ar.Read<std::int32_t>();
       const bool slide = version >= kFirstVersionWithSlide && ar.Read<std::int32_t>() != 0;
-      if (version == kVersionWithExtraField) ar.Read<std::int32_t>();
+      if (version == kSeq2VersionWithExtraField) ar.Read<std::int32_t>();
       if (s >= kMaxSteps) continue;  // read through and dropped
       StepSeqStep& step = StepAt(pattern, static_cast<int>(s));
       step.note.Set(note);

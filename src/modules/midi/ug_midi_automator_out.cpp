@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kFullScale = 16256;
+constexpr int kOutFullScale = 16256;
 
 // The controller that carries the low 7 bits, or -1 for a controller sent as one byte.
 int LsbControllerOf(int controller) {
@@ -20,8 +20,8 @@ int LsbControllerOf(int controller) {
 // The 14-bit word of a normalised value, held to 0..1 (a value out of range would wrap).
 int WordOf(float value) {
   if (!(value > 0.0f)) return 0;
-  if (value > 1.0f) return kFullScale;
-  return static_cast<int>(value * static_cast<float>(kFullScale) + 0.5f);
+  if (value > 1.0f) return kOutFullScale;
+  return static_cast<int>(value * static_cast<float>(kOutFullScale) + 0.5f);
 }
 
 }  // namespace

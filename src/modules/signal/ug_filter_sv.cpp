@@ -14,7 +14,7 @@ OV_ENGINE_CLASS(ug_filter_sv);
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPiF = 6.2831855f;
 // Coefficients computed from the pitch (not read from the table) stay above this: a 1 V/kHz
 // pitch at or below 0 would otherwise give 0 or a negative coefficient, and a negative one undamps
 // the loop.
@@ -50,7 +50,7 @@ void ug_filter_sv::Open() {
   sample_rate_ = GetAudioMaster()->GetSampleRate();
   const double rate = sample_rate_;
   cutoff_ = GetCurveTable(*this, "ug_filter_sv Cutoff", TruncatedSampleRate(sample_rate_), [rate](int i) {
-              return std::min(440.0 * std::exp2(i * 0.01953125 - 5.0), 0.5 * rate) / rate * kTwoPi;
+              return std::min(440.0 * std::exp2(i * 0.01953125 - 5.0), 0.5 * rate) / rate * kTwoPiF;
             }).GetData();
   resonance_limit_ = GetCurveTable(*this, "ug_filter_sv Resonance Limit", -1, [](int i) {
                        return ((0.000025 * i + 0.009) * i + 7.8) * 0.1;
@@ -77,7 +77,7 @@ float ug_filter_sv::PitchCoefficient(float pitch) const {
   }
   const double p = pitch;
   const double frequency = freq_scale_ == kVoltPerOctave ? 440.0 * std::exp2(p * 10.0 - 5.0) : p * 10000.0;
-  return std::max(static_cast<float>(frequency * kTwoPi / sample_rate_), kLeastComputedCoefficient);
+  return std::max(static_cast<float>(frequency * kTwoPiF / sample_rate_), kLeastComputedCoefficient);
 }
 
 float ug_filter_sv::LimitedCoefficient(float pitch, float limit) const {

@@ -8,7 +8,7 @@ OV_ENGINE_CLASS(ug_logic_counter2);
 OV_ENGINE_CLASS(ug_logic_decade);
 
 namespace {
-enum Plug { kClock, kReset };
+enum CounterPlug { kCounterClock, kCounterReset };
 constexpr int kFirstOutput = 2;
 }  // namespace
 
@@ -30,10 +30,10 @@ void ug_logic_counter::Open() {
 
 void ug_logic_counter::OnInputsChanged() {
   const int before = position_;
-  if (UpdateInput(kReset, reset_) && reset_) position_ = 0;
+  if (UpdateInput(kCounterReset, reset_) && reset_) position_ = 0;
   const bool counts = CountsClockAtStart() || GetSampleClock() != 0;
   // Without outputs there is nothing to step through.
-  if (UpdateInput(kClock, clock_) && clock_ && !reset_ && counts && steps_ > 0) {
+  if (UpdateInput(kCounterClock, clock_) && clock_ && !reset_ && counts && steps_ > 0) {
     position_ = position_ + 1 == steps_ ? 0 : position_ + 1;
   }
   if (position_ == before) return;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kMidiPlugFlags = 0x100;
+constexpr int kPatchMidiPlugFlags = 0x100;
 
 }  // namespace
 
@@ -25,6 +25,6 @@ void ug_patch_parameter::CopySettingsTo(ug_patch_parameter& clone) const {
 }
 
 void ug_patch_parameter::DeclareMidiPlugs(std::vector<InterfaceObject>& declarations) {
-  declarations.emplace_back(&NullMidiInput(), "MIDI In", DR_IN, PT_MIDI, "0", "", kMidiPlugFlags, "");
-  declarations.emplace_back(&NullMidiOutput(), "MIDI Out", DR_OUT, PT_MIDI, "", "", kMidiPlugFlags, "");
+  declarations.emplace_back(&NullMidiInput(), "MIDI In", DR_IN, PT_MIDI, "0", "", kPatchMidiPlugFlags, "");
+  declarations.emplace_back(&NullMidiOutput(), "MIDI Out", DR_OUT, PT_MIDI, "", "", kPatchMidiPlugFlags, "");
 }

@@ -8,7 +8,7 @@ OV_ENGINE_CLASS(ug_slider);
 
 namespace {
 
-constexpr const char* kAppearanceList =
+constexpr const char* kSliderAppearanceList =
     "None=-1,Plain Slider, Vert Slider, Horiz Slider, Knob, Button, Button (toggle),Plain Button, "
     "Small Knob, Small Button, Small Button (Toggle)";
 
@@ -31,7 +31,7 @@ void ug_slider::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(nullptr, "Signal Out", DR_OUT, PT_AUDIO, "", "", 0, "");
   declarations.emplace_back(&lo_value_, "Lo Value", DR_PARAMETER, PT_FLOAT, "0", "", 0, "Minimum output value");
   declarations.emplace_back(&hi_value_, "Hi Value", DR_PARAMETER, PT_FLOAT, "10", "", 0, "Maximum output value");
-  declarations.emplace_back(&appearance_, "Appearance", DR_PARAMETER, PT_ENUM, "1", kAppearanceList, 0,
+  declarations.emplace_back(&appearance_, "Appearance", DR_PARAMETER, PT_ENUM, "1", kSliderAppearanceList, 0,
                             "Sets the appearance of the control");
   declarations.emplace_back(&unused_panel_setting_, "Show Readout", DR_PARAMETER, PT_BOOL, "1", "", 0,
                             "Adds text readout of value");
