@@ -76,19 +76,22 @@ bool HeaderSizeAllowed(std::span<const std::uint8_t> bytes) {
   return width <= kMaxPngSide && height <= kMaxPngSide && width * height <= kMaxPngPixels;
 }
 
-// libpng allocates an ancillary chunk's declared length before reading it, so every chunk up
-// to the end marker must fit in what remains of the bytes.
+// libpng allocates an ancillary chunk's declared length once it has read the chunk's length and
+// type, before its data, so every chunk up to the end marker must fit in what remains of the
+// bytes, also one whose check value is cut off.
 bool ChunksFitInBytes(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kSignature = 8;
-  constexpr std::size_t kChunkFrame = 12;  // length, type and check value
+  constexpr std::size_t kChunkHeader = 8;  // length and type
+  constexpr std::size_t kChunkFrame = 12;  // with the check value
   std::size_t at = kSignature;
-  while (bytes.size() - at >= kChunkFrame) {
+  while (bytes.size() - at >= kChunkHeader) {
+    const std::size_t left = bytes.size() - at;
     const std::size_t length = BigEndian32(bytes.data() + at);
-    if (length > bytes.size() - at - kChunkFrame) return false;
+    if (left < kChunkFrame || length > left - kChunkFrame) return false;
     if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
     at += kChunkFrame + length;
   }
-  return true;  // a cut-off chunk frame: libpng stops at the end of the bytes
+  return true;  // less than a chunk header: libpng stops at the end of the bytes
 }
 
 int ChannelsOf(int colourType) {

@@ -93,6 +93,14 @@ std::vector<std::uint8_t> WithOverlongChunk(const std::vector<std::uint8_t>& png
   return bytes;
 }
 
+// The header and the palette, then only the length and type of a huge ancillary chunk and two
+// bytes: libpng would allocate the declared length before finding the bytes end.
+std::vector<std::uint8_t> CutAfterOverlongHeader(const std::vector<std::uint8_t>& png) {
+  std::vector<std::uint8_t> bytes = WithOverlongChunk(png);
+  bytes.resize(8 + 25 + 10);
+  return bytes;
+}
+
 TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
   const std::vector<std::uint8_t> png = EncodePng(kSmallRgb);
   std::vector<std::uint8_t> badData = png;
@@ -107,6 +115,7 @@ TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
       {"too many pixels", WithHeaderSize(png, 5000, 5000)},
       {"too wide", WithHeaderSize(png, kMaxPngSide + 1, 1)},
       {"a chunk longer than the file", WithOverlongChunk(png)},
+      {"a last chunk header without its check value", CutAfterOverlongHeader(png)},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(ReadPngMemory(c.bytes, false).has_value()) << c.what;
