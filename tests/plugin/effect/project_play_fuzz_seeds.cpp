@@ -7,24 +7,13 @@
 #include "plugin/effect/project_player.h"
 #include "support/seed_file.h"
 
-namespace {
-
-// A file name of the type's name: letters and digits kept, the rest '_'.
-std::string FileName(const std::string& type) {
-  std::string name;
-  for (const char c : type) name += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
-  return name;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   effect_test::KeepMessagesQuiet();
   const std::string folder = std::string(argv[1]) + "/";
   bool written = true;
   for (const std::string& type : effect_test::ModuleTypeNames()) {
-    written = fuzz_seeds::Write(folder + "one_" + FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
+    written = fuzz_seeds::Write(folder + "one_" + fuzz_seeds::FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
   }
   return written ? 0 : 1;
 }
