@@ -55,14 +55,13 @@ inline constexpr std::uint8_t DragArgument(Point step) {
 
 // The keys that the panel's widgets answer, and digits, a letter and the signs to type with; a key
 // action presses the one its argument picks.
-inline constexpr std::array<unsigned, 26> kKeys{
-    platform::ui::VK_RETURN, platform::ui::VK_ESCAPE, platform::ui::VK_TAB,       platform::ui::VK_BACK,
-    platform::ui::VK_DELETE, platform::ui::VK_SPACE,  platform::ui::VK_LEFT,      platform::ui::VK_RIGHT,
-    platform::ui::VK_UP,     platform::ui::VK_DOWN,   platform::ui::VK_HOME,      platform::ui::VK_END,
-    platform::ui::VK_PRIOR,  platform::ui::VK_NEXT,   platform::ui::VK_INSERT,    platform::ui::VK_APPS,
-    platform::ui::VK_SHIFT,  platform::ui::VK_CONTROL, '0',                      '7',
-    'A',                     platform::ui::VK_OEM_MINUS, platform::ui::VK_OEM_PERIOD, platform::ui::VK_OEM_COMMA,
-    platform::ui::VK_SUBTRACT, platform::ui::VK_DECIMAL};
+inline constexpr std::array<unsigned, 26> kKeys = [] {
+  using namespace platform::ui;
+  return std::array<unsigned, 26>{
+      VK_RETURN, VK_ESCAPE, VK_TAB, VK_BACK, VK_DELETE, VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP,
+      VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_INSERT, VK_APPS, VK_SHIFT, VK_CONTROL,
+      '0', '7', 'A', VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_COMMA, VK_SUBTRACT, VK_DECIMAL};
+}();
 inline unsigned KeyOf(std::uint8_t argument) { return kKeys[argument % kKeys.size()]; }
 constexpr std::uint8_t KeyArgument(unsigned vk) {
   std::uint8_t i = 0;
@@ -70,6 +69,7 @@ constexpr std::uint8_t KeyArgument(unsigned vk) {
   return i;
 }
 
+// The input that runs the actions on the project.
 inline std::vector<std::uint8_t> Input(const std::array<Action, kActions>& actions, const std::vector<std::uint8_t>& project) {
   std::vector<std::uint8_t> input(kScriptBytes);
   std::memcpy(input.data(), actions.data(), kScriptBytes);
