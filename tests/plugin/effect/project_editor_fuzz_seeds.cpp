@@ -1,5 +1,5 @@
 // Writes the editor fuzzer's seeds into the folder given: the demo, the panel fixtures and a project
-// of one module of each type that shows on the panel, each behind a script that clicks, drags and
+// of one object of each type that shows on the panel, each behind a script that clicks, drags and
 // types at its visuals.
 
 #include <array>
