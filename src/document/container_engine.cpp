@@ -122,7 +122,13 @@ void ApplyRootValues(const CContainer& root, ug_base& engine) {
 std::unique_ptr<ug_base> CContainer::CreateEngineObject() {
   std::unique_ptr<ug_base> object = CUG_with_patches::CreateEngineObject();
   auto* engine = dynamic_cast<ug_container*>(object.get());
-  if (engine == nullptr) return object;
+  if (engine == nullptr) {
+    if (object == nullptr || GetParent() != nullptr) return object;
+    // A root that a damaged project binds to a module's type runs nothing: that module's inputs
+    // would wait for a container to feed them.
+    ClearEngineObject();
+    return nullptr;
+  }
   if (GetParent() == nullptr) ApplyRootValues(*this, *engine);
   try {
     WireEngine(*engine, engine);

@@ -85,10 +85,7 @@ void CUG::Serialize(platform::archive::Archive& ar) {
 
   if (version >= kFirstVersionWithBase) {
     Rect rect = m_structureRect;
-    ar.Field(rect.left);
-    ar.Field(rect.top);
-    ar.Field(rect.right);
-    ar.Field(rect.bottom);
+    FieldRect(ar, rect);
     SetViewRect(view_kind::kStructure, rect);
   }
 }

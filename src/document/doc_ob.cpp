@@ -31,6 +31,10 @@ void FieldRect(platform::archive::Archive& ar, Rect& rect) {
   ar.Field(rect.top);
   ar.Field(rect.right);
   ar.Field(rect.bottom);
+  if (!ar.IsLoading()) return;
+  for (std::int32_t* coordinate : {&rect.left, &rect.top, &rect.right, &rect.bottom}) {
+    *coordinate = std::clamp(*coordinate, -kMaxViewCoordinate, kMaxViewCoordinate);
+  }
 }
 
 void CDocOb::Serialize(platform::archive::Archive& ar) {

@@ -16,6 +16,7 @@
 // Serialize is symmetric: a storing archive writes the current version's form (undo snapshots
 // and the clipboard); projects are only ever read.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,7 +130,12 @@ class CDocOb : public platform::archive::CObject, public Notifier2, public HasPa
   std::string m_unboundTypeName;
 };
 
-// A rectangle as archives keep it: int32 left, top, right, bottom.
+// The most that a view coordinate read from an archive may be, either way: what a window
+// system's 16-bit positions hold, so that the offsets a panel adds up as it nests stay in range.
+inline constexpr std::int32_t kMaxViewCoordinate = 32767;
+
+// A rectangle as archives keep it: int32 left, top, right, bottom. Read ones have their
+// coordinates brought within kMaxViewCoordinate.
 void FieldRect(platform::archive::Archive& ar, Rect& rect);
 
 // A walk over document objects (CContainer::VisitAll).

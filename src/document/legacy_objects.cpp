@@ -1,6 +1,7 @@
 #include "document/legacy_objects.h"
 
 #include "document/container.h"
+#include "document/doc_ob.h"
 #include "document/document_version.h"
 #include "document/plug.h"
 #include "platform/archive/archive.h"
@@ -21,10 +22,7 @@ void CGraphicObject::Serialize(platform::archive::Archive& ar) {
   if (GetDocumentVersion() >= kFirstVersionWithLegacyType) ar.Field(m_legacyTypeNumber);
   CContainer* oldParent = nullptr;
   ar.Reference(oldParent);
-  ar.Field(m_rect.left);
-  ar.Field(m_rect.top);
-  ar.Field(m_rect.right);
-  ar.Field(m_rect.bottom);
+  FieldRect(ar, m_rect);
 }
 
 void CLine::Serialize(platform::archive::Archive& ar) {

@@ -55,10 +55,7 @@ void CPanelBox2::Serialize(platform::archive::Archive& ar) {
     CDocOb::Serialize(ar);
   }
   ar.Text(m_title);
-  ar.Field(m_panelRect.left);
-  ar.Field(m_panelRect.top);
-  ar.Field(m_panelRect.right);
-  ar.Field(m_panelRect.bottom);
+  FieldRect(ar, m_panelRect);
 }
 
 CVisualOb* CPanelBox2::CreateVisual(int viewKind) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,29 @@ TEST(DocObTest, CreateByName) {
   ASSERT_NE(dynamic_cast<CUG*>(module.get()), nullptr);
   EXPECT_EQ(module->GetModuleType(), &TestType(kThreePlugType));
   EXPECT_EQ(CDocOb::CreateByName("No Such Module"), nullptr);
+}
+
+TEST(DocObTest, ReadRectsKeepTheirCoordinatesWithinTheViewRange) {
+  // A panel nests such rects, and its windows add their offsets up: a hostile extreme must not
+  // overflow there.
+  constexpr std::int32_t kMax = kMaxViewCoordinate;
+  const struct Case {
+    const char* name;
+    Rect stored;
+    Rect read;
+  } cases[] = {
+      {"an ordinary rect", {10, -20, 300, 400}, {10, -20, 300, 400}},
+      {"the range's ends", {-kMax, -kMax, kMax, kMax}, {-kMax, -kMax, kMax, kMax}},
+      {"just past them", {-kMax - 1, kMax + 1, kMax + 1, -kMax - 1}, {-kMax, kMax, kMax, -kMax}},
+      {"the int32 extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {-kMax, -kMax, kMax, kMax}},
+  };
+  for (const Case& c : cases) {
+    const Bytes bytes = Bytes().I32(c.stored.left).I32(c.stored.top).I32(c.stored.right).I32(c.stored.bottom);
+    Archive ar = Archive::Loading(bytes.Data());
+    Rect rect;
+    FieldRect(ar, rect);
+    EXPECT_EQ(rect, c.read) << c.name;
+  }
 }
 
 TEST(DocumentVersionTest, ScopeRestoresThePreviousVersion) {

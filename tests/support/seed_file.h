@@ -16,4 +16,11 @@ inline bool Write(const std::string& path, const std::vector<std::uint8_t>& byte
   return std::fclose(file) == 0 && written;
 }
 
+// A file name made of the text: letters and digits kept, the rest '_'.
+inline std::string FileName(const std::string& text) {
+  std::string name;
+  for (const char c : text) name += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+  return name;
+}
+
 }  // namespace fuzz_seeds

@@ -456,6 +456,14 @@ TEST_F(ContainerEngineTest, DisabledRootBuildsNothing) {
   root.FinishEngineBuild();  // nothing to finish
 }
 
+TEST_F(ContainerEngineTest, ARootOfAModulesTypeBuildsNothing) {
+  // As a damaged project binds it: the probe's input would have no container to feed it.
+  CContainer odd(&Type(kProbeType));
+  odd.SetDocument(&document);
+  EXPECT_EQ(odd.CreateEngineObject(), nullptr);
+  EXPECT_EQ(odd.GetEngineObject(), nullptr);
+}
+
 // root -> "Main" (merged) holding a ramp times 3 V, out through its IO module to a probe. The
 // 3 V is the value of Main's own input, which reaches the module inside through the wall.
 TEST_F(ContainerEngineTest, ADocumentPatchRunsAsBuilt) {

@@ -1,5 +1,6 @@
 #include "plugin/effect/demo_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -40,7 +41,7 @@ void QueuedInput::Poll(platform::ui::Screen& screen) {
     switch (event.kind) {
       case kMove: screen.MouseMove({origin.x + event.at.x, origin.y + event.at.y}); break;
       case kDown:
-      case kUp: screen.MouseButtonEvent(platform::ui::MouseButton::left, event.kind == kDown); break;
+      case kUp: screen.MouseButtonEvent(event.button, event.kind == kDown); break;
       case kKeyDown: screen.KeyEvent(event.vk, true, screen.TranslateKey(event.vk)); break;
       case kKeyUp: screen.KeyEvent(event.vk, false, 0); break;
     }
@@ -171,8 +172,10 @@ DemoEffect::DemoEffect(VstInt32 blockSize, bool headless) : block_(blockSize) {
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   Dispatch(effSetBlockSize, block_);
   Dispatch(effMainsChanged, 1);
-  samples_.assign(static_cast<std::size_t>(e->numOutputs), std::vector<float>(static_cast<std::size_t>(block_)));
-  for (auto& channel : samples_) outputs_.push_back(channel.data());
+  // Silence in, as a host gives a project with inputs.
+  const auto inputs = static_cast<std::size_t>(std::max(e->numInputs, 0));
+  samples_.assign(inputs + static_cast<std::size_t>(std::max(e->numOutputs, 0)), std::vector<float>(static_cast<std::size_t>(block_)));
+  for (std::size_t i = 0; i < samples_.size(); ++i) (i < inputs ? inputs_ : outputs_).push_back(samples_[i].data());
 }
 
 DemoEffect::~DemoEffect() {
@@ -198,7 +201,7 @@ std::string DemoEffect::Display(VstInt32 index) {
 
 void DemoEffect::Run(int blocks) {
   AEffect* e = Record();
-  for (int i = 0; i < blocks; ++i) e->processReplacing(e, nullptr, outputs_.data(), block_);
+  for (int i = 0; i < blocks; ++i) e->processReplacing(e, inputs_.data(), outputs_.data(), block_);
 }
 
 bool DemoEffect::OpenEditor(unsigned long parent) {

@@ -35,7 +35,9 @@ class QueuedInput : public ui_test::NoDisplay {
   void Poll(platform::ui::Screen& screen) override;
   // Editor coordinates.
   void Move(Point at) { events_.push_back({kMove, at}); }
-  void Button(bool down) { events_.push_back({down ? kDown : kUp, {}}); }
+  void Button(bool down, platform::ui::MouseButton button = platform::ui::MouseButton::left) {
+    events_.push_back({down ? kDown : kUp, {}, 0, button});
+  }
   // Pressed and released, with the character the screen makes of it.
   void Key(unsigned vk);
   // Each byte as its key, with Shift for capitals.
@@ -47,6 +49,7 @@ class QueuedInput : public ui_test::NoDisplay {
     Kind kind;
     Point at;
     unsigned vk = 0;
+    platform::ui::MouseButton button = platform::ui::MouseButton::left;
   };
   std::vector<Event> events_;
 };
@@ -119,6 +122,7 @@ class DemoEffect {
   QueuedInput* input_ = nullptr;
   VstInt32 block_;
   std::vector<std::vector<float>> samples_;
+  std::vector<float*> inputs_;
   std::vector<float*> outputs_;
 };
 

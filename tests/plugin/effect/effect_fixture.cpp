@@ -16,6 +16,9 @@
 #include "document/control.h"
 #include "document/cug.h"
 #include "document/plug.h"
+#include "modules/ui/cportal.h"
+#include "modules/ui/ctab_box.h"
+#include "modules/ui/ctl_slider.h"
 #include "platform/archive/archive.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -182,6 +185,50 @@ std::unique_ptr<Project> EditorsProject() {
   project->Document().SetEditorSize(800, 600);
   project->Document().SetAboutText("Editors\r\nSequencers, an envelope and two wave shapers,\nmade for the tests.");
   return project;
+}
+
+CDocOb& AddOnPanel(CContainer& container, const char* type, const Rect& panelRect) {
+  std::unique_ptr<CDocOb> made = CDocOb::CreateByName(type);
+  if (made == nullptr) throw std::logic_error(std::string("no module type ") + type);
+  made->SetViewRect(view_kind::kPanel, panelRect);
+  return container.AddObject(std::move(made));
+}
+
+namespace {
+
+CContainer& AddInner(CContainer& main, bool withSlider) {
+  auto& inner = dynamic_cast<CContainer&>(AddOnPanel(main, "Container", {}));
+  inner.SetName("Inner");
+  AddOnPanel(inner, "Patch Select", {});
+  AddOnPanel(inner, "Image", {10, 10, 30, 30});
+  if (withSlider) {
+    auto& slider = dynamic_cast<Ctl_Slider&>(AddOnPanel(inner, "Slider", {40, 10, 120, 110}));
+    for (int program = 0; program < CControl::kPatchCount; ++program) slider.SetPatchFloatValue(program, program % 10);
+  }
+  return inner;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PanelProject(bool withSlider) {
+  Project project("Panels");
+  CContainer& main = project.Main();
+  project.Document().SetEditorSize(320, 240);
+  AddInner(main, withSlider);
+  CDocOb& a = AddOnPanel(main, "Image", {10, 10, 30, 30});
+  a.SetName("A");
+  CDocOb& b = AddOnPanel(main, "Image", {50, 10, 70, 30});
+  b.SetName("B");
+  auto& portal = dynamic_cast<CPortal&>(AddOnPanel(main, "Sub Panel", {10, 10, 310, 160}));
+  const std::string targets = portal.BuildTargetList();
+  portal.SetTargetIndex(1);  // after "<none>"
+  if (portal.GetName() != "Inner") throw std::logic_error("the sub panel's list is " + targets);
+  // Added last, so that it is the panel's first child: its frame takes the images' visuals.
+  auto& group = dynamic_cast<CTabBox&>(AddOnPanel(main, "Paged Group", {10, 170, 210, 230}));
+  group.AddAssignment(a, 0);
+  group.AddAssignment(b, 1);
+  group.GetPlug("Page")->SetValueText("1");
+  return project.Bytes();
 }
 
 int WriteProjectFile(const char* program, const char* path, const std::function<std::vector<std::uint8_t>()>& make) {

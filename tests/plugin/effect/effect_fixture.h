@@ -18,6 +18,7 @@
 #include "platform/vst/hosted_effect.h"
 
 class CContainer;
+class CDocOb;
 class CPlug2;
 class CUG;
 class imbedded_file;
@@ -87,6 +88,18 @@ std::unique_ptr<Project> EditorsProject();
 inline constexpr platform::gfx::Point kEditorsMenuPoint{600, 500};
 inline constexpr platform::gfx::Point kEditorsAboutItem{620, 508};
 inline constexpr platform::gfx::Point kEditorsCopyButton{300, 184};
+
+// A new object of the type (a module or a panel object) inside the container, at the rect of the
+// panel view.
+CDocOb& AddOnPanel(CContainer& container, const char* type, const platform::gfx::Rect& panelRect);
+
+// The panel fixture, an editor of 320 x 240. A sub panel at (10, 10, 310, 160) shows the sibling
+// container "Inner", which holds a "Patch Select" (so its panel comes with a program bar) and an
+// image at (10, 10, 30, 30); a paged group at (10, 170, 210, 230), on its second page, holds image
+// A on the first page at (10, 10, 30, 30) and image B on the second at (50, 10, 70, 30), in the
+// group's coordinates. With the slider, "Inner" also holds a slider whose value differs from
+// program to program.
+std::vector<std::uint8_t> PanelProject(bool withSlider);
 
 // The body of a project writer's main(): the bytes that make returns, written to the path. 0, or
 // 1 once the program's name and what went wrong (in make or in the writing) are on stderr.

@@ -49,13 +49,6 @@ std::unique_ptr<effect_test::Project> MismatchedWallsProject() {
   return project;
 }
 
-// A file name of the type's name: letters and digits kept, the rest '_'.
-std::string FileName(const std::string& type) {
-  std::string name;
-  for (const char c : type) name += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
-  return name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +57,7 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(argv[1]) + "/";
   bool written = true;
   for (const std::string& type : effect_test::ModuleTypeNames()) {
-    written = fuzz_seeds::Write(folder + "one_" + FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
+    written = fuzz_seeds::Write(folder + "one_" + fuzz_seeds::FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
   }
   written = fuzz_seeds::Write(folder + "mismatched_walls", MismatchedWallsProject()->Bytes()) && written;
   return written ? 0 : 1;
