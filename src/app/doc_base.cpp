@@ -79,26 +79,6 @@ void ShowNewerVersionMessage(int version) {
                             platform::os::MessageIcon::information);
 }
 
-// The container, then each of its children in order, a container's own children right after it.
-// A visit may take children away (a reload that drops plugs drops their lines): the children are
-// those of the start, each visited only while the container still holds it.
-void VisitTree(CContainer& container, NodeVisitor& visitor) {
-  visitor.Visit(container);
-  std::vector<CDocOb*> children;
-  for (const std::unique_ptr<CDocOb>& child : container.GetChildren()) children.push_back(child.get());
-  for (CDocOb* child : children) {
-    const std::vector<std::unique_ptr<CDocOb>>& held = container.GetChildren();
-    if (std::none_of(held.begin(), held.end(), [child](const std::unique_ptr<CDocOb>& at) { return at.get() == child; })) {
-      continue;
-    }
-    if (auto* inner = dynamic_cast<CContainer*>(child)) {
-      VisitTree(*inner, visitor);
-    } else {
-      visitor.Visit(*child);
-    }
-  }
-}
-
 }  // namespace
 
 COrvantaDocBase::COrvantaDocBase(COrvantaAppBase* application) : m_application(application) {}
@@ -125,7 +105,7 @@ ApplicationServices* COrvantaDocBase::GetApplication() const { return m_applicat
 
 void COrvantaDocBase::OnFileUpdate() {
   NodeVisitor* const visitor = GetFileUpdateVisitor();
-  if (m_root != nullptr && visitor != nullptr) VisitTree(*m_root, *visitor);
+  if (m_root != nullptr && visitor != nullptr) m_root->VisitAll(*visitor);
 }
 
 void COrvantaDocBase::SetRootContainer(std::unique_ptr<CContainer> root) {

@@ -158,9 +158,23 @@ std::vector<CUG*> CContainer::Modules() const {
   return modules;
 }
 
+// A visit may take children away (a reload that drops plugs drops their lines): the children
+// are those of the start, each visited only while this container still holds it.
 void CContainer::VisitAll(NodeVisitor& visitor) {
   visitor.Visit(*this);
-  for (const std::unique_ptr<CDocOb>& child : m_children) visitor.Visit(*child);
+  std::vector<CDocOb*> children;
+  for (const std::unique_ptr<CDocOb>& child : m_children) children.push_back(child.get());
+  for (CDocOb* child : children) {
+    if (std::none_of(m_children.begin(), m_children.end(),
+                     [child](const std::unique_ptr<CDocOb>& held) { return held.get() == child; })) {
+      continue;
+    }
+    if (auto* inner = dynamic_cast<CContainer*>(child)) {
+      inner->VisitAll(visitor);
+    } else {
+      visitor.Visit(*child);
+    }
+  }
 }
 
 bool CContainer::HasPatchSelectChild() const {

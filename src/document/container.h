@@ -138,6 +138,8 @@ class CContainer : public CUG_with_patches {
   CUG* GetNextModule(int& position) const;
   // The module children in child order.
   std::vector<CUG*> Modules() const;
+  // This container, then each of its children in order, a container's own children right after
+  // it.
   void VisitAll(NodeVisitor& visitor);
 
   // ---- Clipboard and import (window thread; pasted objects get engine objects at the next
