@@ -17,8 +17,9 @@ struct Sink {
 // The innermost hold of this thread.
 thread_local HeldMessages* t_hold = nullptr;
 
+// Never destroyed: our threads may still show a message while the statics go at process exit.
 Sink& TheSink() {
-  static Sink sink;
+  static Sink& sink = *new Sink;
   return sink;
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/os/library_pin.h"
 #include "platform/os/messages.h"
 
 extern char** environ;
@@ -149,7 +150,8 @@ class Launcher {
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
 
-  Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  // The destructor joins the thread, which must not happen inside dlclose.
+  Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { KeepLibraryLoaded(); }
 
   ~Launcher() {
     {

@@ -4,8 +4,8 @@
 // A command line is split into words by the rules Windows programs apply to their own command
 // line, so that stored commands keep their meaning; an argument vector is started as it is. No
 // shell sees either, so ';', '$' and the like are plain characters. One launcher thread per
-// process starts the commands and reaps the children it started (and no other process); it is
-// joined when the library unloads.
+// process starts the commands and reaps the children it started (and no other process); once it
+// is made, the library that holds it stays loaded (library_pin.h), and it is joined at exit.
 
 #include <array>
 #include <atomic>

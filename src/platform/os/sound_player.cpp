@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/os/library_pin.h"
 #include "platform/os/messages.h"
 
 // The library's header leaves its thread-local error handler outside its C linkage block.
@@ -76,7 +77,8 @@ class Player {
   Player& operator=(const Player&) = delete;
 
  private:
-  Player() = default;
+  // The destructor joins the thread, which must not happen inside dlclose.
+  Player() { KeepLibraryLoaded(); }
 
   ~Player() {
     {

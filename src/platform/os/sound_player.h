@@ -3,8 +3,8 @@
 // PCM), the way a desktop plays an asynchronous system sound: one player thread per process
 // reads and plays the file, the caller never waits, and a newer file stops the one still
 // playing. A file that cannot be played gives one message, "Can't play <file>"; the sound
-// library prints nothing of its own. The thread ends when the library unloads, cutting short
-// what still plays.
+// library prints nothing of its own. Once the player is made, the library that holds it stays
+// loaded (library_pin.h); its thread ends at process exit, cutting short what still plays.
 
 #include <cstdint>
 #include <string>
