@@ -61,17 +61,22 @@ CContainer* WallOf(const CPlug2& plug) {
 // join them in a circle.
 constexpr int kWallWalkBudget = 1000;
 
+// Whether a wall's stored value is a data type. A wall read from a project older than stored
+// data types holds none, and is stored today as 0xFFFF (by undo and the clipboard): read back,
+// that must still count as none.
+bool NamesDataType(int stored) { return stored >= PT_ENUM && stored <= PT_FLOAT; }
+
 // The data type that a line at the plug must carry: a plug's own, or for a wall the one that
 // its outside plug (the container's own) stores, so that both sides of a wall carry one type and
-// no input is handed a source of another when the walls dissolve. A wall of a project older
-// than stored data types carries what the plug beyond it carries. None for a plug that the rules
-// do not judge: a fresh pass-through plug, a plug of a module whose type this build lacks.
+// no input is handed a source of another when the walls dissolve. A wall that stores no data
+// type carries what the plug beyond it carries. None for a plug that the rules do not judge: a
+// fresh pass-through plug, a plug of a module whose type this build lacks.
 std::optional<int> CarriedDataType(const CPlug2& plug, int& budget) {
   if (HasKindOfItsOwn(plug)) return plug.GetDataType();
   if (WallOf(plug) == nullptr) return std::nullopt;
   const CPlug2* const twin = plug.GetTwin();
   const CPlug2& outside = IsOnIOModule(plug) && twin != nullptr ? *twin : plug;
-  if (outside.GetDataType() != CPlugIO2::kNoStoredDataType) return outside.GetDataType();
+  if (NamesDataType(outside.GetDataType())) return outside.GetDataType();
   const CPlug2* const beyond = twin != nullptr ? twin->GetConnectedPlug() : nullptr;
   if (beyond == nullptr || --budget < 0) return std::nullopt;
   return CarriedDataType(*beyond, budget);

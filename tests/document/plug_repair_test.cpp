@@ -44,6 +44,29 @@ std::vector<std::string> Shown() {
   return texts;
 }
 
+// How a project that was read is stored and read once more.
+enum class ReadAgain { kAtItsVersion, kPasted, kFromCheckpoint };
+
+std::unique_ptr<CContainer> ReadAgainAs(ReadAgain how, int version, CContainer& read) {
+  switch (how) {
+    case ReadAgain::kAtItsVersion: {
+      const DocumentVersionScope scope(version);
+      return StoredAndRead(read);
+    }
+    case ReadAgain::kPasted: {
+      // The IO module stays behind, as it does on every copy.
+      read.SelectAllExcept(true, read.GetIOModule());
+      if (!read.CopySelection()) return nullptr;
+      std::unique_ptr<CContainer> pasted = ContainerMadeByName();
+      pasted->Paste(-1, -1, view_kind::kStructure);
+      return pasted;
+    }
+    // An undo checkpoint stores the root at today's version and reads it back.
+    case ReadAgain::kFromCheckpoint: return StoredAndRead(read);
+  }
+  return nullptr;
+}
+
 class PlugRepairTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::os::ClearCapturedMessages(); }
@@ -120,9 +143,10 @@ TEST_F(PlugRepairTest, SpareCopiesAndLinksAreKept) {
 // A container "Sub" with one wall between the module "Outside" next to it and "Inside" in it,
 // the first of the two lines made deciding the type that the wall stores. A line that carries
 // another type through the wall (a damaged project draws it) is dropped on load, and the
-// wall's container says so; the project then reads back as it is and silently. A project
-// older than stored wall types is judged by what lies beyond the wall, so its outside line
-// goes.
+// wall's container says so; the project then reads back as it is and silently, at its own
+// version or, copied and pasted or kept by an undo checkpoint, at today's. A project older than
+// stored wall types is judged by what lies beyond the wall, so its outside line goes; stored
+// today, its walls still store no type and are judged so again.
 TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
   constexpr int kUntypedWalls = 94961;
   struct Case {
@@ -133,6 +157,7 @@ TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
     bool insideFirst;
     bool outsideKept;
     bool insideKept;
+    ReadAgain again = ReadAgain::kAtItsVersion;
   };
   for (const Case& c : {
            Case{"MIDI in through a MIDI wall to an audio input", kCurrentDocumentVersion, "MIDI Out", "Audio In", false,
@@ -147,7 +172,15 @@ TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
                 true},
            Case{"audio out through an untyped wall to a MIDI input", kUntypedWalls, "MIDI In", "Audio Out", true, false,
                 true},
-           Case{"MIDI in through an untyped wall", kUntypedWalls, "MIDI Out", "MIDI In", false, true, true}}) {
+           Case{"MIDI in through an untyped wall", kUntypedWalls, "MIDI Out", "MIDI In", false, true, true},
+           Case{"MIDI in through an untyped wall, pasted", kUntypedWalls, "MIDI Out", "MIDI In", false, true, true,
+                ReadAgain::kPasted},
+           Case{"MIDI in through an untyped wall, undone to", kUntypedWalls, "MIDI Out", "MIDI In", false, true, true,
+                ReadAgain::kFromCheckpoint},
+           Case{"audio out through an untyped wall, pasted", kUntypedWalls, "Audio In", "Audio Out", true, true, true,
+                ReadAgain::kPasted},
+           Case{"audio out through an untyped wall, undone to", kUntypedWalls, "Audio In", "Audio Out", true, true, true,
+                ReadAgain::kFromCheckpoint}}) {
     SCOPED_TRACE(c.what);
     platform::os::ClearCapturedMessages();
     std::unique_ptr<CContainer> outer = ContainerMadeByName();
@@ -171,8 +204,11 @@ TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
       ASSERT_NE(sub->Connect(wall->GetTwin(), inside->GetPlug(c.insidePlug)), nullptr);
     }
 
-    const DocumentVersionScope version(c.version);
-    const std::unique_ptr<CContainer> read = StoredAndRead(*outer);
+    std::unique_ptr<CContainer> read;
+    {
+      const DocumentVersionScope version(c.version);
+      read = StoredAndRead(*outer);
+    }
     ASSERT_NE(read, nullptr);
     const auto lines = [&c](const CContainer& container) {
       const auto& readSub = dynamic_cast<const CContainer&>(Named(container, "Sub"));
@@ -185,7 +221,7 @@ TEST_F(PlugRepairTest, ALineThatCarriesAnotherTypeThroughAWallIsDropped) {
     EXPECT_EQ(Shown(), repaired ? std::vector<std::string>{"Sub : damaged plug list repaired"} : std::vector<std::string>{});
 
     platform::os::ClearCapturedMessages();
-    const std::unique_ptr<CContainer> again = StoredAndRead(*read);
+    const std::unique_ptr<CContainer> again = ReadAgainAs(c.again, c.version, *read);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(lines(*again), kept);
     EXPECT_TRUE(Shown().empty());

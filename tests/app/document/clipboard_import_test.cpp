@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/document/project_fixture.h"
 #include "document/container.h"
 #include "document/cug.h"
+#include "document/document_version.h"
 #include "document/line.h"
 #include "document/plug.h"
 #include "platform/archive/archive.h"
@@ -126,6 +128,16 @@ std::vector<std::uint8_t> Stored(COrvantaDocBase& document) {
   return ar.TakeBytes();
 }
 
+// The document as a project of an older version holds it: its fields stored by that version's
+// gates, under a header that names the version.
+std::vector<std::uint8_t> StoredAt(COrvantaDocBase& document, int version) {
+  const DocumentVersionScope scope(version);
+  std::vector<std::uint8_t> bytes = Stored(document);
+  const std::vector<std::uint8_t> header = archive_test::Bytes().I32(version).Data();
+  std::copy(header.begin(), header.end(), bytes.begin());
+  return bytes;
+}
+
 // A file that is removed with the test.
 class ProjectFile {
  public:
@@ -183,6 +195,36 @@ TEST_F(ClipboardImportTest, ImportBringsEveryObjectButTheIOModuleSelected) {
   EXPECT_EQ(Describe(target.Root(), true), Describe(source.Root(), true));
   EXPECT_EQ(SelectedChildren(target.Root()), (std::vector<std::string>{"One", "Two", "Line"}));
   EXPECT_TRUE(target.document.modified);
+}
+
+// A project older than stored wall types: "Source"'s MIDI goes through the walls of "Walls" to
+// "Filter" inside, and "Tone"'s audio comes out to "Pitched". The import stores them today and
+// the undo step after it does again; the walls still follow what lies beyond them.
+TEST_F(ClipboardImportTest, ImportAndUndoKeepTheLinesThroughAnOlderProjectsWalls) {
+  constexpr int kUntypedWalls = 94961;
+  CUG& midi = AddByName(source.Root(), "MIDI Filter", "Source");
+  CUG& pitched = AddByName(source.Root(), "Oscillator", "Pitched");
+  auto& walls = static_cast<CContainer&>(AddByName(source.Root(), "Container", "Walls"));
+  CUG& filter = AddByName(walls, "MIDI Filter", "Filter");
+  CUG& tone = AddByName(walls, "Oscillator", "Tone");
+  CPlug2* const midiWall = walls.GetPlug("Spare");
+  ASSERT_NE(midi.GetPlug("MIDI Out")->ConnectTo(midiWall), nullptr);
+  ASSERT_NE(midiWall->GetTwin()->ConnectTo(filter.GetPlug("MIDI In")), nullptr);
+  CPlug2* const audioWall = walls.GetIOModule()->FindLastIoPlug();
+  ASSERT_NE(tone.GetPlug("Audio Out")->ConnectTo(audioWall), nullptr);
+  ASSERT_NE(audioWall->GetTwin()->ConnectTo(pitched.GetPlug("Pitch")), nullptr);
+  const ProjectFile file(TempPath("clipboard_untyped_walls.ov1"), StoredAt(source.document, kUntypedWalls));
+
+  target.Root().ImportFile(view_kind::kStructure, TempPath("clipboard_untyped_walls.ov1"), -1, -1);
+  EXPECT_TRUE(platform::os::CapturedMessages().empty());
+  EXPECT_EQ(Describe(target.Root(), true), Describe(source.Root(), true));
+
+  CommandMgr& undo = target.application.GetUndoManager();
+  undo.TakeCheckpoint("Import");
+  undo.TakeCheckpoint("later");
+  undo.Undo();
+  EXPECT_TRUE(platform::os::CapturedMessages().empty());
+  EXPECT_EQ(Describe(target.Root(), true), Describe(source.Root(), true));
 }
 
 TEST_F(ClipboardImportTest, RefusedImportsPasteNothing) {
