@@ -167,7 +167,7 @@ void CUG_with_patches::LoadChunkFile(bool program, const std::string& file) {
   try {
     parsed = program_file::Parse(bytes, program);
   } catch (const program_file::FormatError&) {
-    platform::os::ShowMessage(std::string(program ? "Not a program file: " : "Not a bank file: ") + file);
+    platform::os::ShowMessage(program_file::FormatErrorMessage(program, file));
     return;
   }
   if (!AcceptsFileId(parsed.fxId)) {

@@ -18,12 +18,20 @@ void WriteBigEndian(std::uint8_t* at, std::int32_t value) {
   at[3] = static_cast<std::uint8_t>(bits);
 }
 
+void CheckHeader(std::span<const std::uint8_t> bytes, std::size_t headerSize, const char* fxMagic) {
+  if (bytes.size() < headerSize) throw FormatError("the file ends inside its header");
+  if (std::memcmp(bytes.data(), "CcnK", 4) != 0 || std::memcmp(bytes.data() + 8, fxMagic, 4) != 0) {
+    throw FormatError(std::string("not a '") + fxMagic + "' file");
+  }
+}
+
+std::string FormatErrorMessage(bool program, const std::string& path) {
+  return (program ? "Not a program file: " : "Not a bank file: ") + path;
+}
+
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program) {
   const std::size_t headerSize = program ? kProgramHeaderSize : kBankHeaderSize;
-  if (bytes.size() < headerSize) throw FormatError("the file ends inside its header");
-  if (std::memcmp(bytes.data(), "CcnK", 4) != 0 || std::memcmp(bytes.data() + 8, program ? "FPCh" : "FBCh", 4) != 0) {
-    throw FormatError(program ? "not a program file in chunk form" : "not a bank file in chunk form");
-  }
+  CheckHeader(bytes, headerSize, program ? "FPCh" : "FBCh");
   ChunkFile file;
   file.fxId = ReadBigEndian(bytes.data() + 16);
   if (program) {

@@ -24,8 +24,7 @@ inline constexpr std::size_t kStoredNameLength = 20;
 // Program and bank files larger than this are not read.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-// A file shorter than its header, or one whose header is not that of a program (or bank) file in
-// chunk form.
+// A file shorter than its header, or one whose header is not that of the kind of file being read.
 class FormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -41,6 +40,12 @@ struct ChunkFile {
 // Reads the header of a program (or bank) file; FormatError when the bytes end inside it or it
 // does not begin with 'CcnK' and that kind's fx magic.
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program);
+
+// FormatError unless the bytes hold headerSize bytes and begin with 'CcnK' and the fx magic; the
+// chunk and parameter forms share it.
+void CheckHeader(std::span<const std::uint8_t> bytes, std::size_t headerSize, const char* fxMagic);
+// What the user is told of a file that a FormatError refused: "Not a program file: <path>" (or bank).
+std::string FormatErrorMessage(bool program, const std::string& path);
 
 std::int32_t ReadBigEndian(const std::uint8_t* at);
 void WriteBigEndian(std::uint8_t* at, std::int32_t value);

@@ -57,6 +57,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void OpenPanel() override;
   void CopyPatchToRange(int first, int last) override;
   void SaveParameterFile(bool program, const std::string& file) override;
+  // A file that is not a program (or bank) file in parameter form shows a message naming it and
+  // loads nothing.
   void LoadParameterFile(bool program, const std::string& file) override;
   std::int32_t GetUniqueId() const override { return wrapper_.GetUniqueId(); }
   std::int32_t GetVersion() const override { return wrapper_.GetVersion(); }
@@ -103,7 +105,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // What the program box shows: "LOAD ERROR" without a plug-in.
   std::string GetProgramBoxText() const;
 
-  // Program records in parameter form, in memory: the current program or the whole bank.
+  // Program records in parameter form, in memory: the current program or the whole bank. Bytes
+  // that are not that kind of file throw program_file::FormatError before anything changes.
   std::vector<std::uint8_t> MakeParameterFile(bool program);
   void ReadParameterFile(bool program, std::span<const std::uint8_t> bytes);
 

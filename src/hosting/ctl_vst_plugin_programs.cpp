@@ -158,6 +158,10 @@ void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& file) {
     platform::os::ShowMessage(kCannotOpen);
     return;
   }
-  ReadParameterFile(program, bytes);
+  try {
+    ReadParameterFile(program, bytes);
+  } catch (const program_file::FormatError&) {
+    platform::os::ShowMessage(program_file::FormatErrorMessage(program, file));
+  }
 }
 

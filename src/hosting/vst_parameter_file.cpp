@@ -34,10 +34,10 @@ void AppendHeader(std::vector<std::uint8_t>& file, const char* fxMagic, std::int
 }  // namespace
 
 ParsedFile Parse(std::span<const std::uint8_t> bytes, bool program, int parameterCount, int maxPrograms) {
+  program_file::CheckHeader(bytes, program ? kProgramHeaderSize : kBankHeaderSize, program ? "FxCk" : "FxBk");
   ParsedFile parsed;
   std::size_t at = 0;
   if (!program) {
-    if (bytes.size() < kBankHeaderSize) return parsed;
     parsed.bankFxId = program_file::ReadBigEndian(bytes.data() + kFxIdOffset);
     at = kBankHeaderSize;
   }

@@ -27,7 +27,8 @@ struct ParsedFile {
 };
 
 // Reads at most maxPrograms records (one for a program file), keeping at most parameterCount
-// values of each. A bank shorter than its header holds no programs.
+// values of each. program_file::FormatError when the file ends inside its header or does not
+// begin with 'CcnK' and 'FxCk' (a bank: 'FxBk').
 ParsedFile Parse(std::span<const std::uint8_t> bytes, bool program, int parameterCount, int maxPrograms);
 
 void AppendBankHeader(std::vector<std::uint8_t>& file, std::int32_t fxId, std::int32_t fxVersion,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/program_file.h"
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_module_folder.h"
 #include "hosting/vst_parameter_file.h"
@@ -518,6 +520,64 @@ TEST_F(VstModuleTest, ParameterFilesSaveAndReload) {
   EXPECT_TRUE(fake.CallsOf(ovfake::kSetParameter).empty());
 }
 
+// A file that is not a program (or bank) file in parameter form shows one message naming it and
+// loads nothing; another plug-in's good file keeps its own message and changes no parameter.
+TEST_F(VstModuleTest, AFileThatIsNoParameterFileChangesNoParameter) {
+  const float kept[] = {0.25f, 0.5f, 0.75f};
+  std::copy(std::begin(kept), std::end(kept), fake.Script().parameters);
+  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+  const std::vector<std::uint8_t> program = module->MakeParameterFile(true);
+  const std::vector<std::uint8_t> bank = module->MakeParameterFile(false);
+  const std::uint8_t chunk[] = {1, 2, 3, 4};
+  const auto first = [](const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+  };
+  const auto with = [](std::vector<std::uint8_t> bytes, std::size_t at, std::string_view code) {
+    std::copy(code.begin(), code.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+  };
+  const std::string fxp = ::testing::TempDir() + "no_parameter_file.fxp";
+  const std::string fxb = ::testing::TempDir() + "no_parameter_file.fxb";
+  const std::string notProgram = "Not a program file: " + fxp;
+  const std::string notBank = "Not a bank file: " + fxb;
+  const std::string notCompatible = "This file not compatible\n";
+  struct Case {
+    const char* what;
+    bool program;
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+    bool selectsProgram;
+  };
+  const Case cases[] = {
+      {"an empty program file", true, {}, notProgram, false},
+      {"an empty bank file", false, {}, notBank, false},
+      {"a program ending inside its header", true, first(program, 55), notProgram, false},
+      {"a bank ending inside its header", false, first(bank, 155), notBank, false},
+      {"a program in chunk form", true, module->MakeChunkFile(true, chunk, 4), notProgram, false},
+      {"a bank in chunk form", false, module->MakeChunkFile(false, chunk, 4), notBank, false},
+      {"a bank file loaded as a program", true, bank, notProgram, false},
+      {"a program file loaded as a bank", false, program, notBank, false},
+      {"another chunk magic", true, with(program, 0, "RIFF"), notProgram, false},
+      {"another plug-in's program", true, with(program, 16, "Othr"), notCompatible, true},
+      {"another plug-in's bank", false, with(bank, 16, "Othr"), notCompatible, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& path = c.program ? fxp : fxb;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    std::copy(std::begin(kept), std::end(kept), fake.Script().parameters);
+    platform::os::ClearCapturedMessages();
+    fake.ClearLog();
+    module->LoadParameterFile(c.program, path);
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(fake.CallsOf(ovfake::kSetParameter).empty());
+    EXPECT_TRUE(std::equal(std::begin(kept), std::end(kept), fake.Script().parameters));
+    EXPECT_TRUE(fake.CallsOf(effSetProgramName).empty());
+    EXPECT_EQ(fake.CallsOf(effSetProgram).empty(), !c.selectsProgram);
+  }
+}
+
 TEST(VstParameterFileTest, ShortAndOverlongRecordsAreReadWithinTheFile) {
   std::vector<std::uint8_t> file;
   vst_parameter_file::AppendBankHeader(file, 7, 1, 3);
@@ -530,7 +590,7 @@ TEST(VstParameterFileTest, ShortAndOverlongRecordsAreReadWithinTheFile) {
   EXPECT_EQ(parsed.programs[0].name, std::string(28, 'n'));
   EXPECT_EQ(parsed.programs[0].values, (std::vector<float>{0.5f, 0.25f, 1.0f}));  // the fourth read past
   EXPECT_EQ(parsed.programs[1].values, (std::vector<float>{0.125f}));
-  EXPECT_TRUE(vst_parameter_file::Parse(std::span(file.data(), 100), false, 3, 3).programs.empty());
+  EXPECT_THROW(vst_parameter_file::Parse(std::span(file.data(), 100), false, 3, 3), program_file::FormatError);
 }
 
 }  // namespace

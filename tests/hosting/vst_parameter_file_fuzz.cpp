@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "document/program_file.h"
 #include "hosting/vst_parameter_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool program = (data[0] & 1) != 0;
   const int parameters = data[1];
   const int programs = data[2] - 16;  // negative counts too
-  const vst_parameter_file::ParsedFile parsed =
-      vst_parameter_file::Parse(std::span(data + 3, size - 3), program, parameters, programs);
+  vst_parameter_file::ParsedFile parsed;
+  try {
+    parsed = vst_parameter_file::Parse(std::span(data + 3, size - 3), program, parameters, programs);
+  } catch (const program_file::FormatError&) {
+    return 0;
+  }
   if (parsed.programs.size() > (program ? 1u : static_cast<std::size_t>(programs > 0 ? programs : 0))) std::abort();
   for (const vst_parameter_file::ProgramRecord& record : parsed.programs) {
     if (record.values.size() > static_cast<std::size_t>(parameters) || record.name.size() > 28) std::abort();
