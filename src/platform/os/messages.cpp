@@ -17,9 +17,8 @@ struct Sink {
 // The innermost hold of this thread.
 thread_local HeldMessages* t_hold = nullptr;
 
-// Never destroyed: our threads may still show a message while the statics go at process exit.
 Sink& TheSink() {
-  static Sink& sink = *new Sink;
+  static Sink sink;
   return sink;
 }
 
@@ -80,6 +79,8 @@ void ShowMessage(std::string_view text, MessageIcon icon) {
 }
 
 void ReturnMessage(Message message) { Deliver(std::move(message), false); }
+
+void MakeMessageStore() { TheSink(); }
 
 HeldMessages::HeldMessages() : outer_(t_hold) { t_hold = this; }
 

@@ -43,6 +43,11 @@ void SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
 // The newest messages that no presenter took, in order.
 inline constexpr std::size_t kMaxKeptMessages = 32;
 
+// Makes the store of messages now. Statics go in the reverse order of their making, so a static
+// whose thread shows messages until its destructor joins it makes the store first: the store
+// then outlives it.
+void MakeMessageStore();
+
 // A message that a presenter took but could not show after all (its window went first): on as if
 // none had taken it.
 void ReturnMessage(Message message);

@@ -150,8 +150,12 @@ class Launcher {
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
 
-  // The destructor joins the thread, which must not happen inside dlclose.
-  Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { KeepLibraryLoaded(); }
+  // The destructor joins the thread, which must not happen inside dlclose, and the thread shows
+  // its messages until then.
+  Launcher() : event_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    KeepLibraryLoaded();
+    MakeMessageStore();
+  }
 
   ~Launcher() {
     {

@@ -77,8 +77,12 @@ class Player {
   Player& operator=(const Player&) = delete;
 
  private:
-  // The destructor joins the thread, which must not happen inside dlclose.
-  Player() { KeepLibraryLoaded(); }
+  // The destructor joins the thread, which must not happen inside dlclose, and the thread shows
+  // its messages until then.
+  Player() {
+    KeepLibraryLoaded();
+    MakeMessageStore();
+  }
 
   ~Player() {
     {
