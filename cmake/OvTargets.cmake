@@ -4,11 +4,12 @@ find_package(Threads REQUIRED)
 
 # ov_unity(target): compiles the target's sources in batches, each batch one translation unit, so
 # that the shared headers are parsed and their inline code compiled once per batch, not per file.
-# The batches stay small enough for an error to point at one of a few files.
+# The batches stay small enough for an error to point at one of a few files. OV_UNITY=OFF compiles
+# each file on its own, for a debugger or to find an include that a file lacks.
 function(ov_unity target)
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
-  if(count GREATER 1)
+  if(OV_UNITY AND count GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "skins/png_fixture.h"
@@ -83,22 +85,36 @@ std::vector<std::uint8_t> WithHeaderSize(std::vector<std::uint8_t> png, std::uin
   return png;
 }
 
-// An ancillary chunk after the header whose length runs past the end of the bytes.
+constexpr std::size_t kAfterHeader = 8 + 25;
+constexpr std::int64_t kOverlongChunkKb = 64 * 1024;  // the length declared below
+
+// An ancillary chunk (a suggested palette) after the header whose length runs past the end of
+// the bytes.
 std::vector<std::uint8_t> WithOverlongChunk(const std::vector<std::uint8_t>& png) {
-  constexpr std::size_t kAfterHeader = 8 + 25;
-  const std::uint8_t chunk[] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'E', 0, 0, 0};
+  const std::uint8_t chunk[] = {0x04, 0, 0, 0, 's', 'P', 'L', 'T', 'E', 0, 0, 0};
   std::vector<std::uint8_t> bytes(png.begin(), png.begin() + kAfterHeader);
   bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
   bytes.insert(bytes.end(), png.begin() + kAfterHeader, png.end());
   return bytes;
 }
 
-// The header and the palette, then only the length and type of a huge ancillary chunk and two
-// bytes: libpng would allocate the declared length before finding the bytes end.
-std::vector<std::uint8_t> CutAfterOverlongHeader(const std::vector<std::uint8_t>& png) {
-  std::vector<std::uint8_t> bytes = WithOverlongChunk(png);
-  bytes.resize(8 + 25 + 10);
-  return bytes;
+// The highest the address space of this process has reached, in kB.
+std::int64_t PeakAddressSpaceKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmPeak:")) return std::stoll(line.substr(7));
+  }
+  return -1;
+}
+
+// Run in a child, whose peak starts at its size at the fork: exits 0 when the bytes give no
+// image and reading them reserved less than half the overlong chunk.
+[[noreturn]] void ReadWithoutAllocatingTheChunk(std::span<const std::uint8_t> bytes) {
+  const std::int64_t before = PeakAddressSpaceKb();
+  const bool image = ReadPngMemory(bytes, false).has_value();
+  const std::int64_t grewKb = PeakAddressSpaceKb() - before;
+  std::fprintf(stderr, "image: %d, address space grew by %lld kB\n", image, static_cast<long long>(grewKb));
+  std::_Exit(!image && before > 0 && grewKb < kOverlongChunkKb / 2 ? 0 : 1);
 }
 
 TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
@@ -115,11 +131,18 @@ TEST(PngDamageTest, DamagedOrOversizedImagesGiveNoImage) {
       {"too many pixels", WithHeaderSize(png, 5000, 5000)},
       {"too wide", WithHeaderSize(png, kMaxPngSide + 1, 1)},
       {"a chunk longer than the file", WithOverlongChunk(png)},
-      {"a last chunk header without its check value", CutAfterOverlongHeader(png)},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(ReadPngMemory(c.bytes, false).has_value()) << c.what;
   }
+}
+
+// Only the length and type of the overlong chunk and two of its bytes: libpng allocates and
+// clears a chunk's declared length once it has read those, so the reader must refuse first.
+TEST(PngDamageTest, ALastChunkWithoutItsCheckValueAllocatesNothingOfItsLength) {
+  std::vector<std::uint8_t> bytes = WithOverlongChunk(EncodePng(kSmallRgb));
+  bytes.resize(kAfterHeader + 10);
+  EXPECT_EXIT(ReadWithoutAllocatingTheChunk(bytes), testing::ExitedWithCode(0), "");
 }
 
 TEST(PngDamageTest, BytesAfterTheEndMarkerAreNotRead) {

@@ -21,15 +21,6 @@
 #include "modules/ui/ctl_slider.h"
 #include "platform/archive/archive.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker of this toolchain crashes while it walks the dynamic thread-local blocks of a
-// loaded plug-in (the document version is thread-local there), so it leaves thread-local
-// storage out of its roots. Every program that links the fixture gets this.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-  return "use_tls=0";
-}
-#endif
-
 namespace effect_test {
 
 Project::Project(const std::string& mainName) {
