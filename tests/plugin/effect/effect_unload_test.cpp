@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kBlock = 64;
 constexpr int kBlocks = 40;
-constexpr std::uintmax_t kRecordedBytes = 44 + kBlock * kBlocks * 2;  // mono, 16 bits
+constexpr std::uintmax_t kSampleBytes = kBlock * kBlocks * 2;  // mono, 16 bits
+constexpr std::uintmax_t kRecordedBytes = 44 + kSampleBytes;
 // Far beyond one round, which takes a fraction of a second (a few under the sanitizers).
 constexpr auto kRoundLimit = std::chrono::seconds(30);
 
@@ -73,7 +74,7 @@ std::uintmax_t SizeOf(const std::filesystem::path& path) {
   }
   dlclose(handle);
   if (!say(kUnloaded)) std::_Exit(3);
-  while (SizeOf(played) < kRecordedBytes - 44) ::usleep(1000);
+  while (SizeOf(played) < kSampleBytes) ::usleep(1000);
   if (!say(kPlayed)) std::_Exit(3);
   std::exit(0);
 }
