@@ -3,15 +3,18 @@
 midi_output::midi_output(int capacity) { Resize(capacity); }
 
 void midi_output::Write(const midi_event& event) {
-  const int capacity = GetCapacity();
-  if (capacity == 0) return;
-  const int next = (write_ + 1) % capacity;
-  if (next == last_read_) {
+  if (GetCapacity() == 0) return;
+  if (IsFull()) {
     ++dropped_;
     return;
   }
   entries_[static_cast<std::size_t>(write_)] = event;
-  write_ = next;
+  write_ = (write_ + 1) % GetCapacity();
+}
+
+bool midi_output::IsFull() const {
+  const int capacity = GetCapacity();
+  return capacity == 0 || (write_ + 1) % capacity == last_read_;
 }
 
 void midi_output::Resize(int capacity) {

@@ -27,6 +27,8 @@ class midi_output {
   void Resize(int capacity);
 
   int GetCapacity() const { return static_cast<int>(entries_.size()); }
+  // No room for another entry until its latest reader reads on (always so at capacity 0).
+  bool IsFull() const;
   int GetWritePosition() const { return write_; }
   int GetLastReadPosition() const { return last_read_; }
   std::int64_t GetDroppedCount() const { return dropped_; }

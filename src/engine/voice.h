@@ -31,6 +31,8 @@ class Voice {
  public:
   // The release time of a held note.
   static constexpr sample_clock kHeld = std::numeric_limits<sample_clock>::max();
+  // The note of a voice that never played (or whose note was forgotten): no MIDI note has it.
+  static constexpr int kNoNote = -1;
 
   explicit Voice(int index) : index_(index) {}
   ~Voice();
@@ -95,7 +97,7 @@ class Voice {
   sample_clock release_time_ = 0;
   sample_clock start_time_ = 0;
   short channel_ = 0;
-  short note_ = 0;
+  short note_ = kNoNote;
   bool cut_ = false;
   int index_;
   bool asleep_ = false;

@@ -107,7 +107,7 @@ int VoiceList::NoteOn(sample_clock time, int channel, int note, int velocity, in
 }
 
 Voice& VoiceList::ChooseVoice(sample_clock time, int channel, int note) {
-  if (voices_.front()->GetNote() == 0) return *voices_.front();
+  if (voices_.front()->GetNote() == Voice::kNoNote) return *voices_.front();
   // From the last voice, replacing only on a strictly smaller time: ties go to the higher index.
   Voice* released_first = nullptr;
   Voice* started_first = nullptr;
@@ -162,7 +162,7 @@ void VoiceList::ReleaseSustained(sample_clock time, int channel) {
 int VoiceList::ForgetNote(const ug_base& note_source) {
   for (auto it = voices_.rbegin(); it != voices_.rend(); ++it) {
     if ((*it)->GetNoteSource() != &note_source) continue;
-    (*it)->SetNote(0);
+    (*it)->SetNote(Voice::kNoNote);
     return (*it)->GetIndex();
   }
   return -1;

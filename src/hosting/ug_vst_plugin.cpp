@@ -84,7 +84,9 @@ void ug_vst_plugin::Open() {
   replacing_fix_index_ = GetPlugCount() - 3;
   alignment_fix_index_ = GetPlugCount() - 2;
   input_fill_ = 0;
-  output_read_ = kAlignedFrames;
+  // The latency's frames of silence wait in the output buffers from the start, so that every
+  // frame is a processed one at the same latency, however the stretches fall.
+  output_read_ = kAlignedFrames - kAlignedLatency;
   scanned_unread_ = 0;
   entries_.clear();
   entries_.reserve(kListsPerParameter * parameters_.size());
@@ -393,6 +395,4 @@ void ug_vst_plugin::ProcessAligned(int start, int count, bool replacing) {
     output_read_ = kAlignedFrames - r;
     produced += m;
   }
-  // Frames before the first processed one (only just after a start) are silence.
-  for (std::size_t k = 0; k < outputs; ++k) std::fill_n(output_blocks_[k] + start + produced, count - produced, 0.0f);
 }

@@ -3,7 +3,7 @@
 // events, writes the plug-in's MIDI to "MIDI Out", and with "MIDI Automation" lets incoming
 // control changes (and RPN / NRPN data entry) set the plug-in's parameters instead. Two repairs
 // for faulty plug-ins: "ProcessReplacing Fix" (drive it through process) and "Data Alignment Fix"
-// (call it with exactly 32 frames in buffers of its own, at a latency below 32 frames).
+// (call it with exactly 32 frames in buffers of its own, at a constant latency of 31 frames).
 //
 // A voice copy has no wrapper and stays silent.
 #pragma once
@@ -23,6 +23,9 @@ class parameter_vst;
 class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
  public:
   static constexpr int kAlignedFrames = 32;
+  // Input frames in flight with "Data Alignment Fix": gathered but not processed, or processed
+  // and not yet played. At 31 every stretch finds its output ready.
+  static constexpr int kAlignedLatency = kAlignedFrames - 1;
   // Each parameter is filed under at most this many controllers (a parameter number: its
   // selectors, 6 and 38; a coarse controller: its fine one too).
   static constexpr int kListsPerParameter = 6;

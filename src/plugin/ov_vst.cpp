@@ -194,8 +194,7 @@ void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, Vs
 }
 
 void OvVst::DeliverHostEvents(OvAudioMaster& engine, ug_vst_in& input) {
-  WriteHostMidi(*host_events_, engine.GetEngineClock(), input.GetMidiOutput());
-  input.ResumePlugDestinations(0);
+  WriteHostMidi(*host_events_, engine.GetEngineClock(), input.GetHostMidi());
 }
 
 void OvVst::WriteSilence(float** outputs, VstInt32 sampleFrames) const {

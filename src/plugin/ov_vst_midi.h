@@ -9,8 +9,8 @@
 class midi_input;
 class midi_output;
 
-// The host's MIDI events of one block into the ring, each at block start + its deltaFrames (0
-// for a zero or negative one). Events of other types are passed over.
+// The host's MIDI events of one block into the input module's store, each at block start + its
+// deltaFrames (0 for a zero or negative one). Events of other types are passed over.
 void WriteHostMidi(const VstEvents& events, sample_clock block_start, midi_output& ring);
 
 // A short message (status | data 1 << 8 | data 2 << 16) as the host's event at the offset. A

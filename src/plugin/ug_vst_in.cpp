@@ -23,6 +23,8 @@ void ug_vst_in::Open() {
   link_ = FindHostIoLink(GetAudioMaster()->GetApplication());
   if (link_ != nullptr) link_->SetInputModule(this);
   ug_base::Open();
+  host_midi_.Resize(kHostMidiCapacity);
+  host_reader_.SetSource(&host_midi_);
   host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
   for (int i = 1; i < GetPlugCount(); ++i) SetPlugState(i, GetSampleClock(), ST_RUN);
 }
@@ -34,6 +36,20 @@ void ug_vst_in::Close() {
 }
 
 void ug_vst_in::SetHostBuffers(float* const* buffers, int count) { TakeHostBuffers(host_, buffers, count); }
+
+void ug_vst_in::RunBlock(int sample_count) {
+  PassHostMidi(GetSampleClock() + static_cast<sample_clock>(sample_count));
+  ug_base::RunBlock(sample_count);
+}
+
+void ug_vst_in::PassHostMidi(sample_clock end) {
+  bool passed = false;
+  while (!host_reader_.IsEmpty() && host_reader_.Peek().time < end && !midi_out_.IsFull()) {
+    midi_out_.Write(host_reader_.Read());
+    passed = true;
+  }
+  if (passed) ResumePlugDestinations(0);
+}
 
 void ug_vst_in::CopyFromHost(int offset, int count) {
   for (std::size_t i = 0; i < host_.size(); ++i) {

@@ -197,6 +197,18 @@ TEST_F(VoiceTest, NotesTakeFreeVoicesThenTheEarliestReleasedHighestIndexFirst) {
   EXPECT_EQ(releases[0].velocity, 0);  // the velocity of a release is not passed on
 }
 
+// Voice 0 is taken at once only while it has never played: a held note 0 is a note like any other.
+TEST_F(VoiceTest, AHeldNoteZeroKeepsVoiceZero) {
+  BuildPatch(3);
+  Start();
+  EXPECT_EQ(Play(1, 0), 0);
+  EXPECT_EQ(Play(2, 62), 2);
+  EXPECT_EQ(root->NoteOff(3, kChannel, 0, 0), 0);
+  Run(kHostBlock);
+  EXPECT_EQ(NotesOfType(UET_NOTE_ON).size(), 2u);
+  EXPECT_TRUE(NotesOfType(UET_NOTE_CUT).empty());
+}
+
 TEST_F(VoiceTest, ASeventhHeldNoteOverSixVoicesStealsTheOldestStart) {
   BuildPatch(6);
   Start();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -87,21 +88,43 @@ TEST_F(VstEngineTest, DirectRoutinesDriveTheEntryTheFlagsAndTheFixChoose) {
   }
 }
 
-TEST_F(VstEngineTest, AlignedCallsTakeThirtyTwoFramesAndFillWithZerosBeforeTheFirst) {
-  Load();
-  Set("Data Alignment Fix", "1");
-  ug_vst_plugin& engine = Build(441);
-  ASSERT_EQ(bench->GetSubBlockSize(), 63);
-  bench->FeedBuffer(engine, In(), Ramp(882));
-  engine_test::AudioProbe& out = bench->Capture(engine, Out());
-  fake.ClearLog();
-  bench->Run(882);
-  for (const ovfake::Call& call : fake.CallsOf(ovfake::kProcessReplacing)) ASSERT_EQ(call.value, 32);
-  const std::vector<float>& samples = out.GetSamples();
-  ASSERT_EQ(samples.size(), 882u);
-  for (std::size_t t = 0; t < 32; ++t) EXPECT_EQ(samples[t], static_cast<float>(t + 1)) << t;
-  for (std::size_t t = 32; t < 63; ++t) EXPECT_EQ(samples[t], 0.0f) << t;
-  for (std::size_t t = 63; t < 882; ++t) ASSERT_EQ(samples[t], static_cast<float>(t + 1 - 31)) << t;
+// The output is the input 31 frames late from the very first frame, however the stretches fall:
+// whole sub-blocks of 63, or stretches cut inside a sub-block by changes of the input.
+TEST_F(VstEngineTest, AlignedCallsTakeThirtyTwoFramesAtAConstantLatency) {
+  constexpr auto kLatency = static_cast<std::size_t>(ug_vst_plugin::kAlignedLatency);
+  constexpr int kFrames = 320;
+  struct Case {
+    int host_block;
+    std::vector<int> changes;  // frames at which a constant input steps up by 1; none: a ramp
+  } cases[] = {{441, {}}, {64, {5, 77, 90, 200}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host_block);
+    Load();
+    Set("Data Alignment Fix", "1");
+    ug_vst_plugin& engine = Build(c.host_block);
+    std::vector<float> input = Ramp(kFrames);
+    engine_test::ConstantFeed* steps = nullptr;
+    if (c.changes.empty()) {
+      bench->FeedBuffer(engine, In(), input);
+    } else {
+      steps = &bench->FeedConstant(engine, In(), 1.0f);
+      for (int t = 0; t < kFrames; ++t) {
+        const auto passed = std::count_if(c.changes.begin(), c.changes.end(), [t](int at) { return at <= t; });
+        input[static_cast<std::size_t>(t)] = 1.0f + static_cast<float>(passed);
+      }
+    }
+    engine_test::AudioProbe& out = bench->Capture(engine, Out());
+    bench->Start();
+    for (int at : c.changes) steps->SetAt(at, input[static_cast<std::size_t>(at)]);
+    fake.ClearLog();
+    bench->Run(kFrames);
+    for (const ovfake::Call& call : fake.CallsOf(ovfake::kProcessReplacing)) ASSERT_EQ(call.value, 32);
+    const std::vector<float>& samples = out.GetSamples();
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(kFrames));
+    for (std::size_t t = 0; t < samples.size(); ++t) {
+      ASSERT_EQ(samples[t], t < kLatency ? 0.0f : input[t - kLatency]) << t;
+    }
+  }
 }
 
 TEST_F(VstEngineTest, AlignedAccumulatingZeroesBeforeEachCall) {

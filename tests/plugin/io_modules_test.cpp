@@ -145,9 +145,8 @@ TEST_F(IoModulesTest, MidiPassesThroughWithItsTimes) {
   bench.Start();
   Process(0.0f);
   // As the effect does: the host's events at the input module's clock plus their offsets.
-  input.GetMidiOutput().Write({input.GetSampleClock() + 5, 0, 0x7F3C90});
-  input.GetMidiOutput().Write({input.GetSampleClock() + 60, 0, 0x003C80});
-  input.GetPlug(0)->ResumeDestinations();
+  input.GetHostMidi().Write({input.GetSampleClock() + 5, 0, 0x7F3C90});
+  input.GetHostMidi().Write({input.GetSampleClock() + 60, 0, 0x003C80});
   Process(0.0f);
   midi_input& reader = output.GetMidiInput();
   ASSERT_FALSE(reader.IsEmpty());

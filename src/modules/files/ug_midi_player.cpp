@@ -155,8 +155,9 @@ void ug_midi_player::Open() {
   anchor_position_ = static_cast<double>(GetSampleClock());
   pass_start_ = GetSampleClock();
   SetTempo(static_cast<double>(GetPlugSample(kTempo)) * 100.0);
-  Tick();
+  // Start before the first clock, so that a follower counts that clock as the song's first.
   Send(kStart);
+  Tick();
   ResumePlugDestinations(kMidiOut);
 }
 
@@ -212,7 +213,10 @@ void ug_midi_player::ServeTick() {
     if (loop_mode_ && !song_ended_ && static_cast<sample_clock>(std::floor(here)) != pass_start_) {
       anchor_position_ = here;
       pass_start_ = static_cast<sample_clock>(std::floor(here));
+      // The clock keeps its phase across the loop point: one clock per interval, none extra.
+      const std::uint64_t clock_ahead = next_clock_ - current_tick_;
       Rewind();
+      next_clock_ = clock_ahead;
     } else {
       song_ended_ = true;
       Send(kStop);

@@ -65,14 +65,14 @@ void ug_cv_midi::EvaluateGate() {
   const bool high = gate_[GetSamplePosition()] > 0.0f;
   if (high == gate_on_) return;
   gate_on_ = high;
-  const int channel = channel_ < 0 ? 0 : channel_;
   int message = 0;
   if (high) {
     const int position = GetSamplePosition();
     last_note_ = NoteFor(pitch_[position], freq_scale_);
-    message = (0x90 + channel) | last_note_ << 8 | VelocityFor(velocity_[position]) << 16;
+    last_channel_ = channel_ < 0 ? 0 : channel_;
+    message = (0x90 + last_channel_) | last_note_ << 8 | VelocityFor(velocity_[position]) << 16;
   } else {
-    message = (0x80 + channel) | last_note_ << 8 | kNoteOffVelocity << 16;
+    message = (0x80 + last_channel_) | last_note_ << 8 | kNoteOffVelocity << 16;
   }
   midi_out_.Write(midi_event{GetSampleClock(), 0, message});
   ResumePlugDestinations(kMidiData);

@@ -36,4 +36,5 @@ class ug_cv_midi : public ug_base {
   short channel_ = 0;
   short freq_scale_ = kVoltPerOctave;
   int last_note_ = 0;
+  int last_channel_ = 0;  // the note-off goes where its note-on went, whatever Channel did since
 };

@@ -1,5 +1,5 @@
 // "MIDI Filter": passes system messages, and channel messages within its channel range whose
-// notes (and note-on velocities) lie within its ranges.
+// notes (and note-on velocities) lie within its ranges. A note-on of velocity 0 is a note-off.
 #pragma once
 
 #include <memory>
@@ -56,7 +56,8 @@ class ug_midi_filter : public ug_base {
       case 0x80:
         return note_in_range;
       case 0x90:
-        return note_in_range && velocity >= velocity_lo_ && velocity <= velocity_hi_;
+        // Velocity 0 ends a note: it is judged as the note-off it is.
+        return note_in_range && (velocity == 0 || (velocity >= velocity_lo_ && velocity <= velocity_hi_));
       default:
         return true;
     }

@@ -1,6 +1,7 @@
 #include "modules/midi/ug_step_sequencer.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include "engine/ov_audio_master.h"
@@ -21,6 +22,7 @@ constexpr int kLedOffTick = 12;
 constexpr int kEmptyBarTicks = 6;
 
 int HeldNote(int note) { return std::clamp(note, 0, 127); }
+int Kind(int message) { return MidiStatus(message) & 0xF0; }
 
 }  // namespace
 
@@ -56,7 +58,7 @@ void ug_step_sequencer::Open() {
   song_ended_ = false;
   bar_index_.store(0, std::memory_order_relaxed);
   running_ = false;
-  NextBar();
+  NextBar(false);
   if (sync_ == kInternal) {
     ScheduleCall(GetSampleClock(), &ug_step_sequencer::TickAndSchedule);
     Send(kStart);
@@ -114,18 +116,18 @@ void ug_step_sequencer::TickAndSchedule() {
 
 void ug_step_sequencer::Tick() {
   Send(kClock);
-  Serve(readers_[1]);
-  Serve(readers_[0]);
+  ServeReaders();
   const int beat = tick_ % kTicksPerBeatLed == 0 ? 100 : tick_ % kTicksPerBeatLed == kLedOffTick ? 0 : -1;
   if (beat >= 0 && beat != beat_.load(std::memory_order_relaxed)) {
     beat_.store(beat, std::memory_order_relaxed);
     RequestGuiUpdate();
   }
   // A bar ends once the tick reaches its length, so that a bar of length 0 cannot stall.
-  if (++tick_ >= current_bar_->GetLength()) NextBar();
+  if (++tick_ >= current_bar_->GetLength()) NextBar(true);
 }
 
-void ug_step_sequencer::Serve(Reader& reader) {
+template <class Action>
+void ug_step_sequencer::Walk(Reader& reader, Action action) {
   while (reader.HasEvent()) {
     const MidiEvent& event = reader.bar->GetEvents()[reader.next];
     if (reader.counter != event.delta) {
@@ -134,35 +136,61 @@ void ug_step_sequencer::Serve(Reader& reader) {
     }
     ++reader.next;
     reader.counter = 0;
-    int message = event.message;
-    if (message == 0) return;
-    const int status = MidiStatus(message);
-    if (status < 0xF0) {
-      const int note = MidiData1(message);
-      const int kind = status & 0xF0;
-      int played = note;
-      if (kind == 0x90) {
-        note_memory_[static_cast<std::size_t>(note)] = transpose_;
-        played = HeldNote(note + transpose_);
-      } else if (kind == 0x80) {
-        played = HeldNote(note + note_memory_[static_cast<std::size_t>(note)]);
-        note_memory_[static_cast<std::size_t>(note)] = kNotSounding;
-      }
-      message = ((status & 0xF0) | Channel()) | played << 8 | (message & 0xFF0000);
-    }
-    Send(message);
+    if (event.message == 0) return;
+    action(event.message);
   }
 }
 
-void ug_step_sequencer::NextBar() {
+void ug_step_sequencer::ServeReaders() {
+  // A note held over from the previous bar (a slid last step) ends after the new bar's notes
+  // start, so that the glide is kept, except where the new bar starts that same note again: that
+  // one ends first, or its note-off would end the new note.
+  Reader& current = *current_reader_;
+  Reader& previous = &current == &readers_[0] ? readers_[1] : readers_[0];
+  std::bitset<128> restarted;
+  Reader ahead = current;
+  Walk(ahead, [&](int message) {
+    if (Kind(message) == 0x90) restarted.set(static_cast<std::size_t>(MidiData1(message)));
+  });
+  const auto ends_restarted = [&](int message) {
+    return Kind(message) == 0x80 && restarted.test(static_cast<std::size_t>(MidiData1(message)));
+  };
+  Reader first = previous;
+  Walk(first, [&](int message) {
+    if (ends_restarted(message)) Play(message);
+  });
+  Walk(current, [&](int message) { Play(message); });
+  Walk(previous, [&](int message) {
+    if (!ends_restarted(message)) Play(message);
+  });
+}
+
+void ug_step_sequencer::Play(int message) {
+  const int status = MidiStatus(message);
+  if (status < 0xF0) {
+    const int note = MidiData1(message);
+    const int kind = Kind(message);
+    int played = note;
+    if (kind == 0x90) {
+      note_memory_[static_cast<std::size_t>(note)] = transpose_;
+      played = HeldNote(note + transpose_);
+    } else if (kind == 0x80) {
+      played = HeldNote(note + note_memory_[static_cast<std::size_t>(note)]);
+      note_memory_[static_cast<std::size_t>(note)] = kNotSounding;
+    }
+    message = (kind | Channel()) | played << 8 | (message & 0xFF0000);
+  }
+  Send(message);
+}
+
+void ug_step_sequencer::NextBar(bool advance) {
   tick_ = 0;
   int pattern = source_ != nullptr ? source_->GetCurrentPattern() : -1;
   if (source_ != nullptr && source_->IsSongMode() && !song_ended_) {
-    const int old_index = bar_index_.load(std::memory_order_relaxed);
-    const int index = old_index + 1;
+    const int index = bar_index_.load(std::memory_order_relaxed) + (advance ? 1 : 0);
     bar_index_.store(index, std::memory_order_relaxed);
     pattern = index < SequencerSource::kChainLength ? source_->GetChainEntry(index) : -1;
-    if (old_index >= SequencerSource::kChainLength - 1 || pattern < 0) {
+    if (pattern < 0) {
       song_ended_ = true;
       pattern_changed_.store(false, std::memory_order_relaxed);
     }

@@ -49,8 +49,14 @@ class ug_step_sequencer : public ug_control {
   void Tick();
   void TickAndSchedule();
   void HandleMidi(int message);
-  void Serve(Reader& reader);
-  void NextBar();
+  // Moves the reader over the events due at this tick, handing each message to the action.
+  template <class Action>
+  static void Walk(Reader& reader, Action action);
+  void ServeReaders();
+  // A bar's message with the channel, the transpose and the note memory applied, sent.
+  void Play(int message);
+  // The first bar after Open plays the song's first entry; each later one the next entry.
+  void NextBar(bool advance);
   void Rewind();
   void AllNotesOff();
   void Send(int message);

@@ -43,6 +43,9 @@ TEST_F(MidiPlayerTest, TicksLandOnTheSongPositionsSample) {
   bench->Run(4000);
   EXPECT_EQ(Firsts(TimesOf(0xF8), 5), (std::vector<sample_clock>{0, 918, 1837, 2756, 3675}));
   EXPECT_EQ(TimesOf(0xFA), std::vector<sample_clock>{0});
+  ASSERT_GE(out->GetEvents().size(), 2u);
+  EXPECT_EQ(out->GetEvents()[0].message, 0xFA) << "a follower counts the first clock after Start";
+  EXPECT_EQ(out->GetEvents()[1].message, 0xF8);
 }
 
 TEST_F(MidiPlayerTest, TracksMergeAndTempoChangesTakeEffectAtTheirTick) {
@@ -139,15 +142,27 @@ TEST_F(MidiPlayerTest, TempoChangesThatChangeNothing) {
   EXPECT_NEAR(player->GetSamplesPerTick(), 44100.0 / (96 * 120.0 / 60.0), 1e-4) << "a NaN Tempo";
 }
 
+// The clock runs on across the loop point at its own phase, whether or not the song's length is a
+// whole number of clocks (4 ticks): one clock every 918.75 samples, none doubled.
 TEST_F(MidiPlayerTest, LoopModeRepeatsTheBar) {
-  ASSERT_TRUE(CsvMidi("bar", CsvFile(0, 96, {CsvTrack(1, {"0, Tempo, 500000", "0, Note_on_c, 0, 60, 100"}, 384)})));
-  Build(44100.0f, "bar", {{"Loop Mode", "1"}});
-  bench->Run(200000);
-  EXPECT_EQ(TimesOf(0x90), (std::vector<sample_clock>{0, 88200, 176400}));
-  const std::vector<sample_clock> clocks = TimesOf(0xF8);
-  EXPECT_EQ(std::count(clocks.begin(), clocks.end(), 88200), 2) << "the last clock of a pass and the first of the next";
-  EXPECT_TRUE(TimesOf(0xFC).empty());
-  EXPECT_FALSE(bench->GetMaster().IsStopRequested());
+  struct Case {
+    int length;
+    std::vector<sample_clock> notes;
+  };
+  for (const Case& c : {Case{384, {0, 88200, 176400}}, Case{386, {0, 88659, 177318}}}) {
+    SCOPED_TRACE(c.length);
+    ASSERT_TRUE(CsvMidi("bar", CsvFile(0, 96, {CsvTrack(1, {"0, Tempo, 500000", "0, Note_on_c, 0, 60, 100"}, c.length)})));
+    Build(44100.0f, "bar", {{"Loop Mode", "1"}});
+    bench->Run(200000);
+    EXPECT_EQ(TimesOf(0x90), c.notes);
+    const std::vector<sample_clock> clocks = TimesOf(0xF8);
+    ASSERT_EQ(clocks.size(), 218u);
+    for (std::size_t k = 0; k < clocks.size(); ++k) {
+      ASSERT_EQ(clocks[k], static_cast<sample_clock>(std::floor(918.75 * static_cast<double>(k)))) << k;
+    }
+    EXPECT_TRUE(TimesOf(0xFC).empty());
+    EXPECT_FALSE(bench->GetMaster().IsStopRequested());
+  }
 
   // A song that ends where it began would repeat at that sample for ever: it ends instead.
   ASSERT_TRUE(CsvMidi("empty", CsvFile(0, 96, {CsvTrack(1, {"0, Note_on_c, 0, 60, 100"}, 0)})));

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<midi_event> Pulse(std::vector<float> pitch) {
+// A gate pulse over samples 100-139, with the pitch given (empty: a fixed 5 V) and the Channel
+// changing from 0 to `channel` at sample 110, inside the pulse.
+std::vector<midi_event> Pulse(std::vector<float> pitch, short channel = 0) {
   engine_test::EngineBench bench;
   auto& module = bench.Add<ug_cv_midi>();
   std::vector<float> gate(256, 0.0f);
@@ -23,7 +25,11 @@ std::vector<midi_event> Pulse(std::vector<float> pitch) {
     bench.FeedBuffer(module, "Pitch", std::move(pitch));
   }
   bench.SetFixed(module, "Velocity", "5");
+  auto& channels = bench.Add<engine_test::ListFeed>(short{0});
+  bench.Connect(channels, 0, module, "Channel");
   auto& out = bench.CaptureMidi(module, "MIDI Data");
+  bench.Start();
+  channels.SetAt(110, channel);
   bench.Run(256);
   return out.GetEvents();
 }
@@ -37,12 +43,21 @@ TEST(CvMidi, AGatePulseInsideABlockGivesANoteAtEachCrossing) {
   EXPECT_EQ(events[1].message, 0x80 | 0x45 << 8 | 0x40 << 16);
 }
 
-TEST(CvMidi, TheNoteOffNamesTheNoteTurnedOnWhateverThePitchDidMeanwhile) {
-  std::vector<float> pitch(256, 0.5f);
-  for (std::size_t t = 110; t < pitch.size(); ++t) pitch[t] = 0.9f;
-  const std::vector<midi_event> events = Pulse(pitch);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1].message, 0x80 | 0x45 << 8 | 0x40 << 16);
+TEST(CvMidi, TheNoteOffEndsTheNoteTurnedOnWhateverPitchOrChannelDidMeanwhile) {
+  std::vector<float> rising(256, 0.5f);
+  for (std::size_t t = 110; t < rising.size(); ++t) rising[t] = 0.9f;
+  struct Case {
+    const char* changed;
+    std::vector<float> pitch;
+    short channel;
+  };
+  for (const Case& c : {Case{"pitch", rising, 0}, Case{"channel", {}, 5}}) {
+    SCOPED_TRACE(c.changed);
+    const std::vector<midi_event> events = Pulse(c.pitch, c.channel);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].message & 0xFFFF, 0x90 | 0x45 << 8);
+    EXPECT_EQ(events[1].message, 0x80 | 0x45 << 8 | 0x40 << 16);
+  }
 }
 
 TEST(CvMidi, NotesAndVelocitiesAreLimitedBeforeTheyAreConverted) {

@@ -29,10 +29,12 @@ TEST(MidiFilter, OneChannelPassesWithSystemMessages) {
             (std::vector<int>{0x91 | 60 << 8 | 100 << 16, 0xF8}));
 }
 
-TEST(MidiFilter, VelocityRangeDropsNoteOnsOfVelocityZeroButNotNoteOffs) {
-  const std::vector<int> in{0x90 | 60 << 8, 0x80 | 60 << 8, 0x90 | 60 << 8 | 1 << 16, 0x80 | 20 << 8};
-  EXPECT_EQ(Filter({{"Velocity Lo", "1"}, {"Note Lo", "30"}}, in),
-            (std::vector<int>{0x80 | 60 << 8, 0x90 | 60 << 8 | 1 << 16}));
+// A note-on of velocity 0 ends a note, as a note-off does: only the note range judges it.
+TEST(MidiFilter, VelocityRangeJudgesSoundingNoteOnsOnly) {
+  const std::vector<int> in{0x90 | 60 << 8,           0x80 | 60 << 8, 0x90 | 60 << 8 | 1 << 16,
+                            0x90 | 60 << 8 | 2 << 16, 0x80 | 20 << 8, 0x90 | 20 << 8};
+  EXPECT_EQ(Filter({{"Velocity Lo", "2"}, {"Note Lo", "30"}}, in),
+            (std::vector<int>{0x90 | 60 << 8, 0x80 | 60 << 8, 0x90 | 60 << 8 | 2 << 16}));
 }
 
 }  // namespace

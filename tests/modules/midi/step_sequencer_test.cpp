@@ -25,7 +25,8 @@ struct TimedMessage {
 void PrintTo(const TimedMessage& m, std::ostream* os) { *os << m.time << ":" << std::hex << m.message; }
 
 // Every pattern p is `steps` steps of note 48 + p (6 ticks each, the note-off after 5), with the
-// modulation controller first, as the step sequencer's document builds them.
+// modulation controller first, as the step sequencer's document builds them. With `slide` the
+// last step's note is held into the next bar: its note-off falls on that bar's first tick.
 class FakeSource : public SequencerSource {
  public:
   int GetCurrentPattern() const override { return current; }
@@ -36,9 +37,10 @@ class FakeSource : public SequencerSource {
     bar.Add(0, Msg(0xB0, 1, 0));
     int last = 0;
     for (int step = 0; step < steps; ++step) {
+      const int length = slide && step == steps - 1 ? 6 : 5;
       bar.Add(step * 6 - last, Msg(0x90, 48 + pattern, 100));
-      bar.Add(5, Msg(0x80, 48 + pattern, 100));
-      last = step * 6 + 5;
+      bar.Add(length, Msg(0x80, 48 + pattern, 100));
+      last = step * 6 + length;
     }
     bar.SetLength(6 * steps);
   }
@@ -46,6 +48,7 @@ class FakeSource : public SequencerSource {
   int current = 0;
   bool song = false;
   int steps = 16;
+  bool slide = false;
   std::array<int, SequencerSource::kChainLength> chain = [] {
     std::array<int, SequencerSource::kChainLength> entries;
     entries.fill(-1);
@@ -68,6 +71,13 @@ class StepSequencerTest : public ::testing::Test {
       if (withClock || e.message != 0xF8) sent.push_back({e.time, e.message});
     }
     return sent;
+  }
+  std::vector<TimedMessage> Notes() const {
+    std::vector<TimedMessage> notes;
+    for (const TimedMessage& m : Sent()) {
+      if ((m.message & 0xE0) == 0x80) notes.push_back(m);
+    }
+    return notes;
   }
   std::vector<sample_clock> ClockTimes() const {
     std::vector<sample_clock> times;
@@ -146,7 +156,7 @@ TEST_F(StepSequencerTest, InternalSyncIgnoresIncomingClock) {
   EXPECT_EQ(Sent(true).size(), 4u) << "its own start, one tick, the bar's first two messages";
 }
 
-TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsSecondEntryThenAnEmptyBarThenTheCurrentPattern) {
+TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsFirstEntryThenAnEmptyBarThenTheCurrentPattern) {
   source.song = true;
   source.steps = 1;  // one 6-tick bar each
   source.current = 9;
@@ -155,13 +165,35 @@ TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsSecondEntryThenAnEmptyBarThen
   source.chain[2] = 7;
   bench.Run(6000 * 4 + 100);
   std::vector<TimedMessage> noteOns;
-  for (const TimedMessage& m : Sent()) {
+  for (const TimedMessage& m : Notes()) {
     if ((m.message & 0xF0) == 0x90) noteOns.push_back(m);
   }
-  EXPECT_EQ(noteOns, (std::vector<TimedMessage>{{0, Msg(0x91, 48 + 5, 100)},
-                                                {6000, Msg(0x91, 48 + 7, 100)},
-                                                {18000, Msg(0x91, 48 + 9, 100)},
+  EXPECT_EQ(noteOns, (std::vector<TimedMessage>{{0, Msg(0x91, 48 + 3, 100)},
+                                                {6000, Msg(0x91, 48 + 5, 100)},
+                                                {12000, Msg(0x91, 48 + 7, 100)},
                                                 {24000, Msg(0x91, 48 + 9, 100)}}));
+}
+
+// The note of a slid last step ends on the next bar's first tick: after that bar's note starts (a
+// glide), but before it when the bar starts the same note again; whichever reader each bar got.
+TEST_F(StepSequencerTest, ANoteHeldIntoTheNextBarEndsAfterItsNoteStartsUnlessItIsTheSameNote) {
+  source.steps = 1;
+  source.slide = true;
+  source.current = 3;
+  bench.Run(11000);
+  source.current = 5;  // from the bar at 12000 on
+  bench.Run(13100);
+  constexpr int kA = 48 + 3;
+  constexpr int kB = 48 + 5;
+  EXPECT_EQ(Notes(), (std::vector<TimedMessage>{{0, Msg(0x91, kA, 100)},
+                                                {6000, Msg(0x81, kA, 100)},
+                                                {6000, Msg(0x91, kA, 100)},
+                                                {12000, Msg(0x91, kB, 100)},
+                                                {12000, Msg(0x81, kA, 100)},
+                                                {18000, Msg(0x81, kB, 100)},
+                                                {18000, Msg(0x91, kB, 100)},
+                                                {24000, Msg(0x81, kB, 100)},
+                                                {24000, Msg(0x91, kB, 100)}}));
 }
 
 TEST_F(StepSequencerTest, AnEmptyPatternKeepsTheClockGoing) {

@@ -252,6 +252,29 @@ TEST_F(MidiEffectTest, ABlockOfManyEventsComesBackWhole) {
   EXPECT_EQ(host.TakeSentMidi(), expected);
 }
 
+// More events than a MIDI ring holds (399): those that find no room in this block's one sub-block
+// follow at the start of the next block, in order.
+TEST_F(MidiEffectTest, AListLongerThanTheEnginesRingsArrivesWhole) {
+  constexpr int kEvents = 420;
+  constexpr int kRingRoom = 399;
+  std::vector<VstMidiEvent> sent;
+  std::vector<SentMidi> expected;
+  for (int i = 0; i < kEvents; ++i) {
+    const int delta = i * kBlock / kEvents;
+    const int status = i % 2 == 0 ? 0x90 : 0x80;
+    const auto note = static_cast<unsigned char>(i % 128);
+    sent.push_back(Midi(delta, status, note, 64));
+    expected.push_back({i < kRingRoom ? delta : 0, static_cast<unsigned char>(status), note, 64});
+  }
+  host.SendMidi(sent);
+  Render(host, 1);
+  std::vector<SentMidi> received = host.TakeSentMidi();
+  Render(host, 1);
+  const std::vector<SentMidi> next = host.TakeSentMidi();
+  received.insert(received.end(), next.begin(), next.end());
+  EXPECT_EQ(received, expected);
+}
+
 TEST_F(MidiEffectTest, AnEventBeyondTheBlockArrivesWithTheNextOne) {
   host.SendMidi({Midi(kBlock + 36, 0x90, 64, 90)});
   Render(host, 1);
