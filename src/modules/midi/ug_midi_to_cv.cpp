@@ -109,11 +109,10 @@ void ug_midi_to_cv::HandleMidi(sample_clock time, int message) {
     return;
   }
   tracker_target_ = NotePitch(note);
-  tracker_rate_ = 0.0f;
-  if (last_note_ == -1 || portamento_ == nullptr || !Glides(portamento_[GetSamplePosition()])) {
-    tracker_position_ = tracker_target_;
+  tracker_rate_ = last_note_ == -1 ? 0.0f : GlideRate(tracker_position_, tracker_target_);
+  if (tracker_rate_ == 0.0f) {
+    tracker_position_ = tracker_target_;  // no glide: the voice's glide starts at the note too
   } else {
-    tracker_rate_ = GlideRate(tracker_position_, tracker_target_);
     Resume();
     SetProcessRoutine(&ug_midi_to_cv::GenerateOutputs);
   }
