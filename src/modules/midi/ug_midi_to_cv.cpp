@@ -19,11 +19,15 @@ double PortamentoSeconds(float volts_over_ten) {
   return std::exp2((((10.0 * volts_over_ten - 2.0) * 1200.0) - 8000.0) / 1200.0);
 }
 
-// Samples until a ramp ends, rounded, not below 0.
+// A finite, positive "Portamento Time" glides; anything else (NaN included) jumps to the note.
+bool Glides(float portamento) { return std::isfinite(portamento) && portamento > 0.0f; }
+
+// Samples until a ramp ends, rounded, not below 0 (0 when the ramp is not a number).
 int SamplesToEnd(float position, float target, float rate) {
   if (rate == 0.0f) return std::numeric_limits<int>::max();
   const double samples = std::floor((target - position) / rate + 0.5);
-  return static_cast<int>(std::clamp(samples, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+  if (!(samples > 0.0)) return 0;
+  return static_cast<int>(std::min(samples, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -68,8 +72,10 @@ void ug_midi_to_cv::Wake() {
 float ug_midi_to_cv::GlideRate(float start, float target) const {
   if (start == target) return 0.0f;
   const float v = portamento_ != nullptr ? portamento_[GetSamplePosition()] : 0.0f;
+  if (!Glides(v)) return 0.0f;
   const double samples = PortamentoSeconds(v) * GetAudioMaster()->GetSampleRate();
-  return static_cast<float>((target - start) / samples);
+  const float rate = static_cast<float>((target - start) / samples);
+  return std::isfinite(rate) ? rate : 0.0f;
 }
 
 void ug_midi_to_cv::HandleEvent(ug_event& event) {
@@ -80,6 +86,7 @@ void ug_midi_to_cv::HandleEvent(ug_event& event) {
   glide_position_ = std::bit_cast<float>(event.param1);
   glide_target_ = std::bit_cast<float>(event.param2);
   glide_rate_ = GlideRate(glide_position_, glide_target_);
+  if (glide_rate_ == 0.0f) glide_position_ = glide_target_;
   const bool ramping = glide_rate_ != 0.0f || bend_rate_ != 0.0f;
   SetPlugState(kPitch, GetSampleClock(), ramping ? ST_RUN : ST_STATIC);
   ResetSleepCounter();
@@ -102,11 +109,10 @@ void ug_midi_to_cv::HandleMidi(sample_clock time, int message) {
     return;
   }
   tracker_target_ = NotePitch(note);
-  tracker_rate_ = 0.0f;
-  if (last_note_ == -1 || portamento_ == nullptr || portamento_[GetSamplePosition()] <= 0.0f) {
-    tracker_position_ = tracker_target_;
+  tracker_rate_ = last_note_ == -1 ? 0.0f : GlideRate(tracker_position_, tracker_target_);
+  if (tracker_rate_ == 0.0f) {
+    tracker_position_ = tracker_target_;  // no glide: the voice's glide starts at the note too
   } else {
-    tracker_rate_ = GlideRate(tracker_position_, tracker_target_);
     Resume();
     SetProcessRoutine(&ug_midi_to_cv::GenerateOutputs);
   }

@@ -97,7 +97,7 @@ void ug_delay::HandlePlugState(sample_clock time, connector& from, state_type) {
   const Routine chosen = ChosenRoutine();
   SetProcessRoutine(chosen);
   if (&plug == GetPlug(kSignalIn)) {
-    samples_until_sleep_ = length_;
+    samples_until_sleep_ = SilenceBeforeSleep();
     SetPlugState(kSignalOut, time, ST_RUN);
   }
   if (!IsStreaming(kSignalIn)) {
@@ -153,11 +153,15 @@ void ug_delay::LineRoutine(int offset, int count) {
   last_output_ = last;
 }
 
+// A whole line, and never less than a whole output buffer: a line shorter than a sub-block may
+// still have sounded at the buffer's start, which the sleeping module would leave there.
+int ug_delay::SilenceBeforeSleep() const { return std::max(length_, GetAudioMaster()->GetSubBlockSize()); }
+
 void ug_delay::SilenceWatch(int offset, int count) {
   (this->*inner_routine_)(offset, count);
   const float* const out = signal_out_ + offset;
   if (std::any_of(out, out + count, [](float sample) { return sample != 0.0f; })) {
-    samples_until_sleep_ = length_;
+    samples_until_sleep_ = SilenceBeforeSleep();
     return;
   }
   samples_until_sleep_ -= count;

@@ -2,7 +2,8 @@
 // interpolation. "Modulation" -5 V to +5 V moves the read position from no delay to the whole
 // line, 0 V reads the middle. The line is allocated when the module opens and when "Delay Time
 // (secs)" asks for a longer one, never in the per-sample routines. Once its input stops
-// streaming the module runs on until its output has been silent for a whole line, then sleeps.
+// streaming the module runs on until its output has been silent for a whole line (and a whole
+// output buffer), then sleeps.
 #pragma once
 
 #include <memory>
@@ -49,6 +50,7 @@ class ug_delay : public ug_base {
   Routine ChosenRoutine() const;
   template <bool kInterpolate, bool kModulationStreams, bool kFeedbackStreams>
   void LineRoutine(int offset, int count);
+  int SilenceBeforeSleep() const;
   void SilenceWatch(int offset, int count);
   bool IsStreaming(Plug plug) const { return GetPlugState(plug) == ST_RUN; }
   float Current(const float* input) const { return input[GetSamplePosition()]; }

@@ -112,11 +112,9 @@ void ug_envelope_ms::Reload() {
 }
 
 void ug_envelope_ms::HandlePlugState(sample_clock, connector& from, state_type) {
-  const bool gate = &from.GetDestination() == &GatePlug();
-  if (gate) {
-    ChooseGateRoutine();
-    if (!IsGateStreaming()) ApplyGate(gate_[GetSamplePosition()]);
-  }
+  // Any change runs the stages again: a hold that slept takes a new overall level too.
+  ChooseGateRoutine();
+  if (&from.GetDestination() == &GatePlug() && !IsGateStreaming()) ApplyGate(gate_[GetSamplePosition()]);
   SetupStage();
 }
 
@@ -126,7 +124,8 @@ void ug_envelope_ms::SetupStage() {
     if (IsOverallStreaming()) {
       SetStageRoutine(&ug_envelope_ms::ScaledHoldStage);
     } else {
-      // The hold keeps the overall level of the last ramp set-up.
+      // The hold takes the overall level it has now: as it begins, or as a moving one stops.
+      overall_level_ = CurrentOverall();
       SetStageRoutine(&ug_envelope_ms::StaticStage);
       ResetSleepCounter();
       state = ST_STOP;

@@ -94,10 +94,10 @@ ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, flo
 }
 
 void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {
-  if (Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale)) {
-    coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_));
-  }
-  if (Feeds(from, kSignal)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
+  const bool coefficients = Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale);
+  if (coefficients) coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_));
+  // New coefficients move a settled output to a new level too.
+  if (Feeds(from, kSignal) || (coefficients && settled_)) SetPlugState(kOutput, GetSampleClock(), ST_RUN);
   ChooseRoutine();
   if (settled_) {
     settled_ = false;

@@ -36,6 +36,14 @@ bool IsFinite(const ug_filter_eq_parametric::History& h) {
   return std::isfinite(h.x1) && std::isfinite(h.x2) && std::isfinite(h.y1) && std::isfinite(h.y2);
 }
 
+// At rest on x: the histories hold it (within a tolerance), or the next step changes nothing.
+bool AtRest(float x, const ug_filter_eq_parametric::Coefficients& c, const ug_filter_eq_parametric::History& h) {
+  constexpr float kRestLevel = 1e-6f;
+  if (std::fabs(h.x1 - x) + std::fabs(h.x2 - x) + std::fabs(h.y1 - x) + std::fabs(h.y2 - x) < kRestLevel) return true;
+  ug_filter_eq_parametric::History next = h;
+  return h.x1 == x && h.x2 == x && h.y1 == h.y2 && Step(x, c, next) == h.y1;
+}
+
 }  // namespace
 
 void ug_filter_eq_parametric::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -52,7 +60,20 @@ void ug_filter_eq_parametric::Open() {
   SetProcessRoutine(&ug_filter_eq_parametric::StreamingPitchRoutine);
   history_ = {};
   static_value_ = 0.0f;
+  ScheduleCall(GetSampleClock(), &ug_filter_eq_parametric::StartAtSignal);
+}
+
+// The filter starts at rest on a constant input; on a streaming one it starts from 0. The
+// input's own state may not have arrived yet at the first sample: its source tells.
+void ug_filter_eq_parametric::StartAtSignal() {
+  if (!SourceStreams(kSignal)) RestOn(Current(signal_));
   SettleCheck();
+}
+
+// Histories and the held output at the value (0 for one that is not finite).
+void ug_filter_eq_parametric::RestOn(float value) {
+  static_value_ = std::isfinite(value) ? value : 0.0f;
+  history_ = {static_value_, static_value_, static_value_, static_value_};
 }
 
 // The peaking equaliser: computed in double, kept as floats. A centre at or below 0 Hz or a
@@ -100,20 +121,21 @@ void ug_filter_eq_parametric::ChooseRoutine() {
   }
 }
 
-// A timer: resets histories that are not finite (while the input streams too), and settles at
-// once on a constant input, whose value the filter passes.
+// A timer: resets histories that are not finite (while the input streams too), and settles once
+// the filter has come to rest on a constant input, whose value it passes. A constant that is not
+// finite settles at once, at 0.
 void ug_filter_eq_parametric::SettleCheck() {
-  if (!std::isfinite(static_value_) || !IsFinite(history_)) {
-    history_ = {};
-    static_value_ = 0.0f;
-  }
+  if (!IsFinite(history_)) history_ = {};
   if (settled_) return;
   if (!IsStreaming(kSignal)) {
-    static_value_ = Current(signal_);
-    settled_ = true;
-    ResetSleepCounter();
-    SetProcessRoutine(&ug_filter_eq_parametric::StaticRoutine);
-    return;
+    const float x = Current(signal_);
+    if (!std::isfinite(x) || AtRest(x, coefficients_, history_)) {
+      RestOn(x);
+      settled_ = true;
+      ResetSleepCounter();
+      SetProcessRoutine(&ug_filter_eq_parametric::StaticRoutine);
+      return;
+    }
   }
   ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
 }

@@ -1,6 +1,6 @@
 // "Parametric EQ": one peaking band, a second-order filter in direct form I whose centre
 // frequency, bandwidth (1 V an octave) and boost or cut (1 V = 10 dB) are voltages. Its gain is 1
-// at DC: on a constant input it outputs that constant and sleeps.
+// at DC: on a constant input it rings out, then outputs that constant and sleeps.
 #pragma once
 
 #include <memory>
@@ -41,6 +41,8 @@ class ug_filter_eq_parametric : public ug_filter_base {
   // finite.
   Coefficients CoefficientsOf(float pitch, float resonance, float boost) const;
   void ChooseRoutine();
+  void StartAtSignal();
+  void RestOn(float value);
   void SettleCheck();
   void FixedRoutine(int offset, int count);
   void StreamingPitchRoutine(int offset, int count);

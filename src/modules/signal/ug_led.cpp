@@ -57,13 +57,19 @@ void ug_led::Open() {
 
 void ug_led::HandlePlugState(sample_clock, connector& from, state_type state) {
   Resume();
-  if (!Feeds(from, kSignalIn) || state == ST_STOP) return;
+  // The second plug ("Threshold", or the peak meter's "Response") changes what a constant input
+  // shows.
+  if (!(Feeds(from, kSignalIn) || Feeds(from, kThreshold)) || state == ST_STOP) return;
   StartActiveRoutine();
   if (!timer_running_) {
     measured_ = 0.0f;
     ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
   }
   input_static_ = false;
+}
+
+bool ug_led::InputsStream() const {
+  return GetPlugState(kSignalIn) == ST_RUN || GetPlugState(kThreshold) == ST_RUN;
 }
 
 void ug_led::StartActiveRoutine() {
@@ -109,7 +115,7 @@ void ug_led::LedTimer() {
     measured_ = 0.0f;
     ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
   }
-  if (GetPlugState(kSignalIn) != ST_RUN) input_static_ = true;
+  if (!InputsStream()) input_static_ = true;
 }
 
 void ug_led::PeakTimer() {
@@ -118,7 +124,7 @@ void ug_led::PeakTimer() {
   const float step = std::max(PeakLevel(measured_, response_) - display, kLargestFall);
   if (display != measured_) Show(display + step);
   const float x = GetPlugSample(kSignalIn);
-  if (x == measured_ && step == 0.0f && GetPlugState(kSignalIn) != ST_RUN) {
+  if (x == measured_ && step == 0.0f && !InputsStream()) {
     StopTimer();
     return;
   }

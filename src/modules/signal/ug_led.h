@@ -39,6 +39,8 @@ class ug_led : public ug_base {
   short response_ = kDecibel;
 
  private:
+  // "Signal in" or the second plug streams.
+  bool InputsStream() const;
   void StartActiveRoutine();
   void LedScan(int offset, int count);
   void PeakScan(int offset, int count);

@@ -106,7 +106,8 @@ void ug_oscillator2::HandlePlugState(sample_clock, connector& from, state_type s
   const bool holds = state != ST_RUN;
   if (holds && &plug == GetPlug(kPhaseMod)) UpdatePhaseModOffset();
   if (holds && &plug == GetPlug(kSync)) {
-    const bool low = Current(sync_) <= 0.0f;
+    last_sync_sample_ = Current(sync_);  // the sample before the next crossing, once it streams again
+    const bool low = last_sync_sample_ <= 0.0f;
     if (low != sync_low_) {
       sync_low_ = low;
       if (!low) ResetPhase(0, Current(phase_mod_), Current(pm_depth_));
@@ -324,7 +325,7 @@ void ug_oscillator2::SyncRoutine(int offset, int count) {
       const float current = sync_[change];
       double since = static_cast<double>(current) /
                      (static_cast<double>(current) - static_cast<double>(previous));
-      if (!(since <= 1.0)) since = 1.0;  // NaN from infinite samples
+      since = std::isnan(since) ? 1.0 : std::clamp(since, 0.0, 1.0);  // NaN from infinite samples
       const std::uint32_t increment = PitchToIncrement(pitch_[change]);
       ResetPhase(static_cast<std::uint32_t>(increment * since), phase_mod_[change], pm_depth_[change]);
     }

@@ -49,7 +49,9 @@ void ug_wave_shaper::Open() {
 }
 
 void ug_wave_shaper::HandlePlugState(sample_clock time, connector& from, state_type state) {
-  if (Feeds(from, kSignalIn)) ChooseRoutine(state);
+  // The output follows "Signal In" alone; no other plug changes what it carries.
+  if (!Feeds(from, kSignalIn)) return;
+  ChooseRoutine(state);
   SetPlugState(kSignalOut, time, state);
 }
 

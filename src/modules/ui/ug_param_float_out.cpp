@@ -54,14 +54,16 @@ void ug_param_float_out::HandlePlugState(sample_clock, connector& from, state_ty
     SetupResponse();
   } else if (Feeds(from, kUpdateRate)) {
     SetPeriod();
-  } else if (Feeds(from, kSignalIn) && state > ST_STOP) {
-    SetProcessRoutine(routine_);
-    if (!timer_running_) {
-      ScheduleCall(GetSampleClock() + period_, &ug_param_float_out::ReportLevel);
-      timer_running_ = true;
-    }
-    settled_ = false;
+  } else if (!Feeds(from, kSignalIn) || state == ST_STOP) {
+    return;
   }
+  // A new response or rate reports anew, as a changed input does, until it settles again.
+  SetProcessRoutine(routine_);
+  if (!timer_running_) {
+    ScheduleCall(GetSampleClock() + period_, &ug_param_float_out::ReportLevel);
+    timer_running_ = true;
+  }
+  settled_ = false;
 }
 
 void ug_param_float_out::SetupResponse() {

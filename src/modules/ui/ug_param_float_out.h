@@ -21,8 +21,8 @@ class ug_param_float_out : public ug_base {
   ug_param_float_out();
 
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_param_float_out>(); }
-  // Wakes first; a new response or rate takes effect, and an input that changes restarts the
-  // timer.
+  // Wakes first; a new response or rate takes effect, and it or an input that changes restarts
+  // the timer.
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   // The first report comes at once and always publishes.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/usamp_block.h"
 #include "midi_patch.h"
@@ -84,6 +85,21 @@ TEST_F(MidiToCvTest, ALegatoNoteGlidesInThePortamentoTime) {
   EXPECT_NEAR(reached / app.sample_rate, 0.0787, 0.001);
   EXPECT_GT(pitch[10], 0.5f);
 }
+
+// A portamento that is not a finite number means no glide: the legato note is reached at once.
+class NonFinitePortamentoTest : public MidiToCvTest, public testing::WithParamInterface<float> {};
+
+TEST_P(NonFinitePortamentoTest, JumpsToTheLegatoNote) {
+  Build(1, GetParam());
+  Send(0x90, 69, 100);
+  const std::vector<float> pitch = Record(0x90 | 81 << 8 | 100 << 16, ug_midi_to_cv::kPitch, kHostBlock + 4);
+  for (const float sample : pitch) ASSERT_FLOAT_EQ(sample, 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NonFinitePortamentoTest,
+                         testing::Values(std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity()));
 
 TEST_F(MidiToCvTest, ARetriggeredVoiceCutsItsRegisteredEnvelopes) {
   cv = &AddSource<ug_midi_to_cv>(1);

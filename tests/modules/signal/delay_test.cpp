@@ -214,6 +214,30 @@ TEST(Delay, SleepsOnlyOnceItsOutputHasBeenSilentForAWholeLine) {
   }
 }
 
+// A 44-sample line whose echo ends early in a sub-block, where a change on another input splits
+// it; the rest of the sub-block is silent for more than a line. The module must not sleep with
+// the echo still at the start of its output buffer, which a reader of the buffer would hear
+// every block.
+TEST(Delay, ALineShorterThanASubBlockSleepsOnlyOnAWholeSilentBuffer) {
+  constexpr sample_clock kLength = 44;
+  EngineBench bench({44100.0f, 128});
+  const auto sub_block = static_cast<sample_clock>(bench.GetSubBlockSize());
+  ASSERT_GE(sub_block, 2 * kLength);
+  auto& delay = bench.Add<ug_delay>();
+  engine_test::ConstantFeed& input = bench.FeedConstant(delay, "Signal In", 0.5f);
+  engine_test::ConstantFeed& feedback = bench.FeedConstant(delay, "Feedback", 0.0f);
+  signal_test::FixInputs(bench, delay, {{"Delay Time (secs)", "0.001"}});
+  AudioProbe& out = bench.Capture(delay, "Signal Out");
+  bench.Start();
+  ASSERT_EQ(delay.GetLineLength(), kLength);
+  const sample_clock stops = 4 * sub_block + 10;
+  input.SetAt(stops, 0.0f);
+  feedback.SetAt(stops + kLength, 0.0f);
+  bench.Run(10 * sub_block);
+  ExpectHits(NonZero(out.From(stops + kLength)), {});
+  EXPECT_TRUE(delay.IsSuspended());
+}
+
 TEST(Delay, ANewDelayTimeClearsTheLine) {
   DelayRig rig = DelayRig::Make<ug_delay>({1.0f}, {{"Delay Time (secs)", "0.25"}}, {}, {}, Feed::kFixed);
   rig.bench->Run(5000);

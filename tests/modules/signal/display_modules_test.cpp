@@ -103,6 +103,32 @@ TEST(PeakMeter, ANonFinitePeakRestartsFromZero) {
   EXPECT_NEAR(patch.module.GetDisplay(), 5.0f, 1e-4f);
 }
 
+// A constant input, asleep: a change of the plug that decides what it shows is shown.
+template <class Module, class Feed, class Value>
+std::pair<float, float> ShownBeforeAndAfter(const char* plug, float input, Value before, Value after) {
+  DisplayPatch<Module> patch;
+  patch.bench.FeedConstant(patch.module, "Signal in", input);
+  auto& feed = patch.bench.template Add<Feed>(before);
+  patch.bench.Connect(feed, 0, patch.module, plug);
+  FixInputs(patch.bench, patch.module);
+  patch.bench.Run(4 * kMeterPeriod);
+  EXPECT_TRUE(patch.module.IsSuspended());
+  const float shown = patch.module.GetDisplay();
+  feed.SetAt(patch.bench.Now(), after);
+  patch.bench.Run(4 * kMeterPeriod);
+  EXPECT_TRUE(patch.module.IsSuspended()) << "asleep again";
+  return {shown, patch.module.GetDisplay()};
+}
+
+TEST(LedAndPeakMeter, ShowAChangeOfThresholdOrResponseOnAConstantInput) {
+  const auto led = ShownBeforeAndAfter<ug_led, engine_test::ConstantFeed>("Threshold", 0.2f, 0.3333f, 0.1f);
+  EXPECT_EQ(led, std::make_pair(0.0f, 100.0f));
+  const auto [decibel, linear] =
+      ShownBeforeAndAfter<ug_peak_meter, engine_test::ListFeed>("Response", 1.0f, ug_led::kDecibel, ug_led::kLinear);
+  EXPECT_NEAR(decibel, 96.77f, 0.005f);
+  EXPECT_NEAR(linear, 100.0f, 0.005f);
+}
+
 struct VoltCase {
   const char* name;
   int host_block;

@@ -1,9 +1,10 @@
 // "Parametric EQ" on the engine test bench: the output against sox's peaking equaliser, the
-// boost at and around the centre, the identity at 0 V, and a settled filter that a pitch change
-// leaves asleep.
+// boost at and around the centre, the identity at 0 V, a settled filter that a pitch change
+// leaves asleep, and the ring that goes on after the input stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "filter_patch.h"
@@ -89,6 +90,56 @@ TEST(ParametricEq, APitchChangeLeavesASettledFilterAsleep) {
   bench.Run(1000);
   EXPECT_TRUE(eq.IsSuspended());
   EXPECT_EQ(out.GetSamples().back(), 0.2f);
+}
+
+// A 1 V sine through a boost of 20 dB at 0.3 octave, held at `rest` from just before the first
+// settle check, streaming again later; each input with its states, or streamed throughout.
+struct RingPatch {
+  static constexpr sample_clock kStops = 44000;
+  static constexpr sample_clock kStreamsAgain = 110000;
+
+  RingPatch(float rest, bool scripted) {
+    auto& eq = bench.Add<ug_filter_eq_parametric>();
+    const auto signal = [rest](sample_clock t) {
+      if (t >= kStops && t < kStreamsAgain) return rest;
+      return static_cast<float>(0.1 * std::sin(2.0 * 3.141592653589793 * 440.0 * static_cast<double>(t) / 44100.0));
+    };
+    std::vector<engine_test::ScriptedFeed::Change> script;
+    if (scripted) script = {{kStops, ST_STATIC}, {kStreamsAgain, ST_RUN}};
+    bench.Connect(bench.Add<engine_test::ScriptedFeed>(signal, script), 0, eq, "Signal");
+    signal_test::FixInputs(bench, eq, {{"Boost/Cut", "2"}, {"Resonance", "0.3"}});
+    out = &bench.Capture(eq, "Output");
+    filter = &eq;
+  }
+  engine_test::EngineBench bench;
+  ug_filter_eq_parametric* filter = nullptr;
+  engine_test::AudioProbe* out = nullptr;
+};
+
+// The ring plays out as if the input had streamed on, the filter settles on the constant, and
+// the next stream starts from rest there, not from the ring it would have cut.
+TEST(ParametricEq, RingsOutBeforeItSettlesAndStreamsOnFromRest) {
+  for (const float rest : {0.0f, 0.1f}) {
+    SCOPED_TRACE(rest);
+    RingPatch stopping(rest, true);
+    RingPatch streaming(rest, false);
+    stopping.bench.Run(RingPatch::kStreamsAgain - 1);
+    streaming.bench.Run(RingPatch::kStreamsAgain - 1);
+    ASSERT_TRUE(stopping.filter->IsSettled());
+    EXPECT_EQ(stopping.out->GetSamples().back(), rest);
+    EXPECT_EQ(stopping.out->GetStates().back().state, ST_STOP);
+    stopping.bench.Run(4410);
+    streaming.bench.Run(4410);
+    EXPECT_LT(signal_test::LargestDifference(stopping.out->GetSamples(), streaming.out->GetSamples()), 1e-4);
+  }
+}
+
+// An input that stops on a value that is not finite settles at 0, never on that value.
+TEST(ParametricEq, SettlesFiniteOnAConstantThatIsNot) {
+  RingPatch patch(std::numeric_limits<float>::quiet_NaN(), true);
+  patch.bench.Run(RingPatch::kStreamsAgain - 1);
+  EXPECT_TRUE(patch.filter->IsSettled());
+  EXPECT_EQ(patch.out->GetSamples().back(), 0.0f);
 }
 
 }  // namespace

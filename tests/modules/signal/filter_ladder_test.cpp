@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "filter_patch.h"
@@ -63,6 +64,39 @@ TEST(LadderFilter, ConstantInputsSettleToTheirFeedbackLevel) {
     engine_test::AudioProbe& out = bench.Capture(filter, "Output");
     bench.Run(2 * 44100);
     EXPECT_NEAR(out.GetSamples().back(), c.settled, 0.00005f);
+  }
+}
+
+// Settled on 5 V, a new Resonance or Pitch moves the output to another level: it runs until it
+// settles there, so that what it feeds takes the new level.
+TEST(LadderFilter, ACoefficientChangeOnASettledInputRunsTheOutputAgain) {
+  const struct {
+    const char* plug;
+    float before;
+    float after;
+  } cases[] = {{"Resonance", 0.0f, 0.5f}, {"Pitch", 0.5f, 0.3f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plug);
+    engine_test::EngineBench bench;
+    auto& filter = bench.Add<ug_filter_biquad>();
+    bench.FeedConstant(filter, "Signal", 0.5f);
+    engine_test::ConstantFeed& changed = bench.FeedConstant(filter, c.plug, c.before);
+    signal_test::FixInputs(bench, filter, {{"Resonance", "5"}});
+    engine_test::AudioProbe& out = bench.Capture(filter, "Output");
+    bench.Run(44100);
+    ASSERT_TRUE(filter.IsSettled());
+    const float settled = out.GetSamples().back();
+    const sample_clock at = bench.Now() + 100;
+    const std::size_t states_before = out.GetStates().size();
+    changed.SetAt(at, c.after);
+    bench.Run(2 * 44100);
+    const std::vector<engine_test::AudioProbe::StateChange> after(out.GetStates().begin() + states_before,
+                                                                 out.GetStates().end());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], (engine_test::AudioProbe::StateChange{at, ST_RUN}));
+    EXPECT_EQ(after[1].state, ST_STOP);
+    EXPECT_GT(std::fabs(out.GetSamples().back() - settled), 0.01f);
+    EXPECT_TRUE(filter.IsSettled());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "oscillator_patch.h"
 #include "registry/module_registry.h"
 #include "spectrum.h"
+#include "support/scripted_feed.h"
 #include "support/signal_measure.h"
 
 namespace {
@@ -396,6 +397,25 @@ TEST(OscillatorSync, StreamingSyncRestartsBetweenSamples) {
     for (sample_clock k = 0; k < 3000; ++k) {
       ASSERT_NEAR(out[at + k], SineAt((restart + k * increment) / 4294967296.0), 2e-5) << k;
     }
+  }
+}
+
+TEST(OscillatorSync, ACrossingAfterAStaticSyncStartsFromTheStaticValue) {
+  // Sync streams at 7.5 V, holds at -2.5 V, then streams 2.5 V: the crossing lies half a sample
+  // before the stream's first sample, measured from the held value, not the last streamed one.
+  const sample_clock held = 777;
+  const sample_clock streams = 1500;
+  OscillatorPatch patch;
+  auto& sync = patch.bench.Add<engine_test::ScriptedFeed>(
+      [=](sample_clock t) { return t < held ? 0.75f : t < streams ? -0.25f : 0.25f; },
+      std::vector<engine_test::ScriptedFeed::Change>{{held, ST_STATIC}, {streams, ST_RUN}});
+  patch.bench.Connect(sync, "Out", patch.osc, "Sync");
+  patch.Fix({{"Waveform", "0"}, {"Pitch", "5"}, {"Sync X-Fade (Anti Alias)", "0"}});
+  const std::vector<float> out = patch.Render(streams + 1000);
+  const double increment = 42852281.0;  // 5 V at 44.1 kHz
+  const double restart = std::trunc(increment * 0.5);
+  for (sample_clock k = 0; k < 1000; ++k) {
+    ASSERT_NEAR(out[streams + k], SineAt((restart + k * increment) / 4294967296.0), 2e-5) << k;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "modules/signal/ug_envelope_ms.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "panel_patch.h"
+#include "support/scripted_feed.h"
 
 namespace {
 
@@ -111,6 +112,26 @@ TEST(EnvelopeEngineTest, NewSustainLevelGlides) {
   patch.Run(7938 + 1000);
   EXPECT_NEAR(static_cast<double>(patch.SamplesTo(stored, 0.5f)), 7938.0, 1.0);
   EXPECT_FLOAT_EQ(patch.out->GetSamples().back(), 0.5f);
+}
+
+TEST(EnvelopeEngineTest, AHoldTakesTheOverallLevelAMovingOneStopsAt) {
+  // Held at 8 V, "Overall Level" moves from 10 V to 5 V and stops there.
+  const sample_clock moves = 128 * 160;
+  const sample_clock stops = moves + 1000;
+  EnvelopePatch patch("");
+  auto& overall = patch.bench.Add<engine_test::ScriptedFeed>(
+      [=](sample_clock t) {
+        if (t < moves) return 1.0f;
+        return t < stops ? 1.0f - 0.5f * static_cast<float>(t - moves) / 1000.0f : 0.5f;
+      },
+      std::vector<engine_test::ScriptedFeed::Change>{{0, ST_STATIC}, {moves, ST_RUN}, {stops, ST_STOP}});
+  patch.bench.Connect(overall, 0, *patch.engine, "Overall Level");
+  patch.gate->SetAt(kGateOn, 1.0f);
+  const std::vector<float>& out = patch.Run(stops + 4096);
+  EXPECT_FLOAT_EQ(out[moves - 1], 0.8f);
+  EXPECT_NEAR(out[moves + 500], 0.8f * 0.75f, 1e-4f) << "followed while it moves";
+  EXPECT_FLOAT_EQ(out.back(), 0.4f) << "and held where it stopped";
+  EXPECT_TRUE(patch.engine->IsSuspended());
 }
 
 TEST(EnvelopeEngineTest, CutFadesIn15Samples) {

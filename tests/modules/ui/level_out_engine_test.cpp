@@ -182,6 +182,28 @@ TEST(LevelOutEngineTest, TheTimerStopsOnceAStaticInputSettledAndRestartsWhenItCh
   EXPECT_LT(meter.engine->GetLevel(), 0.5f) << "falling towards 0";
 }
 
+// Asleep on silence, a new response or rate reports again (HeadRoom shows 1), then sleeps again.
+TEST(LevelOutEngineTest, ANewResponseOrRateOnASettledInputReportsAndSleepsAgain) {
+  const struct {
+    const char* plug;
+    int index;
+    const char* text;
+    float level;
+  } cases[] = {{"Response", ug_param_float_out::kResponse, "3", 1.0f},
+               {"Update Rate", ug_param_float_out::kUpdateRate, "40", 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plug);
+    Meter meter("2");
+    meter.bench.FeedConstant(*meter.engine, "Signal in", 0.0f);
+    meter.bench.Run(4 * 4396);
+    ASSERT_TRUE(meter.engine->IsSuspended());
+    meter.engine->GetPlug(c.index)->SetValueFromText(c.text);
+    meter.bench.Run(4 * 4396);
+    EXPECT_EQ(meter.engine->GetLevel(), c.level);
+    EXPECT_TRUE(meter.engine->IsSuspended());
+  }
+}
+
 TEST(LevelOutEngineTest, SamplesThatAreNotFiniteRestartTheFollowerAndAreNeverPublished) {
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

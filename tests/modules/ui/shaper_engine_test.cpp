@@ -34,6 +34,22 @@ TEST(ShaperEngineTest, InputsThroughTheCurveClampedAtTheEnds) {
   }
 }
 
+// Only "Signal In" decides the output's state: a parameter change while the input streams leaves
+// the output streaming, so that what it feeds does not take one sample and sleep.
+TEST(ShaperEngineTest, AnotherPlugsChangeLeavesAStreamingOutputRunning) {
+  PanelPatch<Ctl_WaveShape> patch("WaveShaper");
+  auto& shaper = patch.BuildEngine<ug_wave_shaper>(*patch.panel);
+  patch.bench.FeedSine(shaper, "Signal In", 440.0, 0.3);
+  engine_test::AudioProbe& out = patch.bench.Capture(shaper, "Signal Out");
+  patch.bench.Run(512);
+  const std::size_t states_before = out.GetStates().size();
+  shaper.GetPlug(ug_wave_shaper::kIgnoreProgramChange)->SetValueFromText("1");
+  patch.bench.Run(512);
+  ASSERT_FALSE(out.GetStates().empty());
+  EXPECT_EQ(out.GetStates().back().state, ST_RUN);
+  EXPECT_EQ(out.GetStates().size(), states_before) << "nothing announced";
+}
+
 TEST(ShaperEngineTest, EachShaperHasItsOwnCurve) {
   PanelPatch<Ctl_WaveShape> patch("WaveShaper");
   Ctl_WaveShape& second = patch.Add("WaveShaper");
