@@ -71,6 +71,7 @@ bool OvVst::copyProgram(VstInt32 destination) {
 }
 
 VstInt32 OvVst::getChunk(void** data, bool isPreset) {
+  BringDocumentUpToDate();
   const void* chunk = nullptr;
   const int size = main_->GetChunk(&chunk, isPreset);
   *data = const_cast<void*>(chunk);
