@@ -108,7 +108,8 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
   const int loaded = document != nullptr ? document->GetEngineProgram(program) : 0;
   const int held = value_program_.load(std::memory_order_relaxed);
-  // The refresh that waits would read the loaded program's value: the taken one is kept for it.
+  // The refresh that waits would read the loaded program's value: the taken one is kept for its
+  // own program.
   if (value_taken_ && loaded != held && document != nullptr && document->IsRefreshQueued()) {
     const auto number = std::bit_cast<std::uint32_t>(GetValueNumber());
     left_value_.store((std::uint64_t{static_cast<std::uint32_t>(held)} << 32) | number, std::memory_order_release);

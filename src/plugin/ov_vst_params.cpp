@@ -3,8 +3,6 @@
 #include <cmath>
 #include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "document/control.h"
 #include "engine/ov_audio_master.h"
@@ -67,17 +65,11 @@ void OvVst::ApplyPendingHostValues() {
 }
 
 void OvVst::BringDocumentUpToDate() {
-  // A host value that still waits is newer than what the engine took before it, which the
-  // refreshes tell the host parameters.
-  std::vector<std::pair<param_info*, float>> waiting;
-  for (const auto& entry : host_parameters_) {
-    if (entry->IsChanged()) waiting.emplace_back(entry.get(), entry->GetCachedValue());
+  {
+    const HostParameterScope keeping(host_parameters_, &param_info::SetKeepingHostValue);
+    app_.GetRefreshQueue().RunPending();
   }
-  app_.GetRefreshQueue().RunPending();
-  for (const auto& [entry, value] : waiting) {
-    entry->SetCachedValue(value);
-    ApplyToDocument(*entry);
-  }
+  for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
 }
 
 // The values go to the controls as events behind the panel's notices of this block, so that the

@@ -1,11 +1,9 @@
 // What the effect tells the host of the main container: programs, chunks, names, pins, canDo.
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/doc_base.h"
 #include "document/container.h"
@@ -22,22 +20,6 @@ constexpr std::size_t kPinLabelLength = kVstMaxLabelLen - 1;
 constexpr std::size_t kPinShortLabelLength = kVstMaxShortLabelLen - 1;
 // A host's text without a terminator is read no further than this.
 constexpr std::size_t kMaxHostText = 255;
-
-// Raises the setting-from-host byte of every host parameter for its lifetime.
-class RestoringFromHost {
- public:
-  explicit RestoringFromHost(const std::vector<std::unique_ptr<param_info>>& entries) : entries_(entries) {
-    for (const auto& entry : entries_) entry->SetSettingFromHost(true);
-  }
-  ~RestoringFromHost() {
-    for (const auto& entry : entries_) entry->SetSettingFromHost(false);
-  }
-  RestoringFromHost(const RestoringFromHost&) = delete;
-  RestoringFromHost& operator=(const RestoringFromHost&) = delete;
-
- private:
-  const std::vector<std::unique_ptr<param_info>>& entries_;
-};
 
 }  // namespace
 
@@ -80,7 +62,7 @@ VstInt32 OvVst::getChunk(void** data, bool isPreset) {
 
 VstInt32 OvVst::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   // Restoring is no automation: the cached values follow without the host being told.
-  const RestoringFromHost restoring(host_parameters_);
+  const HostParameterScope restoring(host_parameters_, &param_info::SetSettingFromHost);
   return main_->SetChunk(data, byteSize, isPreset);
 }
 
