@@ -411,8 +411,9 @@ void CContainer::CopyPatchToRange(int first, int last) {
   const std::string current = GetProgramName();
   int n = 1;
   for (int i = first; i <= last; ++i, ++n) SetPatchName(i, "(Copy " + IntToText(n) + ") " + current);
-  for (const std::unique_ptr<CDocOb>& child : m_children) {
-    if (auto* control = dynamic_cast<PerProgramValues*>(child.get())) control->CopyPatchToRange(first, last);
+  // Every value a program holds, those of controls in sub-containers too.
+  for (generic_parameter* parameter : CollectParameters()) {
+    if (auto* control = dynamic_cast<PerProgramValues*>(parameter)) control->CopyPatchToRange(first, last);
   }
 }
 

@@ -17,6 +17,12 @@ constexpr std::int32_t kMagicByName = 852218;
 
 constexpr const char* kSomeNotLoaded = "Some parameters could not be loaded";
 
+// The program whose value a chunk holds for the parameter: a preset holds the value in use, which
+// is program 0's for a control that ignores program changes.
+int ChunkProgramOf(const generic_parameter& parameter, int program, bool preset) {
+  return preset && !parameter.IsPerProgram() ? 0 : program;
+}
+
 std::string ValueTextFor(const generic_parameter& parameter, int program) {
   if (const auto* control = dynamic_cast<const PerProgramValues*>(&parameter)) return control->GetPatchValueText(program);
   return parameter.GetValueText();
@@ -44,7 +50,9 @@ void CContainer::WriteChunk(platform::archive::Archive& ar, bool preset) {
   ar.Write(static_cast<std::int32_t>(last - first + 1));
   for (int program = first; program <= last; ++program) ar.WriteText(GetPatchName(program));
   for (const generic_parameter* parameter : parameters) {
-    for (int program = first; program <= last; ++program) ar.WriteText(ValueTextFor(*parameter, program));
+    for (int program = first; program <= last; ++program) {
+      ar.WriteText(ValueTextFor(*parameter, ChunkProgramOf(*parameter, program, preset)));
+    }
   }
 }
 
@@ -98,7 +106,7 @@ void CContainer::ReadChunk(platform::archive::Archive& ar, bool preset) {
       const std::string text = ar.ReadText();
       if (found == nullptr || program >= kProgramCount) continue;
       if (auto* control = dynamic_cast<PerProgramValues*>(found)) {
-        control->SetPatchValueText(static_cast<int>(program), text);
+        control->SetPatchValueText(ChunkProgramOf(*found, static_cast<int>(program), preset), text);
       } else {
         found->SetValueText(text);
       }

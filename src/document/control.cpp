@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "base/utility.h"
@@ -200,9 +201,12 @@ void CControl::OnProgramChange(int) {
 }
 
 void CControl::Refresh() {
-  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  auto* control = dynamic_cast<ug_control*>(GetEngineObject());
   if (control == nullptr) return;
-  StorePatchValueText(GetCurrentPatch(), control->GetValueText());
+  if (const std::optional<ug_control::LeftValue> left = control->TakeLeftValue()) {
+    StorePatchValueText(left->program, left->text);
+  }
+  StorePatchValueText(control->GetValueProgram(), control->GetValueText());
   SetDocumentModified();
   NotifyValueChangedByPatch();
 }

@@ -58,8 +58,10 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void OnLineRemoved(CPlug2* plug) override;
   // Refreshes the display when the control keeps per-program values.
   void OnProgramChange(int program) override;
-  // The engine control's value text becomes the live program's value.
+  // The engine control's value text becomes the value of the program it belongs to (the one the
+  // engine control held when it took the value).
   void Refresh() override;
+  int GetEngineProgram(int program) const override { return ResolveEngineProgram(program); }
 
   // ---- The control's own operations
   virtual void RefreshEditors() {}

@@ -37,6 +37,9 @@ class ModuleDocument : public Refreshable {
   // The values of a list plug's items, in order (the list the document offers, which may come
   // from what the plug is connected to); empty for other plugs.
   virtual std::vector<int> GetListValues(int position) const = 0;
+  // Audio thread, lock-free: the program whose value the engine reads when it asks for the
+  // program (-1: the live one); 0 for a module without per-program values.
+  virtual int GetEngineProgram(int /*program*/) const { return 0; }
 
  protected:
   ~ModuleDocument() override = default;

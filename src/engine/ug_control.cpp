@@ -8,6 +8,7 @@
 #include "engine/engine_container.h"
 #include "engine/midi_buffers.h"
 #include "engine/midi_controller_list.h"
+#include "engine/module_document.h"
 #include "engine/ov_audio_master.h"
 
 namespace {
@@ -26,9 +27,11 @@ short ListedController(int controller) {
 
 short HeldToShort(int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); }
 
+constexpr std::uint64_t kNoLeftValue = ~std::uint64_t{0};
+
 }  // namespace
 
-ug_control::ug_control() { SetProcessRoutine(&ug_control::SleepRoutine); }
+ug_control::ug_control() : left_value_(kNoLeftValue) { SetProcessRoutine(&ug_control::SleepRoutine); }
 
 ug_control::~ug_control() {
   if (controller_link_.lists != nullptr) controller_link_.lists->Unfile(*this);
@@ -56,13 +59,13 @@ void ug_control::HandleUiNotify(int code, int value) {
   Resume();
   switch (code) {
     case kUserChangedValue:
-      LoadPatchValue(-1, true);
+      LoadProgramValue(-1, true);
       if (EngineContainer* target = GetProgramChangeTarget()) {
         target->SendToAutomationOutput(GetSampleClock(), GetControllerId(), GetNrpn(), GetValueNormalised());
       }
       break;
     case kReloadQuietly:
-      LoadPatchValue(-1, false);
+      LoadProgramValue(-1, false);
       break;
     case kControllerIdChanged:
       controller_ = ListedController(value);
@@ -83,7 +86,7 @@ void ug_control::HandleEvent(ug_event& event) {
       HandleProgramChange(-1, event.param1);
       break;
     case UET_CONTROLLER:
-      SetValueNormalised(std::bit_cast<float>(event.param2));
+      if (SetValueNormalised(std::bit_cast<float>(event.param2))) value_taken_ = true;
       break;
     default:
       ug_base::HandleEvent(event);
@@ -98,7 +101,28 @@ void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
 }
 
 void ug_control::HandleProgramChange(int, int program) {
-  if (!ignore_program_change_) LoadPatchValue(program, false);
+  if (!ignore_program_change_) LoadProgramValue(program, false);
+}
+
+void ug_control::LoadProgramValue(int program, bool announce) {
+  const ModuleDocument* document = GetDocument();
+  const int loaded = document != nullptr ? document->GetEngineProgram(program) : 0;
+  const int held = value_program_.load(std::memory_order_relaxed);
+  // The refresh that waits would read the loaded program's value: the taken one is kept for its
+  // own program.
+  if (value_taken_ && loaded != held && document != nullptr && document->IsRefreshQueued()) {
+    const auto number = std::bit_cast<std::uint32_t>(GetValueNumber());
+    left_value_.store((std::uint64_t{static_cast<std::uint32_t>(held)} << 32) | number, std::memory_order_release);
+  }
+  value_taken_ = false;
+  value_program_.store(loaded, std::memory_order_release);
+  LoadPatchValue(program, announce);
+}
+
+std::optional<ug_control::LeftValue> ug_control::TakeLeftValue() {
+  const std::uint64_t left = left_value_.exchange(kNoLeftValue, std::memory_order_acq_rel);
+  if (left == kNoLeftValue) return std::nullopt;
+  return LeftValue{static_cast<int>(left >> 32), NumberText(std::bit_cast<float>(static_cast<std::uint32_t>(left)))};
 }
 
 void ug_control::LoadPatchValue(int, bool) {}

@@ -10,6 +10,9 @@
 // signal work: it sleeps and wakes only for its events.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,17 @@ class ug_control : public ug_base {
   virtual std::string GetValueText() const;
   virtual float GetValueNormalised() const;
 
+  // Window thread: the program whose value the control holds.
+  int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }
+  // A value the control took (from a controller or the host) and then left for another program
+  // before the document refreshed it, with the program it belongs to.
+  struct LeftValue {
+    int program;
+    std::string text;
+  };
+  // Window thread: that value once, or nothing.
+  std::optional<LeftValue> TakeLeftValue();
+
   // Files the control under its controller number in its automation container.
   void RegisterController();
   // Window thread, while the engine is built: the number, also as the plug's fixed value so
@@ -65,6 +79,12 @@ class ug_control : public ug_base {
   bool IgnoresProgramChange() const { return ignore_program_change_; }
 
  protected:
+  // Every load of a program's value, so that the control knows whose value it holds.
+  void LoadProgramValue(int program, bool announce);
+  // Control types that take values: the value as one number, and the value text of a number.
+  virtual float GetValueNumber() const { return 0.0f; }
+  virtual std::string NumberText(float) const { return {}; }
+
   // For control types that declare these settings under their own plug layout.
   short& ControllerVariable() { return controller_; }
   short& NrpnVariable() { return nrpn_; }
@@ -78,4 +98,8 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
+  std::atomic<int> value_program_{0};
+  bool value_taken_ = false;  // audio thread: taken since the last load
+  // The left value: its program in the high half, the number's bits in the low one.
+  std::atomic<std::uint64_t> left_value_;
 };

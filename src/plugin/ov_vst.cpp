@@ -142,6 +142,7 @@ void OvVst::resume() {
 
 void OvVst::suspend() {
   StopProcessing();
+  BringDocumentUpToDate();
   app_.StopEngine();
 }
 

@@ -98,6 +98,9 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   // The host's value goes to the document now, or waits for the next call that holds the lock.
   void ApplyToDocument(param_info& entry);
   void ApplyPendingHostValues();
+  // Before the host reads the state or the engine goes: the values the engine took reach the
+  // document (the refresh queue), then every host value still waiting for the engine.
+  void BringDocumentUpToDate();
 
   // Resume and suspend: clear `resumed`, wait for a running block and for setParameter calls
   // that still see the engine.

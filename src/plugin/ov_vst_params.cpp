@@ -64,6 +64,14 @@ void OvVst::ApplyPendingHostValues() {
   for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
 }
 
+void OvVst::BringDocumentUpToDate() {
+  {
+    const HostParameterScope keeping(host_parameters_, &param_info::SetKeepingHostValue);
+    app_.GetRefreshQueue().RunPending();
+  }
+  for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
+}
+
 // The values go to the controls as events behind the panel's notices of this block, so that the
 // newer of a drag and a host value wins either way: a notice reloads the document's value, and
 // a host value set before a drag is the drag's by now (the cached value follows the panel).

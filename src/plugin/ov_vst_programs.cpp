@@ -11,6 +11,7 @@
 #include "platform/vst/vst_text.h"
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
+#include "plugin/param_info.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ bool OvVst::copyProgram(VstInt32 destination) {
 }
 
 VstInt32 OvVst::getChunk(void** data, bool isPreset) {
+  BringDocumentUpToDate();
   const void* chunk = nullptr;
   const int size = main_->GetChunk(&chunk, isPreset);
   *data = const_cast<void*>(chunk);
@@ -59,6 +61,8 @@ VstInt32 OvVst::getChunk(void** data, bool isPreset) {
 }
 
 VstInt32 OvVst::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+  // Restoring is no automation: the cached values follow without the host being told.
+  const HostParameterScope restoring(host_parameters_, &param_info::SetSettingFromHost);
   return main_->SetChunk(data, byteSize, isPreset);
 }
 

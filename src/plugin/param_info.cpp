@@ -27,6 +27,7 @@ void param_info::OnNotify(Notifier* source, int code, void* extra) {
     return;
   }
   if (code != notify_code::kValueChanged) return;
+  if (keeping_host_value_ && changed_.load(std::memory_order_acquire)) return;
   const float value = parameter_->GetValueNormalised();
   if (value == GetCachedValue()) return;
   SetCachedValue(value);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "document/notifier.h"
 
@@ -44,6 +46,9 @@ class param_info : public Notifiable {
   // back to the host.
   void SetSettingFromHost(bool setting) { setting_from_host_ = setting; }
   bool IsSettingFromHost() const { return setting_from_host_; }
+  // Raised while the document catches up with what the engine took: a host value that still
+  // waits for the engine is newer than all of that, so no notice replaces it meanwhile.
+  void SetKeepingHostValue(bool keeping) { keeping_host_value_ = keeping; }
 
  private:
   void StopWatching();
@@ -54,5 +59,25 @@ class param_info : public Notifiable {
   AudioEffect* effect_ = nullptr;
   std::atomic<bool> changed_{false};
   bool setting_from_host_ = false;
+  bool keeping_host_value_ = false;
   bool takes_host_values_ = false;  // fixed at Init
+};
+
+// Raises one byte of every host parameter (a setter of param_info) for its lifetime.
+class HostParameterScope {
+ public:
+  using Setter = void (param_info::*)(bool);
+  HostParameterScope(const std::vector<std::unique_ptr<param_info>>& entries, Setter setter)
+      : entries_(entries), setter_(setter) {
+    for (const auto& entry : entries_) ((*entry).*setter_)(true);
+  }
+  ~HostParameterScope() {
+    for (const auto& entry : entries_) ((*entry).*setter_)(false);
+  }
+  HostParameterScope(const HostParameterScope&) = delete;
+  HostParameterScope& operator=(const HostParameterScope&) = delete;
+
+ private:
+  const std::vector<std::unique_ptr<param_info>>& entries_;
+  Setter setter_;
 };

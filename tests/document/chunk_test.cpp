@@ -76,6 +76,26 @@ TEST(ChunkTest, PresetWrittenAtOneProgramReadsIntoAnother) {
   EXPECT_TRUE(os_test::CapturedTexts().empty());
 }
 
+// A control that ignores program changes uses program 0's value, so a preset taken and read
+// while program 5 is current carries that value.
+TEST(ChunkTest, APresetCarriesTheValueOfAControlThatIgnoresProgramChanges) {
+  ChunkPatch patch;
+  patch.x->perProgram = false;
+  patch.container->SetCurrentProgram(5);
+  patch.x->values[0] = "used";
+  patch.x->values[5] = "unused";
+  const std::vector<std::uint8_t> chunk = patch.Chunk(true);
+  EXPECT_EQ(chunk, Bytes().I32(852170).I32(2).I32(11).I32(22).I32(1).ShortText("Patch 6").ShortText("used")
+                       .ShortText("").Data());
+
+  ChunkPatch other;
+  other.x->perProgram = false;
+  other.container->SetCurrentProgram(5);
+  other.container->SetChunk(chunk.data(), static_cast<int>(chunk.size()), true);
+  EXPECT_EQ(other.x->values[0], "used");
+  EXPECT_EQ(other.x->values[5], "");
+}
+
 TEST(ChunkTest, BankRoundTripSetsEveryProgram) {
   ChunkPatch patch;
   patch.x->values[127] = "last";

@@ -189,6 +189,16 @@ TEST(ContainerTest, ProgramNamesAndCopies) {
   EXPECT_THROW(container->CopyPatchToRange(127, 128), std::invalid_argument);
 }
 
+// Every per-program parameter of the chunks is copied, those in a sub-container too.
+TEST(ContainerTest, CopyingAProgramReachesTheControlsOfSubContainers) {
+  NestedPatch patch;
+  patch.outer->SetCurrentProgram(2);
+  for (TestControl* control : {patch.m1, patch.m2}) control->SetValueText(control->GetName() + " of 2");
+  patch.outer->CopyPatchToRange(6, 6);
+  EXPECT_EQ(patch.m1->values[6], "m1 of 2");
+  EXPECT_EQ(patch.m2->values[6], "m2 of 2");
+}
+
 TEST(ContainerTest, HasPatchSelectStopsAtAContainerThatIgnoresProgramChanges) {
   NestedPatch patch;
   EXPECT_FALSE(patch.inner->HasPatchSelect());

@@ -45,7 +45,9 @@ void TestControl::CopyPatchToRange(int first, int last) {
   for (int program = std::max(first, 0); program <= last && program < 128; ++program) values[static_cast<std::size_t>(program)] = current;
 }
 
-int TestControl::CurrentProgram() const { return GetParent() != nullptr ? GetParent()->GetCurrentProgram() : 0; }
+int TestControl::CurrentProgram() const {
+  return perProgram && GetParent() != nullptr ? GetParent()->GetCurrentProgram() : 0;
+}
 
 void ThreePlugModule::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(&in, "Signal In", DR_IN, PT_DOUBLE, "5", "", 0, "The signal");

@@ -137,7 +137,7 @@ class TestControl : public CUG, public generic_parameter, public PerProgramValue
   void CopyPatchToRange(int first, int last) override;
 
   std::string GetUnitsLabel() const override { return {}; }
-  bool IsPerProgram() const override { return true; }
+  bool IsPerProgram() const override { return perProgram; }
   bool IsNameEditable() const override { return false; }
   bool IsValueEditable() const override { return true; }
   int GetDataType() const override { return PT_TEXT; }
@@ -147,6 +147,8 @@ class TestControl : public CUG, public generic_parameter, public PerProgramValue
   bool IsFileName() const override { return false; }
 
   std::vector<std::string> values = std::vector<std::string>(128);
+  // Off: the control ignores program changes and uses program 0's value.
+  bool perProgram = true;
 
  private:
   int CurrentProgram() const;

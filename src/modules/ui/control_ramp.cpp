@@ -34,7 +34,7 @@ bool ControlRamp::Process(int offset, int count) {
   return idle;
 }
 
-std::string ControlRamp::GetValueText() const { return platform::os::FormatFixed(GetValue() * 10.0f, 3); }
+std::string ControlRamp::TextOf(float value) { return platform::os::FormatFixed(value * 10.0f, 3); }
 
 float ControlRamp::GetNormalised(float lo, float hi) const {
   const float range = hi - lo;

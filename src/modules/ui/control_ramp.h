@@ -32,7 +32,9 @@ class ControlRamp {
   void Refresh() { output_.Refresh(); }
 
   // The value in volts, three decimals.
-  std::string GetValueText() const;
+  std::string GetValueText() const { return TextOf(GetValue()); }
+  // That text of a value in engine units.
+  static std::string TextOf(float value);
   // Over lo..hi volts: below 0 (or not a number) is 0, above 1 is kept; an empty range gives 0.
   float GetNormalised(float lo, float hi) const;
 

@@ -50,4 +50,4 @@ float ListChoice::GetNormalised() const {
   return static_cast<float>(Get() - bounds.lowest) / static_cast<float>(bounds.highest - bounds.lowest);
 }
 
-std::string ListChoice::GetText() const { return platform::os::FormatInt(Get()); }
+std::string ListChoice::TextOf(int choice) { return platform::os::FormatInt(choice); }

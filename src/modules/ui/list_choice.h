@@ -36,7 +36,8 @@ class ListChoice {
   // (choice - lowest) / (highest - lowest), not clamped.
   float GetNormalised() const;
   // "%d".
-  std::string GetText() const;
+  std::string GetText() const { return TextOf(Get()); }
+  static std::string TextOf(int choice);
 
  private:
   short choice_ = 0;

@@ -35,6 +35,10 @@ class ug_slider : public ug_control {
 
   float GetValue() const { return ramp_.GetValue(); }
 
+ protected:
+  float GetValueNumber() const override { return ramp_.GetValue(); }
+  std::string NumberText(float number) const override { return ControlRamp::TextOf(number); }
+
  private:
   // Ramp length by appearance when ramp is set, else a step.
   void StartRamp(bool ramp);

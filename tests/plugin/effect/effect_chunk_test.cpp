@@ -46,13 +46,16 @@ class EffectChunkTest : public ::testing::TestWithParam<bool> {
   const std::vector<float> other{0.5f, 0.5f, 0.5f, 0.5f};
 };
 
-TEST_P(EffectChunkTest, ARoundTripRestoresEveryParameter) {
+// Loading a song is no automation: the host hears nothing, and its cached values follow.
+TEST_P(EffectChunkTest, ARoundTripRestoresEveryParameterWithoutAutomation) {
   ASSERT_EQ(host.effect()->numParams, 4);
   SetAll(saved);
   const std::vector<std::uint8_t> chunk = Chunk();
   ASSERT_FALSE(chunk.empty());
   SetAll(other);
+  const int automated = host.Count(audioMasterAutomate);
   SetChunk(chunk);
+  EXPECT_EQ(host.Count(audioMasterAutomate), automated);
   const std::vector<float> restored = Values();
   for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_NEAR(restored[i], saved[i], 1e-5f) << "parameter " << i;
 }
