@@ -132,7 +132,6 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
     if (engine_clock_ == 0) module.HandleUiNotify(code, value);
     return;
   }
-  if (IsStopRequested()) return;
   ring_.Post({&module, code, value});
   ring_has_data_.store(true, std::memory_order_release);
   pending_.store(true, std::memory_order_release);
@@ -140,7 +139,7 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
 
 void OvAudioMaster::FlushUiNotifications() {
   if (!ring_.HasBacklog()) return;
-  if (!IsRunning() || IsStopRequested()) {
+  if (!IsRunning()) {
     ring_.ClearBacklog();
     return;
   }
