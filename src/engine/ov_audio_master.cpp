@@ -188,9 +188,13 @@ void OvAudioMaster::PostMessage(std::string_view text, bool once) {
   application_.QueueMessage(std::string(text));
 }
 
+std::string OvAudioMaster::GetFilePath(const std::string& name, const std::string& extension) const {
+  return platform::os::ToNativePath(application_.MakeFullPath(name, extension));
+}
+
 bool OvAudioMaster::OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
                              int flags) {
-  return file.Open(platform::os::ToNativePath(application_.MakeFullPath(name, extension)), flags);
+  return file.Open(GetFilePath(name, extension), flags);
 }
 
 std::intptr_t OvAudioMaster::CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,

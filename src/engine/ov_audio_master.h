@@ -88,6 +88,8 @@ class OvAudioMaster : public EventProcessor {
   // type folder, as for reading); true on success. The file keeps the path it tried.
   bool OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
                 int flags);
+  // The native path that OpenFile opens.
+  std::string GetFilePath(const std::string& name, const std::string& extension) const;
   float GetSampleRate() const { return application_.GetSampleRate(); }
   EngineApplication& GetApplication() const { return application_; }
 
