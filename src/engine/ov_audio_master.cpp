@@ -132,7 +132,6 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
     if (engine_clock_ == 0) module.HandleUiNotify(code, value);
     return;
   }
-  if (IsStopRequested()) return;
   ring_.Post({&module, code, value});
   ring_has_data_.store(true, std::memory_order_release);
   pending_.store(true, std::memory_order_release);
@@ -140,7 +139,7 @@ void OvAudioMaster::PostUiNotify(ug_base& module, int code, int value) {
 
 void OvAudioMaster::FlushUiNotifications() {
   if (!ring_.HasBacklog()) return;
-  if (!IsRunning() || IsStopRequested()) {
+  if (!IsRunning()) {
     ring_.ClearBacklog();
     return;
   }
@@ -189,9 +188,13 @@ void OvAudioMaster::PostMessage(std::string_view text, bool once) {
   application_.QueueMessage(std::string(text));
 }
 
+std::string OvAudioMaster::GetFilePath(const std::string& name, const std::string& extension) const {
+  return platform::os::ToNativePath(application_.MakeFullPath(name, extension));
+}
+
 bool OvAudioMaster::OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
                              int flags) {
-  return file.Open(platform::os::ToNativePath(application_.MakeFullPath(name, extension)), flags);
+  return file.Open(GetFilePath(name, extension), flags);
 }
 
 std::intptr_t OvAudioMaster::CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,

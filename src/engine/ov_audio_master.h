@@ -70,7 +70,8 @@ class OvAudioMaster : public EventProcessor {
   bool IsUiNoticeWaiting() const { return ring_has_data_.load(std::memory_order_acquire) || HasUiBacklog(); }
   // Notifications lost because too many waited.
   std::uint64_t GetDroppedUiNotifications() const { return ring_.GetDropped(); }
-  // From then on panel notifications are dropped until the engine is started again.
+  // A module met a condition under which the patch must stop. The host goes on playing, so the
+  // panel's notifications still reach the engine.
   void RequestStop();
   bool IsStopRequested() const { return stop_requested_.load(std::memory_order_acquire); }
   // Any thread: the host changed parameters; the application hears of it at the next block.
@@ -87,6 +88,8 @@ class OvAudioMaster : public EventProcessor {
   // type folder, as for reading); true on success. The file keeps the path it tried.
   bool OpenFile(platform::os::OutputFile& file, const std::string& name, const std::string& extension,
                 int flags);
+  // The native path that OpenFile opens.
+  std::string GetFilePath(const std::string& name, const std::string& extension) const;
   float GetSampleRate() const { return application_.GetSampleRate(); }
   EngineApplication& GetApplication() const { return application_; }
 

@@ -156,18 +156,16 @@ TEST_F(AudioMasterTest, NotificationArrivesAtTheNextBlockStartAndWakes) {
   EXPECT_EQ(recorder.ui_notifications, (std::vector<std::pair<int, int>>{{3, 4}}));
 }
 
-TEST_F(AudioMasterTest, StopRequestDropsPanelChangesUntilRestart) {
+// The host plays on after a module asks for a stop: the panel keeps acting on the sound.
+TEST_F(AudioMasterTest, StopRequestKeepsPanelChanges) {
   Build(64);
   Recorder& recorder = Add<Recorder>(5);
   Start();
   master.RequestStop();
   recorder.PostUiNotify(1, 1);
   master.ProcessBlock(64);
-  EXPECT_TRUE(recorder.ui_notifications.empty());
-  Start();
-  recorder.PostUiNotify(2, 2);
-  master.ProcessBlock(64);
-  EXPECT_EQ(recorder.ui_notifications, (std::vector<std::pair<int, int>>{{2, 2}}));
+  EXPECT_TRUE(master.IsStopRequested());
+  EXPECT_EQ(recorder.ui_notifications, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 TEST_F(AudioMasterTest, HostParameterChangesReachTheApplicationOnce) {

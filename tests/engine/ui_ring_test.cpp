@@ -161,7 +161,7 @@ TEST_F(UiRingTest, NoticesWaitingWhenTheEngineStopsAreForgotten) {
   Begin();
   FillRing();
   recorder->PostUiNotify(1000, 1);
-  master.RequestStop();
+  master.SetRunning(false);
   master.FlushUiNotifications();
   for (int block = 0; block < 3; ++block) master.ProcessBlock(kBlock);
   master.FlushUiNotifications();

@@ -148,8 +148,9 @@ void Ctl_Soundfont_base::LoadFile(const std::string& name) {
   } else {
     bank_.Replace(bank);
     loaded_name_ = name;
-    PostUiNotify(kNewBankNotice, 0);
   }
+  // The engine objects take what the panel holds now: the new bank, or none after a failure.
+  PostUiNotify(kNewBankNotice, 0);
   Repaint();
 }
 
@@ -253,6 +254,7 @@ void Ctl_Soundfont_base::OnMenuCommand(int viewKind, int commandId) {
   if (commandId == kUnloadCommand) {
     SetValueText("");
     ReleaseBank();
+    PostUiNotify(kNewBankNotice, 0);
     loaded_name_.clear();
     Repaint();
     PushBank();
@@ -269,15 +271,14 @@ void Ctl_Soundfont_base::OnPlugValueChanged(CPlug2* plug) {
     return;
   }
   // The choice reaches a running engine in the channel table (notice 1): the engine plug's value
-  // is the audio thread's, and the window thread does not write it.
+  // is the audio thread's, and the window thread does not write it. The kind of a menu open
+  // meanwhile stays as it is.
   // Only what a menu entry could choose: another number would reach the module's own commands.
   const int value = platform::os::ParseInt(plug->GetValue(), 10);
   if (value < 0 || value >= kMenuEntries) return;
   if (bank) {
-    menu_kind_ = kBankMenu;
     ChooseBank(value);
   } else {
-    menu_kind_ = kProgramMenu;
     ChooseProgram(value);
   }
   SendChannelTable();

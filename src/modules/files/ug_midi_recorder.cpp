@@ -47,31 +47,36 @@ void ug_midi_recorder::HandlePlugState(sample_clock, connector&, state_type) {}
 
 void ug_midi_recorder::Open() {
   ug_base::Open();
-  OpenMidiFile();
-}
-
-void ug_midi_recorder::OpenMidiFile() {
   track_bytes_ = 0;
   last_event_ms_ = 0;
   write_failed_ = false;
-  if (!GetAudioMaster()->OpenFile(file_, file_name_, "mid", kOpenFlags)) {
-    ShowMessage("File open error : " + file_.GetFilePath());
-    GetAudioMaster()->RequestStop();
+  file_path_ = GetAudioMaster()->GetFilePath(file_name_, "mid");
+}
+
+// At the first event, so that an engine that records nothing leaves the last take as it was.
+void ug_midi_recorder::OpenMidiFile() {
+  // The path is used once: moving it makes no allocation on the audio thread.
+  if (!file_.Open(std::move(file_path_), kOpenFlags)) {
+    Fail("File open error : " + file_.GetFilePath());
     return;
   }
   const std::array<std::uint8_t, kHeaderBytes> placeholder{};
-  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) Fail();
+  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) Fail("Error writing file");
 }
 
-void ug_midi_recorder::Fail() {
-  if (!write_failed_) ShowMessage("Error writing file");
+void ug_midi_recorder::Fail(std::string_view text) {
+  if (!write_failed_) ShowMessage(text);
   write_failed_ = true;
   GetAudioMaster()->RequestStop();
 }
 
 void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   int status = MidiStatus(message);
-  if (status >= 0xF0 || status < 0x80 || !file_.IsOpen() || write_failed_) return;
+  if (status >= 0xF0 || status < 0x80 || write_failed_) return;
+  if (!file_.IsOpen()) {
+    OpenMidiFile();
+    if (write_failed_) return;
+  }
   const int data1 = MidiData1(message);
   const int data2 = MidiData2(message);
   if ((status & 0xF0) == 0x90 && data2 == 0) status = 0x80 | (status & 0x0F);
@@ -98,7 +103,7 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   if (kind != 0xC0 && kind != 0xD0) bytes[count++] = static_cast<std::uint8_t>(data2);
 
   if (file_.Write(bytes.data(), count) != count) {
-    Fail();
+    Fail("Error writing file");
     return;
   }
   track_bytes_ += static_cast<std::uint32_t>(count);
@@ -107,18 +112,25 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
 
 void ug_midi_recorder::FinishMidiFile() {
   if (!file_.IsOpen()) return;
+  // A write cut short leaves part of an event: the track goes on from the last whole one.
+  if (write_failed_) file_.Truncate(kHeaderBytes + track_bytes_);
+  constexpr std::array<std::uint8_t, 4> kEndOfTrack{0x00, 0xFF, 0x2F, 0x00};
+  if (file_.Seek(kHeaderBytes + track_bytes_) &&
+      file_.Write(kEndOfTrack.data(), kEndOfTrack.size()) == kEndOfTrack.size()) {
+    track_bytes_ += kEndOfTrack.size();
+  } else {
+    file_.Truncate(kHeaderBytes + track_bytes_);
+  }
   std::array<std::uint8_t, kHeaderBytes> header{};
   std::memcpy(header.data(), "MThd", 4);
-  PutBig(header.data() + 4, 8, 4);
+  PutBig(header.data() + 4, 6, 4);
   PutBig(header.data() + 8, 0, 2);
   PutBig(header.data() + 10, 1, 2);
   header[12] = 0xE7;  // -25 frames a second of 40 ticks: 1000 ticks a second
   header[13] = 0x28;
-  std::memcpy(header.data() + 16, "MTrk", 4);
-  PutBig(header.data() + 20, track_bytes_, 4);
-  // A write cut short leaves part of an event: the file ends with the last whole one.
-  if (write_failed_) file_.Truncate(kHeaderBytes + track_bytes_);
-  if (!file_.Seek(0) || file_.Write(header.data(), header.size()) != header.size()) Fail();
+  std::memcpy(header.data() + 14, "MTrk", 4);
+  PutBig(header.data() + 18, track_bytes_, 4);
+  if (!file_.Seek(0) || file_.Write(header.data(), header.size()) != header.size()) Fail("Error writing file");
   file_.Close();
 }
 

@@ -1,11 +1,13 @@
 // "MIDI Recorder": writes the channel messages reaching "MIDI In" (of one channel, or all) into a
 // format-0 Standard MIDI File while the engine runs, with deltas in milliseconds (division -25
-// frames of 40 ticks); the headers are written when the engine closes it.
+// frames of 40 ticks). The file is made at the first event; the headers and the end of the
+// track are written when the engine closes it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/midi_buffers.h"
@@ -15,7 +17,7 @@
 class ug_midi_recorder : public ug_base {
  public:
   enum Plug { kFileName, kMidiIn, kChannel };
-  static constexpr std::size_t kHeaderBytes = 24;
+  static constexpr std::size_t kHeaderBytes = 22;  // MThd of length 6, and the MTrk header
 
   ~ug_midi_recorder() override;
   void RunBlock(int sample_count) override;
@@ -32,10 +34,12 @@ class ug_midi_recorder : public ug_base {
  private:
   void OpenMidiFile();
   void FinishMidiFile();
-  void Fail();
+  // Nothing more is written; the first failure's text is shown.
+  void Fail(std::string_view text);
 
   std::uint32_t track_bytes_ = 0;
   std::string file_name_;
+  std::string file_path_;  // resolved at open, for the first event
   midi_input midi_in_;
   platform::os::OutputFile file_;
   std::int64_t last_event_ms_ = 0;

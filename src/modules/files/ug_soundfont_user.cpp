@@ -145,6 +145,8 @@ ug_soundfont_user::ZoneResult ug_soundfont_user::SelectZone(int channel, int key
   partner_offset_ = partner_ ? static_cast<std::int64_t>(partner_->start) - primary_.start : 0;
   partner_position_ = Inside(position_ + partner_offset_, count - 1);
   modes_ = static_cast<std::uint8_t>(zone.GetGenerator(kSampleModes) & 3);
+  // Mode 2 is unused in SoundFont banks and plays as no loop.
+  if (modes_ == 2) modes_ = 0;
   if ((modes_ & 1) == 0) loop_end_ = end_;
   // A loop without length plays the sample once.
   looping_ = modes_ != 0 && loop_end_ > loop_start_;

@@ -113,8 +113,8 @@ void ug_wave_in::ReadLoop() {
   if (loop_record_.size() < kLoopRecordSize || ReadLittleU32(loop_record_.data() + kLoopCountAt) == 0) return;
   const auto frame_bytes = static_cast<std::uint64_t>(bytes_per_sample_ * channels_);
   const std::uint64_t start = ReadLittleU32(loop_record_.data() + kLoopStartAt) * frame_bytes;
-  const std::uint64_t end = ReadLittleU32(loop_record_.data() + kLoopEndAt) * frame_bytes;
-  // An empty loop would refill without reading.
+  // The end frame is the loop's last one played: the loop ends behind it.
+  const std::uint64_t end = (std::uint64_t{ReadLittleU32(loop_record_.data() + kLoopEndAt)} + 1) * frame_bytes;
   if (end > data_length_ || end <= start) return;
   loop_start_ = start;
   loop_end_ = end;
@@ -134,11 +134,12 @@ void ug_wave_in::Open() {
 
 std::uint32_t ug_wave_in::PitchToStep(float pitch) const {
   // Held to 127 frames a sample, so that the phase stays a positive 32-bit value.
-  const double unit_steps = std::exp2((static_cast<double>(pitch) - 0.5) * 10.0) /
-                            static_cast<double>(GetAudioMaster()->GetSampleRate()) * kStepUnit;
-  if (!(unit_steps >= 0.0)) return 0;
-  const auto truncated = static_cast<std::uint64_t>(std::min(unit_steps, kMaxStep));
-  return static_cast<std::uint32_t>(std::min(truncated * file_rate_, static_cast<std::uint64_t>(kMaxStep)));
+  // Truncated once, after the file's rate: truncating first would play every file flat.
+  const double steps = std::exp2((static_cast<double>(pitch) - 0.5) * 10.0) /
+                       static_cast<double>(GetAudioMaster()->GetSampleRate()) * kStepUnit *
+                       static_cast<double>(file_rate_);
+  if (!(steps >= 0.0)) return 0;
+  return static_cast<std::uint32_t>(std::min(steps, kMaxStep));
 }
 
 void ug_wave_in::HandlePlugState(sample_clock, connector& from, state_type state) {
@@ -251,7 +252,7 @@ bool ug_wave_in::RefillBuffer() {
 
 // A short read (the file ends early, a read error) leaves the data used up after what came.
 std::size_t ug_wave_in::ReadBlock(std::uint8_t* bytes, std::size_t wanted) {
-  const bool looping = data_length_ > loop_end_ && read_position_ < loop_end_ &&
+  const bool looping = data_length_ >= loop_end_ && read_position_ < loop_end_ &&
                        GetPlugSample(kGate) > 0.0f;
   std::size_t got = 0;
   while (got < wanted) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
@@ -75,32 +76,24 @@ void ug_wave_out::Open() {
   ug_base::Open();
   data_bytes_ = 0;
   write_failed_ = false;
+  finished_ = false;
   channels_ = GetPlug(kRight) != nullptr && GetPlug(kRight)->IsConnected() ? 2 : 1;
-  if (mode_ == kSpeakerMode) return;
-  if (mode_ == kFileMode) {
-    float_flag_ = format_ != 0;
-    bits_ = float_flag_ ? 32 : 16;
-    frame_bytes_ = static_cast<std::size_t>(channels_ * bits_ / 8);
-    if (float_flag_) {
-      SetProcessRoutine(channels_ == 2 ? &ug_wave_out::StereoFloatRoutine : &ug_wave_out::MonoFloatRoutine);
-    } else {
-      SetProcessRoutine(channels_ == 2 ? &ug_wave_out::Stereo16Routine : &ug_wave_out::Mono16Routine);
-    }
-    if (file_name_.empty()) {
-      SetProcessRoutine(&ug_wave_out::EmptyRoutine);
-    } else {
-      write_index_ = 0;
-      ScheduleCall(GetSampleClock() + FlushInterval(), &ug_wave_out::FlushBuffer);
-      if (OpenOutputFile() != 0) {
-        SetProcessRoutine(&ug_wave_out::EmptyRoutine);
-        return;
-      }
-    }
-  }
   start_time_ = ProcessorMilliseconds();
+  if (mode_ != kFileMode || file_name_.empty()) return;
+  float_flag_ = format_ != 0;
+  bits_ = float_flag_ ? 32 : 16;
+  frame_bytes_ = static_cast<std::size_t>(channels_ * bits_ / 8);
+  write_index_ = 0;
+  if (OpenOutputFile() != 0) return;
+  if (float_flag_) {
+    SetProcessRoutine(channels_ == 2 ? &ug_wave_out::StereoFloatRoutine : &ug_wave_out::MonoFloatRoutine);
+  } else {
+    SetProcessRoutine(channels_ == 2 ? &ug_wave_out::Stereo16Routine : &ug_wave_out::Mono16Routine);
+  }
+  ScheduleCall(GetSampleClock() + FlushInterval(), &ug_wave_out::FlushBuffer);
   const double limit = std::trunc(static_cast<double>(GetAudioMaster()->GetSampleRate()) * sample_time_);
   const double samples = limit > 0.0 ? std::min(limit, kLargestLimit) : 0.0;
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(samples) - 1, &ug_wave_out::TimeLimitReached);
+  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(samples), &ug_wave_out::TimeLimitReached);
 }
 
 // The sample time at which 2048 bytes of frames have been taken.
@@ -161,7 +154,12 @@ void ug_wave_out::Record(int offset, int count) {
   }
 }
 
-void ug_wave_out::TimeLimitReached() { StopOutput(); }
+// The file holds the frames before the limit and is finished at once; the host plays on, so
+// nothing asks the engine to stop.
+void ug_wave_out::TimeLimitReached() {
+  SetProcessRoutine(&ug_wave_out::EmptyRoutine);
+  FinishFile();
+}
 
 void ug_wave_out::StopOutput() { GetAudioMaster()->RequestStop(); }
 
@@ -176,7 +174,7 @@ void ug_wave_out::HandlePlugState(sample_clock, connector& from, state_type) {
   }
 }
 
-void ug_wave_out::WriteHeader() {
+void ug_wave_out::FinishFile() {
   if (!file_.IsOpen()) return;
   WriteBuffered();
   const auto rate = static_cast<std::uint32_t>(GetAudioMaster()->GetSampleRate());
@@ -201,9 +199,7 @@ void ug_wave_out::WriteHeader() {
     StopOutput();
   }
   file_.Close();
-  if (play_wavefile_) {
-    platform::os::PlaySoundFile(file_.GetFilePath(), {kHeaderBytes, data_bytes_, rate, channels_, float_flag_});
-  }
+  finished_ = true;
 }
 
 void ug_wave_out::ReportStats() {
@@ -215,7 +211,13 @@ void ug_wave_out::ReportStats() {
 }
 
 void ug_wave_out::Close() {
-  WriteHeader();
+  FinishFile();
+  // Played from here, not at the time limit: the player is not for the audio thread.
+  if (std::exchange(finished_, false) && play_wavefile_) {
+    platform::os::PlaySoundFile(file_.GetFilePath(), {kHeaderBytes, data_bytes_,
+                                                      static_cast<std::uint32_t>(GetAudioMaster()->GetSampleRate()),
+                                                      channels_, float_flag_});
+  }
   if (report_stats_ && (mode_ == kFileMode || mode_ == kNoAudioMode)) ReportStats();
   ug_base::Close();
 }

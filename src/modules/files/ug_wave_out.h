@@ -1,8 +1,8 @@
 // "Audio Out": records its inputs into a WAV file while the engine runs (16-bit PCM or 32-bit
 // float, mono or stereo by whether "Right" is connected), 2048 bytes at a time, the 44-byte
-// header written at close. After its time it asks the engine to stop; the file is finished only
-// when the engine closes it, and then, with "Play Wavefile" on, played once through the system's
-// sound device without waiting for it. "Speaker" and "No Audio" write nothing.
+// header written when the file is finished: at its time limit, or when the engine closes it
+// before. At close, with "Play Wavefile" on, the file is played once through the system's sound
+// device without waiting for it. "Speaker" and "No Audio" write nothing.
 #pragma once
 
 #include <array>
@@ -49,7 +49,8 @@ class ug_wave_out : public ug_soundcard_out_base {
   int FlushInterval() const;
   void FlushBuffer();
   void WriteBuffered();
-  void WriteHeader();
+  // Writes what is buffered and the header, and closes the file.
+  void FinishFile();
   void TimeLimitReached();
   void Fail(const char* text);
   void ReportStats();
@@ -72,6 +73,7 @@ class ug_wave_out : public ug_soundcard_out_base {
   std::int64_t start_time_ = 0;  // processor milliseconds at open
   std::uint64_t data_bytes_ = 0;  // whole frames that reached the file
   bool write_failed_ = false;     // nothing more is written after a failed write
+  bool finished_ = false;         // the file was closed with its header
   std::string file_name_;
   short mode_ = kFileMode;
   std::array<std::uint8_t, kBufferBytes> buffer_{};

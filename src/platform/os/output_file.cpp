@@ -1,22 +1,32 @@
 #include "platform/os/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace platform::os {
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Open(const std::string& native_path, int flags) {
+bool OutputFile::Open(std::string native_path, int flags) {
   Close();
-  path_ = native_path;
+  path_ = std::move(native_path);
   if ((flags & kWrite) == 0) return false;
-  int mode = O_WRONLY | O_CLOEXEC;
-  if ((flags & kCreate) != 0) mode |= O_CREAT | O_TRUNC;
-  fd_ = ::open(native_path.c_str(), mode, 0666);
-  return fd_ >= 0;
+  const bool create = (flags & kCreate) != 0;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (fd_ < 0) return false;
+  // Emptied only once held: a file that another recording holds is left as it is.
+  struct stat status {};
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
+      (create && (::fstat(fd_, &status) != 0 || (S_ISREG(status.st_mode) && ::ftruncate(fd_, 0) != 0)))) {
+    Close();
+    return false;
+  }
+  return true;
 }
 
 std::size_t OutputFile::Write(const void* bytes, std::size_t count) {

@@ -12,7 +12,7 @@ class OutputFile {
  public:
   // Open flags as projects' modules pass them; binary is the only mode there is here.
   static constexpr int kWrite = 0x1;
-  static constexpr int kCreate = 0x1000;  // create, or empty an existing file
+  static constexpr int kCreate = 0x1000;  // create, or empty an existing file once held
   static constexpr int kBinary = 0x8000;
 
   OutputFile() = default;
@@ -20,9 +20,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Closes a file already open, then opens the native path for writing (kWrite is required);
-  // false when it cannot. The path is kept either way, for messages.
-  bool Open(const std::string& native_path, int flags);
+  // Closes a file already open, then opens the native path for writing (kWrite is required)
+  // and holds it exclusively until it is closed; false when it cannot, or another holds it.
+  // The path is kept either way, for messages.
+  bool Open(std::string native_path, int flags);
   bool IsOpen() const { return fd_ >= 0; }
   // The bytes that reached the file; fewer than count after an error (a full disk, the size
   // limit) or when the file is not open.

@@ -1,7 +1,9 @@
 // "MIDI Recorder": the bytes of the file it writes, deltas in milliseconds, the channel filter,
-// the player reading a recording back, and failures to open and to write.
+// the player and other readers reading a recording back, takes kept by engines that record
+// nothing, and failures to open and to write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -42,10 +44,16 @@ class MidiRecorderTest : public ::testing::Test, public SmfPatch {
     std::ifstream in(Path("take.mid"), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  // The track's event bytes.
+  // The track's event bytes, before its end (a failure when the track does not end).
   Bytes Events() const {
     const Bytes bytes = Recorded();
-    return bytes.size() < ug_midi_recorder::kHeaderBytes ? Bytes{} : Bytes(bytes.begin() + 24, bytes.end());
+    const Bytes end_of_track{0x00, 0xFF, 0x2F, 0x00};
+    if (bytes.size() < ug_midi_recorder::kHeaderBytes + end_of_track.size() ||
+        !std::equal(end_of_track.begin(), end_of_track.end(), bytes.end() - 4)) {
+      ADD_FAILURE() << "no end of track";
+      return {};
+    }
+    return Bytes(bytes.begin() + ug_midi_recorder::kHeaderBytes, bytes.end() - 4);
   }
 
   ug_midi_recorder* recorder = nullptr;
@@ -53,17 +61,28 @@ class MidiRecorderTest : public ::testing::Test, public SmfPatch {
 
 TEST_F(MidiRecorderTest, WritesTheHeadersAndDeltasInMilliseconds) {
   Record(44100.0f, {{44100, 0x643C90}, {66150, 0x003C90}});
-  EXPECT_EQ(Recorded(), (Bytes{0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0xE7, 0x28,
-                               0x00, 0x00, 0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x0A, 0x87, 0x68, 0x90, 0x3C,
-                               0x64, 0x83, 0x74, 0x80, 0x3C, 0x00}));
+  const Bytes recorded = Recorded();
+  EXPECT_EQ(recorded, (Bytes{0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0xE7, 0x28,
+                             0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x0E, 0x87, 0x68, 0x90, 0x3C, 0x64, 0x83,
+                             0x74, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}));
   EXPECT_TRUE(Shown().empty());
 
-  // The player honours the longer header and plays the recording in real time.
-  std::filesystem::rename(Path("take.mid"), Path("back.mid"));
-  Build(44100.0f, "back");
-  bench->Run(70000);
-  EXPECT_EQ(TimesOf(0x90), std::vector<sample_clock>{44100});
-  EXPECT_EQ(TimesOf(0x80), std::vector<sample_clock>{66150});
+  // The player plays the recording in real time, and so the older form with its header of 8.
+  Bytes older = recorded;
+  older[7] = 8;
+  older.insert(older.begin() + 14, {0x00, 0x00});
+  older.resize(older.size() - 4);
+  older[23] -= 4;
+  Write("back.mid", recorded);
+  Write("older.mid", older);
+  for (const char* name : {"back", "older"}) {
+    SCOPED_TRACE(name);
+    Build(44100.0f, name);
+    bench->Run(70000);
+    EXPECT_EQ(TimesOf(0x90), std::vector<sample_clock>{44100});
+    EXPECT_EQ(TimesOf(0x80), std::vector<sample_clock>{66150});
+    EXPECT_TRUE(Shown().empty());
+  }
 
   struct Case {
     const char* name;
@@ -83,7 +102,7 @@ TEST_F(MidiRecorderTest, WritesTheHeadersAndDeltasInMilliseconds) {
     SCOPED_TRACE(c.name);
     Record(c.rate, c.sent);
     EXPECT_EQ(Events(), c.events);
-    EXPECT_EQ(recorder->GetTrackBytes(), c.events.size());
+    EXPECT_EQ(recorder->GetTrackBytes(), c.events.size() + 4) << "with the end of track";
   }
 }
 
@@ -91,13 +110,13 @@ TEST_F(MidiRecorderTest, ChannelChoosesWhatIsWritten) {
   const std::vector<Sent> sent{{0, 0x643C92}, {10, 0x643C93}};
   Record(44100.0f, sent, {{"Channel", "2"}});
   EXPECT_EQ(Events(), (Bytes{0x00, 0x92, 0x3C, 0x64})) << "the third channel";
+  std::filesystem::remove(Path("take.mid"));
   Record(44100.0f, sent, {{"Channel", "4"}});
-  EXPECT_TRUE(Events().empty()) << "the fifth channel";
+  EXPECT_FALSE(std::filesystem::exists(Path("take.mid"))) << "nothing on the fifth channel";
   Record(44100.0f, sent);
   EXPECT_EQ(Events().size(), 8u) << "all channels";
 }
 
-// mido reads the file as written; midicsv once its header is the common one.
 TEST_F(MidiRecorderTest, OtherReadersReadTheFile) {
   Record(44100.0f, {{44100, 0x643C90}, {66150, 0x003C90}});
   const auto run = [&](const std::string& command_line) {
@@ -111,18 +130,25 @@ TEST_F(MidiRecorderTest, OtherReadersReadTheFile) {
   const std::string mido = run("/usr/bin/python3 -c \"import mido, sys; f = mido.MidiFile(sys.argv[1]); "
                                "print(f.type, f.ticks_per_beat, [m.time for m in f.tracks[0]])\" '" +
                                Path("take.mid") + "'");
-  EXPECT_EQ(mido, "0 -6360 [1000, 500]\n");
-  const auto midicsv = [&](const std::string& path) { return run("midicsv '" + path + "'"); };
-  EXPECT_NE(midicsv(Path("take.mid")).find("Track 1 header is invalid."), std::string::npos);
-  Bytes fixed = Recorded();
-  fixed[7] = 6;
-  fixed.erase(fixed.begin() + 14, fixed.begin() + 16);
-  fixed.insert(fixed.end(), {0x00, 0xFF, 0x2F, 0x00});
-  fixed[21] += 4;
-  Write("fixed.mid", fixed);
-  const std::string csv = midicsv(Path("fixed.mid"));
+  EXPECT_EQ(mido, "0 -6360 [1000, 500, 0]\n");
+  const std::string csv = run("midicsv '" + Path("take.mid") + "'");
   EXPECT_NE(csv.find("1, 1000, Note_on_c, 0, 60, 100"), std::string::npos) << csv;
   EXPECT_NE(csv.find("1, 1500, Note_off_c, 0, 60, 0"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("1, 1500, End_track"), std::string::npos) << csv;
+}
+
+// A host's suspend and resume, or a rate change, starts a new engine: one that records nothing
+// leaves the last take as it was, and none is made before the first event.
+TEST_F(MidiRecorderTest, AnEngineThatRecordsNothingKeepsTheLastTake) {
+  Record(44100.0f, {});
+  EXPECT_FALSE(std::filesystem::exists(Path("take.mid")));
+  Record(44100.0f, {{441, 0x643C90}});
+  const Bytes take = Recorded();
+  Record(48000.0f, {});
+  EXPECT_EQ(Recorded(), take);
+  Record(44100.0f, {{0, 0xF8}});
+  EXPECT_EQ(Recorded(), take) << "a system message is not recorded";
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(MidiRecorderTest, FailuresToOpenOrWriteAskForAStop) {
@@ -138,17 +164,18 @@ TEST_F(MidiRecorderTest, FailuresToOpenOrWriteAskForAStop) {
   EXPECT_TRUE(bench->GetMaster().IsStopRequested());
 }
 
-// The file may grow to 30 bytes: the headers and one event of four bytes fit, the second only
-// in part.
+// The file may grow to 30 bytes: the headers and one event of four bytes fit, the second (of
+// five) only in part; the end of track takes its place.
 TEST_F(MidiRecorderTest, AFailureMidFileCutsTheFileBackToWholeEvents) {
   ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(30, [&] {
     Record(44100.0f, {{0, 0x643C90}, {44100, 0x643D90}, {88200, 0x643E90}});
     return Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
-           bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 4;
+           bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 8;
   }));
   const Bytes bytes = Recorded();
-  ASSERT_EQ(bytes.size(), 28u);
-  EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.end()), (Bytes{0, 0, 0, 4, 0x00, 0x90, 0x3C, 0x64}));
+  ASSERT_EQ(bytes.size(), 30u);
+  EXPECT_EQ(Bytes(bytes.begin() + 18, bytes.end()),
+            (Bytes{0, 0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00}));
 }
 
 }  // namespace

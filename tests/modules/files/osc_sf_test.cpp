@@ -92,7 +92,8 @@ TEST_F(OscSfTest, WithoutALoopTheNotePlaysOnceAndStops) {
     int mode;
     std::uint32_t loop_start, loop_end;
   };
-  for (const Case& c : {Case{"mode 0", 0, 2, 6}, Case{"empty loop", 1, 5, 5}, Case{"loop ends before it starts", 1, 6, 2}}) {
+  for (const Case& c : {Case{"mode 0", 0, 2, 6}, Case{"mode 2, unused, plays as mode 0", 2, 2, 6},
+                        Case{"empty loop", 1, 5, 5}, Case{"loop ends before it starts", 1, 6, 2}}) {
     SCOPED_TRACE(c.name);
     NewEngine();
     document.plugs.clear();

@@ -1,5 +1,6 @@
-// "Soundfont Player": the volume envelope's figures, channels switched off, program and bank
-// changes per channel, bend, and the voice's own copy of its zone.
+// "Soundfont Player": the volume envelope's figures, sample modes, channels switched off, program
+// and bank changes per channel from MIDI and from its inputs, bend, and the voice's own copy of
+// its zone.
 #include "modules/files/ug_sample_player2.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,10 @@ class SamplePlayerTest : public SoundFontPatch {
     feed = &Add<MidiFeed>();
     player = &AddModule<ug_sample_player2>();
     Connect(*feed, 0, *player, ug_sample_player2::kMidiIn);
+    bank_feed = &Add<engine_test::ListFeed>();
+    patch_feed = &Add<engine_test::ListFeed>();
+    Connect(*bank_feed, 0, *player, ug_sample_player2::kBank);
+    Connect(*patch_feed, 0, *player, ug_sample_player2::kPatch);
     left = &Probe(*player, ug_sample_player2::kLeftOut);
     FinishBuild();
     Start();
@@ -55,6 +60,8 @@ class SamplePlayerTest : public SoundFontPatch {
 
   CSoundFontBank* bank_ = nullptr;
   MidiFeed* feed = nullptr;
+  engine_test::ListFeed* bank_feed = nullptr;
+  engine_test::ListFeed* patch_feed = nullptr;
   ug_sample_player2* player = nullptr;
   AudioProbe* left = nullptr;
 };
@@ -114,6 +121,44 @@ TEST_F(SamplePlayerTest, AMode0SampleEndsTheVoiceAtItsEndDespiteALongRelease) {
   EXPECT_GT(LevelAt(on + 63), 0.9f);
   EXPECT_EQ(LevelAt(on + 64), 0.0f);
   EXPECT_EQ(LevelAt(on + 100), 0.0f);
+}
+
+// Mode 1 loops for ever; mode 3 loops while the note is held, then plays on to the sample's end
+// (64 samples, its loop 4 to 60), long before the release would end.
+TEST_F(SamplePlayerTest, AMode3SampleLoopsWhileHeldThenPlaysToItsEnd) {
+  struct Case {
+    int mode;
+    bool heard_after_its_end;
+  };
+  for (const Case& c : {Case{1, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.mode);
+    NewEngine();
+    document.plugs.clear();
+    Build(EnvelopeBank({{38, 8000}}, c.mode));
+    const sample_clock on = Send(0x90, 69, 100, 4 * kHostBlock);
+    EXPECT_GT(LevelAt(on + 4 * kHostBlock - 1), 0.9f) << "looping while held";
+    const sample_clock off = Send(0x80, 69, 0, 2 * kHostBlock);
+    EXPECT_GT(LevelAt(off + 1), 0.9f) << "a long release";
+    EXPECT_EQ(LevelAt(off + 64) > 0.0f, c.heard_after_its_end);
+    EXPECT_EQ(LevelAt(off + 2 * kHostBlock - 1) > 0.0f, c.heard_after_its_end);
+  }
+}
+
+// The inputs act on the channel the panel has selected, as the panel's menus do.
+TEST_F(SamplePlayerTest, TheBankAndPatchInputsChooseForTheSelectedChannel) {
+  document.selected = 2;
+  Build(EnvelopeBank({}));
+  patch_feed->SetAt(master.GetEngineClock(), 1);
+  Run(kHostBlock);
+  EXPECT_EQ(bank_->channels[2].program.load(), 1);
+  EXPECT_EQ(bank_->channels[0].program.load(), 0);
+  Send(0x92, 69, 100);
+  // The root-57 preset: note 69 steps an octave up.
+  EXPECT_NEAR(static_cast<double>(Voice0().GetStep()), 2.0 * (1u << 24), 8.0);
+  bank_feed->SetAt(master.GetEngineClock(), 128);
+  Run(kHostBlock);
+  EXPECT_EQ(bank_->channels[2].bank.load(), 128);
+  EXPECT_EQ(bank_->channels[0].bank.load(), 0);
 }
 
 TEST_F(SamplePlayerTest, ASwitchedOffChannelDropsItsMidi) {

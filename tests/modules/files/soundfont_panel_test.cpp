@@ -3,6 +3,10 @@
 // and the bank follow each other with and without an engine object.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "modules/files/cosc_sf.h"
 #include "modules/files/ctl_sample_play2.h"
 #include "modules/files/ug_osc_sf.h"
@@ -166,6 +170,29 @@ TEST_F(SoundFontPanelTest, MenuChoicesReachTheBankTheTextAndThePlugs) {
   EXPECT_EQ(Text(panel).substr(5 + 20, 10), ",128   0 1");
 }
 
+// The engine pushes a "Bank" or "Patch" value while the user has a menu open: the menu's
+// choice still means what the menu shows.
+TEST_F(SoundFontPanelTest, AnOpenMenuKeepsItsKindWhenAPlugValueArrives) {
+  auto& panel = AddPanel("Soundfont Player");
+  panel.SetValueText("piano");
+  panel.OpenMenu(Ctl_Soundfont_base::kBankMenu);
+  panel.GetPlug("Patch")->SetValueText("5");
+  panel.OnMenuCommand(view_kind::kPanel, kFirstEntry + 128);
+  panel.OpenMenu(Ctl_Soundfont_base::kProgramMenu);
+  panel.GetPlug("Bank")->SetValueText("0");
+  panel.OnMenuCommand(view_kind::kPanel, kFirstEntry + 5);
+  const CSoundFontBank& bank = *panel.GetBank();
+  EXPECT_EQ(bank.channels[0].bank.load(), 0);
+  EXPECT_EQ(bank.channels[0].program.load(), 5);
+  EXPECT_EQ(Text(panel).substr(5, 10), ",  0   5 1");
+
+  panel.OpenMenu(Ctl_Soundfont_base::kBankMenu);
+  panel.GetPlug("Patch")->SetValueText("0");
+  panel.OnMenuCommand(view_kind::kPanel, kFirstEntry + 128);
+  EXPECT_EQ(bank.channels[0].bank.load(), 128) << "bank 128 chosen, not program 128";
+  EXPECT_EQ(bank.channels[0].program.load(), 0);
+}
+
 TEST_F(SoundFontPanelTest, MapsOfEveryFormApplyToTheTableAndTheBank) {
   struct Case {
     const char* name;
@@ -324,6 +351,32 @@ TEST_F(SoundFontPanelEngineTest, ANewBankReachesTheEngineAndTheOldOneIsFreedByTh
   EXPECT_GT(panel.GetBank()->GetReferenceCount(), 1);
   first->Release();
   panel.Refresh();
+}
+
+// The engine lets go of the bank the panel let go: an unload, or a load that fails, leaves it
+// playing nothing, as the saved project will.
+TEST_F(SoundFontPanelEngineTest, AnUnloadOrAFailedLoadReachesTheEngine) {
+  const std::vector<std::pair<const char*, std::function<void(Ctl_Soundfont_base&)>>> cases{
+      {"unloaded", [](Ctl_Soundfont_base& panel) {
+         panel.OnMenuCommand(view_kind::kPanel, Ctl_Soundfont_base::kUnloadCommand);
+       }},
+      {"a load that fails", [](Ctl_Soundfont_base& panel) { panel.SetValueText("missing"); }},
+  };
+  for (const auto& [name, let_go] : cases) {
+    SCOPED_TRACE(name);
+    NewEngine();
+    auto& panel = AddPanel("Soundfont Player");
+    Play<ug_sample_player2>(panel);
+    CSoundFontBank* first = panel.AcquireBank();
+    let_go(panel);
+    ASSERT_EQ(panel.GetBank(), nullptr);
+    Process();
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "parked by the panel and held by this test only";
+    feed->Send(master.GetEngineClock(), 0x90 | 69 << 8 | 100 << 16);
+    Process();
+    first->Release();
+    panel.Refresh();
+  }
 }
 
 TEST_F(SoundFontPanelEngineTest, TheRomFlagOfTheEngineReachesThePanel) {

@@ -118,7 +118,7 @@ TEST_F(WavePlayerTest, TheOutputsStopWhenTheBufferRunsDry) {
     std::uint16_t channels;
     sample_clock stop;
   };
-  for (const Case& c : {Case{1, 1, 4087}, Case{4088, 1, 4087}, Case{10000, 1, 12267}, Case{10000, 2, 10202}}) {
+  for (const Case& c : {Case{1, 1, 4084}, Case{4088, 1, 4084}, Case{10000, 1, 12260}, Case{10000, 2, 10196}}) {
     SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.channels << " channels");
     Write("dry.wav", WavFile({.channels = c.channels}, Pcm16(std::vector<int>(
                                                            static_cast<std::size_t>(c.frames * c.channels), 1000))));
@@ -141,8 +141,9 @@ TEST_F(WavePlayerTest, PitchFollowsTheRatesAndOneVoltPerOctave) {
     float pitch;
     double frequency;
   };
-  for (const Case& c : {Case{"44.1 kHz file, 96 kHz engine", 96000.0f, 44100, 0.5f, 995.64},
-                        Case{"7 V", 48000.0f, 48000, 0.7f, 3999.71}}) {
+  for (const Case& c : {Case{"44.1 kHz file, 96 kHz engine", 96000.0f, 44100, 0.5f, 1000.0},
+                        Case{"44.1 kHz file and engine", 44100.0f, 44100, 0.5f, 1000.0},
+                        Case{"7 V", 48000.0f, 48000, 0.7f, 4000.0}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(SoxWrite(Path("tone.wav"), "-r " + std::to_string(c.file_rate) + " -c 1 -b 16", "synth 2 sine 1000"));
     Build(c.engine_rate, "tone.wav", 1.0f, c.pitch);
@@ -160,7 +161,8 @@ TEST_F(WavePlayerTest, PitchToStepIsHeldToAPositivePhase) {
     float pitch;
     std::uint32_t step;
   };
-  for (const Case& c : {Case{0.5f, 1u << 24}, Case{0.6f, 2u << 24}, Case{1.2f, kMax}, Case{100.0f, kMax},
+  // 0.6 as a float is 2.4e-8 high: 5 above 2^25.
+  for (const Case& c : {Case{0.5f, 1u << 24}, Case{0.6f, (2u << 24) + 5}, Case{1.2f, kMax}, Case{100.0f, kMax},
                         Case{-100.0f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0},
                         Case{std::numeric_limits<float>::infinity(), kMax}}) {
     SCOPED_TRACE(c.pitch);
@@ -173,18 +175,28 @@ TEST_F(WavePlayerTest, PitchToStepIsHeldToAPositivePhase) {
 }
 
 TEST_F(WavePlayerTest, ALoopRepeatsWhileTheGateIsHighThenPlaysOut) {
+  // The step is one frame, taken before the first read: output i holds frame i + 1 until the
+  // loop's end frame has played.
+  struct Case {
+    std::uint32_t start, end;
+  };
+  for (const Case& c : {Case{1000, 2000}, Case{1500, 1500}, Case{2000, 2999}}) {
+    SCOPED_TRACE(testing::Message() << "loop " << c.start << " to " << c.end);
+    Write("loop.wav", WavFile({.rate = 32768}, Pcm16(Ramp(3000)), {LoopChunk(c.start, c.end)}));
+    Build(kExactRate, "loop.wav");
+    bench->Run(5000);
+    const std::vector<long> held = AsPcm16(0, 5000);
+    EXPECT_EQ(held[0], 1);
+    EXPECT_EQ(held[c.end - 1], static_cast<long>(c.end)) << "the end frame is played";
+    EXPECT_EQ(held[c.end], static_cast<long>(c.start));
+    EXPECT_EQ(held[2 * c.end - c.start], static_cast<long>(c.end)) << "and again at the end of each pass";
+    EXPECT_EQ(held[2 * c.end - c.start + 1], static_cast<long>(c.start));
+    EXPECT_EQ(*std::max_element(held.begin(), held.end()), static_cast<long>(c.end));
+  }
+
   Write("loop.wav", WavFile({.rate = 32768}, Pcm16(Ramp(3000)), {LoopChunk(1000, 2000)}));
   Build(kExactRate, "loop.wav");
   bench->Run(5000);
-  const std::vector<long> held = AsPcm16(0, 5000);
-  // The step is one frame, taken before the first read.
-  EXPECT_EQ(held[0], 1);
-  EXPECT_EQ(held[1997], 1998);
-  EXPECT_EQ(held[1998], 1999);
-  EXPECT_EQ(held[1999], 1000) << "the loop's end frame is not played";
-  EXPECT_EQ(held[2999], 1000);
-  EXPECT_EQ(*std::max_element(held.begin(), held.end()), 1999);
-
   gate_feed->SetAt(5000, 0.0f);
   bench->Run(8000);
   const std::vector<long> after = AsPcm16(5000, 8000);
@@ -210,9 +222,8 @@ TEST_F(WavePlayerTest, LoopsThatCannotPlayAreIgnored) {
   const Case cases[] = {
       {"record under 52 bytes", short_record},
       {"no loops", LoopChunk(100, 200, 0)},
-      {"start at the end", LoopChunk(200, 200)},
       {"end before the start", LoopChunk(200, 100)},
-      {"end past the data", LoopChunk(100, 3001)},
+      {"end past the data", LoopChunk(100, 3000)},
       // 2^30 frames of 4 bytes wrap to 0 in 32 bits.
       {"frames past 32-bit bytes", LoopChunk(0x40000000, 0x40000000 + 200)},
   };
@@ -267,7 +278,7 @@ class FailingApplication : public engine_test::FileApplication {
 class WaveDataTest : public ::testing::Test, public WavePatch {};
 
 TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
-  // 10000 frames stop at 12267 (see above); 1000 frames of them stop at the first block's end.
+  // 10000 frames stop at 12260 (see above); 1000 frames of them stop at the first block's end.
   const Bytes ten_thousand = Pcm16(std::vector<int>(10000, 1000));
   Write("long.wav", WavFile({}, ten_thousand));
   Bytes claimed = Riff("WAVE", {FormatChunk({}), ChunkClaiming("data", 20000, Bytes(ten_thousand.begin(), ten_thousand.begin() + 2000))});
@@ -275,7 +286,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
 
   Build(kRate, "claims.wav");
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4087) << "a data chunk longer than the file";
+  EXPECT_EQ(StopTime(), 4084) << "a data chunk longer than the file";
 
   // The header and 1000 frames read, then the file fails.
   auto failing = std::make_unique<FailingApplication>();
@@ -286,7 +297,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
   left = &bench->Capture(module, ug_wave_in::kLeftOut);
   engine_test::FixValues(module, {{"File Name", "long.wav"}});
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4087) << "a read that fails";
+  EXPECT_EQ(StopTime(), 4084) << "a read that fails";
   EXPECT_NEAR(left->GetSamples()[500], 1000.0 / 65536.0, 1e-6);
 }
 

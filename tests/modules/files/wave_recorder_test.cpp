@@ -112,17 +112,20 @@ TEST_F(WaveRecorderTest, SamplesAsWritten) {
             (std::vector<double>{1.0, -0.5, -2.0, -0.5})) << "floats as they are, left then right";
 }
 
-TEST_F(WaveRecorderTest, TheTimeLimitStopsTheEngineButNotTheFile) {
+// The host plays on past the limit: the file ends there, complete, and the engine is not asked
+// to stop.
+TEST_F(WaveRecorderTest, TheTimeLimitEndsTheFile) {
   Build(48000.0f, {Constant(0.1f)}, {{"File Name", "limit"}, {"Time Limit", "0.3333"}});
-  bench->Run(15997);
-  EXPECT_FALSE(StopRequested());
-  bench->Run(1);
-  EXPECT_TRUE(StopRequested()) << "at sample 15997";
-  const auto size_at_stop = std::filesystem::file_size(Path("limit.wav"));
+  bench->Run(15998);
+  EXPECT_EQ(folder.Read("limit.wav").substr(0, 4), std::string(4, '\0')) << "the placeholder: still recording";
   bench->Run(4000);
-  EXPECT_GT(std::filesystem::file_size(Path("limit.wav")), size_at_stop);
+  const WrittenWav written = ReadWrittenWav(Path("limit.wav"));
+  EXPECT_EQ(written.data_size, 2u * 15998) << "trunc(48000 x 0.3333) frames, the header written";
+  EXPECT_EQ(written.samples.size(), 15998u);
+  EXPECT_FALSE(StopRequested());
   recorder->Close();
-  EXPECT_EQ(ReadWrittenWav(Path("limit.wav")).data_size, 2u * 19998);
+  EXPECT_EQ(std::filesystem::file_size(Path("limit.wav")), 44u + 2u * 15998);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(WaveRecorderTest, WhatEachModeAndSettingWrites) {
@@ -132,13 +135,13 @@ TEST_F(WaveRecorderTest, WhatEachModeAndSettingWrites) {
   EXPECT_FALSE(std::filesystem::exists(Path("speaker.wav")));
   EXPECT_FALSE(StopRequested());
 
-  // No Audio, and File with an empty name: nothing written, but the time limit stops.
+  // No Audio, and File with an empty name: nothing written, and no stop at the time limit.
   for (const auto& [mode, name] : {std::pair{"2", "none"}, std::pair{"0", ""}}) {
     SCOPED_TRACE(mode);
     Build<ug_wave_out>(48000.0f, {Constant(0.1f)}, {{"File Name", name}, {"Mode", mode}, {"Sample Time", "0.01"}});
     Record(2000);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
-    EXPECT_TRUE(StopRequested());
+    EXPECT_FALSE(StopRequested());
   }
 
   // A fixed Right is no connection: the file is mono.
@@ -180,6 +183,20 @@ TEST_F(WaveRecorderTest, FailuresToOpenOrWriteAskForAStop) {
   bench->Run(2000);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : Error writing file"}) << "once: nothing more is written";
   EXPECT_TRUE(StopRequested());
+}
+
+// Two instances of one project record under one name: the first holds the file, the second is
+// refused as any failed open is, and the first's recording stays whole.
+TEST_F(WaveRecorderTest, ASecondRecordingOfTheSameFileIsRefused) {
+  Build(48000.0f, {Constant(0.25f)}, {{"File Name", "take"}});
+  auto& second = bench->AddWithDocument<ug_wave_recorder>("Second");
+  bench->FeedSignal(second, 0, Constant(-0.25f));
+  engine_test::FixValues(second, {{"File Name", "take"}, {"Play Wavefile", "0"}});
+  Record(3000);
+  second.Close();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Second : File open error : " + Path("take.wav")});
+  const WrittenWav written = ReadWrittenWav(Path("take.wav"));
+  EXPECT_EQ(written.samples, std::vector<double>(3000, 8192.0));
 }
 
 // The file may grow to 10000 bytes: the header and four flushes fit, the fifth only in part.

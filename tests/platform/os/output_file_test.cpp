@@ -37,6 +37,22 @@ TEST(OutputFile, CreatesEmptiesAndOverwritesInPlace) {
   EXPECT_FALSE(file.Truncate(0));
 }
 
+TEST(OutputFile, AFileIsHeldByOneWriterAtATime) {
+  TempFolder folder;
+  const std::string path = folder.Write("take.wav", "");
+  OutputFile first;
+  ASSERT_TRUE(first.Open(path, kCreateWrite));
+  EXPECT_EQ(first.Write("first", 5), 5u);
+  OutputFile second;
+  EXPECT_FALSE(second.Open(path, kCreateWrite));
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_EQ(second.GetFilePath(), path);
+  EXPECT_EQ(Contents(path), "first") << "not emptied by the refused open";
+  first.Close();
+  ASSERT_TRUE(second.Open(path, kCreateWrite)) << "free once the first is closed";
+  EXPECT_EQ(Contents(path), "");
+}
+
 TEST(OutputFile, FailuresAreReportedWithThePathKept) {
   TempFolder folder;
   const std::string missing = folder.Path() + "/no such folder/out.wav";
