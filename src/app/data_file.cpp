@@ -1,6 +1,5 @@
 #include "app/data_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/os/files.h"
 
 namespace {
 
@@ -71,10 +71,10 @@ class MemoryFile final : public DataFile {
 }  // namespace
 
 std::unique_ptr<DataFile> OpenDiskFile(const std::string& native_path) {
-  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::os::OpenRegularFile(native_path);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
     ::close(fd);
     return nullptr;
   }

@@ -175,6 +175,7 @@ void CContainer::FinishEngineBuild() {
   auto* engine = dynamic_cast<ug_container*>(GetEngineObject());
   if (engine == nullptr) return;
   engine->BuildVoices();
+  engine->FeedUnfedAudioInputs();
   engine->SortModules();
   engine->CreateVoices();
 }

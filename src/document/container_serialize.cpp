@@ -178,14 +178,15 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
     read.kept.push_back(child.get());
     AddChild(std::move(child));
   };
+  // A child of another class is refused before it is read: whatever it would own dies with it.
+  const bool oldLines = version <= kLastVersionWithOldLines;
   for (std::uint32_t i = 0; i < count; ++i) {
-    std::unique_ptr<platform::archive::CObject> object = ar.ReadOwned<platform::archive::CObject>();
+    std::unique_ptr<platform::archive::CObject> object =
+        oldLines ? ar.ReadOwnedOfKinds<CDocOb, CLine, CPanelBox>() : ar.ReadOwnedOfKinds<CDocOb, CPanelBox>();
     if (auto* old = dynamic_cast<CLine*>(object.get())) {
-      if (version <= kLastVersionWithOldLines) {
-        auto line = std::make_unique<CLine2>(*old);
-        read.converted.push_back(line.get());
-        keep(std::move(line));
-      }
+      auto line = std::make_unique<CLine2>(*old);
+      read.converted.push_back(line.get());
+      keep(std::move(line));
     } else if (auto* box = dynamic_cast<CPanelBox*>(object.get())) {
       if (std::unique_ptr<CDocOb> group = CreateByName("Panel Group")) {
         group->SetName(box->GetText());
@@ -196,7 +197,7 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
       keep(std::unique_ptr<CDocOb>(static_cast<CDocOb*>(object.release())));
       if (auto* module = dynamic_cast<CUG*>(read.kept.back())) module->RepairPlugList();
     }
-    // What is not kept dies here; a later reference to it is then an archive error.
+    // What is converted dies here; a later reference to it is then an archive error.
     if (object != nullptr) ar.ForgetObject(object.get());
   }
   return read;

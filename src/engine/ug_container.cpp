@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/connector.h"
 #include "engine/engine_object_factory.h"
@@ -117,6 +118,27 @@ void ug_container::DissolveWalls() {
       inside->SetRedirectTarget(&feed->GetSource());
       delete feed;
       inside->RewireToRedirectTarget();
+    }
+  }
+}
+
+void ug_container::FeedUnfedAudioInputs() {
+  std::vector<ug_base*> modules;
+  CollectSubtree(modules);
+  for (ug_base* module : modules) {
+    // Walls and containers pass signals on; they read no buffer of their own.
+    if (module->HasFlag(ug_flags::kIoModule) || dynamic_cast<ug_container*>(module) != nullptr) continue;
+    for (int p = 0; p < module->GetPlugCount(); ++p) {
+      UPlug& plug = *module->GetPlug(p);
+      if (plug.GetDatatype() != PT_AUDIO || plug.GetDirection() != DR_IN) continue;
+      const std::vector<connector*> connectors = plug.GetConnectors();
+      for (connector* c : connectors) {
+        if (&c->GetDestination() == &plug && c->GetSource().GetSampleBlock() == nullptr) delete c;
+      }
+      if (!plug.HasFlag(plug_flags::kMultiInput) && plug.GetSampleBlock() == nullptr) {
+        plug.RemoveAllConnectors();
+        plug.SetValueFromText("0");
+      }
     }
   }
 }

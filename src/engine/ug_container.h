@@ -53,6 +53,11 @@ class ug_container : public VoiceList, public ug_base, public EngineContainer {
   ug_base& AddChildToVoice(Voice& voice, std::unique_ptr<ug_base> module);
   // Child containers first, then this container's voices, then its walls.
   void BuildVoices();
+  // On the root, for the whole tree, once the walls are dissolved: every audio input of a
+  // module loses the sources that have no sample block (a wall whose other side a damaged
+  // project lost), and a single input left without one is fed a fixed 0, so that no module
+  // runs on a missing buffer.
+  void FeedUnfedAudioInputs();
   // On the root, for the whole tree. Throws OvException (code 1) on a feedback path.
   void SortModules();
   // Clones the model's voice 0 into this clone's voice 0, the modules taking this container.

@@ -1,5 +1,6 @@
 #include "registry/module_registry.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -186,8 +187,11 @@ void ModuleRegistry::AddModuleFile(std::string_view folder, std::string_view fil
                                    std::string_view full_path) {
   const std::string extension = GetFileExtension(file_name);
   if (extension == "ov1" || extension == "dll") {
+    std::string path = std::string(folder) + '\\' + std::string(file_name);
     const std::unique_lock lock(types_mutex_);
-    module_files_.push_back(std::string(folder) + '\\' + std::string(file_name));
+    if (std::find(module_files_.begin(), module_files_.end(), path) == module_files_.end()) {
+      module_files_.push_back(std::move(path));
+    }
   } else if (extension == "ovp" && module_library_factory_ != nullptr) {
     // The library is loaded and described outside the lock.
     std::unique_ptr<Module_Info> record = module_library_factory_(

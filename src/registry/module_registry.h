@@ -79,7 +79,8 @@ class ModuleRegistry {
   // worked out once, with the registry, so that the audio thread may ask too.
   const std::string& GetDefaultFolder(std::string_view extension) const;
 
-  // Registers one file placed in the module folder: module files ("ov1", "dll") join the list,
+  // Registers one file placed in the module folder: module files ("ov1", "dll") join the list
+  // unless listed already (every instance registers its project's libraries),
   // a module library ("ovp") adds its type. The full path is the library's own.
   void AddModuleFile(std::string_view folder, std::string_view file_name,
                      std::string_view full_path);

@@ -210,6 +210,53 @@ TEST(ContainerFixtureTest, ChildrenListsHoldObjectsOnly) {
   EXPECT_THROW(plugs.ReadOwned<CUG>(), ArchiveException);
 }
 
+// An object that no container keeps, owning a plug.
+class PlugHolder : public platform::archive::CObject {
+ public:
+  static const platform::archive::ClassRecord kClassRecord;
+  const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
+  void Serialize(Archive& ar) override { ar.Owned(m_plug); }
+
+ private:
+  std::unique_ptr<CPlug2> m_plug;
+};
+const platform::archive::ClassRecord PlugHolder::kClassRecord =
+    platform::archive::ClassRecord::For<PlugHolder>("TestPlugHolder", 1);
+
+TEST(ContainerFixtureTest, ChildrenOfClassesItDoesNotKeepAreRefusedUnread) {
+  // The child at index 4, then a line whose ends name the holder's plug (index 6) or nothing.
+  const struct {
+    const char* what;
+    Bytes child;
+    std::uint16_t ends;
+  } cases[] = {
+      {"a holder of a plug", Bytes().NewClass(1, "TestPlugHolder").NewClass(2, "CPlug2").U16(0).ShortText("").U16(0), 6},
+      {"an old line after the lines changed",
+       Bytes().NewClass(1, "CLine").I32(0).ObjectTag(0).I32(0).I32(0).I32(0).I32(0).ObjectTag(0).ObjectTag(0), 0},
+  };
+  for (const auto& c : cases) {
+    const Bytes bytes = Bytes()
+                            .NewClass(95, "CContainer")
+                            .Append(ModulePart(95163))
+                            .U32(2)
+                            .Append(c.child)
+                            .NewClass(1, "CLine2")
+                            .ShortText("Line")
+                            .ObjectTag(c.ends)
+                            .ObjectTag(c.ends)
+                            .Append(Tail(95163));
+    const DocumentVersionScope scope(95163);
+    Archive ar = Archive::Loading(bytes.Data());
+    try {
+      ar.ReadOwned<CContainer>();
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const ArchiveException& error) {
+      EXPECT_EQ(error.GetCause(), ArchiveException::Cause::badClass) << c.what << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("where another class belongs"), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST(ContainerFixtureTest, StoredContainerReadsBack) {
   std::unique_ptr<CContainer> stored = ContainerMadeByName();
   auto* module = new CUG(&TestType(kThreePlugType));

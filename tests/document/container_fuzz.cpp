@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/container.h"
+#include "document/container_fuzz_versions.h"
 #include "document/doc_iterators.h"
 #include "document/document_fakes.h"
 #include "document/document_version.h"
@@ -38,11 +39,9 @@ void Exercise(CContainer& container) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The gates of the container, its lines and plugs, and the modules and objects they hold.
-  static constexpr int kVersions[] = {7, 8, 9, 10, 27, 35, 36, 37, 44, 45, 47, 48, 49, 50, 58, 59, 79,
-                                      94811, 94950, 94951, 94962, 95162, kCurrentDocumentVersion};
+  using document_test::kContainerFuzzVersions;
   if (size < 1) return 0;
-  const DocumentVersionScope scope(kVersions[data[0] % std::size(kVersions)]);
+  const DocumentVersionScope scope(kContainerFuzzVersions[data[0] % std::size(kContainerFuzzVersions)]);
   platform::archive::Archive ar = platform::archive::Archive::Loading(std::span(data + 1, size - 1));
   std::unique_ptr<CContainer> container;
   try {

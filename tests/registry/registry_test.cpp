@@ -271,6 +271,9 @@ TEST_F(RegistryTest, ModuleFilesJoinTheListAndModuleLibrariesAddTheirTypes) {
   registry_.AddModuleFile("lib", "reverb.ovp", "/m/reverb.ovp");  // the same id: dropped
   registry_.AddModuleFile("", "broken.ovp", "/m/broken.ovp");     // no id: the empty name
   registry_.AddModuleFile("sub", "Delay.ovp", "/m/Delay.ovp");
+  // Each instance of a plug-in registers its project's libraries again.
+  registry_.AddModuleFile("", "Host.dll", "/m/Host.dll");
+  registry_.AddModuleFile("", "song.OV1", "/m/song.OV1");
 
   EXPECT_EQ(registry_.GetModuleFiles(), (std::vector<std::string>{"\\Host.dll", "\\song.OV1"}));
   EXPECT_TRUE(os_test::CapturedTexts().empty());

@@ -30,7 +30,8 @@
 //   what it owns); objects held by the archive die with the archive. The archive refuses to read
 //   further objects after such a failure.
 // - An owner that deletes an object while the archive still reads calls ForgetObject first, so
-//   that a later back-reference to it is an error instead of a dangling pointer.
+//   that a later back-reference to it, or to any object it took as owner while it was read, is
+//   an error instead of a dangling pointer.
 //
 // Loading checks every length and count against the bytes that remain, so hostile data raises
 // ArchiveException (endOfFile) before anything large is allocated.
@@ -129,6 +130,12 @@ class Archive {
     static_assert(std::is_base_of_v<CObject, T>);
     return std::unique_ptr<T>(dynamic_cast<T*>(ReadObject(&IsKind<T>, Claim::owner)));
   }
+  // An owned object of any of the Kinds (or null); badClass, before the object is read, for one
+  // of another class.
+  template <class... Kinds>
+  std::unique_ptr<CObject> ReadOwnedOfKinds() {
+    return std::unique_ptr<CObject>(ReadObject(&IsAnyKind<Kinds...>, Claim::owner));
+  }
   template <class T>
   T* ReadReference() {
     static_assert(std::is_base_of_v<CObject, T>);
@@ -173,6 +180,11 @@ class Archive {
     }
   }
 
+  template <class... Kinds>
+  static bool IsAnyKind(const CObject& object) {
+    return (IsKind<Kinds>(object) || ...);
+  }
+
   // One slot of the running index while loading.
   struct Loaded {
     enum class Kind { none, classRecord, object, forgotten };
@@ -181,6 +193,7 @@ class Archive {
     CObject* object = nullptr;
     std::unique_ptr<CObject> held;  // while the archive owns the object
     bool complete = false;          // its Serialize has returned
+    std::vector<std::size_t> owned;  // slots it took as owner while it was read
   };
 
   explicit Archive(bool loading);
@@ -194,6 +207,8 @@ class Archive {
   CObject* ReadNewObject(const ClassRecord& record, KindTest isKind, Claim claim);
   CObject* ObjectAt(std::uint32_t index, KindTest isKind, Claim claim);
   std::size_t AddLoaded(Loaded entry);
+  // Records that the object being read, if any, owns the slot.
+  void ClaimForReader(std::size_t index);
   void WriteClass(const ClassRecord& record);
   void WriteIndex(std::uint32_t index, bool isClass);
   std::uint32_t NextStoreIndex();
@@ -207,6 +222,7 @@ class Archive {
   std::size_t m_size = 0;
   std::size_t m_position = 0;
   std::vector<Loaded> m_loaded;  // by index; slot 0 stands for null
+  std::vector<std::size_t> m_reading;  // slots whose Serialize runs, innermost last
   bool m_failed = false;
 
   // Storing

@@ -97,7 +97,9 @@ CObject* Archive::ReadNewObject(const ClassRecord& record, KindTest isKind, Clai
   entry.object = raw;
   if (claim == Claim::reference) entry.held = std::move(object);
   const std::size_t index = AddLoaded(std::move(entry));
+  if (claim == Claim::owner) ClaimForReader(index);
 
+  m_reading.push_back(index);
   try {
     raw->Serialize(*this);
   } catch (...) {
@@ -105,6 +107,7 @@ CObject* Archive::ReadNewObject(const ClassRecord& record, KindTest isKind, Clai
     m_failed = true;
     throw;
   }
+  m_reading.pop_back();
   m_loaded[index].complete = true;
   return claim == Claim::owner ? object.release() : raw;
 }
@@ -121,7 +124,8 @@ CObject* Archive::ObjectAt(std::uint32_t index, KindTest isKind, Claim claim) {
   if (claim == Claim::reference) return entry.object;
   if (!entry.held) throw ArchiveException(Cause::badIndex, "object " + std::to_string(index) + " owned twice");
   if (!entry.complete) throw ArchiveException(Cause::badIndex, "object " + std::to_string(index) + " owned while it is read");
-  return entry.held.release();
+  ClaimForReader(index);
+  return m_loaded[index].held.release();
 }
 
 std::size_t Archive::AddLoaded(Loaded entry) {
@@ -130,13 +134,26 @@ std::size_t Archive::AddLoaded(Loaded entry) {
   return m_loaded.size() - 1;
 }
 
+void Archive::ClaimForReader(std::size_t index) {
+  if (!m_reading.empty()) m_loaded[m_reading.back()].owned.push_back(index);
+}
+
 void Archive::ForgetObject(const CObject* object) {
   RequireLoading();
   const auto found = std::find_if(m_loaded.rbegin(), m_loaded.rend(),
                                   [object](const Loaded& entry) { return entry.object == object; });
   if (found == m_loaded.rend()) return;
-  found->kind = Loaded::Kind::forgotten;
-  found->object = nullptr;
+  // What it owns dies with it.
+  std::vector<std::size_t> dying{static_cast<std::size_t>(std::distance(found, m_loaded.rend()) - 1)};
+  while (!dying.empty()) {
+    Loaded& entry = m_loaded[dying.back()];
+    dying.pop_back();
+    if (entry.kind == Loaded::Kind::forgotten) continue;
+    entry.kind = Loaded::Kind::forgotten;
+    entry.object = nullptr;
+    dying.insert(dying.end(), entry.owned.begin(), entry.owned.end());
+    entry.owned.clear();
+  }
 }
 
 std::size_t Archive::UnownedObjectCount() const {

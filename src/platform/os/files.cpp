@@ -18,7 +18,7 @@ namespace {
 // Closes the descriptor on every way out.
 class Descriptor {
  public:
-  explicit Descriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit Descriptor(const std::string& path) : m_fd(OpenRegularFile(path)) {}
   ~Descriptor() {
     if (m_fd >= 0) ::close(m_fd);
   }
@@ -59,11 +59,26 @@ FileException FileException::FromErrno(int error, std::string path) {
   return FileException(CauseOf(error), std::move(path), std::strerror(error));
 }
 
-bool CanOpenForReading(std::string_view path) {
-  if (path.empty()) return false;
-  const Descriptor file(ToNativePath(path));
+int OpenRegularFile(const std::string& nativePath) {
   struct stat info {};
-  return file.Get() >= 0 && ::fstat(file.Get(), &info) == 0 && !S_ISDIR(info.st_mode);
+  if (::stat(nativePath.c_str(), &info) != 0) return -1;
+  const auto refuse = [&info](int fd) {
+    if (fd >= 0) ::close(fd);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+    return -1;
+  };
+  if (!S_ISREG(info.st_mode)) return refuse(-1);
+  // Not blocking, in case the name has become a FIFO since it was looked at.
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse(fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(fd);
+  return fd;
+}
+
+bool CanOpenForReading(std::string_view path) {
+  return !path.empty() && Descriptor(ToNativePath(path)).Get() >= 0;
 }
 
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes) {
@@ -72,7 +87,6 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   if (file.Get() < 0) throw FileException::FromErrno(errno, native);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) throw FileException::FromErrno(errno, native);
-  if (S_ISDIR(info.st_mode)) throw FileException::FromErrno(EISDIR, native);
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
     throw FileException(FileException::Cause::tooLarge, native, "file too large");
   }

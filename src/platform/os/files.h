@@ -27,11 +27,17 @@ class FileException : public std::runtime_error {
   std::string m_path;
 };
 
-// True when the path names a file (not a folder) that can be opened for reading.
+// A descriptor (close-on-exec, reads that block) of the regular file at the native path, or -1
+// with errno set. Nothing but a regular file is opened, so that a name of a FIFO, whose open
+// would wait for a writer, or of a device cannot hang a reader: such a name is not found
+// (ENOENT), a folder is EISDIR.
+int OpenRegularFile(const std::string& nativePath);
+
+// True when the path names a regular file that can be opened for reading.
 bool CanOpenForReading(std::string_view path);
 
-// The whole contents of the file. FileException when it cannot be opened or read, or when it
-// holds more than maxBytes.
+// The whole contents of the regular file. FileException when it cannot be opened or read, or
+// when it holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
 
 // Whether the path names a folder (following links), or anything at all.

@@ -82,7 +82,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
-std::optional<std::string> FindFileIgnoringCase(std::string_view folder, std::string_view name) {
+namespace {
+
+// The native path of the entry of the folder that equals `name` ignoring case and passes `fits`:
+// the exact spelling first, then byte order.
+std::optional<std::string> FindEntryIgnoringCase(std::string_view folder, std::string_view name,
+                                                 bool (*fits)(const std::string&)) {
   if (name.empty()) return std::nullopt;
   const std::string nativeFolder = folder.empty() ? std::string(".") : ToNativePath(folder);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativeFolder.c_str()), ::closedir);
@@ -94,20 +99,53 @@ std::optional<std::string> FindFileIgnoringCase(std::string_view folder, std::st
     if (EqualsIgnoringCase(entryName, name)) matches.emplace_back(entryName);
   }
   std::sort(matches.begin(), matches.end());
-  // The exact spelling first, then byte order.
   std::stable_partition(matches.begin(), matches.end(),
                         [name](const std::string& match) { return match == name; });
   for (const std::string& match : matches) {
     std::string path = JoinNative(folder, match);
-    if (IsRegularFile(path)) return path;
+    if (fits(path)) return path;
   }
   return std::nullopt;
+}
+
+// The folder part of the path with each of its names as written when that folder exists, else
+// matched ignoring case; nullopt when one of them is not found either way.
+std::optional<std::string> LocateFolder(std::string_view folder) {
+  std::string located = !folder.empty() && IsPathSeparator(folder.front()) ? "/" : "";
+  std::size_t start = 0;
+  while (start < folder.size()) {
+    std::size_t end = folder.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string_view part = folder.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string asWritten = JoinNative(located, part);
+    // No longer name can be opened; stopping here keeps a hostile name's walk linear.
+    if (asWritten.size() >= PATH_MAX) return std::nullopt;
+    if (part == "." || part == ".." || IsFolder(asWritten)) {
+      located = std::move(asWritten);
+    } else if (std::optional<std::string> match = FindEntryIgnoringCase(
+                   located, part, [](const std::string& entry) { return IsFolder(entry); })) {
+      located = std::move(*match);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return located;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFileIgnoringCase(std::string_view folder, std::string_view name) {
+  return FindEntryIgnoringCase(folder, name, &IsRegularFile);
 }
 
 std::optional<std::string> LocateFile(std::string_view path) {
   std::string native = ToNativePath(path);
   if (CanOpenForReading(native)) return native;
-  return FindFileIgnoringCase(FolderPart(path), FileNamePart(path));
+  const std::optional<std::string> folder = LocateFolder(FolderPart(path));
+  if (!folder) return std::nullopt;
+  return FindFileIgnoringCase(*folder, FileNamePart(path));
 }
 
 }  // namespace platform::os

@@ -46,8 +46,9 @@ std::string CurrentFolder();
 // current one.
 std::optional<std::string> FindFileIgnoringCase(std::string_view folder, std::string_view name);
 
-// The native path of the file: as written when it can be opened for reading, otherwise the
-// case-insensitive match of its file name in its folder.
+// The native path of the file: as written when it can be opened for reading, otherwise with
+// each name of its path (folders and file) matched ignoring case where it is not found as
+// written.
 std::optional<std::string> LocateFile(std::string_view path);
 
 }  // namespace platform::os

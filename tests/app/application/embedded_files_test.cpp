@@ -2,6 +2,7 @@
 // names that would leave it refused, data files found on disk or among the embedded ones.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,6 +179,10 @@ TEST_F(EmbeddedFiles, DataFileIsFoundOnDiskThenAmongTheEmbeddedFiles) {
   app.AddEmbeddedFiles(Files({{"drums.WAV", "embedded drums"}, {"samples\\Kick.wav", "embedded kick"}}));
   WriteFile(temp.Path() + "SNARE.wav", "disk snare");
   WriteFile(temp.Path() + "kick.wav", "disk kick");
+  // A name on disk that is no regular file is not found there (a FIFO would hang the open).
+  const std::string fifo = temp.Path() + "drums.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(OpenDiskFile(fifo), nullptr);
   struct Case {
     std::string name;
     std::string extension;
@@ -189,6 +194,7 @@ TEST_F(EmbeddedFiles, DataFileIsFoundOnDiskThenAmongTheEmbeddedFiles) {
       {temp.Path() + "Kick", "wav", "disk kick"},    // the disk comes first
       {temp.Path() + "snare", "wav", "disk snare"},  // found ignoring case
       {temp.Path() + "sub/drums", "wav", "embedded drums"},
+      {temp.Path() + "drums", "wav", "embedded drums"},  // the FIFO
       {"Drums", "sf2", ""},
       {"Cymbal", "wav", ""},
   };

@@ -229,6 +229,19 @@ TEST(DocBaseTest, RootMustBeAContainer) {
   }
 }
 
+TEST(DocBaseTest, AChildOfAClassNoContainerKeepsIsRefusedUnread) {
+  TestDocument fixture;
+  const Bytes project = SkinChildProject();
+  Archive ar = Archive::Loading(project.Data());
+  try {
+    fixture.document.ReadDocument(ar);
+    ADD_FAILURE() << "read";
+  } catch (const ArchiveException& error) {
+    EXPECT_EQ(error.GetCause(), ArchiveException::Cause::badClass) << error.what();
+  }
+  EXPECT_EQ(fixture.document.GetRootContainer(), nullptr);
+}
+
 TEST(DocBaseTest, EmbeddedFilesCannotBeReferencedLater) {
   // The application deletes an embedded library as soon as it has it, and keeps other files.
   for (const char* name : {"lib.dll", "drums.wav"}) {

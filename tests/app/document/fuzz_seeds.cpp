@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string folder = std::string(argv[1]) + "/";
   bool written = fuzz_seeds::Write(folder + "stored", StoredProject(false)) && fuzz_seeds::Write(folder + "midi", StoredProject(true)) &&
-                 fuzz_seeds::Write(folder + "tree", docbase_test::TreeProject().Data());
+                 fuzz_seeds::Write(folder + "tree", docbase_test::TreeProject().Data()) &&
+                 fuzz_seeds::Write(folder + "skin_child", docbase_test::SkinChildProject().Data());
   for (const int version : {9, 47, 50, 70, 94000}) {
     written = written && fuzz_seeds::Write(folder + "empty_" + std::to_string(version), docbase_test::EmptyProject({.version = version}).Data());
   }

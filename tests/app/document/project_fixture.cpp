@@ -109,6 +109,32 @@ Bytes TreeProject() {
       .Append(ContainerTail(v));
 }
 
+Bytes SkinChildProject() {
+  constexpr int v = kCurrentDocumentVersion;
+  // Running index: 1 and 2 the embedded file, 3 CContainer, 4 the root, 5 SkinInfo, 6 the skin,
+  // 7 SkinFontInfo, 8 the font, 9 CLine2, 10 the line.
+  return ProjectHeader(v)
+      .NewClass(95, "CContainer")
+      .Append(ModulePart(v, "Container", kContainerLegacyNumber, "Main"))
+      .Append(ChildCount(v, 2))
+      .NewClass(1, "SkinInfo")
+      .ShortText(kSkinName)
+      .ObjectTag(0)
+      .U16(1)
+      .NewClass(1, "SkinFontInfo")
+      .ShortText("normal")
+      .ShortText("System")
+      .I32(12)
+      .I32(0)
+      .I32(0)
+      .I32(0)
+      .NewClass(1, "CLine2")
+      .ShortText("Line")
+      .ObjectTag(8)
+      .ObjectTag(8)
+      .Append(ContainerTail(v));
+}
+
 Bytes ProbeTreeProject(int version) {
   const int v = version;
   // Running index: 1 the embedded file's class, 2 the file, 3 ProbeContainer. A container puts

@@ -40,6 +40,9 @@ archive_test::Bytes EmptyProject(const ProjectOptions& options);
 // as stored: the containers "Second" and "Main Patch", then the plain modules "X" and "Y" (a
 // container inserts each child it reads at the front).
 archive_test::Bytes TreeProject();
+// A project at the current version whose root "Main" holds a skin with a font, which no
+// container keeps, then a line that names the font (object 8) as both its ends.
+archive_test::Bytes SkinChildProject();
 // A project at the version whose root "Main" holds, in child order, the probe containers
 // "First" (holding the probe module "Inside") and "Second".
 archive_test::Bytes ProbeTreeProject(int version);

@@ -156,6 +156,31 @@ TEST_F(ArchiveObjectsTest, AForgottenObjectCannotBeReferencedAgain) {
   EXPECT_EQ(CauseOf([&] { in.ReadReference<CObject>(); }), Cause::badIndex);
 }
 
+TEST_F(ArchiveObjectsTest, AForgottenObjectTakesWhatItOwnsAlong) {
+  // 1 TestNode, 2 the node, 3 TestLeaf, 4 the leaf: a child of the node, or only its peer.
+  const Bytes leaf = Bytes().NewClass(1, "TestLeaf").F64(1).U8(0).U32(0);
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool leafLives;
+  } cases[] = {
+      {"owned", Bytes().NewClass(1, "TestNode").I32(0).ShortText("").U16(1).Append(leaf).ObjectTag(0).ObjectTag(4),
+       false},
+      {"referenced", Bytes().NewClass(1, "TestNode").I32(0).ShortText("").U16(0).Append(leaf).ObjectTag(4), true},
+  };
+  for (const auto& c : cases) {
+    Archive in = Load(c.bytes);
+    std::unique_ptr<TestNode> node = in.ReadOwned<TestNode>();
+    in.ForgetObject(node.get());
+    node.reset();
+    if (c.leafLives) {
+      EXPECT_NE(in.ReadOwned<TestLeaf>(), nullptr) << c.what;
+    } else {
+      EXPECT_EQ(CauseOf([&] { in.ReadReference<CObject>(); }), Cause::badIndex) << c.what;
+    }
+  }
+}
+
 TEST_F(ArchiveObjectsTest, NoObjectIsReadAfterAFailure) {
   // The first object fails inside a child; the second could be read on its own.
   const Bytes bytes = Bytes()

@@ -1,6 +1,7 @@
 #include "platform/os/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,22 @@ TEST(FilesTest, OnlyFilesThatOpenCanBeRead) {
   EXPECT_FALSE(CanOpenForReading(folder.Path()));
   EXPECT_FALSE(CanOpenForReading(folder.Path() + "/missing"));
   EXPECT_FALSE(CanOpenForReading(""));
+}
+
+// A FIFO without a writer would hold an open for reading forever; a device is no data file.
+TEST(FilesTest, NothingButARegularFileIsOpenedAsData) {
+  const TempFolder folder;
+  const std::string fifo = folder.Path() + "/Kick.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    EXPECT_FALSE(CanOpenForReading(path)) << path;
+    try {
+      ReadFileBytes(path, 100);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileException& error) {
+      EXPECT_EQ(error.GetCause(), FileException::Cause::fileNotFound) << path;
+    }
+  }
 }
 
 std::vector<std::string> Described(FolderListing listing) {

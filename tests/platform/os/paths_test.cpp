@@ -1,5 +1,7 @@
 #include "platform/os/paths.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/os/temp_folder.h"
@@ -101,6 +103,34 @@ TEST(PathsTest, LocatesAFileAsWrittenOrIgnoringCase) {
   EXPECT_EQ(LocateFile(folder.Path() + "\\KICK.WAV"), sample);
   EXPECT_EQ(LocateFile(folder.Path() + "/snare.wav"), std::nullopt);
   EXPECT_EQ(LocateFile(folder.Path()), std::nullopt);  // a folder is no file
+}
+
+TEST(PathsTest, LocatesAFileWhoseFoldersDifferInCase) {
+  const TempFolder folder;
+  folder.MakeFolder("samples");
+  folder.MakeFolder("samples/Drums");
+  const std::string kick = folder.Write("samples/Drums/Kick.wav", "1");
+  // The exact spelling of a folder wins over one that differs only in case.
+  folder.MakeFolder("Samples");
+  folder.MakeFolder("Samples/drums");
+  const std::string exact = folder.Write("Samples/drums/kick.wav", "2");
+  const struct {
+    std::string stored;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"\\samples\\drums\\KICK.WAV", kick},
+      {"\\SAMPLES\\DRUMS\\kick.wav", exact},
+      {"\\samples\\drums\\snare.wav", std::nullopt},
+      {"\\sampled\\drums\\kick.wav", std::nullopt},
+      {"\\samples\\Drums\\Kick.wav\\x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocateFile(folder.Path() + c.stored), c.found) << c.stored;
+  // A relative name is looked up from the current folder.
+  const std::string current = CurrentFolder();
+  ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+  EXPECT_EQ(LocateFile("SAMPLES\\Drums\\kick.WAV"), "Samples/drums/kick.wav");
+  EXPECT_EQ(LocateFile("samples\\DRUMS\\Kick.wav"), "samples/Drums/Kick.wav");
+  ASSERT_EQ(::chdir(current.c_str()), 0);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Every registered module type, in a project of its own, with one plug's stored index damaged
 // at a time (out of range, a repeat of another plug's, and 0xFFFF): the effect reads it, tells
 // the user once that the module's plug list was repaired, and plays a second of blocks with a
-// note. One program and one case, so that the effect here is the only one reading the ".dat".
+// note. And the projects that once crashed the whole-path fuzzer. One program, so that the
+// effect here is the only one reading the ".dat".
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,8 +34,7 @@ int Repairs(const std::string& title) {
   return repairs;
 }
 
-TEST(DamagedPlugs, EveryModuleTypeLoadsRepairedAndPlays) {
-  KeepMessagesQuiet();
+void EveryModuleTypeLoadsRepairedAndPlays() {
   int cases = 0;
   for (const std::string& type : ModuleTypeNames()) {
     SCOPED_TRACE(type);
@@ -59,6 +62,28 @@ TEST(DamagedPlugs, EveryModuleTypeLoadsRepairedAndPlays) {
     }
   }
   EXPECT_GT(cases, 0);
+}
+
+// The inputs that once crashed the whole-path fuzzer, each kept as its seed (an "Inverter" behind
+// a damaged wall that fed it a value of another data type, no buffer, say).
+void FormerFuzzCrashesPlay() {
+  for (const auto& entry : std::filesystem::directory_iterator(OV_PLAY_FUZZ_CRASHES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> project((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(project.empty());
+    EXPECT_TRUE(PlayProject(project, kSecond));
+  }
+}
+
+TEST(DamagedPlugs, LoadRepairedAndPlay) {
+  KeepMessagesQuiet();
+  {
+    SCOPED_TRACE("every module type");
+    EveryModuleTypeLoadsRepairedAndPlays();
+  }
+  SCOPED_TRACE("former fuzz crashes");
+  FormerFuzzCrashesPlay();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Writes the editor fuzzer's seeds into the folder given: the demo, the panel fixtures and a project
-// of one object of each type that shows on the panel, each behind a script that clicks, drags and
-// types at its visuals.
+// Writes the editor fuzzer's seeds into the folder given: the demo, the panel fixtures, a project
+// of one object of each type that shows on the panel and a few module types at a time behind
+// container walls, each behind a script that clicks, drags and types at its visuals.
 
 #include <array>
 #include <cstdint>
@@ -84,5 +84,8 @@ int main(int argc, char** argv) {
   write("panel_fixture_slider", effect_test::PanelProject(true));
   write("editors_fixture", effect_test::EditorsProject()->Bytes());
   for (const std::string& type : PanelTypeNames()) write("one_" + fuzz_seeds::FileName(type), OnePanelObject(type));
+  for (const std::vector<std::string>& types : effect_test::ModuleTypeGroups()) {
+    write("walled_" + fuzz_seeds::FileName(types.front()), effect_test::WalledGroupProject(types)->Bytes());
+  }
   return written ? 0 : 1;
 }

@@ -1,14 +1,22 @@
 // Writes the whole-path fuzzer's seeds into the folder given: a project of one module of each
-// registered type, wired to the host, and one whose container walls carry two data types, as the
-// document's store direction writes them.
+// registered type, wired to the host, one whose container walls carry two data types, and a few
+// types at a time chained behind container walls, as the document's store direction writes
+// them; and a project whose root holds a skin. The document and container fuzzers start from
+// the same projects.
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/project_fixture.h"
 #include "document/container.h"
+#include "document/container_fuzz_versions.h"
 #include "document/cug.h"
 #include "document/plug.h"
+#include "platform/archive/archive.h"
 #include "plugin/effect/project_player.h"
 #include "support/seed_file.h"
 
@@ -49,16 +57,35 @@ std::unique_ptr<effect_test::Project> MismatchedWallsProject() {
   return project;
 }
 
+// The container fuzzer's input: the version byte, then the main container alone.
+std::vector<std::uint8_t> MainContainer(effect_test::Project& project) {
+  const int* const current = std::find(std::begin(document_test::kContainerFuzzVersions),
+                                       std::end(document_test::kContainerFuzzVersions), kCurrentDocumentVersion);
+  platform::archive::Archive ar = platform::archive::Archive::Storing();
+  ar.Write(static_cast<std::uint8_t>(current - std::begin(document_test::kContainerFuzzVersions)));
+  ar.WriteObject(&project.Main());
+  return ar.TakeBytes();
+}
+
 }  // namespace
 
+// With "container" after the folder, each seed is written as the container fuzzer reads it.
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 3) return 2;
   effect_test::KeepMessagesQuiet();
   const std::string folder = std::string(argv[1]) + "/";
+  const bool containers = argc == 3 && std::string(argv[2]) == "container";
   bool written = true;
+  const auto write = [&](const std::string& name, effect_test::Project& project) {
+    written = fuzz_seeds::Write(folder + name, containers ? MainContainer(project) : project.Bytes()) && written;
+  };
   for (const std::string& type : effect_test::ModuleTypeNames()) {
-    written = fuzz_seeds::Write(folder + "one_" + fuzz_seeds::FileName(type), effect_test::OneModuleProject(type)->Bytes()) && written;
+    write("one_" + fuzz_seeds::FileName(type), *effect_test::OneModuleProject(type));
   }
-  written = fuzz_seeds::Write(folder + "mismatched_walls", MismatchedWallsProject()->Bytes()) && written;
+  write("mismatched_walls", *MismatchedWallsProject());
+  for (const std::vector<std::string>& types : effect_test::ModuleTypeGroups()) {
+    write("walled_" + fuzz_seeds::FileName(types.front()), *effect_test::WalledGroupProject(types));
+  }
+  if (!containers) written = fuzz_seeds::Write(folder + "skin_child", docbase_test::SkinChildProject().Data()) && written;
   return written ? 0 : 1;
 }

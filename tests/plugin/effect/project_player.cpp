@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "document/container.h"
 #include "document/cug.h"
 #include "document/plug.h"
 #include "platform/os/messages.h"
@@ -33,6 +34,13 @@ CPlug2* First(const CUG& module, int direction, int dataType) {
     }
   }
   return nullptr;
+}
+
+// The container's own plug outside the wall that a line from the inside plug makes; null when
+// the plug cannot pass a wall.
+CPlug2* ThroughWall(CContainer& walls, CPlug2* inside) {
+  CPlug2* const wall = walls.GetIOModule()->FindLastIoPlug();
+  return wall != nullptr && walls.Connect(inside, wall) != nullptr ? wall->GetTwin() : nullptr;
 }
 
 }  // namespace
@@ -89,6 +97,39 @@ std::unique_ptr<Project> OneModuleProject(const std::string& type) {
   CUG& module = project->Add(type.c_str());
   for (CPlug2* plug : {First(module, DR_OUT, PT_AUDIO), First(module, DR_OUT, PT_MIDI), First(module, DR_IN, PT_MIDI)}) {
     if (plug != nullptr) project->ConnectToOutside(plug);
+  }
+  return project;
+}
+
+std::vector<std::vector<std::string>> ModuleTypeGroups() {
+  // Small enough that a seed stays a few kilobytes.
+  constexpr std::size_t kGroupSize = 8;
+  std::vector<std::vector<std::string>> groups;
+  for (const std::string& type : ModuleTypeNames()) {
+    if (groups.empty() || groups.back().size() == kGroupSize) groups.emplace_back();
+    groups.back().push_back(type);
+  }
+  return groups;
+}
+
+std::unique_ptr<Project> WalledGroupProject(const std::vector<std::string>& types) {
+  auto project = std::make_unique<Project>("Walled " + types.front());
+  auto& walls = dynamic_cast<CContainer&>(project->Add("Container"));
+  walls.SetName("Walls");
+  const auto toHost = [&project](CPlug2* outside) {
+    if (outside != nullptr) project->Main().Connect(outside, project->Main().GetIOModule()->GetPlug("Spare"));
+  };
+  CPlug2* previousAudio = nullptr;
+  for (const std::string& type : types) {
+    auto& module = dynamic_cast<CUG&>(walls.AddObject(CDocOb::CreateByName(type)));
+    CPlug2* const audioIn = First(module, DR_IN, PT_AUDIO);
+    if (previousAudio != nullptr && audioIn != nullptr) walls.Connect(previousAudio, audioIn);
+    if (CPlug2* midiIn = First(module, DR_IN, PT_MIDI)) toHost(ThroughWall(walls, midiIn));
+    CPlug2* const audioOut = First(module, DR_OUT, PT_AUDIO);
+    for (CPlug2* out : {audioOut, First(module, DR_OUT, PT_MIDI)}) {
+      if (out != nullptr) toHost(ThroughWall(walls, out));
+    }
+    if (audioOut != nullptr) previousAudio = audioOut;
   }
   return project;
 }

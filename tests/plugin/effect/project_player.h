@@ -36,4 +36,12 @@ std::vector<std::string> ModuleTypeNames();
 // and MIDI outputs leave the main container, its first MIDI input comes from the host.
 std::unique_ptr<Project> OneModuleProject(const std::string& type);
 
+// The module types in groups of a few, in the registry's order.
+std::vector<std::vector<std::string>> ModuleTypeGroups();
+
+// The types inside a container "Walls", behind its walls: the host's MIDI to each first MIDI
+// input, each first audio output on to the next module's first audio input, and every first
+// audio and MIDI output out to the host.
+std::unique_ptr<Project> WalledGroupProject(const std::vector<std::string>& types);
+
 }  // namespace effect_test
