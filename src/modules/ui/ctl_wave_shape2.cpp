@@ -35,7 +35,8 @@ double Ctl_WaveShape2::EvaluateAt(double x) {
 }
 
 void Ctl_WaveShape2::FillFromRecord(const CurveRecord& record, ULookup& table) {
-  FillFormulaTable(fill_evaluator_, record.text, table);
+  // A program never live holds no formula yet; it sounds as a new one would.
+  FillFormulaTable(fill_evaluator_, record.text.empty() ? kDefaultFormula : record.text, table);
 }
 
 void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table) {
