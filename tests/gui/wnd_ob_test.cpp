@@ -263,7 +263,7 @@ TEST(WndObTest, EachEditorHasItsOwnKeyGrab) {
   second.DeleteChild(secondGrabber);  // the second editor closes
   EXPECT_EQ(second.KeyGrabber(), nullptr);
   first.RelayKeyDown('D', 1, 0);
-  EXPECT_EQ(grabber.log.back(), "key down 68");
+  EXPECT_EQ(grabber.log, (std::vector<std::string>{"key down 66", "key up 66", "key down 68"}));
 }
 
 }  // namespace

@@ -71,8 +71,11 @@ TEST(ShaperEngineTest, FormulaTable) {
 }
 
 TEST(ShaperEngineTest, AProgramWithoutAFormulaShapesAsTheDefaultOne) {
-  // The program change reaches the engine before the panel: that program was never live.
+  // A project read with a program that was never live: its formula is empty. The program change
+  // reaches the engine before the panel.
   PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
+  patch.panel->SetPatchValueText(3, "");
+  patch.panel->OnLoaded();
   auto& shaper = patch.BuildEngine<ug_wave_shaper>(*patch.panel);
   patch.bench.FeedConstant(shaper, "Signal In", 0.25f);
   engine_test::AudioProbe& out = patch.bench.Capture(shaper, "Signal Out");
