@@ -80,6 +80,11 @@ void CMyView_base::AddVisualOf(CDocOb& object) {
   KeepChildVisible(*visual);
 }
 
+void CMyView_base::RebuildVisualOf(CDocOb& object) {
+  if (CVisualOb* old = FindChildOf(&object)) DeleteChild(old);
+  AddVisualOf(object);
+}
+
 void CMyView_base::OnNotify(Notifier* from, int code, void* extra) {
   const bool fromContainer = m_container != nullptr && from == static_cast<Notifier*>(m_container);
   switch (code) {
@@ -89,8 +94,14 @@ void CMyView_base::OnNotify(Notifier* from, int code, void* extra) {
     case notify_code::kAppearanceChanged:
       // Only the container's notice rebuilds a visual; a child's own (a new title) keeps it.
       if (!fromContainer || extra == nullptr) return;
-      if (CVisualOb* old = FindChildOf(static_cast<CDocOb*>(extra))) DeleteChild(old);
-      AddVisualOf(*static_cast<CDocOb*>(extra));
+      AfterHandlers([this, object = static_cast<CDocOb*>(extra)] {
+        // Compared by address: the object may have gone meanwhile.
+        if (m_container == nullptr) return;
+        const auto& children = m_container->GetChildren();
+        if (std::any_of(children.begin(), children.end(), [object](const auto& child) { return child.get() == object; })) {
+          RebuildVisualOf(*object);
+        }
+      });
       return;
     case notify_code::kPlugsChanged:
       if (CVisualOb* child = FindChildOf(static_cast<CDocOb*>(extra)); child != nullptr && child->IsOpen()) {

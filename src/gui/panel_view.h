@@ -34,7 +34,9 @@ class CMyView_base : public CPaintObject {
   void OnChildClicked(CVisualOb& child, bool giveFocus) override;
   void OnChildReleased(CVisualOb&) override {}
   // 17 from the container: the object's visual at the bottom, open and kept visible; 7: that
-  // visual is built again; 14: it closes, opens and comes to the front.
+  // visual is built again once the running handlers have returned (it may hold the control
+  // whose handler asked), when the object is still the container's; 14: it closes, opens and
+  // comes to the front.
   void OnNotify(Notifier* from, int code, void* extra) override;
 
   // Null once the container has gone.
@@ -43,6 +45,8 @@ class CMyView_base : public CPaintObject {
  protected:
   CVisualOb* FindChildOf(const CDocOb* object);
   void AddVisualOf(CDocOb& object);
+  // The rebuild of notice 7: the object's visual deleted and built again.
+  virtual void RebuildVisualOf(CDocOb& object);
 
  private:
   CContainer* m_container;

@@ -84,24 +84,23 @@ void CTabBoxWnd::ShowPage(int page) {
   }
 }
 
+void CTabBoxWnd::RebuildVisualOf(CDocOb& object) {
+  // The panel view has just built the object's visual again; an assigned object's is ours.
+  const PageAssignment* assignment = m_group != nullptr ? m_group->FindAssignment(object) : nullptr;
+  if (assignment == nullptr) return;
+  const bool shown = OnPage(*assignment, m_group->GetCurrentPage());
+  if (CVisualOb* view = HoldingView()) TakeVisualOf(*view, object);
+  if (CVisualOb* old = FindChildOf(&object)) DeleteChild(old);
+  if (shown && IsOpen()) ShowObject(object);
+}
+
 void CTabBoxWnd::OnNotify(Notifier* from, int code, void* extra) {
-  if (from != nullptr && from == static_cast<Notifier*>(GetContainer())) {
-    if (code == notify_code::kObjectAdded) return;
-    if (code == notify_code::kAppearanceChanged) {
-      // The panel view has just built the object's visual again; an assigned object's is ours.
-      auto* object = static_cast<CDocOb*>(extra);
-      const PageAssignment* assignment = object != nullptr && m_group != nullptr ? m_group->FindAssignment(*object) : nullptr;
-      if (assignment == nullptr) return;
-      const bool shown = OnPage(*assignment, m_group->GetCurrentPage());
-      if (CVisualOb* view = HoldingView()) TakeVisualOf(*view, *object);
-      if (CVisualOb* old = FindChildOf(object)) DeleteChild(old);
-      if (shown && IsOpen()) ShowObject(*object);
-      return;
-    }
-  }
+  if (from != nullptr && from == static_cast<Notifier*>(GetContainer()) && code == notify_code::kObjectAdded) return;
   if (m_group != nullptr && from == static_cast<Notifier*>(&m_group->GetGroupObject())) {
     if (code == notify_code::kPageChanged) {
-      ShowPage(m_group->GetCurrentPage());
+      AfterHandlers([this] {
+        if (m_group != nullptr) ShowPage(m_group->GetCurrentPage());
+      });
       return;
     }
     if (code == notify_code::kGoingAway || code == notify_code::kRemoved) m_group = nullptr;

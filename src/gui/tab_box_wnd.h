@@ -43,7 +43,8 @@ class CTabBoxWnd : public CMyView_base {
   void Open() override;
   void Close() override;
   // 17 ignored; 7 for an assigned object rebuilds it here, for another nothing; 52 shows the
-  // current page; 8 and 16 from the group forget it.
+  // current page once the running handlers have returned (the page may hold the control whose
+  // handler turned it); 8 and 16 from the group forget it.
   void OnNotify(Notifier* from, int code, void* extra) override;
   // Takes every selected child of the source that lies wholly inside this view onto the current
   // page; a paged group among them is refused with a message.
@@ -58,6 +59,8 @@ class CTabBoxWnd : public CMyView_base {
   void ShowPage(int page);
 
  private:
+  // After the panel view's own rebuild of an assigned object, this view's.
+  void RebuildVisualOf(CDocOb& object) override;
   // The panel view holding the group's frame; null outside one.
   CVisualOb* HoldingView() const;
   // Deletes the object's visuals there; the view stops listening to the object.

@@ -13,13 +13,13 @@
 #include "platform/ui/window.h"
 
 CVisualOb* CVisualOb::FocusObject = nullptr;
-CVisualOb* CVisualOb::KeyGrabObject = nullptr;
 CVisualOb* CVisualOb::CaptureObject = nullptr;
 CVisualOb* CVisualOb::MenuTarget = nullptr;
 Point CVisualOb::MenuPoint;
 Point CVisualOb::DragAnchor;
 std::uint32_t CVisualOb::LastClickTime = 0;
 bool CVisualOb::ResizeMode = false;
+std::vector<CVisualOb*> CVisualOb::s_keyGrabbers;
 
 namespace {
 
@@ -45,7 +45,7 @@ CVisualOb::CVisualOb(CDocOb* docOb) : m_docOb(docOb) {}
 
 CVisualOb::~CVisualOb() {
   if (FocusObject == this) FocusObject = nullptr;
-  if (KeyGrabObject == this) KeyGrabObject = nullptr;
+  std::erase(s_keyGrabbers, this);
   // A capture holder or menu target deleted by a notice must not be followed by the next
   // relayed move or menu command.
   if (CaptureObject == this) ReleaseMouse();
@@ -103,12 +103,12 @@ SkinInfo* CVisualOb::GetSkin() { return m_parent != nullptr ? m_parent->GetSkin(
 platform::ui::Window* CVisualOb::GetOwnerWindow() { return m_parent != nullptr ? m_parent->GetOwnerWindow() : nullptr; }
 
 void CVisualOb::KeyDown(unsigned key, unsigned repeat, unsigned flags) {
-  CVisualOb* grabber = InMyTree(KeyGrabObject);
+  CVisualOb* grabber = KeyGrabber();
   if (grabber != nullptr && grabber != this) grabber->KeyDown(key, repeat, flags);
 }
 
 void CVisualOb::KeyUp(unsigned key, unsigned repeat, unsigned flags) {
-  CVisualOb* grabber = InMyTree(KeyGrabObject);
+  CVisualOb* grabber = KeyGrabber();
   if (grabber != nullptr && grabber != this) grabber->KeyUp(key, repeat, flags);
 }
 
@@ -448,4 +448,29 @@ CVisualOb& CVisualOb::GetRoot() {
 
 CVisualOb* CVisualOb::InMyTree(CVisualOb* object) {
   return object != nullptr && &object->GetRoot() == &GetRoot() ? object : nullptr;
+}
+
+void CVisualOb::GrabKeys(CVisualOb& grabber) {
+  std::erase(s_keyGrabbers, &grabber);
+  s_keyGrabbers.push_back(&grabber);
+}
+
+CVisualOb* CVisualOb::KeyGrabber() {
+  for (auto it = s_keyGrabbers.rbegin(); it != s_keyGrabbers.rend(); ++it) {
+    if (CVisualOb* grabber = InMyTree(*it)) return grabber;
+  }
+  return nullptr;
+}
+
+void CVisualOb::AfterHandlers(std::function<void()> action) {
+  platform::ui::Window* owner = GetOwnerWindow();
+  platform::ui::Screen* screen = owner != nullptr ? owner->GetScreen() : nullptr;
+  if (screen == nullptr) {
+    action();
+    return;
+  }
+  if (m_alive == nullptr) m_alive = std::make_shared<bool>(true);
+  screen->AfterHandlers([alive = std::weak_ptr<bool>(m_alive), action = std::move(action)] {
+    if (!alive.expired()) action();
+  });
 }

@@ -5,9 +5,11 @@
 // edits that object's rectangle for the visual's view kind. Window thread only.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/geometry.h"
 #include "document/iterator.h"
@@ -149,7 +151,6 @@ class CVisualOb : public Notifiable {
  public:
   // ---- Process-wide state, shared by every panel of every instance (window thread only).
   static CVisualOb* FocusObject;
-  static CVisualOb* KeyGrabObject;
   static CVisualOb* CaptureObject;
   static CVisualOb* MenuTarget;
   // The screen point at which the last context menu opened, for the command that follows.
@@ -174,8 +175,7 @@ class CVisualOb : public Notifiable {
   // A new iterator over the children; the caller owns it.
   virtual std::unique_ptr<VisualObIterator> NewChildIterator() { return std::make_unique<it_visual_ob_list_empty>(); }
   virtual platform::ui::Window* GetOwnerWindow();
-  // Forwarded to KeyGrabObject when it is in this tree: a grabber in another instance's editor
-  // gets nothing from this one.
+  // Forwarded to this tree's key grabber (KeyGrabber).
   virtual void KeyDown(unsigned key, unsigned repeat, unsigned flags);
   virtual void KeyUp(unsigned key, unsigned repeat, unsigned flags);
   virtual void KeyChar(unsigned, unsigned, unsigned) {}
@@ -264,6 +264,14 @@ class CVisualOb : public Notifiable {
   // The object when it is in this object's tree (the state is shared by every editor of the
   // process: an object of another editor counts as none here).
   CVisualOb* InMyTree(CVisualOb* object);
+  // Each editor has its own key grab: the visual that grabbed last among those in a tree gets
+  // every key given to that tree's painted objects. A grab ends with its visual.
+  static void GrabKeys(CVisualOb& grabber);
+  CVisualOb* KeyGrabber();
+  // Runs the action once the handlers running on this visual's screen have returned (at once
+  // when none runs or there is no screen), and not at all when the visual has gone by then:
+  // what frees visuals must not free one under its own handler.
+  void AfterHandlers(std::function<void()> action);
 
   void HandleMouseDown(unsigned flags, int x, int y);
   void HandleMouseMove(unsigned flags, int x, int y);
@@ -287,4 +295,8 @@ class CVisualOb : public Notifiable {
   VisualObFlags m_flags = 0;
   CVisualOb* m_parent = nullptr;
   int m_tabOrder = -1;
+  // Made by the first AfterHandlers; the actions waiting hold it weakly.
+  std::shared_ptr<bool> m_alive;
+
+  static std::vector<CVisualOb*> s_keyGrabbers;  // in the order grabbed
 };

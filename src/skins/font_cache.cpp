@@ -1,6 +1,8 @@
 #include "skins/font_cache.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -23,7 +25,10 @@ constexpr std::array<GenericFamily, 5> kGenericFamilies = {{
 
 platform::gfx::LogFont LogFontFor(const SkinFontInfo& category) {
   platform::gfx::LogFont log;
-  log.height = -category.GetSize();
+  // A size from a project or a settings file may be any int32: negated in 64 bits, then held to
+  // the sizes a font can have.
+  const std::int64_t most = platform::gfx::Font::kMaxPixels;
+  log.height = static_cast<std::int32_t>(std::clamp(-std::int64_t{category.GetSize()}, -most, most));
   log.faceName = category.GetFace();
   log.weight = 0;
   for (const GenericFamily& family : kGenericFamilies) {

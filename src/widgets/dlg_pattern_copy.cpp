@@ -1,5 +1,7 @@
 #include "widgets/dlg_pattern_copy.h"
 
+#include <algorithm>
+
 #include "document/cug.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/up_down.h"
@@ -45,8 +47,8 @@ void dlg_pattern_copy::SetPatternSequencer(PatternSequencer& sequencer) {
   m_sequencer = &sequencer;
   sequencer.GetModule().AddListener(this);
   m_source = sequencer.GetCurrentPattern();
-  m_first = m_source + 1;
-  m_last = m_source + 1;
+  m_first = std::min(m_source + 1, kMaxPattern);
+  m_last = m_first;
 }
 
 void dlg_pattern_copy::StopListening() {

@@ -1,6 +1,6 @@
 #pragma once
 // "Pattern Copy": copies one pattern of a pattern sequencer into a range of patterns. Each
-// "Copy ->" reads and checks the three fields (0 to 32) and copies; the dialog stays open for the
+// "Copy ->" reads and checks the three fields (0 to 31, the patterns there are) and copies; the dialog stays open for the
 // next copy. "Close" checks the fields once more and ends; Escape and the close box end at once.
 // The dialog listens to the sequencer and ends, copying nothing, when the sequencer goes.
 
@@ -15,13 +15,14 @@ class dlg_pattern_copy : public platform::ui::TemplateDialog, public Notifiable 
   static constexpr int kFirstField = 1034;
   static constexpr int kLastField = 1035;
   static constexpr int kCopyButton = 1036;
-  static constexpr int kMaxPattern = 32;
+  static constexpr int kMaxPattern = 31;
 
   static const platform::ui::DialogTemplate& Template();
 
   ~dlg_pattern_copy() override;
 
-  // The source becomes the current pattern, the range the one after it; before Create.
+  // The source becomes the current pattern, the range the one after it (the last pattern for the
+  // last); before Create.
   void SetPatternSequencer(PatternSequencer& sequencer);
   bool Create(platform::ui::Screen& screen);
   void DoDataExchange(platform::ui::DataExchange& exchange) override;

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "platform/os/numbers.h"
+#include "platform/os/paths.h"
 
 namespace {
 
@@ -47,7 +51,20 @@ struct Constant {
 };
 constexpr Constant kConstants[] = {{"pi", 3.141592653589793}, {"e", 2.718281828459045}};
 
-const char* ProcessEnvironment(const char* name) { return std::getenv(name); }
+// The name as it is, else the first variable whose name differs only in case (the expression
+// was lower-cased; Linux names are mostly upper-case). Nothing is allocated: the audio thread
+// evaluates too.
+const char* ProcessEnvironment(const char* name) {
+  if (const char* exact = std::getenv(name)) return exact;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=');
+    if (equals != std::string_view::npos && platform::os::EqualsIgnoringCase(text.substr(0, equals), name)) {
+      return *entry + equals + 1;
+    }
+  }
+  return nullptr;
+}
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -135,6 +152,8 @@ bool Evaluator::GetValue(std::string_view name, double* out) const {
 // ---- Evaluation
 
 double Evaluator::EvaluateAt(std::string_view formula, double x) {
+  // What one formula assigned must not reach the next, nor the other thread's evaluator differ.
+  ClearAllVariables();
   SetVariable("x", x);
   double result = 0.0;
   Evaluate(formula.substr(0, std::min<std::size_t>(formula.size(), kFormulaBuffer - 1)), &result, nullptr);

@@ -39,7 +39,8 @@ class Evaluator : public Formula {
   // EvaluateAt reads a formula through a buffer of this many characters, its end included.
   static constexpr int kFormulaBuffer = 200;
 
-  // The process environment by default. Every variable starts cleared.
+  // The process environment by default (a name not set as it is written matches one that
+  // differs only in case: the text is lower-cased). Every variable starts cleared.
   explicit Evaluator(EnvironmentLookup environment = nullptr);
   virtual ~Evaluator() = default;
 
@@ -47,7 +48,8 @@ class Evaluator : public Formula {
   // level (0 when none); assigned (may be null): 1 when the outermost expression assigned or
   // cleared a variable.
   int Evaluate(std::string_view expression, double* result, int* assigned);
-  // Formula: x set, then the formula (cut to kFormulaBuffer - 1 characters) evaluated.
+  // Formula: every variable cleared, x set, then the formula (cut to kFormulaBuffer - 1
+  // characters) evaluated.
   double EvaluateAt(std::string_view formula, double x) override;
 
   // Names are cut to kMaxNameLength characters. False when all slots are taken.

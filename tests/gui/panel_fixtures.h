@@ -78,9 +78,9 @@ inline void StandInVisual::Open() {
   Leaf::Open();
 }
 
-// The root of a test panel: a window of the panel's kind with the built-in skin; a chosen
-// command goes to the menu target at the menu's point.
-class PanelRoot : public TestWindow {
+// The root of a test panel: a window of the panel's kind with the built-in skin that passes the
+// mouse and keys on to its visuals; a chosen command goes to the menu target at the menu's point.
+class PanelRoot : public RelayingWindow {
  public:
   SkinInfo* GetSkin() override { return &SkinManager::BuiltInSkin(); }
   int GetViewType() const override { return 128; }

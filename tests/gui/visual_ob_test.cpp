@@ -127,16 +127,15 @@ TEST(VisualObTest, BringingToFrontKeepsLayers) {
 }
 
 TEST(VisualObTest, ADeletedVisualLeavesNoProcessWidePointer) {
-  auto* doomed = new Leaf;
-  for (CVisualOb** state : {&CVisualOb::FocusObject, &CVisualOb::KeyGrabObject, &CVisualOb::CaptureObject,
-                            &CVisualOb::MenuTarget}) {
-    *state = doomed;
-  }
-  delete doomed;
-  for (CVisualOb* state : {CVisualOb::FocusObject, CVisualOb::KeyGrabObject, CVisualOb::CaptureObject,
-                           CVisualOb::MenuTarget}) {
+  Group parent;
+  auto* doomed = &parent.Add<Leaf>({0, 0, 1, 1});
+  for (CVisualOb** state : {&CVisualOb::FocusObject, &CVisualOb::CaptureObject, &CVisualOb::MenuTarget}) *state = doomed;
+  CVisualOb::GrabKeys(*doomed);
+  parent.DeleteChild(doomed);
+  for (CVisualOb* state : {CVisualOb::FocusObject, CVisualOb::CaptureObject, CVisualOb::MenuTarget}) {
     EXPECT_EQ(state, nullptr);
   }
+  EXPECT_EQ(parent.KeyGrabber(), nullptr);
 }
 
 TEST(VisualObTest, ALockedStructureObjectSaysSoOnAPress) {

@@ -244,18 +244,26 @@ TEST(WndObTest, AVisualDeletedInsideAHandlerOfAWindowInItsTreeGoesWhenTheHandler
   window.Close();
 }
 
-TEST(WndObTest, KeysReachTheKeyGrabberOnlyFromItsOwnEditor) {
+TEST(WndObTest, EachEditorHasItsOwnKeyGrab) {
   Root first;
   Root second;
   Leaf& grabber = first.Add<Leaf>({0, 0, 10, 10});
-  CVisualOb::KeyGrabObject = &grabber;
+  CVisualOb::GrabKeys(grabber);
   second.RelayKeyDown('A', 1, 0);
   second.KeyUp('A', 1, 0);
-  EXPECT_TRUE(grabber.log.empty());
+  EXPECT_TRUE(grabber.log.empty()) << "another editor's keys";
+  // The second editor's panel grabs too, after the first's.
+  Leaf* secondGrabber = &second.Add<Leaf>({0, 0, 10, 10});
+  CVisualOb::GrabKeys(*secondGrabber);
   first.RelayKeyDown('B', 1, 0);
   first.KeyUp('B', 1, 0);
+  second.RelayKeyDown('C', 1, 0);
   EXPECT_EQ(grabber.log, (std::vector<std::string>{"key down 66", "key up 66"}));
-  CVisualOb::KeyGrabObject = nullptr;
+  EXPECT_EQ(secondGrabber->log, std::vector<std::string>{"key down 67"});
+  second.DeleteChild(secondGrabber);  // the second editor closes
+  EXPECT_EQ(second.KeyGrabber(), nullptr);
+  first.RelayKeyDown('D', 1, 0);
+  EXPECT_EQ(grabber.log, (std::vector<std::string>{"key down 66", "key up 66", "key down 68"}));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -141,6 +143,17 @@ TEST_F(SkinStyleTest, GenericFamiliesAndFlagsMakeTheFont) {
   EXPECT_EQ(log.weight, 300);
   EXPECT_TRUE(log.italic);
   EXPECT_TRUE(log.underline);
+}
+
+TEST_F(SkinStyleTest, AnySizeIsNegatedIntoTheHeightsAFontCanHave) {
+  // Sizes come from projects and settings files: any int32. A negative one asks for a cell height.
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {12, -12},   {-20, 20},   {0, 0},   {512, -512},   {513, -512},
+      {-600, 512}, {INT32_MAX, -512},      {INT32_MIN, 512}, {INT32_MIN + 1, 512},
+  };
+  for (const auto& [size, height] : cases) {
+    EXPECT_EQ(LogFontFor(SkinFontInfo("c", "DejaVu Sans", size, 0)).height, height) << size;
+  }
 }
 
 TEST_F(SkinStyleTest, TextStylesByNameAndByNumberAndTheirRestore) {

@@ -261,7 +261,7 @@ TEST_F(BitmapControlTest, KeysByModeAndWhatIsPassedOn) {
   latched.m_latch = true;
   CMyBmpCtrl2& second = PlaceFeatured("strip", {50, 10, 66, 26});
   Open();
-  CVisualOb::KeyGrabObject = &grabber;
+  CVisualOb::GrabKeys(grabber);
   using namespace platform::ui;
   slider.KeyDown(VK_UP, 1, 0);
   slider.KeyDown(VK_LEFT, 1, 0);

@@ -21,7 +21,6 @@ BitmapFixture::~BitmapFixture() {
   window.Close();
   CVisualOb::CaptureObject = nullptr;
   CVisualOb::FocusObject = nullptr;
-  CVisualOb::KeyGrabObject = nullptr;
 }
 
 void BitmapFixture::WriteImage(const std::string& name, int width, int height,

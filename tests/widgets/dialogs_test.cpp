@@ -88,8 +88,13 @@ TEST_F(PatternCopyDialogTest, OpensOnTheCurrentPatternAtTheTemplatesPlaces) {
     int min = -1;
     int max = -1;
     upDown.GetRange(&min, &max);
-    EXPECT_EQ(std::pair(min, max), std::pair(0, 32)) << spin;
+    EXPECT_EQ(std::pair(min, max), std::pair(0, 31)) << spin;
   }
+  screen.Key(VK_ESCAPE);
+  screen.Pump();
+  steps.SetPattern(31);
+  dlg_pattern_copy& last = Open(steps);
+  for (const int field : {1037, 1034, 1035}) EXPECT_EQ(Item(last, field).GetWindowText(), "31") << "no pattern after 31";
 }
 
 TEST_F(PatternCopyDialogTest, CopyCopiesAndStaysOpenForTheNext) {
@@ -113,11 +118,11 @@ TEST_F(PatternCopyDialogTest, ARangeIsPassedAsTyped) {
   Item(dialog, 1034).SetWindowText("9");
   Item(dialog, 1035).SetWindowText("7");
   dialog.OnCopy();
-  Item(dialog, 1037).SetWindowText("32");
+  Item(dialog, 1037).SetWindowText("31");
   Item(dialog, 1034).SetWindowText("0");
-  Item(dialog, 1035).SetWindowText("32");
+  Item(dialog, 1035).SetWindowText("31");
   dialog.OnCopy();
-  EXPECT_EQ(recorder.copies, (std::vector<std::vector<int>>{{5, 9, 7}, {32, 0, 32}}));
+  EXPECT_EQ(recorder.copies, (std::vector<std::vector<int>>{{5, 9, 7}, {31, 0, 31}}));
   screen.Key(VK_ESCAPE);
   screen.Pump();
 }
@@ -126,9 +131,9 @@ TEST_F(PatternCopyDialogTest, AFieldOutOfRangeStopsCopyAndCloseWithTheFocusOnIt)
   for (const int field : {1037, 1034, 1035}) {
     SCOPED_TRACE(field);
     dlg_pattern_copy& dialog = Open(steps);
-    Item(dialog, field).SetWindowText("33");
+    Item(dialog, field).SetWindowText("32");  // no pattern
     screen.Click(Item(dialog, 1036));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter an integer between 0 and 32."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter an integer between 0 and 31."});
     EXPECT_EQ(screen.MessageBoxes()[0]->Type(), MB_ICONEXCLAMATION);
     EXPECT_EQ(screen.Get().Focus(), &Item(dialog, field));
     EXPECT_EQ(CopiedNote(), 48) << "nothing copied";
@@ -136,7 +141,7 @@ TEST_F(PatternCopyDialogTest, AFieldOutOfRangeStopsCopyAndCloseWithTheFocusOnIt)
     Item(dialog, IDOK).SetFocus();
     screen.Key(VK_RETURN);
     screen.Pump();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter an integer between 0 and 32."}) << "Close checks too";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter an integer between 0 and 31."}) << "Close checks too";
     EXPECT_EQ(screen.Get().TopModal(), &dialog);
     DismissMessage();
     Item(dialog, field).SetWindowText("-0");
@@ -158,13 +163,13 @@ TEST_F(PatternCopyDialogTest, TabGoesThroughTheFieldsAndButtonsAndReturnOnCloseE
     screen.Key(VK_TAB);
     EXPECT_EQ(screen.Get().Focus(), &Item(dialog, id));
   }
-  // The arrow keys step a field through its spin button, held to 0 .. 32.
+  // The arrow keys step a field through its spin button, held to 0 .. 31.
   Item(dialog, 1034).SetFocus();
   screen.Key(VK_UP);
   EXPECT_EQ(Item(dialog, 1034).GetWindowText(), "7");
-  Item(dialog, 1034).SetWindowText("32");
+  Item(dialog, 1034).SetWindowText("31");
   screen.Key(VK_UP);
-  EXPECT_EQ(Item(dialog, 1034).GetWindowText(), "32");
+  EXPECT_EQ(Item(dialog, 1034).GetWindowText(), "31");
 
   Item(dialog, IDOK).SetFocus();
   screen.Key(VK_RETURN);

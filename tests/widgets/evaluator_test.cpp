@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -77,6 +78,21 @@ TEST(EvaluatorTest, FormulaAtX) {
   // The formula is read through 200 characters: what lies beyond is not part of it.
   const std::string padded = "x" + std::string(198, ' ') + "+ 1";
   EXPECT_DOUBLE_EQ(evaluator.EvaluateAt(padded, 3.0), 3.0);
+  // Each formula starts with x alone: what one assigned is unknown to the next.
+  EXPECT_DOUBLE_EQ(evaluator.EvaluateAt("k = 2", 1.0), 2.0);
+  EXPECT_DOUBLE_EQ(evaluator.EvaluateAt("k * sin(x)", 1.0), 0.0);
+  EXPECT_EQ(evaluator.GetErrorCode(), Evaluator::kUnknownVariable);
+}
+
+TEST(EvaluatorTest, TheProcessEnvironmentIsFoundWhateverTheCaseOfTheName) {
+  // The text is lower-cased, the names of the environment mostly are not.
+  ASSERT_EQ(::setenv("OV_EVAL_Test", "4.5", 1), 0);
+  Evaluator evaluator;
+  double result = 0.0;
+  EXPECT_EQ(evaluator.Evaluate("_OV_EVAL_TEST * 2", &result, nullptr), 0);
+  EXPECT_EQ(result, 9.0);
+  EXPECT_EQ(evaluator.Evaluate("_ov_eval", &result, nullptr), Evaluator::kUnknownVariable) << "a name's start is no match";
+  ::unsetenv("OV_EVAL_Test");
 }
 
 struct ErrorCase {

@@ -116,10 +116,7 @@ void CDrumSeq::ClearPattern(bool refresh) {
   SendPatternToEngine();
 }
 
-void CDrumSeq::CopyPattern(int from, int first, int last) {
-  CPattSeq::CopyPattern(from, first, last);
-  CopyAcross(masks_, from, first, last);
-}
+void CDrumSeq::CopySteps(int from, int first, int last) { CopyAcross(masks_, from, first, last); }
 
 void CDrumSeq::SelectRow(int row) {
   selected_row_ = std::clamp(row, 0, kRowCount - 1);

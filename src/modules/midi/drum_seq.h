@@ -28,7 +28,6 @@ class CDrumSeq : public CPattSeq {
   // Each step's notes on together, off a tick later; velocity 110 on an accented step, else 90.
   void BuildPatternEvents(int pattern, MidiBar& bar) const override;
   void ClearPattern(bool refresh) override;
-  void CopyPattern(int from, int first, int last) override;
   // "Bar", the cells and the row selectors.
   void RefreshEditors() override;
 
@@ -43,6 +42,7 @@ class CDrumSeq : public CPattSeq {
  protected:
   // The selected row again, so that the cells show the new pattern.
   void OnPatternChanged(bool noneChanged) override;
+  void CopySteps(int from, int first, int last) override;
 
  private:
   SharedInt& MaskAt(int pattern, int step);

@@ -184,7 +184,12 @@ void CPattSeq::ClearPattern(bool) {
   if (IsPattern(GetCurrentPattern())) SetStepCountOf(GetCurrentPattern(), 16);
 }
 
-void CPattSeq::CopyPattern(int from, int first, int last) { CopyAcross(step_counts_, from, first, last); }
+void CPattSeq::CopyPattern(int from, int first, int last) {
+  CopyAcross(step_counts_, from, first, last);
+  CopySteps(from, first, last);
+  RefreshEditors();
+  SendPatternToEngine();
+}
 
 void CPattSeq::SendPatternToEngine() {
   ug_step_sequencer* engine = Engine();

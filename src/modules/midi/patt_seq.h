@@ -73,8 +73,9 @@ class CPattSeq : public CControl, public SequencerSource, public PatternSequence
   // The current pattern's step count, 1 .. 32.
   virtual void SetStepCount(int count);
   void ClearPattern(bool refresh) override;
-  // The source's pattern into the targets, which are held to 0 .. 31.
-  void CopyPattern(int from, int first, int last) override;
+  // The source's pattern into the targets, which are held to 0 .. 31; then the editors are
+  // refreshed and the pattern goes to the engine.
+  void CopyPattern(int from, int first, int last) final;
   // The engine rebuilds its bar from the next bar on, at the current tempo.
   void SendPatternToEngine();
   // The pattern-copy dialog, opening on the current pattern; each copy it asks for is made.
@@ -88,6 +89,8 @@ class CPattSeq : public CControl, public SequencerSource, public PatternSequence
   static bool IsPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount; }
   // Told after the current pattern changed; true when it became or stopped being none.
   virtual void OnPatternChanged(bool noneChanged);
+  // The sequencer's own per-pattern steps, for CopyPattern.
+  virtual void CopySteps(int /*from*/, int /*first*/, int /*last*/) {}
   // The source pattern's entry of a per-pattern array into the targets, held to 0 .. 31.
   template <class PerPattern>
   static void CopyAcross(PerPattern& patterns, int from, int first, int last) {

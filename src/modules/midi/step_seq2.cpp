@@ -177,10 +177,7 @@ void CStepSeq2::ClearPattern(bool refresh) {
   SendPatternToEngine();
 }
 
-void CStepSeq2::CopyPattern(int from, int first, int last) {
-  CPattSeq::CopyPattern(from, first, last);
-  CopyAcross(patterns_, from, first, last);
-}
+void CStepSeq2::CopySteps(int from, int first, int last) { CopyAcross(patterns_, from, first, last); }
 
 void CStepSeq2::SelectStep(int step) {
   const int count = GetStepCount(GetCurrentPattern());

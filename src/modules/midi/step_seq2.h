@@ -30,7 +30,6 @@ class CStepSeq2 : public CPattSeq {
   // The current step first held to the new count.
   void SetStepCount(int count) override;
   void ClearPattern(bool refresh) override;
-  void CopyPattern(int from, int first, int last) override;
   // "Bar" and the current step's values.
   void RefreshEditors() override;
 
@@ -52,6 +51,7 @@ class CStepSeq2 : public CPattSeq {
  protected:
   // The first step is selected.
   void OnPatternChanged(bool noneChanged) override;
+  void CopySteps(int from, int first, int last) override;
 
  private:
   std::array<std::array<StepSeqStep, kMaxSteps>, kPatternCount> patterns_;

@@ -47,7 +47,7 @@ void Ctl_Keyboard2::Serialize(platform::archive::Archive& ar) {
 
 void Ctl_Keyboard2::BuildVisual(ModuleFrame& frame) {
   CUG::BuildVisual(frame);
-  CVisualOb::KeyGrabObject = &CreateOwnerDrawnWindow(frame.AsVisual());
+  CVisualOb::GrabKeys(CreateOwnerDrawnWindow(frame.AsVisual()));
   frame.AsVisual().SetFlag(visual_flags::kThickBorder, true);
 }
 

@@ -35,7 +35,10 @@ double Ctl_WaveShape2::EvaluateAt(double x) {
 }
 
 void Ctl_WaveShape2::FillFromRecord(const CurveRecord& record, ULookup& table) {
-  FillFormulaTable(fill_evaluator_, record.text, table);
+  // A program never live holds no formula yet; it sounds as a new one would.
+  // As views: the audio thread fills, and allocates nothing.
+  const std::string_view formula = record.text.empty() ? std::string_view(kDefaultFormula) : std::string_view(record.text);
+  FillFormulaTable(fill_evaluator_, formula, table);
 }
 
 void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table) {

@@ -10,7 +10,7 @@
 #include "widgets/evaluator.h"
 
 // Entry i (0..512) = the formula at (i / 512 - 0.5) x 10 V, x 0.1; a value that is not finite
-// gives 0.
+// gives 0. The module fills from the default formula for a program that holds none.
 void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table);
 
 class Ctl_WaveShape2 : public Ctl_WaveShape {

@@ -11,6 +11,7 @@ namespace {
 // Half white keys per octave: C 0, C# 1, D 2, D# 3, E 4, F 6, F# 7, G 8, G# 9, A 10, A# 11, B 12.
 constexpr std::int64_t kHalvesPerOctave = 14;
 constexpr std::int64_t kEToF = 5;
+constexpr std::int64_t kBToC = 13;
 constexpr std::array<int, 7> kWhiteSteps = {0, 2, 4, 5, 7, 9, 11};
 // The black key after each white key of an octave; -1 after E and B.
 constexpr std::array<int, 7> kBlackSteps = {1, 3, -1, 6, 8, 10, -1};
@@ -32,10 +33,12 @@ int NoteAt(Point point, Point size) {
   const std::int64_t kw = WhiteKeyWidth(size.x);
   const std::int64_t x = std::max<std::int64_t>(point.x, 0);
   std::int64_t c = x / kw * 2;
-  // In the upper half the nearest boundary counts; the one left of the first key is B's.
+  // In the upper half the nearest boundary counts where a black key sits over it; over E-F and
+  // B-C (the left edge too) the white key under the point stays.
   if (point.y < size.y / 2) {
     const std::int64_t boundary = (x + kw / 2) / kw * 2 - 1;
-    if (boundary % kHalvesPerOctave != kEToF) c = boundary;
+    const std::int64_t inOctave = (boundary + kHalvesPerOctave) % kHalvesPerOctave;
+    if (inOctave != kEToF && inOctave != kBToC) c = boundary;
   }
   const std::int64_t inOctave = c % kHalvesPerOctave;
   const std::int64_t d = inOctave > 4 ? inOctave - 1 : inOctave;
@@ -53,10 +56,11 @@ std::int64_t BlackKeyNote(std::int64_t i) {
 }
 
 int NoteOfKey(unsigned keyCode) {
-  const unsigned upper = keyCode >= 'a' && keyCode <= 'z' ? keyCode - 'a' + 'A' : keyCode;
+  // Virtual-key codes: letters are 'A'..'Z' alone; 0x61..0x7A are keypad and function keys.
+  if (keyCode >= 128) return -1;
   for (const KeyRow& row : kKeyRows) {
-    const std::size_t at = row.keys.find(static_cast<char>(upper));
-    if (upper < 128 && at != std::string_view::npos) return row.firstNote + static_cast<int>(at);
+    const std::size_t at = row.keys.find(static_cast<char>(keyCode));
+    if (at != std::string_view::npos) return row.firstNote + static_cast<int>(at);
   }
   return -1;
 }

@@ -23,7 +23,7 @@ int NoteAt(Point point, Point size);
 // key i, or -1 where there is none. Notes beyond 127 are answered as they are.
 std::int64_t WhiteKeyNote(std::int64_t i);
 std::int64_t BlackKeyNote(std::int64_t i);
-// The note that a key code plays (each letter in both cases); -1 for any other code.
+// The note that a virtual-key code plays (a letter 'A'..'Z' or a digit); -1 for any other code.
 int NoteOfKey(unsigned keyCode);
 
 }  // namespace keyboard_layout

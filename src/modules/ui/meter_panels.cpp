@@ -56,8 +56,10 @@ bool Ctl_VoltMeter::ReadEngine(float& reading) const {
   if (meter == nullptr) return false;
   float v = meter->GetDisplay();
   const CPlug2* mode = GetPlug("Mode");
-  if (mode != nullptr && StringToInt(mode->GetValue(), 10) == ug_volt_meter::kAcRms) v = std::sqrt(v);
-  reading = v * 10.0f;
+  // A mean square still negative (a DC reading before the switch to "AC RMS") has no root.
+  const bool rms = mode != nullptr && StringToInt(mode->GetValue(), 10) == ug_volt_meter::kAcRms;
+  if (!std::isfinite(v) || (rms && v < 0.0f)) v = 0.0f;
+  reading = (rms ? std::sqrt(v) : v) * 10.0f;
   return true;
 }
 

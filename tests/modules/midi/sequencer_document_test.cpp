@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "modules/midi/step_seq.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
+#include "support/engine_bench.h"
 #include "packed_message.h"
 
 namespace {
@@ -143,6 +145,63 @@ TEST(PattSeqPatterns, PatternsAreHeldToTheirRangeAndCopiesStayInside) {
   seq.CopyPattern(31, 30, 32);  // 32 is no pattern
   EXPECT_EQ(seq.StepAt(30, 0).note.Get(), 70);
   EXPECT_EQ(seq.GetStepCount(30), 1);
+}
+
+// The notes of the note-ons, in order.
+std::vector<int> NotesOn(const std::vector<TickMessage>& events) {
+  std::vector<int> notes;
+  for (const TickMessage& e : events) {
+    if ((e.message & 0xF0) == 0x90) notes.push_back(e.message >> 8 & 0x7F);
+  }
+  return notes;
+}
+
+// Pattern 5 made unlike pattern 1, which plays; both one step long.
+void StepsUnlike(CPattSeq& seq) {
+  auto& steps = dynamic_cast<CStepSeq2&>(seq);
+  steps.SetPattern(5);
+  steps.SetStepCount(1);
+  steps.StepAt(5, 0).note.Set(70);
+}
+void DrumsUnlike(CPattSeq& seq) {
+  auto& drums = dynamic_cast<CDrumSeq&>(seq);
+  drums.SetPattern(5);
+  drums.ClearPattern(false);
+  drums.SetStepCount(1);
+  drums.SelectRow(4);
+  drums.SetStepBit(0, true);
+}
+
+TEST(PattSeqCopies, ACopyOverThePlayingPatternIsHeardFromTheNextBar) {
+  const struct {
+    const char* type;
+    void (*unlike)(CPattSeq&);
+  } cases[] = {{"Step Sequencer", StepsUnlike}, {"Drum Sequencer", DrumsUnlike}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::unique_ptr<CDocOb> made = CDocOb::CreateByName(c.type);
+    auto& seq = dynamic_cast<CPattSeq&>(*made);
+    seq.SetTempo(300.0f);  // one step: a bar of 6 ticks, 2205 samples at 44.1 kHz
+    c.unlike(seq);
+    seq.SetPattern(1);
+    seq.SetStepCount(1);
+    engine_test::EngineBench bench;
+    std::unique_ptr<ug_base> engine = seq.CreateEngineObject();
+    ug_base& playing = *engine;
+    bench.GetRoot().AddChild(std::move(engine), 0);
+    playing.ApplyDocumentValues();
+    engine_test::MidiProbe& out = bench.CaptureMidi(playing, "MIDI Out");
+    bench.Run(1000);
+    seq.CopyPattern(5, 1, 1);
+    bench.Run(5000);
+    std::vector<TickMessage> later;
+    for (const midi_event& e : out.GetEvents()) {
+      if (e.time >= 2 * 2205) later.push_back({0, e.message});  // from the bar after the next on
+    }
+    ASSERT_FALSE(NotesOn(later).empty());
+    EXPECT_EQ(NotesOn(later).back(), NotesOn(Events(seq, 5)).back());
+    seq.ClearEngineObject();
+  }
 }
 
 // The store direction writes the fields the reader takes; a record with values out of range

@@ -188,6 +188,8 @@ TEST(SequencerParameters, StepSequencerOperationsTellTheEditorsOfWhatTheyChange)
       {"song mode", [](CStepSeq2& s) { s.SetMode(true); }, {"Bar editable"}},
       {"editors refreshed", [](CStepSeq2& s) { s.RefreshEditors(); },
        {"Bar value", "Note value", "Velocity value", "Modulation value", "Slide value"}},
+      {"a pattern copied", [](CStepSeq2& s) { s.CopyPattern(3, 1, 2); },
+       {"Bar value", "Note value", "Velocity value", "Modulation value", "Slide value"}},
       {"a velocity text", [](CStepSeq2& s) { Parameter(s, "Velocity").SetValueText("200"); }, {"Velocity value"}},
   };
   for (const auto& c : cases) {

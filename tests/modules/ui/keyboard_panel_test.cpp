@@ -27,14 +27,16 @@ using platform::ui::VK_CONTROL;
 using platform::ui::VK_SHIFT;
 
 TEST(KeyboardLayout, APointPlaysTheKeyUnderItAndTheNearestBlackKeyInTheUpperHalf) {
+  // Over the boundaries without a black key (E-F, B-C and the left edge) the white key under the
+  // point plays.
   const struct {
     Point at;
     int note;
   } cases[] = {
-      {{5, 30}, 36},           {{12, 10}, 37},  {{25, 10}, 40},  {{65, 10}, 47},  // E-F and B-C boundaries
-      {{15, 30}, 38},          {{3, 15}, 35},   {{295, 39}, 86},  {{296, 5}, 87},
-      {{-10, 30}, 36},         {{-20, 30}, 36},  // left of the window (mouse captured)
-      {{INT32_MIN, 10}, 35},   {{INT32_MAX, 30}, 127},
+      {{5, 30}, 36},          {{12, 10}, 37},   {{25, 10}, 40},   {{65, 10}, 47},  {{72, 10}, 48},  {{141, 10}, 60},
+      {{15, 30}, 38},         {{3, 15}, 36},    {{295, 39}, 86},  {{296, 5}, 87},
+      {{-10, 30}, 36},        {{-20, 30}, 36},  {{-20, 10}, 36},  // left of the window (mouse captured)
+      {{INT32_MIN, 10}, 36},  {{INT32_MAX, 30}, 127},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(keyboard_layout::NoteAt(c.at, {300, 40}), c.note) << c.at.x << "," << c.at.y;
@@ -49,17 +51,13 @@ TEST(KeyboardLayout, ComputerKeysPlayTwoOctavesAndAThirdFromC3) {
   } rows[] = {{"ZSXDCVGBHNJM", 48}, {"Q2W3ER5T6Y7U", 60}, {"I9O0P", 72}};
   for (const auto& row : rows) {
     for (int i = 0; row.keys[i] != '\0'; ++i) {
-      const unsigned key = static_cast<unsigned char>(row.keys[i]);
-      EXPECT_EQ(keyboard_layout::NoteOfKey(key), row.first + i) << row.keys[i];
-      if (key >= 'A') {
-        EXPECT_EQ(keyboard_layout::NoteOfKey(key - 'A' + 'a'), row.first + i) << row.keys[i];
-      }
+      EXPECT_EQ(keyboard_layout::NoteOfKey(static_cast<unsigned char>(row.keys[i])), row.first + i) << row.keys[i];
     }
   }
-  EXPECT_EQ(keyboard_layout::NoteOfKey(0x51), 60);
-  EXPECT_EQ(keyboard_layout::NoteOfKey(0x71), 60);
-  for (const unsigned other : {unsigned{'1'}, unsigned{'8'}, unsigned{'A'}, unsigned{'k'}, unsigned{'L'}, unsigned{' '}, 0u,
-                               'Q' + 128u, 0x151u}) {
+  // Virtual-key codes name letters in upper case only: 0x61..0x7A are the keypad (0x65 keypad 5)
+  // and the function keys (0x71 F2).
+  for (const unsigned other : {0x71u, 0x65u, 0x61u, 0x7Au, unsigned{'1'}, unsigned{'8'}, unsigned{'A'}, unsigned{'K'},
+                               unsigned{'L'}, unsigned{' '}, 0u, 'Q' + 128u, 0x151u}) {
     EXPECT_EQ(keyboard_layout::NoteOfKey(other), -1) << other;
   }
 }
@@ -157,7 +155,7 @@ TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   KeyboardPanel panel;
   platform::ui::HeadlessScreen& screen = panel.Screen();
   screen.Key('Q');
-  screen.Key(0x71);
+  screen.Key(0x71);  // F2
   screen.Key('1');
   screen.Key('E', 2);  // auto-repeats play nothing more
   // Shift pressed while Q is down: Q's release still ends it.
@@ -170,7 +168,7 @@ TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   screen.KeyDown(VK_CONTROL);
   screen.Key('R');
   screen.KeyUp(VK_CONTROL);
-  EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 60}, {4, 60}, {3, 64}, {4, 64}, {3, 60}, {4, 60}}));
+  EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 64}, {4, 64}, {3, 60}, {4, 60}}));
 }
 
 TEST(KeyboardPanel, ANoteHeldByTheMouseEndsWhenTheWindowLosesTheCaptureOrCloses) {
@@ -238,7 +236,7 @@ TEST(KeyboardPanel, OnThePanelItsWindowTakesTheKeysOfItsOwnTreeAndItsBoxKeepsThe
   panel.Keyboard().SetViewRect(view_kind::kPanel, {10, 20, 310, 60});
   BoxedPanel boxed(panel.Keyboard());
   ASSERT_NE(boxed.Window(), nullptr);
-  EXPECT_EQ(CVisualOb::KeyGrabObject, boxed.Window());
+  EXPECT_EQ(boxed.panel.KeyGrabber(), boxed.Window());
   EXPECT_TRUE(boxed.box->HasFlag(visual_flags::kThickBorder));
   EXPECT_EQ(boxed.box->GetRect(), (Rect{10, 20, 310, 60}));
   EXPECT_EQ(boxed.Window()->GetRectInWindow(), (Rect{10, 32, 307, 57})) << "below the caption";
@@ -247,6 +245,26 @@ TEST(KeyboardPanel, OnThePanelItsWindowTakesTheKeysOfItsOwnTreeAndItsBoxKeepsThe
   boxed.panel.KeyDown('Q', 1, 0);
   boxed.panel.KeyUp('Q', 1, 0);
   EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}}));
+}
+
+// Two instances, each with a keyboard, their editors open together: each keyboard hears its own
+// editor's keys, also after the other editor has closed.
+TEST(KeyboardPanel, EachInstancesEditorPlaysItsOwnKeyboard) {
+  KeyboardPanel first;
+  KeyboardPanel second;
+  first.screen.reset();
+  second.screen.reset();
+  BoxedPanel firstEditor(first.Keyboard());
+  auto secondEditor = std::make_unique<BoxedPanel>(second.Keyboard());
+  firstEditor.panel.SetFocus();  // each editor's window has the keys of its own screen
+  secondEditor->panel.SetFocus();
+  firstEditor.screen.Key('Q');
+  secondEditor->screen.Key('W');
+  EXPECT_EQ(first.Sent(), (Notices{{3, 60}, {4, 60}}));
+  EXPECT_EQ(second.Sent(), (Notices{{3, 62}, {4, 62}}));
+  secondEditor.reset();
+  firstEditor.screen.Key('E');
+  EXPECT_EQ(first.Sent(), (Notices{{3, 60}, {4, 60}, {3, 64}, {4, 64}}));
 }
 
 // By an edit the keyboard leaves its container before it goes; by an undo it goes with the
@@ -266,7 +284,7 @@ TEST(KeyboardPanel, DeletedWhileItsPanelIsOpenItEndsTheHeldNoteAndTakesItsWindow
       panel.DeleteKeyboard();
     }
     EXPECT_EQ(boxed.Window(), nullptr);
-    EXPECT_EQ(CVisualOb::KeyGrabObject, nullptr);
+    EXPECT_EQ(boxed.panel.KeyGrabber(), nullptr);
     boxed.screen.Release();
     boxed.screen.Get().PaintAll();
     boxed.screen.Pump();

@@ -4,6 +4,7 @@
 // paged group).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,87 @@ TEST_F(PagedPanelTest, ARebuiltObjectIsRebuiltInTheGroup) {
   container.Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(&outside));
   EXPECT_EQ(Shown(box), (std::vector<CDocOb*>{&c, &a})) << "an object of the panel stays there";
   EXPECT_EQ(Shown(view).size(), 2u);
+}
+
+// A stand-in whose visual runs the object's press inside its own button handler and then notes
+// whether it is still there (the note is kept outside it, so a visual freed meanwhile is not
+// touched).
+class Presser : public StandIn {
+ public:
+  using StandIn::StandIn;
+  CVisualOb* CreateVisual(int viewKind) override;
+  std::function<void()> press;
+  std::vector<std::string> log;
+};
+
+class PresserVisual : public gui_test::StandInVisual {
+ public:
+  explicit PresserVisual(Presser& object) : StandInVisual(object), m_object(object) {}
+  ~PresserVisual() override { *m_gone = true; }
+  void OnLButtonDown(unsigned flags, int x, int y) override {
+    const std::shared_ptr<bool> gone = m_gone;
+    Presser& object = m_object;
+    object.press();
+    object.log.push_back(*gone ? "freed under its handler" : "handler ended");
+    if (!*gone) HandleMouseDown(flags, x, y);
+  }
+
+ private:
+  Presser& m_object;
+  std::shared_ptr<bool> m_gone = std::make_shared<bool>(false);
+};
+
+CVisualOb* Presser::CreateVisual(int viewKind) {
+  if (viewKind != view_kind::kPanel) return nullptr;
+  ++builds;
+  return made = new PresserVisual(*this);
+}
+
+// A click whose handler turns its own page away or has its own visual rebuilt (as a button wired
+// to its container's "Controls on Panel" does): the rebuild waits for the handler.
+TEST_F(PagedPanelTest, AClickThatRebuildsItsOwnVisualFinishesFirst) {
+  const struct {
+    const char* what;
+    bool inGroup;
+    std::function<void(PagedPanelTest&, Presser&)> press;
+    std::function<void(PagedPanelTest&, Presser&, CMyView&)> check;
+  } cases[] = {
+      {"the page turned", true, [](PagedPanelTest& t, Presser&) { SetPlug(t.group, "Page", "1"); },
+       [](PagedPanelTest& t, Presser&, CMyView& view) {
+         EXPECT_EQ(Shown(t.Box(view)), (std::vector<CDocOb*>{&t.b, &t.c}));
+       }},
+      {"rebuilt in the group", true,
+       [](PagedPanelTest& t, Presser& presser) { t.container.Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(&presser)); },
+       [](PagedPanelTest& t, Presser& presser, CMyView& view) {
+         EXPECT_EQ(Shown(t.Box(view)).back(), &presser);
+         EXPECT_EQ(presser.builds, 4) << "built by the panel, the group; again by both";
+       }},
+      {"rebuilt in the panel", false,
+       [](PagedPanelTest& t, Presser& presser) { t.container.Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(&presser)); },
+       [](PagedPanelTest&, Presser& presser, CMyView& view) {
+         EXPECT_EQ(Shown(view).back(), &presser);
+         EXPECT_EQ(presser.builds, 2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto made = std::make_unique<Presser>(c.inGroup ? Rect{60, 50, 80, 70} : Rect{320, 20, 340, 40});
+    Presser& presser = *made;
+    container.AddChild(std::move(made));
+    presser.press = [&] { c.press(*this, presser); };
+    if (c.inGroup) group.AddAssignment(presser, 0);
+    CMyView& view = OpenPanel();
+    screen.Click(c.inGroup ? 170 : 330, c.inGroup ? 100 : 30);
+    EXPECT_EQ(presser.log, std::vector<std::string>{"handler ended"});
+    c.check(*this, presser, view);
+    // The next case builds its panel anew without this one.
+    root.Close();
+    root.DeleteChildren();
+    SetPlug(group, "Page", "0");
+    if (c.inGroup) group.RemoveAssignment(presser);
+    std::unique_ptr<CDocOb> gone(&presser);
+    container.RemoveObject(&presser);
+  }
 }
 
 TEST_F(PagedPanelTest, DeletingTheGroupPutsItsObjectsBackWhereTheyWere) {

@@ -96,13 +96,23 @@ TEST(MeterPanels, GiveTheHostAValueWithinZeroAndOneButKeepTheReading) {
   EXPECT_FLOAT_EQ(peak.panel->GetReading(), 1.5f);
   EXPECT_EQ(peak.panel->GetValueNormalised(), 1.0f);
 
-  // Before its first update a meter in "AC RMS" holds -1, whose root is not a number.
+  // A volt meter reading no mean square to take the root of shows 0: before its first update
+  // (the engine holds -1), and switched to "AC RMS" while its mean is that of a negative input.
   PanelPatch<Ctl_VoltMeter> volt("Volt Meter");
   volt.Set("Mode", "1");
   volt.BuildEngine<ug_volt_meter>();
   volt.panel->Refresh();
-  EXPECT_TRUE(std::isnan(volt.panel->GetReading()));
+  EXPECT_EQ(volt.panel->GetReading(), 0.0f);
   EXPECT_EQ(volt.panel->GetValueNormalised(), 0.0f);
+  PanelPatch<Ctl_VoltMeter> switched("Volt Meter");
+  auto& dc = switched.BuildEngine<ug_volt_meter>();
+  switched.bench.FeedConstant(dc, "Signal in", -0.05f);
+  switched.bench.Run(44100);
+  switched.RunRefreshes();
+  ASSERT_EQ(switched.panel->GetValueText(), "-0.500");
+  switched.Set("Mode", "1");
+  switched.panel->Refresh();
+  EXPECT_EQ(switched.panel->GetValueText(), "0.000");
   PanelPatch<Ctl_LED> led("LED Indicator");
   led.BuildEngine<ug_led>();
   led.panel->Refresh();

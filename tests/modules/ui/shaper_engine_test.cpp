@@ -86,6 +86,23 @@ TEST(ShaperEngineTest, FormulaTable) {
   EXPECT_EQ(table.GetValue(0), 0.0f) << "not a number is kept out of the table";
 }
 
+TEST(ShaperEngineTest, AProgramWithoutAFormulaShapesAsTheDefaultOne) {
+  // A project read with a program that was never live: its formula is empty. The program change
+  // reaches the engine before the panel.
+  PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
+  patch.panel->SetPatchValueText(3, "");
+  patch.panel->OnLoaded();
+  auto& shaper = patch.BuildEngine<ug_wave_shaper>(*patch.panel);
+  patch.bench.FeedConstant(shaper, "Signal In", 0.25f);
+  engine_test::AudioProbe& out = patch.bench.Capture(shaper, "Signal Out");
+  patch.bench.Run(512);
+  const float shaped = out.GetSamples().back();
+  EXPECT_NEAR(shaped, 0.5 * std::sin(2.5 / 3.141592653589793), 2e-3);
+  patch.SendProgramChangeAt(shaper, 512, 3);
+  patch.bench.Run(512);
+  EXPECT_EQ(out.GetSamples().back(), shaped);
+}
+
 TEST(ShaperEngineTest, ProgramChangeRefillsOnceAndAnnouncesOneValue) {
   PanelPatch<Ctl_WaveShape> patch("WaveShaper");
   Ctl_WaveShape& panel = *patch.panel;
