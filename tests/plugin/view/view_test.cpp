@@ -138,6 +138,29 @@ TEST_F(ViewTest, TheProgramMenuSelectsTheChosenProgram) {
   view.Close();
 }
 
+// A bank of a hosted plug-in may hold thousands of programs; the menu lists those a command
+// can select, and its last entry selects what it names.
+TEST_F(ViewTest, EveryProgramMenuEntrySelectsItsProgram) {
+  struct LongList : ListParameter {
+    int GetMaximum() const override { return 299; }
+  };
+  ProgramModule module;
+  auto* content = new Group;
+  view.AddChild(content, false);
+  auto& box = content->Add<ProgramBox>({50, 50, 60, 60});
+  box.SetDocOb(&module);
+  view.Open();
+  LongList programs;
+  box.ShowProgramMenu(platform::ui::kHeadlessOrigin.x + 55, platform::ui::kHeadlessOrigin.y + 5, programs);
+  const std::vector<MenuItem> items = screen.MenuItems();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back().text, std::to_string(items.size()) + ":");
+  ASSERT_TRUE(screen.ChooseMenuItem(items.back().id));
+  screen.Pump();
+  EXPECT_EQ(module.program, static_cast<int>(items.size()) - 1) << items.back().text;
+  view.Close();
+}
+
 TEST_F(ViewTest, ATipShowsTheTextOfTheVisualUnderThePointer) {
   auto* content = new Group;
   view.AddChild(content, false);
