@@ -5,6 +5,7 @@
 #include "base/utility.h"
 #include "document/container.h"
 #include "document/document_version.h"
+#include "document/list_text.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/parameter_iterators.h"
 #include "document/line.h"
@@ -188,7 +189,7 @@ std::string CUG::GetPlugEnumList(const CPlug2&, const std::string& declaredList)
   for (const std::unique_ptr<CPlug2>& plug : m_plugs) {
     if (!plug->HasFlag(io_flags::kAutoDuplicate) || plug->GetLineCount() == 0) continue;
     if (!names.empty()) names += ',';
-    names += plug->GetName();
+    names += ListItemName(plug->GetName());
   }
   return names.empty() ? "<none>" : names;
 }

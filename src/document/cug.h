@@ -131,7 +131,7 @@ class CUG : public CDocOb, public ModuleDocument {
   // with its default value. Spare and feature plugs keep their own rules; a module without a
   // type keeps what it read. True when the list changed; OnLoaded reports a list that had to
   // drop plugs.
-  bool RepairPlugList();
+  virtual bool RepairPlugList();
   // A line of the module's plugs that had to be dropped on load: reported with the repair.
   void MarkPlugListRepaired() { m_plugListRepaired = true; }
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "base/utility.h"
 #include "document/program_file.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
-#include "platform/os/paths.h"
 
 const platform::archive::ClassRecord CUG_with_patches::kClassRecord =
     platform::archive::ClassRecord::For<CUG_with_patches>("CUG_with_patches", 1);
@@ -17,7 +15,6 @@ namespace {
 
 constexpr const char* kCannotOpen = "Couldn't open file.\n";
 constexpr const char* kNotCompatible = "This file not compatible\n";
-constexpr const char* kSaveDisabled = "Save Disabled by plugin";
 
 const char* ExtensionOf(bool program) { return program ? "fxp" : "fxb"; }
 
@@ -141,13 +138,7 @@ void CUG_with_patches::SaveChunkFile(bool program, const std::string& file) {
     platform::os::ShowMessage(kSaveDisabled);
     return;
   }
-  const std::vector<std::uint8_t> bytes = MakeChunkFile(program, chunk, size);
-  std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    platform::os::ShowMessage(kCannotOpen);
-    return;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  program_file::SaveFile(file, MakeChunkFile(program, chunk, size));
 }
 
 bool CUG_with_patches::AcceptsFileId(std::int32_t fxId) const {
@@ -175,5 +166,5 @@ void CUG_with_patches::LoadChunkFile(bool program, const std::string& file) {
     return;
   }
   if (program) SetProgramName(parsed.programName);
-  if (parsed.chunk) SetChunk(parsed.chunk->data(), static_cast<int>(parsed.chunk->size()), program);
+  SetChunk(parsed.chunk.data(), static_cast<int>(parsed.chunk.size()), program);
 }

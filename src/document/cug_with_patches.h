@@ -65,6 +65,8 @@ class CUG_with_patches : public CUG {
   // the chunk form or the parameter form; an empty one asks the file chooser, with this module
   // as the requester, and acts when the user has chosen: a cancel does nothing.
   void SaveProgramFile(bool program, const std::string& path);
+  // What the user is told when GetChunk gives nothing to save.
+  static constexpr const char* kSaveDisabled = "Save Disabled by plugin";
   // OnProgramsLoaded follows every load.
   void LoadProgramFile(bool program, const std::string& path);
   void SaveChunkFile(bool program, const std::string& file);

@@ -58,6 +58,13 @@ bool SameTexts(const std::map<int, std::string>& a, const std::map<int, std::str
 
 }  // namespace
 
+std::string ListItemName(std::string_view name) {
+  std::string item(name);
+  std::replace(item.begin(), item.end(), ',', '\x82');
+  std::replace(item.begin(), item.end(), '=', '\xF7');
+  return item;
+}
+
 it_enum_list::it_enum_list(std::string_view list) : m_list(list) {}
 
 void it_enum_list::First() {

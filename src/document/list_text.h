@@ -21,6 +21,11 @@ struct enum_entry {
   std::string text;
 };
 
+// A name as it goes into an item of a list text: each ',' becomes '\x82' and each '=' becomes
+// '\xF7' (the look-alikes of code page 1252), so that the name stays one item without a value of
+// its own. The name itself is kept as it is wherever it is stored.
+std::string ListItemName(std::string_view name);
+
 // Walks the items of a list text.
 class it_enum_list final : public GenericIterator<enum_entry> {
  public:

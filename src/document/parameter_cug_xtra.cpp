@@ -2,6 +2,7 @@
 
 #include "base/utility.h"
 #include "document/container.h"
+#include "document/list_text.h"
 #include "document/skin_catalogue.h"
 
 namespace {
@@ -49,14 +50,14 @@ std::string parameter_cug_xtra::GetEnumList() const {
       std::string names;
       for (int i = 0; skins != nullptr && i < skins->GetSkinCount(); ++i) {
         if (i > 0) names += ',';
-        names += skins->GetSkinName(i);
+        names += ListItemName(skins->GetSkinName(i));
       }
       return names;
     }
     case kProgramName: {
       // Each name's value is its program number.
-      std::string names = m_container->GetPatchName(0) + "=0";
-      for (int program = 1; program < kProgramCount; ++program) names += ',' + m_container->GetPatchName(program);
+      std::string names = ListItemName(m_container->GetPatchName(0)) + "=0";
+      for (int program = 1; program < kProgramCount; ++program) names += ',' + ListItemName(m_container->GetPatchName(program));
       return names;
     }
     default: return {};

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/os/files.h"
+#include "platform/os/messages.h"
+
 namespace program_file {
 
 std::int32_t ReadBigEndian(const std::uint8_t* at) {
@@ -29,6 +32,10 @@ std::string FormatErrorMessage(bool program, const std::string& path) {
   return (program ? "Not a program file: " : "Not a bank file: ") + path;
 }
 
+void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (!platform::os::WriteFileReplacing(path, bytes)) platform::os::ShowMessage("Couldn't save file: " + path);
+}
+
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program) {
   const std::size_t headerSize = program ? kProgramHeaderSize : kBankHeaderSize;
   CheckHeader(bytes, headerSize, program ? "FPCh" : "FBCh");
@@ -39,7 +46,8 @@ ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program) {
     file.programName.assign(name, strnlen(name, kNameFieldSize));
   }
   const auto size = static_cast<std::uint32_t>(ReadBigEndian(bytes.data() + headerSize - 4));
-  if (size <= bytes.size() - headerSize) file.chunk = bytes.subspan(headerSize, size);
+  if (size > bytes.size() - headerSize) throw FormatError("the file ends inside its chunk");
+  file.chunk = bytes.subspan(headerSize, size);
   return file;
 }
 

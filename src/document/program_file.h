@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -33,12 +32,11 @@ class FormatError : public std::runtime_error {
 struct ChunkFile {
   std::int32_t fxId = 0;
   std::string programName;  // program files only
-  // The chunk bytes; absent when the file holds fewer than the header announces.
-  std::optional<std::span<const std::uint8_t>> chunk;
+  std::span<const std::uint8_t> chunk;
 };
 
-// Reads the header of a program (or bank) file; FormatError when the bytes end inside it or it
-// does not begin with 'CcnK' and that kind's fx magic.
+// Reads a program (or bank) file; FormatError when the bytes end inside its header or its chunk,
+// or it does not begin with 'CcnK' and that kind's fx magic.
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program);
 
 // FormatError unless the bytes hold headerSize bytes and begin with 'CcnK' and the fx magic; the
@@ -46,6 +44,10 @@ ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program);
 void CheckHeader(std::span<const std::uint8_t> bytes, std::size_t headerSize, const char* fxMagic);
 // What the user is told of a file that a FormatError refused: "Not a program file: <path>" (or bank).
 std::string FormatErrorMessage(bool program, const std::string& path);
+
+// Saves a program or bank file of either form whole or not at all (platform::os::
+// WriteFileReplacing); when that fails the user is told "Couldn't save file: <path>".
+void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 std::int32_t ReadBigEndian(const std::uint8_t* at);
 void WriteBigEndian(std::uint8_t* at, std::int32_t value);

@@ -278,7 +278,8 @@ class CVisualOb : public Notifiable {
   // Tab (Shift+Tab backward) and Enter move the focus and give 0; other characters come back.
   unsigned HandleNavigationKey(unsigned ch);
   void FocusNext(bool forward);
-  // Items "%d:%s" with commands from kFirstProgramMenuItem, this object the menu target; (x, y)
+  // Items "%d:%s" with commands from kFirstProgramMenuItem, at most as many as there are program
+  // commands (menu_command::kFirstProgram to kLastProgram), this object the menu target; (x, y)
   // a screen point.
   void ShowProgramMenu(int x, int y, generic_parameter& parameter);
 

@@ -1,5 +1,6 @@
 // Button presses, drags, keyboard navigation and the program list popup.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,9 @@ void CVisualOb::ShowProgramMenu(int x, int y, generic_parameter& parameter) {
   std::vector<std::string> names;
   it_enum_list items(list);
   for (items.First(); !items.IsDone(); items.Next()) names.push_back(items.CurrentItem()->text);
-  for (int i = 0; i <= parameter.GetMaximum(); ++i) {
+  // The handlers take the program commands only: an entry past them could not be chosen.
+  const int last = std::min(parameter.GetMaximum(), menu_command::kLastProgram - menu_command::kFirstProgram);
+  for (int i = 0; i <= last; ++i) {
     const std::string name = i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string();
     const auto id = static_cast<unsigned>(kFirstProgramMenuItem + i);
     menu.AppendMenu(platform::ui::MF_STRING, id, std::to_string(i + 1) + ":" + name);

@@ -35,11 +35,14 @@ void CPlugin::LoadModule(const std::string& name) {
   platform::os::ShowMessage("Can't load Module. '" + name + "'");
 }
 
-bool CPlugin::IsDisabled() const {
+bool CPlugin::IsPlaceholder() const {
   const Module_Info* type = GetModuleType();
-  if (type != nullptr && type->GetUniqueName() == kPlaceholderType) return true;
-  return CUG::IsDisabled();
+  return type != nullptr && type->GetUniqueName() == kPlaceholderType;
 }
+
+bool CPlugin::IsDisabled() const { return IsPlaceholder() || CUG::IsDisabled(); }
+
+bool CPlugin::RepairPlugList() { return !IsPlaceholder() && CUG::RepairPlugList(); }
 
 void CPlugin::ShowHelp() {
   const Module_Info* type = GetModuleType();
@@ -61,7 +64,13 @@ void CPlugin::ReloadDll() {
   ApplicationServices* application = GetApplication();
   const bool running = application != nullptr && application->IsEngineRunning();
   if (running) application->StopSound();
-  if (type != nullptr) type->Reload();
+  const bool reloaded = type != nullptr && type->Reload();
+  // Stopped only for the reload: the sound comes back either way.
   if (running) application->RestartEngine();
+  if (type != nullptr && !reloaded) {
+    platform::os::ShowMessage("Module library in use by another instance, not reloaded: " + type->GetPath(),
+                              platform::os::MessageIcon::exclamation);
+    return;
+  }
   if (CContainer* parent = GetParent()) parent->Notify(14, this);
 }

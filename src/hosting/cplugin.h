@@ -25,10 +25,16 @@ class CPlugin : public CUG {
 
   // Binds the registered type of that unique name, or the placeholder with a message.
   void LoadModule(const std::string& name);
+  // With the engine stopped; a library that another instance runs is not reloaded, and says so.
   void ReloadDll();
+  // The list of plugs as stored, not matched to the placeholder's declarations: the module gets
+  // no engine object, and the plugs, lines and values come back once the library is there.
+  bool RepairPlugList() override;
   const std::string& GetTypeName() const { return type_name_; }
 
  private:
+  bool IsPlaceholder() const;
+
   std::string type_name_;
   feature_event_cug reload_event_;
 };

@@ -1,7 +1,5 @@
 // The plug-in's programs: selection, names, chunks, copies, and the program and bank files in
 // parameter form.
-#include <fstream>
-
 #include "document/program_file.h"
 #include "hosting/ctl_vst_plugin.h"
 #include "hosting/vst_parameter_file.h"
@@ -46,7 +44,10 @@ int Ctl_VST_Plugin::GetChunk(const void** data, bool isPreset) {
 }
 
 int Ctl_VST_Plugin::SetChunk(const void* data, int size, bool isPreset) {
-  return static_cast<int>(wrapper_.SetChunk(data, size, isPreset));
+  const int answer = static_cast<int>(wrapper_.SetChunk(data, size, isPreset));
+  // A bank brings names of its own.
+  if (!isPreset) wrapper_.ReadProgramNames();
+  return answer;
 }
 
 void Ctl_VST_Plugin::SetEditorActive(bool active) {
@@ -76,11 +77,14 @@ void Ctl_VST_Plugin::CopyPatchToRange(int first, int last) {
       if (ProgramsAreChunks()) {
         const void* chunk = nullptr;
         const int size = GetChunk(&chunk, true);
-        if (size <= 0 || chunk == nullptr) continue;  // nothing saved: nothing copied
+        if (size <= 0 || chunk == nullptr) {  // nothing saved: nothing copied, to any destination
+          platform::os::ShowMessage(kSaveDisabled);
+          return;
+        }
         const std::vector<std::uint8_t> file = MakeChunkFile(true, chunk, size);
         wrapper_.SetProgram(i);
         const program_file::ChunkFile parsed = program_file::Parse(file, true);
-        if (parsed.chunk) SetChunk(parsed.chunk->data(), static_cast<int>(parsed.chunk->size()), true);
+        SetChunk(parsed.chunk.data(), static_cast<int>(parsed.chunk.size()), true);
       } else {
         const std::vector<std::uint8_t> file = MakeParameterFile(true);
         wrapper_.SetProgram(i);
@@ -141,13 +145,7 @@ void Ctl_VST_Plugin::ReadParameterFile(bool program, std::span<const std::uint8_
 }
 
 void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& file) {
-  const std::vector<std::uint8_t> bytes = MakeParameterFile(program);
-  std::ofstream out(platform::os::ToNativePath(file), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    platform::os::ShowMessage(kCannotOpen);
-    return;
-  }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  program_file::SaveFile(file, MakeParameterFile(program));
 }
 
 void Ctl_VST_Plugin::LoadParameterFile(bool program, const std::string& file) {

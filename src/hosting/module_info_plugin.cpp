@@ -143,8 +143,9 @@ bool Module_Info_Plugin::Attach(ug_plugin& object) {
   return false;
 }
 
-void Module_Info_Plugin::Reload() {
-  if (Plugin_Wrapper_List2::Instance().HoldsType(this)) return;
+bool Module_Info_Plugin::Reload() {
+  if (Plugin_Wrapper_List2::Instance().HoldsType(this)) return false;
   FreeLibrary();
   ReadDescription();
+  return true;
 }

@@ -27,8 +27,9 @@ class Module_Info_Plugin : public Module_Info {
   void ReadDescription();
   // Frees the library and reads the description again; the library stays loaded. While an
   // engine object of the type still exists (another engine in the process runs it) nothing is
-  // freed and the declarations stay: freeing would pull the code from under that engine.
-  void Reload();
+  // freed and the declarations stay, and the answer is false: freeing would pull the code from
+  // under that engine.
+  bool Reload();
   // Calls "main" for the object and binds it to its record; false without a message for a
   // record that is refused.
   bool Attach(ug_plugin& object);

@@ -1,6 +1,7 @@
 #include "hosting/parameter_vst.h"
 
 #include "base/utility.h"
+#include "document/list_text.h"
 #include "hosting/ctl_vst_plugin.h"
 #include "platform/os/numbers.h"
 
@@ -55,7 +56,7 @@ std::string parameter_vst_xtra::GetEnumList() const {
   const int count = Module()->GetProgramCount();
   std::string list;
   for (int i = 0; i < count; ++i) {
-    const std::string name = Module()->GetProgramName(i);
+    const std::string name = ListItemName(Module()->GetProgramName(i));
     if (i > 0) list += ',';
     list += name;
     if (i == 0 && !name.empty()) list += "=0";

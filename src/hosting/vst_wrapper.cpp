@@ -92,6 +92,7 @@ int VST_Wrapper::Load(const std::string& path) {
     platform::os::ShowMessage(LoadMessage(error));
     return 1;
   }
+  Call(effOpen);
   ReadProgramNames();
   return 0;
 }
@@ -159,7 +160,8 @@ std::string VST_Wrapper::ReadText(std::int32_t opcode, std::int32_t index, std::
 }
 
 void VST_Wrapper::ReadProgramNames() {
-  Call(effOpen);
+  if (!IsLoaded() || reading_names_) return;
+  reading_names_ = true;
   const int count = GetNumPrograms();
   const int current = GetProgram();
   const int version = GetVstVersion();
@@ -175,10 +177,14 @@ void VST_Wrapper::ReadProgramNames() {
     program_names_[static_cast<std::size_t>(i)].assign(buffer.data(), strnlen(buffer.data(), kProgramNameLength));
   }
   Call(effSetProgram, 0, current);
+  reading_names_ = false;
 }
 
 void VST_Wrapper::SetSampleRate(float rate) { Call(effSetSampleRate, 0, 0, nullptr, rate); }
-void VST_Wrapper::SetBlockSize(int size) { Call(effSetBlockSize, 0, size); }
+void VST_Wrapper::SetBlockSize(int size) {
+  block_size_.store(size);
+  Call(effSetBlockSize, 0, size);
+}
 void VST_Wrapper::Resume() { Call(effMainsChanged, 0, 1); }
 std::intptr_t VST_Wrapper::Suspend() { return Call(effMainsChanged, 0, 0); }
 
@@ -359,8 +365,10 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
       return 0;
     case audioMasterGetSampleRate:
       return owner_->GetSampleRate();
-    case audioMasterGetBlockSize:
-      return owner_->GetBlockSize();
+    case audioMasterGetBlockSize: {
+      const int sent = block_size_.load();
+      return sent > 0 ? sent : owner_->GetBlockSize();
+    }
     case audioMasterGetVendorString:
       copyVstString(static_cast<char*>(ptr), "Vardeno", 63);
       return 0;

@@ -53,6 +53,8 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   const std::string& GetPath() const { return path(); }
 
   void SetSampleRate(float rate);
+  // The size is also what the plug-in is answered when it asks for the block size (before the
+  // first, the owner's answer).
   void SetBlockSize(int size);
   void Resume();
   std::intptr_t Suspend();
@@ -68,6 +70,9 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::string GetProgramName();
   void SetProgramName(const std::string& name);
   std::string GetStoredProgramName(int program) const;
+  // Reads the stored program names again (as at load), then selects the current program again;
+  // nothing without a plug-in, or from inside a reading, as a plug-in's display request may be.
+  void ReadProgramNames();
   int GetStoredProgramCount() const { return static_cast<int>(program_names_.size()); }
   int GetVstVersion();
   std::string GetEffectName();
@@ -136,7 +141,6 @@ class VST_Wrapper : public ov::vst::HostedEffect {
                                    void* ptr, float opt) override;
 
  private:
-  void ReadProgramNames();
   // The text the plug-in writes into a zeroed buffer for the request, at most maxLength bytes.
   std::string ReadText(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                        std::size_t maxLength);
@@ -145,6 +149,8 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void CloseOpenEditor();
 
   std::vector<std::string> program_names_;
+  bool reading_names_ = false;
+  std::atomic<int> block_size_{0};  // last sent; 0 before the first
   VST_HostApp* const owner_;
   std::atomic<bool> needs_idle_{false};
   bool editor_open_ = false;

@@ -96,7 +96,9 @@ TEST(ParameterCugXtra2Test, TextForm) {
 
 class ThreeSkins : public SkinCatalogue {
  public:
-  ThreeSkins() { SetSkinCatalogue(this); }
+  explicit ThreeSkins(std::vector<std::string> skinNames = {"default", "Metal", "Wood"}) : names(std::move(skinNames)) {
+    SetSkinCatalogue(this);
+  }
   ~ThreeSkins() { SetSkinCatalogue(nullptr); }
   int GetSkinCount() const override { return 3; }
   std::string GetSkinName(int index) const override { return names[static_cast<std::size_t>(index)]; }
@@ -117,7 +119,7 @@ class ThreeSkins : public SkinCatalogue {
   static SkinInfo* Skin(int index) { return reinterpret_cast<SkinInfo*>(static_cast<std::intptr_t>(0x1000 + index)); }
 
  private:
-  std::vector<std::string> names{"default", "Metal", "Wood"};
+  std::vector<std::string> names;
 };
 
 TEST(ParameterCugXtraTest, ContainerValues) {
@@ -159,6 +161,36 @@ TEST(ParameterCugXtraTest, ContainerValues) {
     EXPECT_TRUE(p->IsValueEditable());
     EXPECT_EQ(p->GetValueNormalised(), 0.0f);
   }
+}
+
+// Names are joined into the lists that menus and combos read by position: a ',' or '=' in a
+// name must not split it or give it a value, and the names themselves stay as they are.
+TEST(ParameterCugXtraTest, NamesWithCommasOrEqualsKeepTheirPlaceInTheLists) {
+  ThreeSkins skins({"default", "Dark, big", "x=1"});
+  FakeContainer container;
+  const std::vector<std::string> odd = {"Pad, slow", "A=B", "=lead", "a,b=c,"};
+  for (std::size_t i = 0; i < odd.size(); ++i) {
+    container.SetCurrentProgram(static_cast<int>(i) + 5);
+    container.SetProgramName(odd[i]);
+  }
+  const std::string programs = parameter_cug_xtra(&container, parameter_cug_xtra::kProgramName).GetEnumList();
+  const std::string skinList = parameter_cug_xtra(&container, parameter_cug_xtra::kSkin).GetEnumList();
+  struct Case {
+    const std::string& list;
+    int count;
+  };
+  for (const Case& c : {Case{programs, 128}, Case{skinList, 3}}) {
+    SCOPED_TRACE(c.list);
+    for (int position = 0; position < c.count; ++position) EXPECT_EQ(EnumValueAt(c.list, position), position);
+    EXPECT_EQ(EnumValueAt(c.list, c.count), std::nullopt) << "no stray item";
+  }
+  for (std::size_t i = 0; i < odd.size(); ++i) {
+    const int program = static_cast<int>(i) + 5;
+    EXPECT_EQ(EnumValueToText(programs, program), ListItemName(odd[i]));
+    EXPECT_EQ(container.GetPatchName(program), odd[i]) << "stored as given";
+  }
+  EXPECT_EQ(EnumValueToText(skinList, 1), "Dark\x82 big");
+  EXPECT_EQ(EnumValueToText(skinList, 2), "x\xF7" "1");
 }
 
 TEST(ParamMsgMapTest, RowsByKind) {

@@ -19,6 +19,7 @@
 #include "document/document_fakes.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
+#include "support/file_size_limit.h"
 
 namespace document_test {
 namespace {
@@ -202,11 +203,45 @@ TEST_F(ProgramFileTest, TheMenuCommandsAskTheChooserAndActWhenAFileIsChosen) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A save that fails leaves the old file whole, leaves nothing beside it, and names the file.
+TEST_F(ProgramFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  struct Case {
+    const char* what;
+    bool program;
+    std::string path;
+    rlim_t sizeLimit;  // what any file may grow to while saving
+  };
+  const Case cases[] = {
+      {"a program on a full disk", true, folder + "/full.fxp", 100},
+      {"a bank on a full disk", false, folder + "/full.fxb", 100},
+      {"a bank in a folder that is not there", false, folder + "/missing/a.fxb", RLIM_INFINITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> old = {1, 2, 3};
+    if (c.sizeLimit != RLIM_INFINITY) Write(c.path, old);
+    const bool told = engine_test::PassesWithFileSizeLimit(c.sizeLimit, [&] {
+      ChunkModule module(test);
+      module.chunk.assign(200, 7);
+      module.SaveProgramFile(c.program, c.path);
+      return Messages() == std::vector<std::string>{"Couldn't save file: " + c.path};
+    });
+    EXPECT_TRUE(told) << "one message naming the file";
+    if (c.sizeLimit != RLIM_INFINITY) {
+      EXPECT_EQ(Read(c.path), old) << "the old file is kept whole";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), c.sizeLimit != RLIM_INFINITY ? 1 : 0)
+        << "nothing is left beside it";
+    std::filesystem::remove(c.path);
+  }
+}
+
 // Whatever the file holds, a load ends with OnProgramsLoaded and throws nothing; a file that is
 // not a program (or bank) file in chunk form shows one message naming it and loads nothing, and
 // a cancelled chooser shows none.
 TEST_F(ProgramFileTest, AFileThatIsNoProgramFileLoadsNothingWithOneMessageNamingIt) {
   ChunkModule saved(test);
+  saved.name = "Saved";
   saved.chunk.assign(200, 7);  // long enough for a bank's header
   saved.SaveChunkFile(true, folder + "/good.fxp");
   saved.SaveChunkFile(false, folder + "/good.fxb");
@@ -229,6 +264,8 @@ TEST_F(ProgramFileTest, AFileThatIsNoProgramFileLoadsNothingWithOneMessageNaming
       {"an empty file", true, std::vector<std::uint8_t>{}, "Not a program file: "},
       {"a program ending inside its header", true, first(program, 59), "Not a program file: "},
       {"a bank ending inside its header", false, first(bank, 159), "Not a bank file: "},
+      {"a program ending inside its chunk", true, first(program, program.size() - 1), "Not a program file: "},
+      {"a bank ending inside its chunk", false, first(bank, 160), "Not a bank file: "},
       {"a bank file loaded as a program", true, bank, "Not a program file: "},
       {"a program file loaded as a bank", false, program, "Not a bank file: "},
       {"another chunk magic", true, with(program, 0, "RIFF"), "Not a program file: "},
@@ -289,12 +326,11 @@ TEST(ProgramFileParseTest, DamagedFiles) {
   EXPECT_THROW(program_file::Parse(std::vector<std::uint8_t>(159), false), program_file::FormatError);
   std::vector<std::uint8_t> bytes = BigEndian().Chars("CcnK").I32(56).Chars("FPCh").Zeros(52).bytes;
   program_file::WriteBigEndian(bytes.data() + 56, 5);  // announces 5, holds 4
-  EXPECT_FALSE(program_file::Parse(bytes, true).chunk.has_value());
+  EXPECT_THROW(program_file::Parse(bytes, true), program_file::FormatError);
   program_file::WriteBigEndian(bytes.data() + 56, -1);
-  EXPECT_FALSE(program_file::Parse(bytes, true).chunk.has_value());
+  EXPECT_THROW(program_file::Parse(bytes, true), program_file::FormatError);
   program_file::WriteBigEndian(bytes.data() + 56, 4);
-  ASSERT_TRUE(program_file::Parse(bytes, true).chunk.has_value());
-  EXPECT_EQ(program_file::Parse(bytes, true).chunk->size(), 4u);
+  EXPECT_EQ(program_file::Parse(bytes, true).chunk.size(), 4u);
   std::fill(bytes.begin() + 28, bytes.begin() + 56, 'n');
   EXPECT_EQ(program_file::Parse(bytes, true).programName, std::string(28, 'n')) << "at most the field";
 }

@@ -121,6 +121,35 @@ TEST(ModuleLibraryProject, MissingLibraryKeepsItsModulesTheirLinesAndTheirTypeNa
   EXPECT_EQ(os_test::CapturedTexts().size(), 2u);
 }
 
+// A type of more plugs than the placeholder declares: read while its library is missing, the
+// module keeps every plug as stored, with its value, and nothing is called repaired; stored
+// again, they are all there for when the library is back.
+TEST(ModuleLibraryProject, MissingLibraryKeepsPlugsPastThePlaceholdersDeclarations) {
+  Module_Info_Plugin type(hosting_test::Fixture("many_pins"), "many_pins", "", 0x100, 0);
+  app_test::TestApp app;
+  COrvantaDocBase document(&app);
+  ASSERT_TRUE(document.OnNewDocument());
+  auto& module = static_cast<CUG&>(
+      document.GetRootContainer()->AddObject(std::unique_ptr<CDocOb>(type.GetDocumentFactory()(&type))));
+  const std::size_t plugs = module.GetPlugs().size();
+  ASSERT_GT(plugs, 20u);
+  module.GetPlugs().back()->SetValue("7");
+  std::vector<std::uint8_t> stored = Store(document);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    platform::os::ClearCapturedMessages();
+    COrvantaDocBase read(&app);
+    platform::archive::Archive in = platform::archive::Archive::Loading(stored);
+    ASSERT_TRUE(read.ReadDocument(in));
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't load Module. 'ovtest.many'"});
+    const std::vector<CPlugin*> modules = LibraryModules(*read.GetRootContainer());
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules[0]->GetPlugs().size(), plugs);
+    EXPECT_EQ(modules[0]->GetPlugs().back()->GetValue(), "7");
+    stored = Store(read);
+  }
+}
+
 TEST(ModuleLibraryProject, EmbeddedLibraryAddsItsTypeAndItsModulesPlay) {
   const std::vector<std::uint8_t> project = GainProject(true);
   platform::os::ClearCapturedMessages();

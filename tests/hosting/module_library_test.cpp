@@ -256,7 +256,7 @@ TEST_F(GainEngineTest, ReloadWhileAnotherEngineHoldsTheTypeFreesNothing) {
   engine_test::AudioProbe& out = other->Capture(running, "Out");
   other->Run(64);
   int calls = log.MainCalls();
-  type.Reload();
+  EXPECT_FALSE(type.Reload());
   EXPECT_EQ(log.MainCalls(), calls);
   EXPECT_TRUE(type.IsLoaded());
   EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
@@ -266,7 +266,7 @@ TEST_F(GainEngineTest, ReloadWhileAnotherEngineHoldsTheTypeFreesNothing) {
 
   other.reset();
   calls = log.MainCalls();
-  type.Reload();
+  EXPECT_TRUE(type.Reload());
   EXPECT_EQ(log.MainCalls(), calls + 1);  // the description alone
   EXPECT_EQ(type.GetPlugDeclarations().size(), 8u);
 }
@@ -314,26 +314,43 @@ TEST_F(ModuleLibraryTest, LibraryModuleShowsItsHelpAndOffersReload) {
 
 namespace {
 
-TEST_F(ModuleLibraryTest, ReloadDllStopsReadsOnceAndRestartsARunningEngine) {
-  FixtureLog log("gain");
-  Module_Info_Plugin type(Fixture("gain"), "gain", "", 0x100, 0);
-  document_test::FakeDocument document;
-  document_test::FakeContainer parent;
-  parent.SetDocument(&document);
-  auto* module = new CPlugin(&type);
-  parent.Adopt(module);
-  document_test::RecordingListener listener;
-  parent.AddListener(&listener);
-  document.application.engineRunning = true;
-  const int calls = log.MainCalls();
-  module->ReloadDll();
-  EXPECT_EQ(document.application.stops, 1);
-  EXPECT_EQ(document.application.restarts, 1);
-  EXPECT_EQ(log.MainCalls(), calls + 1);
-  ASSERT_FALSE(listener.notices.empty());
-  EXPECT_EQ(listener.notices.back().code, 14);
-  EXPECT_EQ(listener.notices.back().extra, module);
-  parent.RemoveListener(&listener);
+// "Reload DLL" stops a running engine, reads the library once and restarts the engine. While
+// another engine runs the type it reloads nothing: it says that the library is in use and tells
+// no one that the module changed, and the sound it stopped comes back.
+TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
+  for (const bool inUse : {false, true}) {
+    SCOPED_TRACE(inUse);
+    platform::os::ClearCapturedMessages();
+    if (inUse) {
+      ug_plugin& running = AddGain();
+      bench.FeedConstant(running, "In", 0.5f);
+      bench.Run(64);
+    }
+    document_test::FakeDocument document;
+    document_test::FakeContainer parent;
+    parent.SetDocument(&document);
+    auto* module = new CPlugin(&type);
+    parent.Adopt(module);
+    document_test::RecordingListener listener;
+    parent.AddListener(&listener);
+    document.application.engineRunning = true;
+    const int calls = log.MainCalls();
+    module->ReloadDll();
+    EXPECT_EQ(document.application.stops, 1);
+    EXPECT_EQ(document.application.restarts, 1);
+    EXPECT_EQ(log.MainCalls(), inUse ? calls : calls + 1);
+    if (inUse) {
+      EXPECT_EQ(os_test::CapturedTexts(),
+                std::vector<std::string>{"Module library in use by another instance, not reloaded: " + type.GetPath()});
+      EXPECT_TRUE(listener.notices.empty());
+    } else {
+      EXPECT_TRUE(os_test::CapturedTexts().empty());
+      ASSERT_FALSE(listener.notices.empty());
+      EXPECT_EQ(listener.notices.back().code, 14);
+      EXPECT_EQ(listener.notices.back().extra, module);
+    }
+    parent.RemoveListener(&listener);
+  }
 }
 
 }  // namespace

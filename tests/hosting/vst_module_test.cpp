@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/list_text.h"
 #include "document/program_file.h"
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_module_folder.h"
@@ -17,8 +20,10 @@
 #include "hosting/vst_rig.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/fixture_bytes.h"
+#include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "support/captured_texts.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -183,6 +188,54 @@ TEST_F(VstModuleTest, ProgramParametersNeverMoveThePluginsParameters) {
   name.SetValueText("Pad");
   EXPECT_EQ(module->GetProgramName(2), "Pad");
   EXPECT_EQ(name.GetValueText(), "Pad");
+}
+
+// The plug-in's names change with a bank it is given, or in its own editor (it then asks for the
+// display to be updated): the menus and the copies' names follow, one item per program whatever
+// a name holds.
+TEST_F(VstModuleTest, ProgramNamesAreReadAgainAfterABankChunkAndAtADisplayUpdate) {
+  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+  parameter_vst& names = *module->GetVstParameters()[3];
+  const std::uint8_t bank[] = {1, 2, 3, 4};
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a bank chunk", "Bass, warm", [&] { module->SetChunk(bank, 4, false); }},
+      {"a display update", "A=B", [&] { module->UpdateDisplay(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::strcpy(fake.Script().programNames[1], c.name);
+    c.change();
+    EXPECT_EQ(module->GetProgramName(1), c.name);
+    EXPECT_EQ(names.GetEnumList(), "Init=0," + ListItemName(c.name));
+  }
+  module->GetWrapper().SetProgram(1);
+  module->CopyPatchToRange(0, 0);
+  EXPECT_EQ(module->GetProgramName(0), "(Copy 1) A=B");
+}
+
+// A save that fails, on a full disk say, keeps the old file and names it.
+TEST_F(VstModuleTest, AParameterFileThatCannotBeWrittenKeepsTheOldOne) {
+  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+  const std::string folder = ::testing::TempDir() + "parameter_file_full/";
+  std::filesystem::create_directories(folder);
+  for (const bool program : {true, false}) {
+    SCOPED_TRACE(program);
+    const std::string path = folder + (program ? "old.fxp" : "old.fxb");
+    std::ofstream(path, std::ios::binary) << "old";
+    EXPECT_TRUE(engine_test::PassesWithFileSizeLimit(20, [&] {
+      platform::os::ClearCapturedMessages();
+      module->SaveParameterFile(program, path);
+      return os_test::CapturedTexts() == std::vector<std::string>{"Couldn't save file: " + path};
+    }));
+    EXPECT_EQ(platform::os::ReadFileBytes(path, 16), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "nothing left beside them";
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(VstModuleTest, ParameterTextsAndValues) {
@@ -471,7 +524,7 @@ TEST_F(VstModuleTest, CopiesOfAProgramTakeItsValuesAndANumberedName) {
   } cases[] = {
       {2400, true, false, 0, true},    // the plug-in copies
       {1, false, false, 0, true},      // through the program's file form
-      {2400, false, true, 0, false},   // a chunk the plug-in will not give: nothing copied
+      {2400, false, true, 0, false},   // a chunk the plug-in will not give: nothing copied, and said once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vstVersion);
@@ -486,7 +539,9 @@ TEST_F(VstModuleTest, CopiesOfAProgramTakeItsValuesAndANumberedName) {
     module->GetWrapper().SetProgram(0);
     fake.Script().parameters[1] = 0.75f;
     fake.ClearLog();
+    platform::os::ClearCapturedMessages();
     module->CopyPatchToRange(1, 2);
+    EXPECT_EQ(os_test::CapturedTexts(), c.copied ? std::vector<std::string>{} : std::vector<std::string>{"Save Disabled by plugin"});
     EXPECT_EQ(module->GetCurrentProgram(), 0);
     EXPECT_EQ(module->GetProgramName(1), c.copied ? "(Copy 1) Init" : "Lead");
     EXPECT_EQ(module->GetProgramName(2), c.copied ? "(Copy 2) Init" : "");

@@ -144,7 +144,9 @@ TEST_F(VstWrapperTest, HostCallbackAnswersByTheTable) {
   EXPECT_EQ(call(audioMasterWantMidi), 1);
   EXPECT_EQ(call(audioMasterGetParameterQuantization), 1);
   EXPECT_EQ(call(audioMasterGetSampleRate), 48000);
-  EXPECT_EQ(call(audioMasterGetBlockSize), 96);
+  EXPECT_EQ(call(audioMasterGetBlockSize), 96) << "the owner's, before a size is sent";
+  wrapper.SetBlockSize(191);
+  EXPECT_EQ(call(audioMasterGetBlockSize), 191) << "the size last sent";
   EXPECT_EQ(call(audioMasterGetVendorVersion), 1);
   EXPECT_EQ(call(audioMasterGetLanguage), 1);
   EXPECT_EQ(call(audioMasterSetTime), 1);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/data_file.h"
+#include "document/list_text.h"
 #include "document/plug.h"
 #include "engine/ug_base.h"
 #include "modules/files/soundfont_text.h"
@@ -298,7 +299,7 @@ std::string Ctl_Soundfont_base::GetPlugEnumList(const CPlug2& plug, const std::s
   } else {
     const int number = BankChannel(GetSelectedChannel()).bank;
     for (int program : PlayablePrograms(*bank, number)) {
-      Append(list, SoundFontText("%3d - %s=%d", program + 1, bank->GetPresetName(number, program).c_str(), program));
+      Append(list, SoundFontText("%3d - %s=%d", program + 1, ListItemName(bank->GetPresetName(number, program)).c_str(), program));
     }
   }
   return list.empty() ? "<none>" : list;

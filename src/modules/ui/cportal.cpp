@@ -1,5 +1,7 @@
 #include "modules/ui/cportal.h"
 
+#include <algorithm>
+
 #include "document/container.h"
 #include "document/document_version.h"
 #include "document/list_text.h"
@@ -77,37 +79,30 @@ CDocOb* CPortal::FindTarget() {
 }
 
 std::string CPortal::BuildTargetList() {
+  m_lastNames.assign(1, kNoTarget);
   std::string list = kNoTarget;
   if (const CContainer* container = GetParent()) {
     for (int at = container->GetFirstModulePosition(); at >= 0;) {
       const CUG* module = container->GetNextModule(at);
-      if (module != nullptr && ShowsPanel(*module)) list += "," + module->GetName();
+      if (module == nullptr || !ShowsPanel(*module)) continue;
+      m_lastNames.push_back(module->GetName());
+      list += "," + ListItemName(module->GetName());
     }
   }
-  m_lastList = list;
   return list;
 }
 
 int CPortal::GetTargetIndex() {
-  if (m_lastList.empty()) BuildTargetList();
-  it_enum_list items(m_lastList);
-  int position = 0;
-  for (items.First(); !items.IsDone(); items.Next(), ++position) {
-    if (items.CurrentItem()->text == m_targetName) return position;
-  }
-  return 0;
+  if (m_lastNames.empty()) BuildTargetList();
+  const auto found = std::find(m_lastNames.begin(), m_lastNames.end(), m_targetName);
+  return found == m_lastNames.end() ? 0 : static_cast<int>(found - m_lastNames.begin());
 }
 
 void CPortal::SetTargetIndex(int index) {
-  if (m_lastList.empty()) BuildTargetList();
-  it_enum_list items(m_lastList);
-  int position = 0;
-  for (items.First(); !items.IsDone(); items.Next(), ++position) {
-    if (position != index) continue;
-    m_targetName = items.CurrentItem()->text;
-    TellChange();
-    return;
-  }
+  if (m_lastNames.empty()) BuildTargetList();
+  if (index < 0 || static_cast<std::size_t>(index) >= m_lastNames.size()) return;
+  m_targetName = m_lastNames[static_cast<std::size_t>(index)];
+  TellChange();
 }
 
 void CPortal::SetScrollBars(int mode) {

@@ -42,13 +42,13 @@ class CPortal : public CDocOb, public SubPanelSource {
   int GetScrollBarMode() const override { return m_scrollMode; }
 
   // "<none>", then the name of every sibling container and hosted plug-in in the container's
-  // order; kept as the last list built.
+  // order (as list items: ListItemName); the names are kept as those of the last list built.
   std::string BuildTargetList();
-  // The position of the target name in the last list (built first when there is none); 0 when
-  // it is not there.
+  // The position of the target name among the last list's names (built first when there are
+  // none); 0 when it is not there.
   int GetTargetIndex();
   // The name at that position of the last list (built first when there is none) becomes the
-  // target; nothing for a position outside it.
+  // target, as the sibling bears it; nothing for a position outside it.
   void SetTargetIndex(int index);
   void SetScrollBars(int mode);
 
@@ -59,6 +59,6 @@ class CPortal : public CDocOb, public SubPanelSource {
   std::string m_targetName;
   Rect m_panelRect{0, 0, 200, 150};
   int m_scrollMode = 0;
-  std::string m_lastList;
+  std::vector<std::string> m_lastNames;
   std::vector<std::unique_ptr<generic_parameter>> m_parameters;
 };

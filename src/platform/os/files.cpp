@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,18 @@ class Descriptor {
  private:
   int m_fd;
 };
+
+// Writes every byte; false on the first failure.
+bool WriteAll(int fd, std::span<const std::uint8_t> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
 
 FileException::Cause CauseOf(int error) {
   switch (error) {
@@ -102,6 +115,18 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   }
   bytes.resize(done);
   return bytes;
+}
+
+bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data) {
+  const std::string native = ToNativePath(path);
+  std::string temporary = native + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data);
+  const bool closed = ::close(fd) == 0;
+  if (written && closed && ::rename(temporary.c_str(), native.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 bool IsFolder(std::string_view path) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ bool CanOpenForReading(std::string_view path);
 // The whole contents of the regular file. FileException when it cannot be opened or read, or
 // when it holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
+
+// Writes the bytes to a new file beside the path, then renames it over the path once every byte
+// is written: readers, and the old file when anything fails, see either the old file or the
+// whole new one. False, with nothing left behind, when it fails. A link at the path is replaced
+// by the file.
+bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data);
 
 // Whether the path names a folder (following links), or anything at all.
 bool IsFolder(std::string_view path);

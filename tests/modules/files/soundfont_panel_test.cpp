@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/list_text.h"
 #include "modules/files/cosc_sf.h"
 #include "modules/files/ctl_sample_play2.h"
 #include "modules/files/ug_osc_sf.h"
@@ -138,6 +139,23 @@ TEST_F(SoundFontPanelTest, ABankWithoutSamplesOffersBank0AndNoPatches) {
   ASSERT_NE(panel.GetBank(), nullptr);
   EXPECT_EQ(List(panel, "Bank"), "Bank 0");
   EXPECT_EQ(List(panel, "Patch"), "<none>");
+}
+
+// A preset name holding ',' or '=' stays one item of the "Patch" list, with its own program.
+TEST_F(SoundFontPanelTest, PresetNamesWithCommasOrEqualsAreOnePatchEach) {
+  Sf2Bank odd;
+  odd.sample_data = std::vector<std::int16_t>(64, 1000);
+  odd.samples = {{.name = "S", .start = 0, .end = 64, .loop_start = 4, .loop_end = 60, .key = 69}};
+  odd.instruments = {{"I", {{{54, 1}, SampleId(0)}}}};
+  odd.presets = {{"Str, Slow", 0, 0, {{Instrument(0)}}}, {"A=B", 1, 0, {{Instrument(0)}}}};
+  document.data_files["odd.sf2"] = WriteSf2(odd);
+  auto& panel = AddPanel("Soundfont Player");
+  panel.SetValueText("odd");
+  const std::string patches = List(panel, "Patch");
+  EXPECT_EQ(EnumValueAt(patches, 0), 0) << patches;
+  EXPECT_EQ(EnumValueAt(patches, 1), 1) << patches;
+  EXPECT_EQ(EnumValueAt(patches, 2), std::nullopt) << patches;
+  EXPECT_EQ(EnumValueToText(patches, 1), "2 - " + ListItemName("A=B"));
 }
 
 TEST_F(SoundFontPanelTest, MenuChoicesReachTheBankTheTextAndThePlugs) {

@@ -9,6 +9,7 @@
 
 #include "document/document_fakes.h"
 #include "document/document_version.h"
+#include "document/list_text.h"
 #include "gui/panel_fixtures.h"
 #include "gui/panel_view.h"
 #include "gui/scroll_decorator.h"
@@ -134,6 +135,22 @@ TEST_F(SubPanelTest, ATargetRenamedMissingOrDeletedLeavesItEmpty) {
 
   choice.SetValueText("9");
   EXPECT_EQ(portal.GetName(), "A") << "a position outside the list changes nothing";
+}
+
+TEST_F(SubPanelTest, ASiblingNamedWithACommaOrEqualsIsOneChoiceAndShown) {
+  OpenPanel();
+  a.SetName("Pads, slow");
+  b.SetName("B=2");
+  generic_parameter& choice = Parameter(portal, "Sub Panel");
+  const std::string list = choice.GetEnumList();
+  EXPECT_EQ(list, "<none>," + ListItemName("Pads, slow") + "," + ListItemName("B=2"));
+  choice.SetValueText("2");
+  EXPECT_EQ(portal.GetName(), "B=2") << "the sibling's own name";
+  EXPECT_EQ(Window().GetTarget(), &b);
+  EXPECT_EQ(choice.GetValueText(), "2");
+  choice.SetValueText("1");
+  EXPECT_EQ(Window().GetTarget(), &a);
+  EXPECT_EQ(choice.GetValueText(), "1");
 }
 
 TEST_F(SubPanelTest, AClosedSubPanelLeavesNoOpenWindowMark) {

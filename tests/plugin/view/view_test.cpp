@@ -67,6 +67,16 @@ class ViewTest : public ::testing::Test {
     view.SetRect({0, 0, 200, 100});
   }
 
+  // The view opened with a program box of the module at (50, 50, 60, 60).
+  ProgramBox& OpenWithProgramBox(ProgramModule& module) {
+    auto* content = new Group;
+    view.AddChild(content, false);
+    auto& box = content->Add<ProgramBox>({50, 50, 60, 60});
+    box.SetDocOb(&module);
+    view.Open();
+    return box;
+  }
+
   docbase_test::TestDocument fixture;
   platform::ui::HeadlessScreen screen{200, 100};
   COrvantaViewVST view{fixture.application};
@@ -122,11 +132,7 @@ TEST_F(ViewTest, AContextMenuCommandReachesTheTargetAtItsOwnPoint) {
 
 TEST_F(ViewTest, TheProgramMenuSelectsTheChosenProgram) {
   ProgramModule module;
-  auto* content = new Group;
-  view.AddChild(content, false);
-  auto& box = content->Add<ProgramBox>({50, 50, 60, 60});
-  box.SetDocOb(&module);
-  view.Open();
+  ProgramBox& box = OpenWithProgramBox(module);
   ListParameter programs;
   box.ShowProgramMenu(platform::ui::kHeadlessOrigin.x + 55, platform::ui::kHeadlessOrigin.y + 5, programs);
   using platform::ui::MF_STRING;
@@ -135,6 +141,25 @@ TEST_F(ViewTest, TheProgramMenuSelectsTheChosenProgram) {
   ASSERT_TRUE(screen.ChooseMenuItem(34928));
   screen.Pump();
   EXPECT_EQ(module.program, 1);
+  view.Close();
+}
+
+// A bank of a hosted plug-in may hold thousands of programs; the menu lists those a command
+// can select, and its last entry selects what it names.
+TEST_F(ViewTest, EveryProgramMenuEntrySelectsItsProgram) {
+  struct LongList : ListParameter {
+    int GetMaximum() const override { return 299; }
+  };
+  ProgramModule module;
+  ProgramBox& box = OpenWithProgramBox(module);
+  LongList programs;
+  box.ShowProgramMenu(platform::ui::kHeadlessOrigin.x + 55, platform::ui::kHeadlessOrigin.y + 5, programs);
+  const std::vector<MenuItem> items = screen.MenuItems();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back().text, std::to_string(items.size()) + ":");
+  ASSERT_TRUE(screen.ChooseMenuItem(items.back().id));
+  screen.Pump();
+  EXPECT_EQ(module.program, static_cast<int>(items.size()) - 1) << items.back().text;
   view.Close();
 }
 
