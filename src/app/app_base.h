@@ -9,6 +9,7 @@
 // and nothing is refreshed or shown while one is held. Everything else runs on the window
 // thread (DESIGN: the effect's serialised non-audio calls).
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,7 +56,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // The host's idle call: the refresh queue, then each idle client; a client that answers false
   // leaves the list.
   virtual void OnIdle();
-  // The process-wide sample rate that every module reads.
+  // The rate the host gave this instance, which its engine runs at; it is also kept as the
+  // process-wide rate for code that belongs to no instance.
   virtual void SetSampleRate(float rate);
   // Gives the registry's file types their folders. Answers true.
   virtual bool InitInstance();
@@ -99,6 +101,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   void QueueMessage(std::string text, platform::os::MessageIcon icon = platform::os::MessageIcon::none) override;
   void QueueRefresh(Refreshable& item) override;
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
+  // This instance's rate: any thread.
   float GetSampleRate() const override;
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   // MakeFullPath into the buffer.
@@ -156,6 +159,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
 
   RefreshQueue refresh_queue_;
   std::thread::id window_thread_;
+  // Set on the window thread while no processing call runs; the engine reads it on the audio thread.
+  std::atomic<float> sample_rate_{44100.0f};
 
   mutable std::mutex idle_mutex_;
   std::vector<CDocOb*> idle_clients_;
