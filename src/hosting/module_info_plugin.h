@@ -29,8 +29,8 @@ class Module_Info_Plugin : public Module_Info {
   // engine object of the type still exists (another engine in the process runs it) nothing is
   // freed and the declarations stay: freeing would pull the code from under that engine.
   void Reload();
-  // Calls "main" for the object and binds it to its record; false without a message for a
-  // record that is refused.
+  // Calls "main" for the object and binds it to its record, holding the library lock as every
+  // call of "main" does; false without a message for a record that is refused.
   bool Attach(ug_plugin& object);
 
   bool IsLoaded() const { return handle_.load() != nullptr; }
@@ -40,6 +40,8 @@ class Module_Info_Plugin : public Module_Info {
  private:
   bool LoadLibrary();
   void FreeLibrary();
+  // Attach, with the library lock held by the caller.
+  bool AttachLocked(ug_plugin& object);
 
   std::string id_;
   std::string path_;
