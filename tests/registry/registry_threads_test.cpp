@@ -47,7 +47,12 @@ TEST(RegistryThreads, LibraryTypesAddedWhileAnotherInstanceLooksTypesUp) {
     }
   });
   std::thread adder([&] {
-    for (int i = 0; i < kLibraries; ++i) registry.AddModuleFile("", "l" + std::to_string(i) + ".ovp", "/m/l.ovp");
+    for (int i = 0; i < kLibraries; ++i) {
+      // Appended, not "l" + a temporary: g++ 12 at -O3 warns wrongly of an overlap in that insert.
+      std::string file("l");
+      file.append(std::to_string(i)).append(".ovp");
+      registry.AddModuleFile("", file, "/m/l.ovp");
+    }
     done.store(true);
   });
   adder.join();
