@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registry/module_registry.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ TEST(RegistryThreads, LibraryTypesAddedWhileAnotherInstanceLooksTypesUp) {
     }
   });
   std::thread adder([&] {
-    for (int i = 0; i < kLibraries; ++i) {
-      // Appended, not "l" + a temporary: g++ 12 at -O3 warns wrongly of an overlap in that insert.
-      std::string file("l");
-      file.append(std::to_string(i)).append(".ovp");
-      registry.AddModuleFile("", file, "/m/l.ovp");
-    }
+    for (int i = 0; i < kLibraries; ++i) registry.AddModuleFile("", NumberedName("l", i) + ".ovp", "/m/l.ovp");
     done.store(true);
   });
   adder.join();
