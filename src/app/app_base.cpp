@@ -117,9 +117,12 @@ void COrvantaAppBase::QueueRefresh(Refreshable& item) { refresh_queue_.Add(item)
 
 // ---- Settings
 
-void COrvantaAppBase::SetSampleRate(float rate) { ProcessSampleRate().store(rate); }
+void COrvantaAppBase::SetSampleRate(float rate) {
+  sample_rate_.store(rate);
+  ProcessSampleRate().store(rate);
+}
 
-float COrvantaAppBase::GetSampleRate() const { return ProcessSampleRate().load(); }
+float COrvantaAppBase::GetSampleRate() const { return sample_rate_.load(); }
 
 bool COrvantaAppBase::InitInstance() {
   GetProgramFolder();

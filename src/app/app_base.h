@@ -9,6 +9,7 @@
 // and nothing is refreshed or shown while one is held. Everything else runs on the window
 // thread (DESIGN: the effect's serialised non-audio calls).
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,7 +56,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // The host's idle call: the refresh queue, then each idle client; a client that answers false
   // leaves the list.
   virtual void OnIdle();
-  // The process-wide sample rate that every module reads.
+  // The rate the host gave this instance, which its engine runs at; it is also kept as the
+  // process-wide rate for code that belongs to no instance.
   virtual void SetSampleRate(float rate);
   // Gives the registry's file types their folders. Answers true.
   virtual bool InitInstance();
@@ -99,7 +101,13 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   void QueueMessage(std::string text, platform::os::MessageIcon icon = platform::os::MessageIcon::none) override;
   void QueueRefresh(Refreshable& item) override;
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
+  // This instance's rate: any thread.
   float GetSampleRate() const override;
+  // While an editor is open, or once the host has idled the plug-in.
+  bool IdleCallsCome() const override { return editor_open_.load() || host_idles_.load(); }
+  // The editor calls it as it opens and closes; the effect, at the host's own idle call.
+  void SetEditorOpen(bool open) { editor_open_.store(open); }
+  void NoteHostIdle() { host_idles_.store(true); }
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   // MakeFullPath into the buffer.
   void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override;
@@ -156,6 +164,10 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
 
   RefreshQueue refresh_queue_;
   std::thread::id window_thread_;
+  // Set on the window thread while no processing call runs; the engine reads it on the audio thread.
+  std::atomic<float> sample_rate_{44100.0f};
+  std::atomic<bool> editor_open_{false};
+  std::atomic<bool> host_idles_{false};
 
   mutable std::mutex idle_mutex_;
   std::vector<CDocOb*> idle_clients_;

@@ -39,6 +39,8 @@ class ApplicationServices {
   // Adds the extension when missing and the file type's default folder unless the name holds
   // ':'.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
+  // The sample rate in Hz that the host gave this instance, with or without an engine.
+  virtual float GetSampleRate() const = 0;
   // The engine master that engine objects are built for; null while there is none.
   virtual OvAudioMaster* GetEngineMaster() const = 0;
   // A file that modules read, found in the file type's folder or among the project's embedded

@@ -28,8 +28,11 @@ class EngineApplication {
   virtual void OnHostParametersDirty() = 0;
   // Audio thread. The host's time info for the filter, or null when the host gives none.
   virtual const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) = 0;
-  // The process-wide sample rate in Hz.
+  // The sample rate in Hz that the host gave this application's instance.
   virtual float GetSampleRate() const = 0;
+  // Any thread: whether idle calls come to the window thread, where the engine's notices are
+  // taken; a module that waits for an answer from there waits only while they come.
+  virtual bool IdleCallsCome() const = 0;
   // The name with the extension added when it has none and the file type's folder in front
   // unless it is absolute: where modules' files are read and written.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide sample rate in Hz: one for every plug-in instance of the process, set by the
-// application when the host gives it and read with or without an engine.
+// The process-wide sample rate in Hz: the rate the host gave the instance resumed last, for code
+// that belongs to no instance. Each instance's engine runs at its application's own rate.
 
 #include <atomic>
 

@@ -314,7 +314,10 @@ void Ctl_VST_Plugin::PostAutomationChanged() {
 
 // ---- Requests of the plug-in
 
-int Ctl_VST_Plugin::GetSampleRate() { return static_cast<int>(ProcessSampleRate().load()); }
+int Ctl_VST_Plugin::GetSampleRate() {
+  const ApplicationServices* application = GetApplication();
+  return static_cast<int>(application != nullptr ? application->GetSampleRate() : ProcessSampleRate().load());
+}
 
 void Ctl_VST_Plugin::Automate(int index, float) {
   if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return;

@@ -37,10 +37,10 @@ std::unique_ptr<Module_Info> MakeModuleLibraryType(const std::string& full_path,
                                               legacy_type_id);
 }
 
-// Instances build their engines on threads of their own, and each instance that reads a project
-// makes a type of its own for the library it carries: loading a library and calling its "main"
-// (which need not be re-entrant) hold one lock for the process, and so does freeing it, which
-// may unload it under another type's next load.
+// Instances build their engines (and their voices' copies) on threads of their own, and each
+// instance that reads a project makes a type of its own for the library it carries: loading a
+// library and calling its "main" (which need not be re-entrant) hold one lock for the process,
+// and so does freeing it, which may unload it under another type's next load.
 // Constant-initialised, so it outlives the registry, which frees its types at unload.
 constinit std::mutex g_libraryMutex;
 
@@ -94,7 +94,7 @@ std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObject() {
   const std::lock_guard lock(g_libraryMutex);
   if (!IsLoaded() && !LoadLibrary()) return nullptr;
   auto object = std::make_unique<ug_plugin>();
-  if (!Attach(*object)) return nullptr;
+  if (!AttachLocked(*object)) return nullptr;
   object->SetFlags(library_flags_);
   return object;
 }
@@ -117,6 +117,11 @@ void Module_Info_Plugin::FreeLibrary() {
 }
 
 bool Module_Info_Plugin::Attach(ug_plugin& object) {
+  const std::lock_guard lock(g_libraryMutex);
+  return AttachLocked(object);
+}
+
+bool Module_Info_Plugin::AttachLocked(ug_plugin& object) {
   auto entry = reinterpret_cast<ovp_main>(dlsym(handle_.load(), "main"));
   if (entry == nullptr) {
     platform::os::ShowMessage("Can't load OV Plugin. (dosn't export 'main()' function). (" +

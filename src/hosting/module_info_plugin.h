@@ -30,8 +30,8 @@ class Module_Info_Plugin : public Module_Info {
   // freed and the declarations stay, and the answer is false: freeing would pull the code from
   // under that engine.
   bool Reload();
-  // Calls "main" for the object and binds it to its record; false without a message for a
-  // record that is refused.
+  // Calls "main" for the object and binds it to its record, holding the library lock as every
+  // call of "main" does; false without a message for a record that is refused.
   bool Attach(ug_plugin& object);
 
   bool IsLoaded() const { return handle_.load() != nullptr; }
@@ -41,6 +41,8 @@ class Module_Info_Plugin : public Module_Info {
  private:
   bool LoadLibrary();
   void FreeLibrary();
+  // Attach, with the library lock held by the caller.
+  bool AttachLocked(ug_plugin& object);
 
   std::string id_;
   std::string path_;

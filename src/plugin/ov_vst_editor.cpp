@@ -112,6 +112,7 @@ bool ov_vst_editor::open(void* parent) {
   view_->Open();
   platform::ui::RegisterMessageScreen(*screen_);
   app_.SetChooserScreen(screen_.get());
+  app_.SetEditorOpen(true);
   screen_->Pump();
   return true;
 }
@@ -119,6 +120,7 @@ bool ov_vst_editor::open(void* parent) {
 void ov_vst_editor::close() {
   const std::lock_guard lock(GuiLock());
   app_.SetChooserScreen(nullptr);
+  app_.SetEditorOpen(false);
   if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);
   view_->Close();
   view_->SetParentWindow(nullptr);

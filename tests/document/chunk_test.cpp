@@ -12,6 +12,7 @@
 #include "platform/archive/fixture_bytes.h"
 #include "platform/os/messages.h"
 #include "support/captured_texts.h"
+#include "support/numbered_name.h"
 
 namespace document_test {
 namespace {
@@ -45,13 +46,14 @@ struct ChunkPatch {
 TEST(ChunkTest, BankChunkLayout) {
   ChunkPatch patch;
   for (int program = 0; program < 128; ++program) {
-    patch.x->values[static_cast<std::size_t>(program)] = "x" + std::to_string(program);
-    patch.y->values[static_cast<std::size_t>(program)] = "y";
+    patch.x->values[static_cast<std::size_t>(program)] = NumberedName("x", program);
+    // By count, not = "y": g++ 12 at -O3 warns wrongly of an overlap in that assignment here.
+    patch.y->values[static_cast<std::size_t>(program)].assign(1, 'y');
   }
   Bytes expected;
   expected.I32(852170).I32(2).I32(11).I32(22).I32(128);
-  for (int program = 1; program <= 128; ++program) expected.ShortText("Patch " + std::to_string(program));
-  for (int program = 0; program < 128; ++program) expected.ShortText("x" + std::to_string(program));
+  for (int program = 1; program <= 128; ++program) expected.ShortText(NumberedName("Patch ", program));
+  for (int program = 0; program < 128; ++program) expected.ShortText(NumberedName("x", program));
   for (int program = 0; program < 128; ++program) expected.ShortText("y");
   EXPECT_EQ(patch.Chunk(false), expected.Data());
 }
@@ -178,7 +180,7 @@ TEST(ChunkTest, DamagedChunks) {
     ChunkPatch patch;
     Bytes bytes;
     bytes.I32(852170).I32(0).I32(130);
-    for (int program = 0; program < 130; ++program) bytes.ShortText("n" + std::to_string(program));
+    for (int program = 0; program < 130; ++program) bytes.ShortText(NumberedName("n", program));
     patch.Set(bytes, false);
     EXPECT_EQ(patch.container->GetPatchName(127), "n127");
   }

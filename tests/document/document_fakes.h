@@ -37,6 +37,7 @@ class FakeApplication : public ApplicationServices {
     ++stops;
     engineRunning = false;
   }
+  float GetSampleRate() const override { return 44100.0f; }
   OvAudioMaster* GetEngineMaster() const override { return nullptr; }
   // Keeps the request; Choose and Cancel answer the last one, as the user would at a later pump.
   void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension, const std::string& startName,

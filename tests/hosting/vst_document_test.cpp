@@ -1,6 +1,6 @@
 // "VST Plugin" modules in an application's document: the sample rate their plug-in is told with
-// no engine, and the document's file-update pass, which reaches them in containers at any depth
-// and reloads those whose library changed.
+// no engine (its own instance's), and the document's file-update pass, which reaches them in
+// containers at any depth and reloads those whose library changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -52,15 +52,17 @@ class VstDocumentTest : public ::testing::Test {
   COrvantaDocBase document{&app};
 };
 
-TEST_F(VstDocumentTest, ThePluginIsToldTheProcessWideSampleRateTruncatedWithNoEngine) {
+TEST_F(VstDocumentTest, ThePluginIsToldItsInstancesSampleRateTruncatedWithNoEngine) {
   const struct {
     float rate;
     std::intptr_t told;
   } cases[] = {{48000.0f, 48000}, {44100.9f, 44100}, {96000.0f, 96000}, {22050.5f, 22050}};
   Ctl_VST_Plugin& module = AddVstModule(Root(), "rate.dll", std::time(nullptr));
   ASSERT_FALSE(app.IsEngineRunning());
+  app_test::TestApp other;  // another instance, given its rate later
   for (const auto& c : cases) {
     app.SetSampleRate(c.rate);
+    other.SetSampleRate(32000.0f);
     EXPECT_EQ(ov::vst::HostedEffect::hostCallback(module.GetWrapper().effect(), audioMasterGetSampleRate, 0, 0,
                                                   nullptr, 0.0f),
               c.told)

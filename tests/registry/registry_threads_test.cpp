@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registry/module_registry.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(RegistryThreads, LibraryTypesAddedWhileAnotherInstanceLooksTypesUp) {
     }
   });
   std::thread adder([&] {
-    for (int i = 0; i < kLibraries; ++i) registry.AddModuleFile("", "l" + std::to_string(i) + ".ovp", "/m/l.ovp");
+    for (int i = 0; i < kLibraries; ++i) registry.AddModuleFile("", NumberedName("l", i) + ".ovp", "/m/l.ovp");
     done.store(true);
   });
   adder.join();

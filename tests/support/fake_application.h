@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class FakeApplication : public EngineApplication {
     return has_time_info ? &time_info : nullptr;
   }
   float GetSampleRate() const override { return sample_rate; }
+  bool IdleCallsCome() const override { return idle_calls_come.load(); }
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) override {
     return opcode * 10;
   }
@@ -58,6 +60,7 @@ class FakeApplication : public EngineApplication {
   HostTimeInfo time_info;
   std::int32_t asked_filter = 0;
   float sample_rate = 48000.0f;
+  std::atomic<bool> idle_calls_come{true};
 };
 
 // A document module with the plugs the test gives it.

@@ -95,6 +95,8 @@ void ug_genprog::Silence(int offset, int count) {
 
 void ug_genprog::WaitForPanel() {
   const OvAudioMaster& master = *GetAudioMaster();
+  // Without idle calls no answer can come: waiting would only stall the host's audio.
+  if (!master.GetApplication().IdleCallsCome()) return;
   for (int pause = 0; pause < kPausesPerCall; ++pause) {
     if (master.IsStopRequested() || master.IsUiNoticeWaiting()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

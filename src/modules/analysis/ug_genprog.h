@@ -8,6 +8,8 @@
 // While the panel works on the next settings the silence routine waits for it on the audio
 // thread, in 10 ms pauses of at most 100 ms a call; the pauses end early once the engine is
 // asked to stop or a panel notice waits, since the notice can only be taken after the call.
+// While no idle calls come (no editor, a host that does not idle) nothing can answer: the
+// routine does not wait, and the search rests until they come.
 #pragma once
 
 #include <array>

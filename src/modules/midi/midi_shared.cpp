@@ -34,27 +34,12 @@ const std::string_view MidiControllerListText = midi_controllers::kListText;
 
 namespace {
 
-struct ControllerNames {
+std::array<std::string, kMidiControllerCount> MakeControllerNames() {
   std::array<std::string, kMidiControllerCount> names;
-  bool built = false;
-};
-
-ControllerNames& SharedNames() {
-  static ControllerNames shared;
-  return shared;
-}
-
-}  // namespace
-
-const std::array<std::string, kMidiControllerCount>& MidiControllerNames() { return SharedNames().names; }
-
-void BuildControllerNames() {
-  ControllerNames& shared = SharedNames();
-  if (shared.built) return;
   for (int i = 0; i < kMidiControllerCount; ++i) {
     char number[12];  // room for any int, so the compiler can prove no truncation
     std::snprintf(number, sizeof number, "%3d", i);
-    shared.names[static_cast<std::size_t>(i)] = number;
+    names[static_cast<std::size_t>(i)] = number;
   }
   // Items "text" or "text=value"; an item without a value takes the previous one plus 1.
   std::string_view rest = MidiControllerListText;
@@ -72,8 +57,19 @@ void BuildControllerNames() {
     const std::size_t first = item.find_first_not_of(' ');
     item = first == std::string_view::npos ? std::string_view{}
                                            : item.substr(first, item.find_last_not_of(' ') - first + 1);
-    if (value >= 0 && value < kMidiControllerCount) shared.names[static_cast<std::size_t>(value)] = item;
+    if (value >= 0 && value < kMidiControllerCount) names[static_cast<std::size_t>(value)] = item;
     ++value;
   }
-  shared.built = true;
+  return names;
 }
+
+}  // namespace
+
+// Instances open their monitors on threads of their own: the static's initialisation is the
+// one guarded build.
+const std::array<std::string, kMidiControllerCount>& MidiControllerNames() {
+  static const std::array<std::string, kMidiControllerCount> names = MakeControllerNames();
+  return names;
+}
+
+void BuildControllerNames() { MidiControllerNames(); }

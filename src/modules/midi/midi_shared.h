@@ -29,7 +29,7 @@ float ControllerToLevel(short value);
 extern const std::string_view MidiControllerListText;
 
 inline constexpr int kMidiControllerCount = 128;
-// Indexed by controller number; filled once by BuildControllerNames.
+// Indexed by controller number; built once for the process, on the first call from any thread.
 const std::array<std::string, kMidiControllerCount>& MidiControllerNames();
-// Fills the names on first call (window thread, as modules open); later calls change nothing.
+// Builds the names now (window thread, as modules open), so that the audio thread only reads them.
 void BuildControllerNames();

@@ -1,6 +1,7 @@
 #include "modules/signal/ug_logic_complex.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/connector.h"
 #include "modules/midi/midi_shared.h"
@@ -17,7 +18,10 @@ void DeclareClockAndReset(std::vector<InterfaceObject>& declarations) {
 
 void DeclareBitOutputs(std::vector<InterfaceObject>& declarations, int bits) {
   for (int bit = 0; bit < bits; ++bit) {
-    declarations.emplace_back(nullptr, "B" + std::to_string(bit), DR_OUT, PT_AUDIO, "", "", 0, "");
+    // Appended, not "B" + a temporary: g++ 12 at -O3 warns wrongly of an overlap in that insert.
+    std::string name(1, 'B');
+    name += std::to_string(bit);
+    declarations.emplace_back(nullptr, std::move(name), DR_OUT, PT_AUDIO, "", "", 0, "");
   }
 }
 

@@ -85,7 +85,10 @@ void Describe(const CContainer& container, const std::string& path, std::vector<
     const auto* module = dynamic_cast<const CUG*>(child.get());
     if (module == nullptr) continue;
     std::string text = path + module->GetName() + " spares " + std::to_string(FreeSpares(*module)) + ":";
-    for (const auto& plug : module->GetPlugs()) text += " " + plug->GetName() + "=" + plug->GetValue();
+    // Appended, not " " + a temporary: g++ 12 at -O3 warns wrongly of an overlap in that insert.
+    for (const auto& plug : module->GetPlugs()) {
+      text.append(" ").append(plug->GetName()).append("=").append(plug->GetValue());
+    }
     out.push_back(text);
     if (const auto* inner = dynamic_cast<const CContainer*>(module)) Describe(*inner, path + module->GetName() + "/", out);
   }

@@ -127,6 +127,22 @@ TEST(GenProgEngine, ProgramWaitsForThePanelThenRecordsTheCloneOnceItIsSilent) {
   EXPECT_EQ(rig.genprog->GetPauseCount(), 2 * ug_genprog::kPausesPerCall);
 }
 
+TEST(GenProgEngine, ProgramWaitsOnlyWhileIdleCallsComeAndRestsUntilTheyDo) {
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1000.0, 0.5, kRate)});
+  rig.application.idle_calls_come = false;  // no editor, and a host that does not idle
+  rig.Run(kCloneDone + 8 * kBlock);
+  EXPECT_EQ(rig.genprog->GetPauseCount(), 0) << "no answer can come";
+  EXPECT_EQ(NoteOns(*rig.clone_notes).size(), 1u);
+
+  rig.application.idle_calls_come = true;
+  rig.Run(kBlock);
+  EXPECT_EQ(rig.genprog->GetPauseCount(), ug_genprog::kPausesPerCall);
+  rig.RunRefreshes();
+  const sample_clock answered = rig.master.GetEngineClock();
+  rig.Run(4 * kBlock);
+  EXPECT_EQ(NoteOns(*rig.clone_notes), (std::vector<sample_clock>{kCloneNote, answered + 2 * kBlock}));
+}
+
 TEST(GenProgEngine, PausesEndOnceANoticeWaitsOrTheEngineIsAskedToStop) {
   GenProgRig rig;
   rig.Run(kCloneDone + 2 * kBlock);

@@ -9,6 +9,14 @@
 
 namespace archive_test {
 
+// g++ 12 at -O3 warns wrongly of overflows where these inlined vector inserts grow a vector it
+// sees as empty; the warnings stay on for every other line.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+
 class Bytes {
  public:
   Bytes& U8(std::uint8_t value) { return Raw(&value, 1); }
@@ -50,5 +58,9 @@ class Bytes {
 
   std::vector<std::uint8_t> m_data;
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace archive_test

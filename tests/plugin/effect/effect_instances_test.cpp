@@ -143,5 +143,55 @@ INSTANTIATE_TEST_SUITE_P(Projects, EffectInstancesTest,
                                            InstancesCase{"GainLibrary", &GainLibraryProject}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A note's gate through an "ADSR" to the output: the release reads the rate when the key goes up.
+std::vector<std::uint8_t> EnvelopeProject() {
+  Project project("Envelope");
+  CUG& voice = project.Add("Midi to CV");
+  project.ConnectToOutside(voice.GetPlug("MIDI In"));
+  CUG& envelope = project.Add("ADSR");
+  project.Connect(voice.GetPlug("Gate"), envelope.GetPlug("Gate"));
+  project.ConnectToOutside(envelope.GetPlug("Signal Out"));
+  return project.Bytes();
+}
+
+// The blocks the release sounds for after the key goes up; before it does, another instance
+// opens when the rate is given, and is resumed at that rate.
+int ReleaseBlocks(const std::string& path, float otherRate) {
+  EffectHost host;
+  host.Open(path, kBlock);
+  host.Resume();
+  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(std::max(host.effect()->numOutputs, 1)),
+                                          std::vector<float>(kBlock));
+  host.SendMidi({Midi(0, 0x90, 60, 100)});
+  for (int block = 0; block < 20; ++block) host.Run(outputs);
+  EffectHost other;
+  if (otherRate > 0.0f) {
+    other.Open(path, kBlock);
+    other.dispatch(effSetSampleRate, 0, 0, nullptr, otherRate);
+    other.Resume();
+  }
+  host.SendMidi({Midi(0, 0x80, 60, 0)});
+  constexpr int kMostBlocks = 1000;
+  int blocks = 0;
+  for (; blocks < kMostBlocks; ++blocks) {
+    host.Run(outputs);
+    if (std::all_of(outputs[0].begin(), outputs[0].end(), [](float s) { return s == 0.0f; })) break;
+  }
+  return blocks;
+}
+
+TEST(EffectInstanceRatesTest, AnotherInstanceResumedAtItsOwnRateLeavesTheReleaseAlone) {
+  const PluginCopy copy("Envelope", EnvelopeProject());
+  const HeldLibrary held(copy.Path());
+  const int alone = ReleaseBlocks(copy.Path(), 0.0f);
+  ASSERT_GT(alone, 1);
+  ASSERT_LT(alone, 1000);
+  for (const float rate : {24000.0f, 96000.0f}) {
+    SCOPED_TRACE(rate);
+    EXPECT_EQ(ReleaseBlocks(copy.Path(), rate), alone);
+  }
+}
+
 }  // namespace
 }  // namespace effect_test

@@ -1,0 +1,56 @@
+// Two instances' engines copy a library module for their voices on threads of their own at once,
+// as hosts build instances: the library's "main" need not be re-entrant, and each copy must keep
+// a record and a listed slot of its own.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "hosting/gain_library.h"
+#include "hosting/module_info_plugin.h"
+#include "hosting/plugin_wrapper_list.h"
+#include "hosting/ug_plugin.h"
+#include "support/engine_bench.h"
+
+namespace {
+
+constexpr int kInstances = 2;
+constexpr int kVoices = 32;
+
+TEST(ModuleLibraryThreadsTest, VoiceCopiesMadeAtOnceEachKeepARecordAndASlot) {
+  Module_Info_Plugin type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  std::vector<std::unique_ptr<engine_test::EngineBench>> benches;
+  std::vector<ug_plugin*> originals;
+  for (int i = 0; i < kInstances; ++i) {
+    benches.push_back(std::make_unique<engine_test::EngineBench>());
+    originals.push_back(&static_cast<ug_plugin&>(benches.back()->AddMade(type.CreateEngineObject())));
+  }
+
+  std::vector<std::vector<std::unique_ptr<ug_base>>> copies(kInstances);
+  std::latch start(kInstances);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kInstances; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      for (int voice = 0; voice < kVoices; ++voice) copies[i].push_back(originals[i]->Clone());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  std::set<const plugin_description*> records;
+  for (const auto& instance : copies) {
+    for (const auto& copy : instance) {
+      ASSERT_NE(copy, nullptr);
+      auto& object = static_cast<ug_plugin&>(*copy);
+      // The host's calls for the record reach this copy: it holds its slot and the record is its own.
+      EXPECT_EQ(Plugin_Wrapper_List2::Instance().Find(object.GetRecord()), &object);
+      records.insert(object.GetRecord());
+    }
+  }
+  EXPECT_EQ(records.size(), std::size_t{kInstances * kVoices});
+}
+
+}  // namespace
