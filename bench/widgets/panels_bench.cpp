@@ -87,7 +87,11 @@ void EnvelopeRepaint(benchmark::State& state) {
   const auto points = static_cast<int>(state.range(0));
   if (points > 3) {
     std::string text;
-    for (int i = 1; i <= points; ++i) text += "(" + std::to_string(i * 0.002) + "," + (i % 2 ? "0.5" : "-0.5") + ")";
+    for (int i = 1; i <= points; ++i) {
+      text += '(';
+      text += std::to_string(i * 0.002);
+      text += i % 2 ? ",0.5)" : ",-0.5)";
+    }
     env->SetPatchValueText(-1, text);
   }
   Canvas canvas({400, 200});

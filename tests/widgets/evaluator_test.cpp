@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "support/numbered_name.h"
 #include "widgets/evaluator.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(EvaluatorTest, FiftyVariablesAndLongNames) {
   Evaluator evaluator;
   double result = 0.0;
   for (int i = 0; i < Evaluator::kMaxVariables; ++i) {
-    ASSERT_EQ(evaluator.Evaluate("v" + std::to_string(i) + " = " + std::to_string(i), &result, nullptr), 0);
+    ASSERT_EQ(evaluator.Evaluate(NumberedName("v", i) + " = " + std::to_string(i), &result, nullptr), 0);
   }
   EXPECT_EQ(evaluator.Evaluate("v0 = 100", &result, nullptr), 0) << "an existing name keeps its one slot";
   EXPECT_EQ(evaluator.Evaluate("v0", &result, nullptr), 0);

@@ -23,6 +23,7 @@
 #include "modules/ui/ug_text_entry.h"
 #include "panel_patch.h"
 #include "registry/module_registry.h"
+#include "support/numbered_name.h"
 
 namespace panel_test {
 namespace {
@@ -236,7 +237,7 @@ TEST(TextEntry, AProgramNameEntryListsTheProgramTexts) {
   PanelPatch<Ctl_Text> patch("Text Entry");
   patch.panel->SetName("Program Name");
   patch.Set("Ignore Program Change", "0");
-  for (int program = 0; program < 3; ++program) patch.panel->SetPatchValueText(program, "P" + std::to_string(program));
+  for (int program = 0; program < 3; ++program) patch.panel->SetPatchValueText(program, NumberedName("P", program));
   const std::string list = patch.panel->GetEnumList();
   EXPECT_EQ(list.substr(0, 12), "=0,P0,P1,P2,");
   EXPECT_EQ(patch.panel->GetMaximum(), CControl::kPatchCount - 1);

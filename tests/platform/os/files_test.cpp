@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/os/temp_folder.h"
+#include "support/numbered_name.h"
 
 namespace platform::os {
 namespace {
@@ -93,7 +94,7 @@ TEST(FilesTest, ListsAFolderWithItsSubfoldersMarked) {
 
 TEST(FilesTest, AFolderListingIsBounded) {
   const TempFolder folder;
-  for (int i = 0; i < 5; ++i) folder.Write("f" + std::to_string(i), "");
+  for (int i = 0; i < 5; ++i) folder.Write(NumberedName("f", i), "");
   const FolderListing cut = ListFolder(folder.Path(), 3);
   EXPECT_EQ(cut.entries.size(), 3u);
   EXPECT_TRUE(cut.cut);

@@ -26,8 +26,9 @@ void ElfFixture::Put64(std::size_t offset, std::uint64_t value) {
 ElfFixture BuildElf(const std::vector<FixtureSection>& sections) {
   ElfFixture elf;
   std::vector<std::uint8_t>& out = elf.image;
-  out = {0x7f, 'E', 'L', 'F', 2, 1, 1, 0};
-  out.resize(16, 0);
+  // The identification bytes, padded to their 16 in the list: g++ 12 at -O3 wrongly warns of
+  // the growth from 8.
+  out = {0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Append(out, 3, 2);   // a shared object
   Append(out, 62, 2);  // x86-64
   Append(out, 1, 4);
