@@ -26,8 +26,13 @@ std::vector<std::filesystem::path> Records(const std::string& folder) {
 // The parent process id in /proc/<pid>/stat, after the parenthesised name (which may hold
 // blanks and parentheses itself).
 long ParentOf(const std::filesystem::path& stat) {
-  std::ifstream in(stat);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string line;
+  try {
+    std::ifstream in(stat);
+    line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return -1;  // the process ended while its file was read (ESRCH): it is nobody's child now
+  }
   const std::size_t close = line.rfind(')');
   if (close == std::string::npos || close + 4 >= line.size()) return -1;
   return std::strtol(line.c_str() + close + 4, nullptr, 10);
