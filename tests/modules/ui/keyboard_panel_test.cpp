@@ -12,12 +12,14 @@
 #include "document/document_version.h"
 #include "modules/midi/ug_midi_keyboard.h"
 #include "modules/ui/ctl_keyboard.h"
+#include "modules/ui/ctl_wave_shape2.h"
 #include "panel_screens.h"
 #include "panel_patch.h"
 #include "platform/archive/fixture_bytes.h"
 #include "platform/gfx/font_catalogue.h"
 #include "platform/ui/messages.h"
 #include "support/golden.h"
+#include "widgets/param_controls.h"
 
 namespace panel_test {
 namespace {
@@ -76,6 +78,11 @@ class KeyboardPanel {
   }
 
   Ctl_Keyboard2& Keyboard() { return *patch_.panel; }
+  // Another module beside the keyboard, without an engine half.
+  template <class Module>
+  Module& AddModule(const char* type) {
+    return AddDocumentModule<Module>(*patch_.container, type);
+  }
   // The container and the keyboard in it go; the engine stays.
   void DropContainer() {
     patch_.Forget(Keyboard());
@@ -169,6 +176,42 @@ TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   screen.Key('R');
   screen.KeyUp(VK_CONTROL);
   EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 64}, {4, 64}, {3, 60}, {4, 60}}));
+}
+
+// The keys go to the panel's window; a click into another module's text field takes them while Q
+// is held, and the screen's window losing the keyboard ends a held key's note at once. Hold keeps
+// a note that a key started, as it keeps one the mouse started.
+TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIsLost) {
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "holding" : "not holding");
+    KeyboardPanel panel;
+    panel.screen.reset();
+    panel.Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
+    auto& shaper = panel.AddModule<Ctl_WaveShape2>("WaveShaper2");
+    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
+    BoxedPanel boxed(std::vector<CDocOb*>{&panel.Keyboard(), &shaper});
+    boxed.panel.SetFocus();
+    if (hold) boxed.screen.Click(boxed.WindowRect().left + 2, boxed.WindowRect().top + 2);
+    ASSERT_EQ(panel.Keyboard().IsHolding(), hold);
+    auto* field = FindBelow<CMyEdit>(boxed.panel);
+    ASSERT_NE(field, nullptr);
+
+    boxed.screen.KeyDown('Q');
+    boxed.Click(*field);
+    ASSERT_EQ(platform::ui::GetFocus(), field);
+    boxed.screen.KeyUp('Q');
+    boxed.panel.SetFocus();
+    boxed.screen.KeyDown('W');
+    boxed.screen.Get().ReleaseKeys();
+    boxed.screen.KeyUp('W');  // its release goes elsewhere
+    if (hold) {
+      EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {3, 62}}));
+      EXPECT_TRUE(panel.Keyboard().IsKeyOn(60));
+      EXPECT_TRUE(panel.Keyboard().IsKeyOn(62));
+    } else {
+      EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 62}, {4, 62}}));
+    }
+  }
 }
 
 TEST(KeyboardPanel, ANoteHeldByTheMouseEndsWhenTheWindowLosesTheCaptureOrCloses) {
