@@ -38,11 +38,15 @@ TEST(KeyboardLayout, APointPlaysTheKeyUnderItAndTheNearestBlackKeyInTheUpperHalf
       {{5, 30}, 36},          {{12, 10}, 37},   {{25, 10}, 40},   {{65, 10}, 47},  {{72, 10}, 48},  {{141, 10}, 60},
       {{15, 30}, 38},         {{3, 15}, 36},    {{295, 39}, 86},  {{296, 5}, 87},
       {{-10, 30}, 36},        {{-20, 30}, 36},  {{-20, 10}, 36},  // left of the window (mouse captured)
-      {{INT32_MIN, 10}, 36},  {{INT32_MAX, 30}, 127},
+      {{INT32_MIN, 10}, 36},
+      {{300, 30}, 86},        {{INT32_MAX, 30}, 86},  {{INT32_MAX, 10}, 87},  // right of it: the last keys drawn
   };
   for (const auto& c : cases) {
     EXPECT_EQ(keyboard_layout::NoteAt(c.at, {300, 40}), c.note) << c.at.x << "," << c.at.y;
   }
+  // 316 pixels: the last white key F ends the window, the F# above its right half is not drawn.
+  for (const int x : {315, 400}) EXPECT_EQ(keyboard_layout::NoteAt({x, 10}, {316, 40}), 89) << x;
+  EXPECT_EQ(keyboard_layout::NoteAt({305, 10}, {316, 40}), 88) << "E, as the boundary to F has no black key";
   EXPECT_EQ(keyboard_layout::NoteAt({5, 5}, {0, 0}), 38) << "an empty window still has 4-pixel keys";
 }
 
@@ -139,6 +143,19 @@ TEST(KeyboardPanel, AGlideSoundsEachNewNoteBeforeEndingTheLast) {
   screen.Release();
   EXPECT_EQ(panel.Sent(), (Notices{{3, 36}, {3, 38}, {4, 36}, {4, 38}}));
   EXPECT_EQ(panel.Keyboard().GetLastNote(), -1);
+}
+
+// With the mouse captured the glide goes on beyond the window's ends: the keys at the ends play.
+TEST(KeyboardPanel, AGlidePastEitherEndPlaysTheKeyDrawnAtThatEnd) {
+  KeyboardPanel panel;
+  platform::ui::HeadlessScreen& screen = panel.Screen();
+  screen.Move(295, 30);
+  screen.Press();
+  screen.Move(350, 30);
+  screen.Move(399, 5);
+  screen.Move(-50, 30);
+  screen.Release();
+  EXPECT_EQ(panel.Sent(), (Notices{{3, 86}, {3, 87}, {4, 86}, {3, 36}, {4, 87}, {4, 36}}));
 }
 
 TEST(KeyboardPanel, TheHoldCornerPlaysNothingAndHoldKeepsNotesUntilClickedAgain) {
