@@ -119,6 +119,8 @@ bool ov_vst_editor::open(void* parent) {
 
 void ov_vst_editor::close() {
   const std::lock_guard lock(GuiLock());
+  // Held keys end what they play while the panel still hears them.
+  if (screen_ != nullptr) screen_->ReleaseKeys();
   app_.SetChooserScreen(nullptr);
   app_.SetEditorOpen(false);
   if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);

@@ -77,6 +77,11 @@ unsigned long XHost::FocusWindow() {
   return focus;
 }
 
+void XHost::FocusParent() {
+  XSetInputFocus(m_display, m_parent, RevertToParent, CurrentTime);
+  Sync();
+}
+
 void XHost::DestroyParent() {
   if (m_parent == 0) return;
   XDestroyWindow(m_display, m_parent);

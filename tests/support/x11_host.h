@@ -24,6 +24,8 @@ class XHost {
   // The window's pixels, 0x00RRGGBB at 24 bits, the raw value at 16.
   std::vector<std::uint32_t> Grab(unsigned long window, int width, int height);
   unsigned long FocusWindow();
+  // The host's window takes the keyboard from the editor's.
+  void FocusParent();
   void DestroyParent();
   // Any window, gone or not (a request that may fail).
   void DestroyWindow(unsigned long window);

@@ -107,6 +107,42 @@ void AddPanelGroup(CContainer& main, const char* title, const Rect& place) {
   main.AddObject(std::move(group));
 }
 
+// Volts of the gain staging after the voices are summed. Below the limit (in the sum's volts) the
+// sum passes at 0.4 of its level, so that the presets' chords of six voices keep their peaks
+// under the ceiling; above it the peak follower turns the gain down to hold the peak at the
+// ceiling, as a resonant filter can raise one harmonic far above the rest. The follower's
+// attack lags a sample behind a steep rise: a clipper just under full scale takes what gets past.
+constexpr const char* kLimit = "22.5";
+constexpr const char* kCeiling = "9";
+constexpr const char* kLimiterDecay = "200";  // 1 ms a volt
+constexpr const char* kFullScale = "9.8";
+
+// The summed voices through the gain staging; answers its output.
+CPlug2& AddOutputStage(CContainer& main, CPlug2& voiceOutput) {
+  CUG& sum = Add<CUG>(main, "Voice Combiner");
+  Connect(voiceOutput, PlugOf(sum, "In"));
+  CUG& follower = Add<CUG>(main, "Peak Follower");
+  Connect(PlugOf(sum, "Out"), PlugOf(follower, "Signal in"));
+  PlugOf(follower, "Attack").SetValueText("0");
+  PlugOf(follower, "Decay").SetValueText(kLimiterDecay);
+  CUG& atLeastLimit = Add<CUG>(main, "Clipper");
+  Connect(PlugOf(follower, "Signal Out"), PlugOf(atLeastLimit, "Signal In"));
+  PlugOf(atLeastLimit, "Lo Limit").SetValueText(kLimit);
+  PlugOf(atLeastLimit, "Hi Limit").SetValueText("1000");
+  // The sum / max(peak, limit), in volts, times the ceiling.
+  CUG& divide = Add<CUG>(main, "Divide");
+  Connect(PlugOf(sum, "Out"), PlugOf(divide, "Input 1"));
+  Connect(PlugOf(atLeastLimit, "Signal Out"), PlugOf(divide, "Input 2"));
+  CUG& ceiling = Add<CUG>(main, "Multiply");
+  Connect(PlugOf(divide, "Output"), PlugOf(ceiling, "Input 1"));
+  PlugOf(ceiling, "Input 2").SetValueText(kCeiling);
+  CUG& guard = Add<CUG>(main, "Clipper");
+  Connect(PlugOf(ceiling, "Output"), PlugOf(guard, "Signal In"));
+  PlugOf(guard, "Hi Limit").SetValueText(kFullScale);
+  PlugOf(guard, "Lo Limit").SetValueText(std::string("-") + kFullScale);
+  return PlugOf(guard, "Signal Out");
+}
+
 void BuildSynth(CContainer& main) {
   CUG& patchSelect = Add<CUG>(main, "Patch Select");
   CUG& midiToCv = Add<CUG>(main, "Midi to CV");
@@ -128,8 +164,9 @@ void BuildSynth(CContainer& main) {
   Connect(PlugOf(filter, "Low Pass"), PlugOf(vca, "Signal"));
   PlugOf(vca, "Response Curve").SetValueText("2");  // Linear
   Connect(PlugOf(envelope, "Signal Out"), PlugOf(vca, "Volume"));
-  Connect(PlugOf(vca, "Output"), FreeSpare(main));  // left
-  Connect(PlugOf(vca, "Output"), FreeSpare(main));  // right
+  CPlug2& output = AddOutputStage(main, PlugOf(vca, "Output"));
+  Connect(output, FreeSpare(main));  // left
+  Connect(output, FreeSpare(main));  // right
 
   AddSlider(main, PlugOf(filter, "Pitch"), kCutoff, 2.0, 10.0, &Preset::cutoff, {18, 30, 98, 130});
   AddSlider(main, PlugOf(filter, "Resonance"), kResonance, 0.0, 10.0, &Preset::resonance, {106, 30, 186, 130});
@@ -137,8 +174,8 @@ void BuildSynth(CContainer& main) {
   AddSlider(main, PlugOf(envelope, "Overall Level"), kVolume, 0.0, 10.0, &Preset::volume, {302, 30, 382, 130});
 
   // What the synth plays, below the groups.
-  AddDisplay(main, "Scope", "Signal A", PlugOf(vca, "Output"), kWave, {8, 150, 356, 252});
-  AddDisplay(main, "Peak Meter", "Signal in", PlugOf(vca, "Output"), kLevel, {364, 150, 392, 252});
+  AddDisplay(main, "Scope", "Signal A", output, kWave, {8, 150, 356, 252});
+  AddDisplay(main, "Peak Meter", "Signal in", output, kLevel, {364, 150, 392, 252});
 }
 
 }  // namespace

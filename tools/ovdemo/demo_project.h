@@ -1,6 +1,6 @@
-// The demo project: a polyphonic synth built in code through the document classes, with
-// knobs as its host parameters, a scope and an output meter, and a few programs. The packaging tool embeds the written
-// project in the demo plug-in.
+// The demo project: a polyphonic synth built in code through the document classes, its summed
+// voices held under full scale, with knobs as its host parameters, a scope and an output meter,
+// and a few programs. The packaging tool embeds the written project in the demo plug-in.
 #pragma once
 
 #include <string>

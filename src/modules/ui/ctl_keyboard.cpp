@@ -151,7 +151,7 @@ void Ctl_Keyboard2::Paint(platform::gfx::Dc& dc, Point size, const SkinInfo* ski
   for (std::int64_t key = std::max<std::int64_t>(first - 1, 0); key <= last; ++key) {
     const std::int64_t note = keyboard_layout::BlackKeyNote(key);
     if (note < 0) continue;
-    const auto x = static_cast<std::int32_t>(blackWidth + key * kw);
+    const auto x = static_cast<std::int32_t>(keyboard_layout::BlackKeyLeft(key, size.x));
     dc.FillSolidRect(Rect{x, 0, static_cast<std::int32_t>(x + blackWidth), size.y / 2}, IsKeyOn(note) ? kKeyOn : kBlack);
   }
 

@@ -3,7 +3,9 @@
 // engine object (notices 3 and 4). The "T" corner toggles hold: held notes sound until they are
 // clicked again, and hold going off releases them. Key states live only here and start up again
 // with each engine; without one, nothing plays. A press ends in a release however the mouse
-// lets go (the window losing the capture or closing). Ctl_Keyboard is an older keyboard that
+// lets go (the window losing the capture or closing); a computer key's note ends with the key's
+// release, which the window layer brings back to the panel wherever the keys have gone since, and
+// sends when the editor loses the keyboard or closes. Ctl_Keyboard is an older keyboard that
 // documents may still hold: it loads and does nothing.
 #pragma once
 

@@ -17,6 +17,9 @@ Ctl_WaveShape2::Ctl_WaveShape2(Module_Info* type) : Ctl_WaveShape(type) {
 
 void Ctl_WaveShape2::OnLoaded() {
   Ctl_SelfDrawing::OnLoaded();
+  // An empty formula plays as the default one: the field and the curve show that one too. Stored
+  // quietly, as loading is no edit.
+  if (const int live = GetCurrentPatch(); GetPatchValueText(live).empty()) StorePatchValueText(live, kDefaultFormula);
   PublishPrograms();
 }
 

@@ -25,7 +25,8 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
   CVisualOb* CreateVisual(int viewKind) override { return CreateThickBorderedVisual(viewKind); }
   // The caption and the owner-drawn window, then the formula's edit field.
   void BuildVisual(ModuleFrame& frame) override;
-  // Every program's formula is published; nothing is parsed.
+  // An empty live formula takes the default; every program's formula is published; nothing is
+  // parsed.
   void OnLoaded() override;
   // An empty live formula gets the default; a formula is published, repainted and sent.
   void OnValueChanged(bool toEngine) override;

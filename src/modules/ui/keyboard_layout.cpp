@@ -29,16 +29,21 @@ std::int64_t WhiteKeyWidth(std::int64_t width) { return width / 50 + 4; }
 
 std::int64_t BlackKeyWidth(std::int64_t width) { return 2 * WhiteKeyWidth(width) / 3; }
 
+std::int64_t BlackKeyLeft(std::int64_t i, std::int64_t width) { return i * WhiteKeyWidth(width) + BlackKeyWidth(width); }
+
 int NoteAt(Point point, Point size) {
   const std::int64_t kw = WhiteKeyWidth(size.x);
-  const std::int64_t x = std::max<std::int64_t>(point.x, 0);
+  std::int64_t x = std::max<std::int64_t>(point.x, 0);
+  if (size.x > 0) x = std::min<std::int64_t>(x, size.x - 1);
   std::int64_t c = x / kw * 2;
   // In the upper half the nearest boundary counts where a black key sits over it; over E-F and
-  // B-C (the left edge too) the white key under the point stays.
+  // B-C (the left edge too), and past the last black key drawn, the white key under the point
+  // stays.
   if (point.y < size.y / 2) {
     const std::int64_t boundary = (x + kw / 2) / kw * 2 - 1;
     const std::int64_t inOctave = (boundary + kHalvesPerOctave) % kHalvesPerOctave;
-    if (inOctave != kEToF && inOctave != kBToC) c = boundary;
+    const bool drawn = size.x <= 0 || BlackKeyLeft(boundary / 2, size.x) < size.x;
+    if (inOctave != kEToF && inOctave != kBToC && drawn) c = boundary;
   }
   const std::int64_t inOctave = c % kHalvesPerOctave;
   const std::int64_t d = inOctave > 4 ? inOctave - 1 : inOctave;

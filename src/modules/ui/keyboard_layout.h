@@ -16,8 +16,11 @@ inline constexpr int kHoldCorner = 10;
 
 std::int64_t WhiteKeyWidth(std::int64_t width);
 std::int64_t BlackKeyWidth(std::int64_t width);
-// The note under the point of a keyboard of that size, 0 to 127; a point left of the keyboard
-// counts as its left edge.
+// The left edge of the black key over the boundary after white key i.
+std::int64_t BlackKeyLeft(std::int64_t i, std::int64_t width);
+// The note under the point of a keyboard of that size, 0 to 127, of a key drawn there: a point
+// left or right of the keyboard (the mouse captured) counts as the edge it is beyond, and a
+// black key that starts beyond the right edge is not there.
 int NoteAt(Point point, Point size);
 // The note of the white key i from the left; of the black key over the boundary after white
 // key i, or -1 where there is none. Notes beyond 127 are answered as they are.

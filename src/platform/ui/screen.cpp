@@ -87,6 +87,9 @@ void Screen::RemoveNativeChild(NativeChildWindow& child) { std::erase(m_natives,
 void Screen::Forget(Window& window) {
   if (m_capture == &window) SetCapture(nullptr);
   if (m_focus == &window) m_focus = nullptr;
+  for (KeyTaker& taker : m_keyTakers) {
+    if (taker.window == &window) taker.window = nullptr;
+  }
   std::erase_if(m_timers, [&](const Timer& t) { return t.window == &window; });
   std::erase_if(m_posted, [&](const Posted& p) { return p.window == &window; });
   std::erase(m_pendingDestroys, &window);
@@ -387,8 +390,19 @@ unsigned Screen::TranslateKey(unsigned vk) const {
 
 void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
   if (vk == 0 || vk >= kVirtualKeys) return;
-  const unsigned flags = down ? (m_keysDown[vk] ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
+  const bool wasDown = m_keysDown[vk];
+  const bool repeat = down && wasDown;
+  const unsigned flags = down ? (repeat ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased;
   m_keysDown[vk] = down;
+  if (!down) {
+    // No window saw the press (it was let go already, or made elsewhere).
+    if (!wasDown) return;
+    // What a press started (a note, a held button) ends where it started, wherever the focus went.
+    if (const KeyTaker taker = std::exchange(m_keyTakers[vk], {}); taker.taken) {
+      Deliver(taker.window, [&](Window& w) { w.OnKeyUp(vk, 1, flags); });
+      return;
+    }
+  }
   if (OfferToPopups([&](Popup& popup) { return popup.OnKey(vk, down); })) return;
   if (Window* modal = TopModal(); modal != nullptr) {
     if (!ModalAllows(modal)) return;
@@ -399,10 +413,17 @@ void Screen::KeyEvent(unsigned vk, bool down, unsigned ch) {
   Window* target = IsWindow(m_focus) ? m_focus : &m_root;
   if (!ModalAllows(target)) target = TopModal();
   if (down) {
+    if (!repeat) m_keyTakers[vk] = {target, true};
     Deliver(target, [&](Window& w) { w.OnKeyDown(vk, 1, flags); });
     if (ch != 0) Deliver(target, [&](Window& w) { w.OnChar(ch, 1, flags); });
   } else {
     Deliver(target, [&](Window& w) { w.OnKeyUp(vk, 1, flags); });
+  }
+}
+
+void Screen::ReleaseKeys() {
+  for (unsigned vk = 1; vk < kVirtualKeys; ++vk) {
+    if (m_keysDown[vk]) KeyEvent(vk, false, 0);
   }
 }
 

@@ -83,8 +83,14 @@ class Screen {
   void MouseButtonEvent(MouseButton button, bool down);
   // notches: positive away from the user.
   void MouseWheel(int notches);
-  // A press of a key already down is a repeat; ch is the translated character, 0 for none.
+  // A press of a key already down is a repeat; ch is the translated character, 0 for none. A
+  // release goes to the window that took the key's press, wherever the focus, a popup or a
+  // modal window has gone since (none when that window is gone); the release of a key that is
+  // not down goes nowhere.
   void KeyEvent(unsigned vk, bool down, unsigned ch);
+  // The screen's window lost the keyboard (another window has the focus, or the screen closes):
+  // every key held goes up now, as its real release will not come here.
+  void ReleaseKeys();
   // The character a key gives in code page 1252 with the current modifiers, 0 for none.
   unsigned TranslateKey(unsigned vk) const;
   bool KeyIsDown(unsigned vk) const { return vk < kVirtualKeys && m_keysDown[vk]; }
@@ -183,6 +189,12 @@ class Screen {
     int id;
     int code;
   };
+  // Who took a held key's press: a window (null once it is gone), or, when not taken, a popup
+  // or a modal window's look at the key.
+  struct KeyTaker {
+    Window* window = nullptr;
+    bool taken = false;
+  };
   struct Modal {
     Window* window;
     Window* focusBefore;
@@ -221,6 +233,7 @@ class Screen {
   Point m_cursor;
   bool m_buttons[3] = {};
   bool m_keysDown[kVirtualKeys] = {};
+  KeyTaker m_keyTakers[kVirtualKeys];
   std::vector<Timer> m_timers;
   std::vector<Posted> m_posted;
   std::vector<Window*> m_pendingDestroys;

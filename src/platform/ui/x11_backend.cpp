@@ -117,7 +117,7 @@ unsigned CharacterOf(const char* text, int length) {
 // handed on after it: a handler may open, idle or close a hosted editor, and a plug-in that
 // installs its own error handler must keep it.
 struct Input {
-  enum class Kind { move, button, wheel, key, leave } kind;
+  enum class Kind { move, button, wheel, key, leave, focusLost } kind;
   Point at;
   MouseButton button = MouseButton::left;
   bool down = false;
@@ -375,6 +375,10 @@ void X11Backend::State::Read(XEvent& event) {
       if (vk != 0) inputs.push_back({Input::Kind::key, {}, {}, down, vk, down ? CharacterOf(text, length) : 0});
       break;
     }
+    case FocusOut:
+      // The releases of the keys held now go to the window that has the focus.
+      inputs.push_back({Input::Kind::focusLost, {}});
+      break;
     case EnterNotify:
       inputs.push_back({Input::Kind::move, at(event.xcrossing.x, event.xcrossing.y)});
       break;
@@ -418,6 +422,7 @@ void X11Backend::Poll(Screen& screen) {
       case Input::Kind::wheel: screen.MouseWheel(input.down ? 1 : -1); break;
       case Input::Kind::key: screen.KeyEvent(input.vk, input.down, input.ch); break;
       case Input::Kind::leave: screen.MouseLeave(); break;
+      case Input::Kind::focusLost: screen.ReleaseKeys(); break;
     }
   }
 }

@@ -12,12 +12,14 @@
 #include "document/document_version.h"
 #include "modules/midi/ug_midi_keyboard.h"
 #include "modules/ui/ctl_keyboard.h"
+#include "modules/ui/ctl_wave_shape2.h"
 #include "panel_screens.h"
 #include "panel_patch.h"
 #include "platform/archive/fixture_bytes.h"
 #include "platform/gfx/font_catalogue.h"
 #include "platform/ui/messages.h"
 #include "support/golden.h"
+#include "widgets/param_controls.h"
 
 namespace panel_test {
 namespace {
@@ -36,11 +38,15 @@ TEST(KeyboardLayout, APointPlaysTheKeyUnderItAndTheNearestBlackKeyInTheUpperHalf
       {{5, 30}, 36},          {{12, 10}, 37},   {{25, 10}, 40},   {{65, 10}, 47},  {{72, 10}, 48},  {{141, 10}, 60},
       {{15, 30}, 38},         {{3, 15}, 36},    {{295, 39}, 86},  {{296, 5}, 87},
       {{-10, 30}, 36},        {{-20, 30}, 36},  {{-20, 10}, 36},  // left of the window (mouse captured)
-      {{INT32_MIN, 10}, 36},  {{INT32_MAX, 30}, 127},
+      {{INT32_MIN, 10}, 36},
+      {{300, 30}, 86},        {{INT32_MAX, 30}, 86},  {{INT32_MAX, 10}, 87},  // right of it: the last keys drawn
   };
   for (const auto& c : cases) {
     EXPECT_EQ(keyboard_layout::NoteAt(c.at, {300, 40}), c.note) << c.at.x << "," << c.at.y;
   }
+  // 316 pixels: the last white key F ends the window, the F# above its right half is not drawn.
+  for (const int x : {315, 400}) EXPECT_EQ(keyboard_layout::NoteAt({x, 10}, {316, 40}), 89) << x;
+  EXPECT_EQ(keyboard_layout::NoteAt({305, 10}, {316, 40}), 88) << "E, as the boundary to F has no black key";
   EXPECT_EQ(keyboard_layout::NoteAt({5, 5}, {0, 0}), 38) << "an empty window still has 4-pixel keys";
 }
 
@@ -76,6 +82,11 @@ class KeyboardPanel {
   }
 
   Ctl_Keyboard2& Keyboard() { return *patch_.panel; }
+  // Another module beside the keyboard, without an engine half.
+  template <class Module>
+  Module& AddModule(const char* type) {
+    return AddDocumentModule<Module>(*patch_.container, type);
+  }
   // The container and the keyboard in it go; the engine stays.
   void DropContainer() {
     patch_.Forget(Keyboard());
@@ -134,6 +145,19 @@ TEST(KeyboardPanel, AGlideSoundsEachNewNoteBeforeEndingTheLast) {
   EXPECT_EQ(panel.Keyboard().GetLastNote(), -1);
 }
 
+// With the mouse captured the glide goes on beyond the window's ends: the keys at the ends play.
+TEST(KeyboardPanel, AGlidePastEitherEndPlaysTheKeyDrawnAtThatEnd) {
+  KeyboardPanel panel;
+  platform::ui::HeadlessScreen& screen = panel.Screen();
+  screen.Move(295, 30);
+  screen.Press();
+  screen.Move(350, 30);
+  screen.Move(399, 5);
+  screen.Move(-50, 30);
+  screen.Release();
+  EXPECT_EQ(panel.Sent(), (Notices{{3, 86}, {3, 87}, {4, 86}, {3, 36}, {4, 87}, {4, 36}}));
+}
+
 TEST(KeyboardPanel, TheHoldCornerPlaysNothingAndHoldKeepsNotesUntilClickedAgain) {
   KeyboardPanel panel;
   platform::ui::HeadlessScreen& screen = panel.Screen();
@@ -169,6 +193,42 @@ TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   screen.Key('R');
   screen.KeyUp(VK_CONTROL);
   EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 64}, {4, 64}, {3, 60}, {4, 60}}));
+}
+
+// The keys go to the panel's window; a click into another module's text field takes them while Q
+// is held, and the screen's window losing the keyboard ends a held key's note at once. Hold keeps
+// a note that a key started, as it keeps one the mouse started.
+TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIsLost) {
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "holding" : "not holding");
+    KeyboardPanel panel;
+    panel.screen.reset();
+    panel.Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
+    auto& shaper = panel.AddModule<Ctl_WaveShape2>("WaveShaper2");
+    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
+    BoxedPanel boxed(std::vector<CDocOb*>{&panel.Keyboard(), &shaper});
+    boxed.panel.SetFocus();
+    if (hold) boxed.screen.Click(boxed.WindowRect().left + 2, boxed.WindowRect().top + 2);
+    ASSERT_EQ(panel.Keyboard().IsHolding(), hold);
+    auto* field = FindBelow<CMyEdit>(boxed.panel);
+    ASSERT_NE(field, nullptr);
+
+    boxed.screen.KeyDown('Q');
+    boxed.Click(*field);
+    ASSERT_EQ(platform::ui::GetFocus(), field);
+    boxed.screen.KeyUp('Q');
+    boxed.panel.SetFocus();
+    boxed.screen.KeyDown('W');
+    boxed.screen.Get().ReleaseKeys();
+    boxed.screen.KeyUp('W');  // its release goes elsewhere
+    if (hold) {
+      EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {3, 62}}));
+      EXPECT_TRUE(panel.Keyboard().IsKeyOn(60));
+      EXPECT_TRUE(panel.Keyboard().IsKeyOn(62));
+    } else {
+      EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 62}, {4, 62}}));
+    }
+  }
 }
 
 TEST(KeyboardPanel, ANoteHeldByTheMouseEndsWhenTheWindowLosesTheCaptureOrCloses) {

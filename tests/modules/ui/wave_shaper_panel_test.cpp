@@ -9,12 +9,14 @@
 #include <string>
 
 #include "document/document_services.h"
+#include "document/document_version.h"
 #include "gui/paint_object.h"
 #include "modules/ui/ctl_env_edit.h"
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
 #include "panel_paint.h"
 #include "panel_patch.h"
+#include "platform/archive/archive.h"
 #include "support/german_locale.h"
 #include "support/golden.h"
 #include "support/recording_visual_factory.h"
@@ -136,6 +138,30 @@ TEST(WaveShaperPanelTest, TheDefaultFormulasCurve) {
   EXPECT_EQ(bitmap->Pixel(25, 85), kCurve);
   EXPECT_EQ(bitmap->Pixel(75, 15), kCurve);
   EXPECT_EQ(bitmap->Pixel(25, 75), kGrid);
+}
+
+// A project stored with an empty formula in the live program: read back, the panel's field and
+// its curve show the default formula that the engine plays for it.
+TEST(WaveShaperPanelTest, AStoredEmptyFormulaReadsBackAsTheDefaultOne) {
+  PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
+  const auto fresh = Painted(*patch.panel, kSize);
+  patch.panel->StorePatchValueText(0, "");
+  platform::archive::Archive store = platform::archive::Archive::Storing();
+  store.WriteObject(patch.panel);
+  const DocumentVersionScope scope(kCurrentDocumentVersion);
+  platform::archive::Archive load = platform::archive::Archive::Loading(store.TakeBytes());
+  const std::unique_ptr<CUG> read = load.ReadOwned<CUG>();
+  auto* shaper = dynamic_cast<Ctl_WaveShape2*>(read.get());
+  ASSERT_NE(shaper, nullptr);
+  ASSERT_EQ(shaper->GetPatchValueText(0), "") << "as stored";
+  shaper->OnLoaded();
+  EXPECT_EQ(shaper->GetPatchValueText(-1), Ctl_WaveShape2::kDefaultFormula);
+  const auto shown = Painted(*shaper, kSize);
+  int differing = 0;
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x) differing += shown->Pixel(x, y) != fresh->Pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << "the default formula's curve";
 }
 
 // The columns where the formula's picture differs from that of a curve above the window (the

@@ -1,8 +1,13 @@
-// Mouse routing and capture, keys and focus, the wheel, the context menu, timers.
+// Mouse routing and capture, keys and focus (a release back to the window that took the press),
+// the wheel, the context menu, timers.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/ui/headless.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/x11_backend.h"
 #include "recording_window.h"
 
@@ -94,6 +99,81 @@ TEST(UiInput, KeysCarryRepeatBitsAndTranslatedCharacters) {
     if (line.starts_with("char")) chars.push_back(line);
   }
   EXPECT_EQ(chars, (Log{"char 0x2D 1 0x0", "char 0x37 1 0x0", "char 0x2E 1 0x0", "char 0x35 1 0x0", "char 0x2C 1 0x0"}));
+}
+
+// The lines of the log that are about keys.
+Log Keys(const Log& log) {
+  Log keys;
+  for (const std::string& line : log) {
+    if (line.starts_with("key")) keys.push_back(line);
+  }
+  return keys;
+}
+
+// Whatever comes between a press and its release, the release goes to the window that took the
+// press and to no other.
+TEST(UiInput, AKeysReleaseGoesToTheWindowThatTookItsPress) {
+  const struct {
+    const char* between;
+    std::function<void(TwoWindows&)> act;
+  } cases[] = {
+      {"the focus moves on", [](TwoWindows& t) { t.b.SetFocus(); }},
+      {"a menu opens",
+       [](TwoWindows& t) {
+         Menu menu;
+         menu.CreatePopupMenu();
+         menu.AppendMenu(MF_STRING, 34900, "Cut");
+         ASSERT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, kHeadlessOrigin.x + 120, kHeadlessOrigin.y + 20, &t.b));
+       }},
+      {"a modal window opens", [](TwoWindows& t) { t.screen.Get().OpenModal(t.b); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.between);
+    TwoWindows t;
+    t.a.SetFocus();
+    t.screen.KeyDown('Q');
+    c.act(t);
+    t.screen.KeyUp('Q');
+    EXPECT_EQ(Keys(t.a.log), (Log{"keydown 0x51 1 0x0", "keyup 0x51 1 0xC000"}));
+    EXPECT_EQ(Keys(t.b.log), Log{});
+    t.screen.Key('W');  // the next press goes where the keys go now
+    EXPECT_EQ(Keys(t.a.log).size(), 2u);
+  }
+}
+
+// A release whose press went to a window that is gone, or that came with no press here (made
+// while another window had the keys), reaches no window.
+TEST(UiInput, AReleaseWithoutItsPressOrItsWindowReachesNoOne) {
+  TwoWindows t;
+  auto gone = std::make_unique<RecordingWindow>();
+  gone->Create({}, WS_VISIBLE, {0, 0, 5, 5}, t.screen.Root(), 3);
+  gone->SetFocus();
+  t.screen.KeyDown('Q');
+  gone.reset();
+  t.a.SetFocus();
+  t.screen.KeyUp('Q');
+  t.screen.KeyUp('W');
+  EXPECT_EQ(Keys(t.a.log), Log{});
+  EXPECT_FALSE(t.screen.Get().KeyIsDown('Q'));
+}
+
+// The screen's window losing the keyboard: each key held goes up at the window that took it,
+// modifiers too; a key already up stays quiet.
+TEST(UiInput, KeysHeldWhenTheScreenLosesTheKeyboardGoUpWhereTheyWentDown) {
+  TwoWindows t;
+  t.a.SetFocus();
+  t.screen.KeyDown(VK_SHIFT);
+  t.screen.KeyDown('Q');
+  t.screen.Key('E');
+  t.b.SetFocus();
+  t.screen.KeyDown('W');
+  t.a.log.clear();
+  t.screen.Get().ReleaseKeys();
+  EXPECT_EQ(Keys(t.a.log), (Log{"keyup 0x10 1 0xC000", "keyup 0x51 1 0xC000"}));
+  EXPECT_EQ(Keys(t.b.log), (Log{"keydown 0x57 1 0x0", "keyup 0x57 1 0xC000"}));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  t.screen.Get().ReleaseKeys();
+  EXPECT_EQ(Keys(t.a.log).size(), 2u);
 }
 
 TEST(UiInput, TimersFireOncePerPumpWhenDue) {

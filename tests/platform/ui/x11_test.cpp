@@ -159,6 +159,28 @@ TEST_F(X11Test, AHeldKeyRepeatsWithTheRepeatBit) {
   EXPECT_EQ(ups, 1);
 }
 
+// Another window takes the keyboard while a key is held: its release will go there, so the
+// editor lets the key go at once.
+TEST_F(X11Test, AKeyHeldWhenAnotherWindowTakesTheFocusGoesUp) {
+  XHost host;
+  Editor editor(host, true);
+  Probe probe(editor.screen->Root());
+  FocusA(host, editor, probe);
+  const auto ups = [&] {
+    return std::ranges::count_if(probe.a.log, [](const std::string& line) { return line.starts_with("keyup 0x51"); });
+  };
+  host.Key(XK_q, true);
+  editor.Settle();
+  ASSERT_EQ(ups(), 0);
+  host.FocusParent();
+  editor.Settle();
+  EXPECT_EQ(ups(), 1);
+  EXPECT_FALSE(editor.screen->KeyIsDown('Q'));
+  host.Key(XK_q, false);
+  editor.Settle();
+  EXPECT_EQ(ups(), 1);
+}
+
 TEST_F(X11Test, TheKeysOfANumberGiveTheirCharacters) {
   XHost host;
   Editor editor(host, true);

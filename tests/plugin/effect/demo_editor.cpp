@@ -50,8 +50,8 @@ void QueuedInput::Poll(platform::ui::Screen& screen) {
 }
 
 void QueuedInput::Key(unsigned vk) {
-  events_.push_back({kKeyDown, {}, vk});
-  events_.push_back({kKeyUp, {}, vk});
+  KeyDown(vk);
+  KeyUp(vk);
 }
 
 void QueuedInput::Type(const std::string& text) {

@@ -38,8 +38,11 @@ class QueuedInput : public ui_test::NoDisplay {
   void Button(bool down, platform::ui::MouseButton button = platform::ui::MouseButton::left) {
     events_.push_back({down ? kDown : kUp, {}, 0, button});
   }
-  // Pressed and released, with the character the screen makes of it.
+  // Pressed and released, with the character the screen makes of it; or pressed only, or
+  // released only.
   void Key(unsigned vk);
+  void KeyDown(unsigned vk) { events_.push_back({kKeyDown, {}, vk}); }
+  void KeyUp(unsigned vk) { events_.push_back({kKeyUp, {}, vk}); }
   // Each byte as its key, with Shift for capitals.
   void Type(const std::string& text);
 

@@ -29,6 +29,7 @@
 #include "widgets/dlg_vst_about.h"
 #include "gui/owner_drawn.h"
 #include "modules/ui/ctl_env_edit.h"
+#include "modules/ui/ctl_keyboard.h"
 #include "modules/ui/ctl_wave_shape.h"
 
 namespace effect_test {
@@ -158,6 +159,46 @@ TEST(KeptMessages, ShowAsBoxesWhenTheEditorNextOpensOnce) {
       EXPECT_EQ(boxes, opening == 0 ? c.boxes : std::vector<std::string>{}) << "opening " << opening;
       effect.Dispatch(effEditClose);
     }
+  }
+}
+
+// A keyboard whose notes leave the patch, its box at the editor's top left.
+std::vector<std::uint8_t> KeyboardProject() {
+  Project project("Keys");
+  CUG& keyboard = project.Add("KeyBoard");
+  keyboard.SetViewRect(view_kind::kPanel, {10, 10, 313, 53});
+  project.ConnectToOutside(keyboard.GetPlug("MIDI Out"));
+  project.Document().SetEditorSize(330, 70);
+  return project.Bytes();
+}
+
+// The editor closes while a computer key holds a note: the note ends then, unless hold keeps it
+// as it keeps one the mouse started; open again, the keyboard shows what still sounds.
+TEST(EditorKeyboardTest, ANoteAKeyHoldsEndsWhenTheEditorClosesUnlessHoldKeepsIt) {
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "holding" : "not holding");
+    WriteBesideProgram(KeyboardProject());
+    DemoEffect effect;
+    ASSERT_TRUE(effect.Made());
+    ASSERT_TRUE(effect.OpenEditor());
+    effect.Dispatch(effEditIdle);
+    auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(ModuleOfClass(effect.Editor(), Ctl_Keyboard2::kClassRecord));
+    ASSERT_NE(keyboard, nullptr);
+    // A click on the hold corner gives the panel the keys; a second one turns hold off again.
+    const Point corner = InOwnerDrawn(effect.Editor(), *keyboard, {2, 2});
+    effect.Click(corner);
+    if (!hold) effect.Click(corner);
+    ASSERT_EQ(keyboard->IsHolding(), hold);
+    effect.Input().KeyDown('Q');
+    effect.Dispatch(effEditIdle);
+    ASSERT_TRUE(keyboard->IsKeyOn(60));
+    effect.Dispatch(effEditClose);
+    EXPECT_EQ(keyboard->IsKeyOn(60), hold);
+    ASSERT_TRUE(effect.OpenEditor());
+    effect.Dispatch(effEditIdle);
+    // Note 60 is the 15th white key; the window is 300 pixels wide, so its keys are 10 wide.
+    const Point key = InOwnerDrawn(effect.Editor(), *keyboard, {14 * 10 + 5, 20});
+    EXPECT_EQ(effect.Editor().GetScreen()->Buffer()->Pixel(key.x, key.y) == 0xFF0000, hold);
   }
 }
 
