@@ -113,6 +113,10 @@ bool Module_Info_Plugin::LoadLibrary() {
 
 void Module_Info_Plugin::FreeLibrary() {
   const std::lock_guard lock(g_libraryMutex);
+  FreeLibraryLocked();
+}
+
+void Module_Info_Plugin::FreeLibraryLocked() {
   if (void* handle = handle_.exchange(nullptr); handle != nullptr) dlclose(handle);
 }
 
@@ -148,9 +152,16 @@ bool Module_Info_Plugin::AttachLocked(ug_plugin& object) {
   return false;
 }
 
-bool Module_Info_Plugin::Reload() {
-  if (Plugin_Wrapper_List2::Instance().HoldsType(this)) return false;
-  FreeLibrary();
+bool Module_Info_Plugin::Reload(std::span<const ug_plugin* const> own, const std::function<void()>& stop) {
+  {
+    const std::lock_guard lock(g_libraryMutex);
+    const Plugin_Wrapper_List2& list = Plugin_Wrapper_List2::Instance();
+    if (list.HoldsType(this, own)) return false;
+    if (stop) stop();
+    // Objects the stop left alive keep the library too.
+    if (list.HoldsType(this)) return false;
+    FreeLibraryLocked();
+  }
   ReadDescription();
   return true;
 }

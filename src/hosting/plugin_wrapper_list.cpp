@@ -1,5 +1,7 @@
 #include "hosting/plugin_wrapper_list.h"
 
+#include <algorithm>
+
 #include "hosting/ug_plugin.h"
 
 Plugin_Wrapper_List2& Plugin_Wrapper_List2::Instance() {
@@ -40,11 +42,12 @@ bool Plugin_Wrapper_List2::Contains(const ug_plugin* object) const {
   return false;
 }
 
-bool Plugin_Wrapper_List2::HoldsType(const Module_Info_Plugin* type) const {
+bool Plugin_Wrapper_List2::HoldsType(const Module_Info_Plugin* type, std::span<const ug_plugin* const> apart) const {
   const std::size_t used = used_.load(std::memory_order_acquire);
   for (std::size_t slot = 0; slot < used; ++slot) {
     const ug_plugin* object = slots_[slot].load(std::memory_order_acquire);
-    if (object != nullptr && object->GetModuleType() == type) return true;
+    if (object == nullptr || std::find(apart.begin(), apart.end(), object) != apart.end()) continue;
+    if (object->GetModuleType() == type) return true;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "hosting/ovp_abi.h"
 
@@ -24,8 +25,8 @@ class Plugin_Wrapper_List2 {
   // Clears the slot holding this object; an object not in the list changes nothing.
   void Remove(const ug_plugin* object);
   bool Contains(const ug_plugin* object) const;
-  // Whether an engine object of that module type is listed.
-  bool HoldsType(const Module_Info_Plugin* type) const;
+  // Whether an engine object of that module type is listed, leaving out those named in apart.
+  bool HoldsType(const Module_Info_Plugin* type, std::span<const ug_plugin* const> apart = {}) const;
 
   // The engine object that the record's host pointer names when it is listed; with a null host
   // pointer (a call from inside "main"), the first listed object whose record is still null.

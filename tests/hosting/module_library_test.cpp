@@ -315,8 +315,8 @@ TEST_F(ModuleLibraryTest, LibraryModuleShowsItsHelpAndOffersReload) {
 namespace {
 
 // "Reload DLL" stops a running engine, reads the library once and restarts the engine. While
-// another engine runs the type it reloads nothing: it says that the library is in use and tells
-// no one that the module changed, and the sound it stopped comes back.
+// another engine runs the type it reloads nothing and changes nothing: it says that the library
+// is in use, tells no one that the module changed, and leaves the running engine as it is.
 TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
   for (const bool inUse : {false, true}) {
     SCOPED_TRACE(inUse);
@@ -336,8 +336,8 @@ TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
     document.application.engineRunning = true;
     const int calls = log.MainCalls();
     module->ReloadDll();
-    EXPECT_EQ(document.application.stops, 1);
-    EXPECT_EQ(document.application.restarts, 1);
+    EXPECT_EQ(document.application.stops, inUse ? 0 : 1);
+    EXPECT_EQ(document.application.restarts, inUse ? 0 : 1);
     EXPECT_EQ(log.MainCalls(), inUse ? calls : calls + 1);
     if (inUse) {
       EXPECT_EQ(os_test::CapturedTexts(),

@@ -6,6 +6,7 @@
 #include <latch>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,36 @@ TEST(ModuleLibraryThreadsTest, VoiceCopiesMadeAtOnceEachKeepARecordAndASlot) {
     }
   }
   EXPECT_EQ(records.size(), std::size_t{kInstances * kVoices});
+}
+
+// One instance reloads the library while another makes engine objects of its type and calls
+// into them: the check that no object holds the library and the free are one step under the
+// library lock, so an object is never made between them and never runs an unloaded library.
+TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanwhile) {
+  constexpr int kRounds = 300;
+  Module_Info_Plugin type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  std::latch start(2);
+  int reloads = 0;
+  int answered = 0;
+  std::thread reloading([&] {
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) reloads += type.Reload() ? 1 : 0;
+  });
+  std::thread making([&] {
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      std::unique_ptr<ug_base> made = type.CreateEngineObject();
+      if (made == nullptr) continue;
+      module_properties properties{};
+      static_cast<ug_plugin&>(*made).Dispatch(OVP_GET_PROPERTIES, 0, 0, &properties);
+      answered += properties.id != nullptr && std::string(properties.id) == "ovtest.gain" ? 1 : 0;
+    }
+  });
+  reloading.join();
+  making.join();
+  EXPECT_EQ(answered, kRounds) << "every object made runs on a loaded library";
+  EXPECT_GT(reloads, 0);
+  EXPECT_EQ(type.GetUniqueName(), "ovtest.gain");
 }
 
 }  // namespace
