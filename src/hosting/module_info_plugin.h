@@ -31,8 +31,8 @@ class Module_Info_Plugin : public Module_Info {
   // engine object of the type other than those in own exists (another engine in the process
   // runs it) nothing is stopped or freed, the declarations stay, and the answer is false:
   // freeing would pull the code from under that engine. Otherwise stop ends the engine that own
-  // belongs to, and the check, the stop and the free hold the library lock as one, so that no
-  // engine object can be made in between.
+  // belongs to, and the check, the stop, the free and the new description hold the library lock
+  // as one, so that no engine object can be made in between.
   bool Reload(std::span<const ug_plugin* const> own = {}, const std::function<void()>& stop = {});
   // Calls "main" for the object and binds it to its record, holding the library lock as every
   // call of "main" does; false without a message for a record that is refused.
@@ -44,6 +44,9 @@ class Module_Info_Plugin : public Module_Info {
 
  private:
   bool LoadLibrary();
+  // ReadDescription and CreateEngineObject, with the library lock held by the caller.
+  void ReadDescriptionLocked();
+  std::unique_ptr<ug_base> CreateEngineObjectLocked();
   void FreeLibrary();
   // FreeLibrary, with the library lock held by the caller.
   void FreeLibraryLocked();

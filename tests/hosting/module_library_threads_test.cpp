@@ -3,6 +3,7 @@
 // a record and a listed slot of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <set>
@@ -61,11 +62,11 @@ TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanw
   constexpr int kRounds = 300;
   Module_Info_Plugin type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
   std::latch start(2);
-  int reloads = 0;
+  std::atomic<bool> made_all{false};
   int answered = 0;
   std::thread reloading([&] {
     start.arrive_and_wait();
-    for (int round = 0; round < kRounds; ++round) reloads += type.Reload() ? 1 : 0;
+    while (!made_all.load()) type.Reload();
   });
   std::thread making([&] {
     start.arrive_and_wait();
@@ -76,11 +77,12 @@ TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanw
       static_cast<ug_plugin&>(*made).Dispatch(OVP_GET_PROPERTIES, 0, 0, &properties);
       answered += properties.id != nullptr && std::string(properties.id) == "ovtest.gain" ? 1 : 0;
     }
+    made_all.store(true);
   });
-  reloading.join();
   making.join();
+  reloading.join();
   EXPECT_EQ(answered, kRounds) << "every object made runs on a loaded library";
-  EXPECT_GT(reloads, 0);
+  EXPECT_TRUE(type.Reload()) << "free again once the objects are gone";
   EXPECT_EQ(type.GetUniqueName(), "ovtest.gain");
 }
 
