@@ -36,5 +36,5 @@ std::string imbedded_file::WriteToFolder(const std::string& folder, std::int64_t
   // Written beside and renamed over the file: another instance writing or loading the same file
   // at once sees either the old file or the whole new one, and a cut-off copy, which would look
   // newer than the library and never be replaced, is never left.
-  return platform::os::WriteFileReplacing(path, m_data) ? path : std::string();
+  return platform::os::WriteFileReplacing(path, m_data, platform::os::LinkAtPath::replaced) ? path : std::string();
 }

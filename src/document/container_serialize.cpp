@@ -179,15 +179,19 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
     AddChild(std::move(child));
   };
   // A child of another class is refused before it is read: whatever it would own dies with it.
+  // The old drawing objects are read at every version; a line of them becomes a CLine2 while
+  // lines were stored so, a box a "Panel Group" in the oldest list, and the rest is dropped.
   const bool oldLines = version <= kLastVersionWithOldLines;
+  const bool oldBoxes = version <= kLastVersionWithGraphicObjects;
   for (std::uint32_t i = 0; i < count; ++i) {
-    std::unique_ptr<platform::archive::CObject> object =
-        oldLines ? ar.ReadOwnedOfKinds<CDocOb, CLine, CPanelBox>() : ar.ReadOwnedOfKinds<CDocOb, CPanelBox>();
-    if (auto* old = dynamic_cast<CLine*>(object.get())) {
+    std::unique_ptr<platform::archive::CObject> object = ar.ReadOwnedOfKinds<CDocOb, CGraphicObject>();
+    auto* old = oldLines ? dynamic_cast<CLine*>(object.get()) : nullptr;
+    auto* box = oldBoxes ? dynamic_cast<CPanelBox*>(object.get()) : nullptr;
+    if (old != nullptr) {
       auto line = std::make_unique<CLine2>(*old);
       read.converted.push_back(line.get());
       keep(std::move(line));
-    } else if (auto* box = dynamic_cast<CPanelBox*>(object.get())) {
+    } else if (box != nullptr) {
       if (std::unique_ptr<CDocOb> group = CreateByName("Panel Group")) {
         group->SetName(box->GetText());
         group->SetViewRect(view_kind::kPanel, box->GetRect());

@@ -33,7 +33,7 @@ std::string FormatErrorMessage(bool program, const std::string& path) {
 }
 
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (!platform::os::WriteFileReplacing(path, bytes)) platform::os::ShowMessage("Couldn't save file: " + path);
+  if (!platform::os::WriteFileReplacing(path, bytes, platform::os::LinkAtPath::followed)) platform::os::ShowMessage("Couldn't save file: " + path);
 }
 
 ChunkFile Parse(std::span<const std::uint8_t> bytes, bool program) {

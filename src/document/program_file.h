@@ -46,7 +46,8 @@ void CheckHeader(std::span<const std::uint8_t> bytes, std::size_t headerSize, co
 std::string FormatErrorMessage(bool program, const std::string& path);
 
 // Saves a program or bank file of either form whole or not at all (platform::os::
-// WriteFileReplacing); when that fails the user is told "Couldn't save file: <path>".
+// WriteFileReplacing), through a symbolic link into its target, in the old file's mode; when
+// that fails, or the path names no regular file, the user is told "Couldn't save file: <path>".
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 std::int32_t ReadBigEndian(const std::uint8_t* at);

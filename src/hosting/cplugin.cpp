@@ -1,8 +1,11 @@
 #include "hosting/cplugin.h"
 
+#include <vector>
+
 #include "document/container.h"
 #include "document/document_services.h"
 #include "hosting/module_info_plugin.h"
+#include "hosting/ug_plugin.h"
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
 #include "registry/module_registry.h"
@@ -59,15 +62,50 @@ bool CPlugin::GetFeature(int index, FeatureInfo& info) {
   return true;
 }
 
+namespace {
+
+// The engine objects, voice copies included, of the modules of the type in the tree.
+class EngineObjectsOfType : public NodeVisitor {
+ public:
+  explicit EngineObjectsOfType(const Module_Info* type) : type_(type) {}
+  void Visit(CDocOb& object) override {
+    auto* module = dynamic_cast<CPlugin*>(&object);
+    if (module == nullptr || module->GetModuleType() != type_) return;
+    for (const ug_base* made = module->GetEngineObject(); made != nullptr; made = made->GetNextClone()) {
+      if (const auto* engine = dynamic_cast<const ug_plugin*>(made)) objects.push_back(engine);
+    }
+  }
+  std::vector<const ug_plugin*> objects;
+
+ private:
+  const Module_Info* type_;
+};
+
+}  // namespace
+
 void CPlugin::ReloadDll() {
   auto* type = dynamic_cast<Module_Info_Plugin*>(GetModuleType());
   ApplicationServices* application = GetApplication();
   const bool running = application != nullptr && application->IsEngineRunning();
-  if (running) application->StopSound();
-  const bool reloaded = type != nullptr && type->Reload();
+  bool stopped = false;
+  const auto stop = [&] {
+    if (running) application->StopSound();
+    stopped = running;
+  };
+  bool reloaded = true;
+  if (type != nullptr) {
+    // This instance's own engine is stopped for the reload; another's refuses it untouched.
+    CContainer* root = GetParent();
+    while (root != nullptr && root->GetParent() != nullptr) root = root->GetParent();
+    EngineObjectsOfType own(type);
+    if (root != nullptr && running) root->VisitAll(own);
+    reloaded = type->Reload(own.objects, stop);
+  } else {
+    stop();
+  }
   // Stopped only for the reload: the sound comes back either way.
-  if (running) application->RestartEngine();
-  if (type != nullptr && !reloaded) {
+  if (stopped) application->RestartEngine();
+  if (!reloaded) {
     platform::os::ShowMessage("Module library in use by another instance, not reloaded: " + type->GetPath(),
                               platform::os::MessageIcon::exclamation);
     return;

@@ -66,8 +66,13 @@ Module_Info_Plugin::~Module_Info_Plugin() { FreeLibrary(); }
 std::string Module_Info_Plugin::GetUniqueName() const { return id_; }
 
 void Module_Info_Plugin::ReadDescription() {
+  const std::lock_guard lock(g_libraryMutex);
+  ReadDescriptionLocked();
+}
+
+void Module_Info_Plugin::ReadDescriptionLocked() {
   PlugDeclarations().clear();
-  std::unique_ptr<ug_base> made = CreateEngineObject();
+  std::unique_ptr<ug_base> made = CreateEngineObjectLocked();
   if (made == nullptr) return;
   auto& object = static_cast<ug_plugin&>(*made);
   module_properties properties{};
@@ -92,6 +97,10 @@ void Module_Info_Plugin::ReadDescription() {
 
 std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObject() {
   const std::lock_guard lock(g_libraryMutex);
+  return CreateEngineObjectLocked();
+}
+
+std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObjectLocked() {
   if (!IsLoaded() && !LoadLibrary()) return nullptr;
   auto object = std::make_unique<ug_plugin>();
   if (!AttachLocked(*object)) return nullptr;
@@ -113,6 +122,10 @@ bool Module_Info_Plugin::LoadLibrary() {
 
 void Module_Info_Plugin::FreeLibrary() {
   const std::lock_guard lock(g_libraryMutex);
+  FreeLibraryLocked();
+}
+
+void Module_Info_Plugin::FreeLibraryLocked() {
   if (void* handle = handle_.exchange(nullptr); handle != nullptr) dlclose(handle);
 }
 
@@ -148,9 +161,16 @@ bool Module_Info_Plugin::AttachLocked(ug_plugin& object) {
   return false;
 }
 
-bool Module_Info_Plugin::Reload() {
-  if (Plugin_Wrapper_List2::Instance().HoldsType(this)) return false;
-  FreeLibrary();
-  ReadDescription();
+bool Module_Info_Plugin::Reload(std::span<const ug_plugin* const> own, const std::function<void()>& stop) {
+  // The description is read again under the same lock: an engine object made meanwhile would
+  // take the type's flags while they are rewritten.
+  const std::lock_guard lock(g_libraryMutex);
+  const Plugin_Wrapper_List2& list = Plugin_Wrapper_List2::Instance();
+  if (list.HoldsType(this, own)) return false;
+  if (stop) stop();
+  // Objects the stop left alive keep the library too.
+  if (list.HoldsType(this)) return false;
+  FreeLibraryLocked();
+  ReadDescriptionLocked();
   return true;
 }

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "registry/module_info.h"
@@ -26,10 +28,12 @@ class Module_Info_Plugin : public Module_Info {
 
   void ReadDescription();
   // Frees the library and reads the description again; the library stays loaded. While an
-  // engine object of the type still exists (another engine in the process runs it) nothing is
-  // freed and the declarations stay, and the answer is false: freeing would pull the code from
-  // under that engine.
-  bool Reload();
+  // engine object of the type other than those in own exists (another engine in the process
+  // runs it) nothing is stopped or freed, the declarations stay, and the answer is false:
+  // freeing would pull the code from under that engine. Otherwise stop ends the engine that own
+  // belongs to, and the check, the stop, the free and the new description hold the library lock
+  // as one, so that no engine object can be made in between.
+  bool Reload(std::span<const ug_plugin* const> own = {}, const std::function<void()>& stop = {});
   // Calls "main" for the object and binds it to its record, holding the library lock as every
   // call of "main" does; false without a message for a record that is refused.
   bool Attach(ug_plugin& object);
@@ -40,7 +44,12 @@ class Module_Info_Plugin : public Module_Info {
 
  private:
   bool LoadLibrary();
+  // ReadDescription and CreateEngineObject, with the library lock held by the caller.
+  void ReadDescriptionLocked();
+  std::unique_ptr<ug_base> CreateEngineObjectLocked();
   void FreeLibrary();
+  // FreeLibrary, with the library lock held by the caller.
+  void FreeLibraryLocked();
   // Attach, with the library lock held by the caller.
   bool AttachLocked(ug_plugin& object);
 

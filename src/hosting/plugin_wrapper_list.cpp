@@ -1,5 +1,7 @@
 #include "hosting/plugin_wrapper_list.h"
 
+#include <algorithm>
+
 #include "hosting/ug_plugin.h"
 
 Plugin_Wrapper_List2& Plugin_Wrapper_List2::Instance() {
@@ -9,15 +11,12 @@ Plugin_Wrapper_List2& Plugin_Wrapper_List2::Instance() {
 
 bool Plugin_Wrapper_List2::Add(ug_plugin* object) {
   const std::size_t used = used_.load(std::memory_order_relaxed);
-  for (std::size_t slot = 0; slot < used; ++slot) {
-    if (slots_[slot].load(std::memory_order_relaxed) == nullptr) {
-      slots_[slot].store(object, std::memory_order_release);
-      return true;
-    }
-  }
-  if (used == kCapacity) return false;
-  slots_[used].store(object, std::memory_order_release);
-  used_.store(used + 1, std::memory_order_release);
+  std::size_t slot = 0;
+  while (slot < used && slots_[slot].load(std::memory_order_relaxed) != nullptr) ++slot;
+  if (slot == kCapacity) return false;
+  types_[slot].store(object->GetModuleType(), std::memory_order_relaxed);
+  slots_[slot].store(object, std::memory_order_release);
+  if (slot == used) used_.store(used + 1, std::memory_order_release);
   return true;
 }
 
@@ -26,6 +25,7 @@ void Plugin_Wrapper_List2::Remove(const ug_plugin* object) {
   for (std::size_t slot = 0; slot < used; ++slot) {
     if (slots_[slot].load(std::memory_order_relaxed) == object) {
       slots_[slot].store(nullptr, std::memory_order_release);
+      types_[slot].store(nullptr, std::memory_order_relaxed);
       return;
     }
   }
@@ -40,11 +40,12 @@ bool Plugin_Wrapper_List2::Contains(const ug_plugin* object) const {
   return false;
 }
 
-bool Plugin_Wrapper_List2::HoldsType(const Module_Info_Plugin* type) const {
+bool Plugin_Wrapper_List2::HoldsType(const Module_Info_Plugin* type, std::span<const ug_plugin* const> apart) const {
   const std::size_t used = used_.load(std::memory_order_acquire);
   for (std::size_t slot = 0; slot < used; ++slot) {
     const ug_plugin* object = slots_[slot].load(std::memory_order_acquire);
-    if (object != nullptr && object->GetModuleType() == type) return true;
+    if (object == nullptr || std::find(apart.begin(), apart.end(), object) != apart.end()) continue;
+    if (types_[slot].load(std::memory_order_relaxed) == type) return true;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "hosting/ovp_abi.h"
 
@@ -19,13 +20,13 @@ class Plugin_Wrapper_List2 {
 
   static Plugin_Wrapper_List2& Instance();
 
-  // False when every slot is in use.
+  // False when every slot is in use. The object's module type is set before.
   bool Add(ug_plugin* object);
   // Clears the slot holding this object; an object not in the list changes nothing.
   void Remove(const ug_plugin* object);
   bool Contains(const ug_plugin* object) const;
-  // Whether an engine object of that module type is listed.
-  bool HoldsType(const Module_Info_Plugin* type) const;
+  // Whether an engine object of that module type is listed, leaving out those named in apart.
+  bool HoldsType(const Module_Info_Plugin* type, std::span<const ug_plugin* const> apart = {}) const;
 
   // The engine object that the record's host pointer names when it is listed; with a null host
   // pointer (a call from inside "main"), the first listed object whose record is still null.
@@ -35,6 +36,9 @@ class Plugin_Wrapper_List2 {
 
  private:
   std::array<std::atomic<ug_plugin*>, kCapacity> slots_{};
+  // The module type of each slot's object, as it was added: read without touching an object
+  // that another thread may be destroying.
+  std::array<std::atomic<const Module_Info_Plugin*>, kCapacity> types_{};
   std::atomic<std::size_t> used_{0};  // slots at and above this have never been taken
 };
 

@@ -231,8 +231,7 @@ TEST(ContainerFixtureTest, ChildrenOfClassesItDoesNotKeepAreRefusedUnread) {
     std::uint16_t ends;
   } cases[] = {
       {"a holder of a plug", Bytes().NewClass(1, "TestPlugHolder").NewClass(2, "CPlug2").U16(0).ShortText("").U16(0), 6},
-      {"an old line after the lines changed",
-       Bytes().NewClass(1, "CLine").I32(0).ObjectTag(0).I32(0).I32(0).I32(0).I32(0).ObjectTag(0).ObjectTag(0), 0},
+      {"a plug", Bytes().NewClass(2, "CPlug2").U16(0).ShortText("").U16(0), 0},
   };
   for (const auto& c : cases) {
     const Bytes bytes = Bytes()
@@ -254,6 +253,45 @@ TEST(ContainerFixtureTest, ChildrenOfClassesItDoesNotKeepAreRefusedUnread) {
       EXPECT_EQ(error.GetCause(), ArchiveException::Cause::badClass) << c.what << ": " << error.what();
       EXPECT_NE(std::string(error.what()).find("where another class belongs"), std::string::npos) << error.what();
     }
+  }
+}
+
+// The drawing objects of early versions are read wherever a child list holds them: a box turns
+// into a "Panel Group" in the oldest list, a line into a CLine2 while lines were stored so (see
+// above), and the rest is dropped, as the plain drawing object always is.
+TEST(ContainerFixtureTest, OldDrawingObjectsAreReadAndDropped) {
+  for (const int version : {9, 10, 44, 45, 95163}) {
+    SCOPED_TRACE(version);
+    // Indexes: 1 CContainer, 2 the container (each drawing object's old parent), then a class
+    // and an object for each child.
+    const auto drawn = [version](const char* kind) {
+      Bytes bytes = Bytes().NewClass(1, kind);
+      if (version >= 8) bytes.I32(-1);
+      return bytes.ObjectTag(2).I32(8).I32(8).I32(196).I32(142);
+    };
+    // The oldest list's box is converted (PanelGroupTest), later ones are dropped.
+    Bytes children = drawn("CGraphicObject");
+    std::uint32_t count = 1;
+    if (version > 9) {
+      children.Append(drawn("CPanelBox").ShortText("Old"));
+      ++count;
+    }
+    if (version > 44) {
+      children.Append(drawn("CLine").ObjectTag(0).ObjectTag(0));
+      ++count;
+    }
+    Bytes bytes = Bytes().NewClass(95, "CContainer").Append(ModulePart(version));
+    if (version <= 9) {
+      bytes.U16(static_cast<std::uint16_t>(count));
+    } else {
+      bytes.U32(count);
+    }
+    bytes.Append(children).Append(Tail(version));
+    const std::unique_ptr<CContainer> container = ReadWhole<CContainer>(version, bytes);
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(container->GetChildren().empty());
+    EXPECT_EQ(container->GetWindowRect(view_kind::kStructure), (Rect{20, 21, 22, 23})) << "read on after them";
+    ExpectEveryPrefixFails<CContainer>(version, bytes);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,6 +235,35 @@ TEST_F(ProgramFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
         << "nothing is left beside it";
     std::filesystem::remove(c.path);
   }
+}
+
+// A bank saved through a symbolic link lands in the link's target, which keeps its mode, and the
+// link stays; a name that is no regular file (a FIFO, whose open would wait for a reader, a
+// device, a folder) is not written and names itself in the message.
+TEST_F(ProgramFileTest, ASaveWritesALinksTargetAndNothingButAFile) {
+  const std::string target = folder + "/private.fxb";
+  Write(target, {1, 2, 3});
+  ::chmod(target.c_str(), 0600);
+  std::filesystem::create_symlink(target, folder + "/link.fxb");
+  ChunkModule module(test);
+  module.chunk = {4, 5};
+  module.SaveProgramFile(false, folder + "/link.fxb");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.fxb"));
+  EXPECT_EQ(Read(target).size(), 162u) << "the target holds the new bank";
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const std::string fifo = folder + "/fifo.fxp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder + "/folder.fxp");
+  std::filesystem::create_symlink("/dev/null", folder + "/device.fxp");
+  for (const std::string& path : {fifo, folder + "/device.fxp", folder + "/folder.fxp"}) {
+    SCOPED_TRACE(path);
+    module.SaveProgramFile(true, path);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Couldn't save file: " + path});
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // Whatever the file holds, a load ends with OnProgramsLoaded and throws nothing; a file that is

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -315,8 +317,8 @@ TEST_F(ModuleLibraryTest, LibraryModuleShowsItsHelpAndOffersReload) {
 namespace {
 
 // "Reload DLL" stops a running engine, reads the library once and restarts the engine. While
-// another engine runs the type it reloads nothing: it says that the library is in use and tells
-// no one that the module changed, and the sound it stopped comes back.
+// another engine runs the type it reloads nothing and changes nothing: it says that the library
+// is in use, tells no one that the module changed, and leaves the running engine as it is.
 TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
   for (const bool inUse : {false, true}) {
     SCOPED_TRACE(inUse);
@@ -336,8 +338,8 @@ TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
     document.application.engineRunning = true;
     const int calls = log.MainCalls();
     module->ReloadDll();
-    EXPECT_EQ(document.application.stops, 1);
-    EXPECT_EQ(document.application.restarts, 1);
+    EXPECT_EQ(document.application.stops, inUse ? 0 : 1);
+    EXPECT_EQ(document.application.restarts, inUse ? 0 : 1);
     EXPECT_EQ(log.MainCalls(), inUse ? calls : calls + 1);
     if (inUse) {
       EXPECT_EQ(os_test::CapturedTexts(),
@@ -351,6 +353,46 @@ TEST_F(GainEngineTest, ReloadDllReloadsUnlessAnotherEngineRunsTheType) {
     }
     parent.RemoveListener(&listener);
   }
+}
+
+// The engine objects of this instance's own modules, voice copies too, are no other instance's:
+// that engine stops for the reload (its objects go with it) and comes back.
+TEST_F(GainEngineTest, ReloadDllStopsTheInstancesOwnEngineThatRunsTheType) {
+  struct StoppingApplication : document_test::FakeApplication {
+    void StopSound() override {
+      FakeApplication::StopSound();
+      onStop();
+    }
+    OvAudioMaster* GetEngineMaster() const override { return master; }
+    std::function<void()> onStop;
+    OvAudioMaster* master = nullptr;
+  };
+  struct StoppingDocument : document_test::FakeDocument {
+    ApplicationServices* GetApplication() const override { return &stopping; }
+    mutable StoppingApplication stopping;
+  };
+  StoppingDocument document;
+  document.stopping.master = &bench.GetMaster();
+  document_test::FakeContainer parent;
+  parent.SetDocument(&document);
+  auto* module = new CPlugin(&type);
+  parent.Adopt(module);
+  std::unique_ptr<ug_base> engine = module->CreateEngineObject();
+  ASSERT_NE(engine, nullptr);
+  std::unique_ptr<ug_base> voice = engine->Clone();
+  ASSERT_NE(voice, nullptr);
+  document.stopping.engineRunning = true;
+  document.stopping.onStop = [&] {
+    voice.reset();
+    engine.reset();
+    module->ClearEngineObject();
+  };
+  const int calls = log.MainCalls();
+  module->ReloadDll();
+  EXPECT_EQ(document.stopping.stops, 1);
+  EXPECT_EQ(document.stopping.restarts, 1);
+  EXPECT_EQ(log.MainCalls(), calls + 1) << "the description read again";
+  EXPECT_TRUE(os_test::CapturedTexts().empty());
 }
 
 }  // namespace

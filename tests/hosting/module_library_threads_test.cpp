@@ -3,9 +3,11 @@
 // a record and a listed slot of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,37 @@ TEST(ModuleLibraryThreadsTest, VoiceCopiesMadeAtOnceEachKeepARecordAndASlot) {
     }
   }
   EXPECT_EQ(records.size(), std::size_t{kInstances * kVoices});
+}
+
+// One instance reloads the library while another makes engine objects of its type and calls
+// into them: the check that no object holds the library and the free are one step under the
+// library lock, so an object is never made between them and never runs an unloaded library.
+TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanwhile) {
+  constexpr int kRounds = 300;
+  Module_Info_Plugin type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  std::latch start(2);
+  std::atomic<bool> made_all{false};
+  int answered = 0;
+  std::thread reloading([&] {
+    start.arrive_and_wait();
+    while (!made_all.load()) type.Reload();
+  });
+  std::thread making([&] {
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      std::unique_ptr<ug_base> made = type.CreateEngineObject();
+      if (made == nullptr) continue;
+      module_properties properties{};
+      static_cast<ug_plugin&>(*made).Dispatch(OVP_GET_PROPERTIES, 0, 0, &properties);
+      answered += properties.id != nullptr && std::string(properties.id) == "ovtest.gain" ? 1 : 0;
+    }
+    made_all.store(true);
+  });
+  making.join();
+  reloading.join();
+  EXPECT_EQ(answered, kRounds) << "every object made runs on a loaded library";
+  EXPECT_TRUE(type.Reload()) << "free again once the objects are gone";
+  EXPECT_EQ(type.GetUniqueName(), "ovtest.gain");
 }
 
 }  // namespace

@@ -33,6 +33,24 @@ Bytes WavFile(const WavFormat& format, const Bytes& data, const std::vector<Byte
   return Riff("WAVE", chunks);
 }
 
+Bytes ExtensibleWavFile(const WavFormat& format, const Bytes& data, const Bytes& guid_tail) {
+  WavFormat outer = format;
+  outer.tag = 0xFFFE;
+  Bytes fmt = FormatChunk(outer);
+  fmt.erase(fmt.begin(), fmt.begin() + 8);  // its header, written again below
+  AppendU16(fmt, 22);  // the extension's size
+  AppendU16(fmt, format.bits);  // valid bits
+  AppendU32(fmt, format.channels == 1 ? 0x4 : (1u << format.channels) - 1);  // the speakers, as sox sets them
+  AppendU16(fmt, format.tag);
+  const Bytes tail = guid_tail.empty() ? Bytes{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38,
+                                              0x9B, 0x71}
+                                       : guid_tail;
+  fmt.insert(fmt.end(), tail.begin(), tail.end());
+  Bytes fact;
+  AppendU32(fact, static_cast<std::uint32_t>(data.size() / (format.channels * format.bits / 8)));
+  return Riff("WAVE", {Chunk("fmt ", fmt), Chunk("fact", fact), Chunk("data", data)});
+}
+
 Bytes Pcm16(const std::vector<int>& samples) {
   Bytes bytes;
   for (int sample : samples) AppendU16(bytes, static_cast<std::uint16_t>(sample));

@@ -127,9 +127,23 @@ void Ctl_Soundfont_base::OnLoaded() {
 void Ctl_Soundfont_base::OnValueChanged(bool toEngine) {
   Ctl_SelfDrawing::OnValueChanged(toEngine);
   const SoundFontValueText live = SplitSoundFontValueText(LiveText());
-  if (live.file_name.empty()) return;
+  // A program without a SoundFont plays none: the bank of the last one goes.
+  if (live.file_name.empty()) {
+    UnloadFile();
+    return;
+  }
   LoadFile(live.file_name);
   ApplyMap(live.map);
+}
+
+void Ctl_Soundfont_base::UnloadFile() {
+  if (bank_.Get() == nullptr && loaded_name_.empty()) return;
+  ReleaseBank();
+  PostUiNotify(kNewBankNotice, 0);
+  loaded_name_.clear();
+  Repaint();
+  PushBank();
+  PushPatch();
 }
 
 void Ctl_Soundfont_base::ReleaseBank() { bank_.Replace(nullptr); }
@@ -253,13 +267,8 @@ void Ctl_Soundfont_base::OnMenuCommand(int viewKind, int commandId) {
     return;
   }
   if (commandId == kUnloadCommand) {
-    SetValueText("");
-    ReleaseBank();
-    PostUiNotify(kNewBankNotice, 0);
-    loaded_name_.clear();
-    Repaint();
-    PushBank();
-    PushPatch();
+    SetValueText("");  // unloads the file when the text changes
+    UnloadFile();
     return;
   }
   Ctl_SelfDrawing::OnMenuCommand(viewKind, commandId);

@@ -47,7 +47,8 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   // "Bank" and "Patch" choose the selected channel's bank and program (the engine takes them with
   // the table); other plugs as the control's.
   void OnPlugValueChanged(CPlug2* plug) override;
-  // Loads the file when its name changed and applies the map when it changed.
+  // Loads the file when its name changed and applies the map when it changed; an empty name
+  // unloads the file.
   void OnValueChanged(bool toEngine) override;
   // With an engine object: a repaint, the engine's ROM flag, SyncFromEngine.
   void Refresh() override;
@@ -111,6 +112,8 @@ class Ctl_Soundfont_base : public Ctl_SelfDrawing, public SoundFontBankLink {
   void PaintChannel(platform::gfx::Dc& dc, const CSoundFontBank& bank) const;
 
   void LoadFile(const std::string& name);
+  // The bank goes, the engine objects take none, and the plugs follow.
+  void UnloadFile();
   void ApplyMap(const std::string& map);
   // The live text becomes the file name and the map of the table.
   void WriteValue();

@@ -11,8 +11,9 @@
 namespace {
 
 constexpr int kOpenFlags = platform::os::OutputFile::kBinary | platform::os::OutputFile::kCreate |
-                           platform::os::OutputFile::kWrite;
+                           platform::os::OutputFile::kNoTruncate | platform::os::OutputFile::kWrite;
 constexpr std::size_t kLongestEvent = 10 + 3;  // a 64-bit delta in 7-bit groups, status, two data bytes
+constexpr std::array<std::uint8_t, 4> kEndOfTrack{0x00, 0xFF, 0x2F, 0x00};
 
 void PutBig(std::uint8_t* at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
@@ -50,18 +51,13 @@ void ug_midi_recorder::Open() {
   track_bytes_ = 0;
   last_event_ms_ = 0;
   write_failed_ = false;
-  file_path_ = GetAudioMaster()->GetFilePath(file_name_, "mid");
+  written_ = false;
+  OpenMidiFile();
 }
 
-// At the first event, so that an engine that records nothing leaves the last take as it was.
+// At the engine's start, off the audio thread: an existing take is kept until the first event.
 void ug_midi_recorder::OpenMidiFile() {
-  // The path is used once: moving it makes no allocation on the audio thread.
-  if (!file_.Open(std::move(file_path_), kOpenFlags)) {
-    Fail("File open error : " + file_.GetFilePath());
-    return;
-  }
-  const std::array<std::uint8_t, kHeaderBytes> placeholder{};
-  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) Fail("Error writing file");
+  if (!GetAudioMaster()->OpenFile(file_, file_name_, "mid", kOpenFlags)) Fail("File open error : " + file_.GetFilePath());
 }
 
 void ug_midi_recorder::Fail(std::string_view text) {
@@ -72,11 +68,7 @@ void ug_midi_recorder::Fail(std::string_view text) {
 
 void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   int status = MidiStatus(message);
-  if (status >= 0xF0 || status < 0x80 || write_failed_) return;
-  if (!file_.IsOpen()) {
-    OpenMidiFile();
-    if (write_failed_) return;
-  }
+  if (status >= 0xF0 || status < 0x80 || write_failed_ || !file_.IsOpen()) return;
   const int data1 = MidiData1(message);
   const int data2 = MidiData2(message);
   if ((status & 0xF0) == 0x90 && data2 == 0) status = 0x80 | (status & 0x0F);
@@ -84,8 +76,10 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   const std::int64_t ms = rate > 0 ? time * 1000 / rate : 0;
   auto delta = static_cast<std::uint64_t>(std::max<std::int64_t>(ms - last_event_ms_, 0));
 
-  std::array<std::uint8_t, kLongestEvent> bytes{};
-  std::size_t count = 0;
+  // The first event brings the placeholder headers; every event brings the end of the track.
+  std::array<std::uint8_t, kHeaderBytes + kLongestEvent + kEndOfTrack.size()> bytes{};
+  std::size_t count = written_ ? 0 : kHeaderBytes;
+  const std::size_t event_at = count;
   // Most significant group first: the groups are gathered from the low end, then reversed.
   std::array<std::uint8_t, 10> groups{};
   std::size_t group_count = 0;
@@ -101,26 +95,32 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   bytes[count++] = static_cast<std::uint8_t>(data1);
   const int kind = status & 0xF0;
   if (kind != 0xC0 && kind != 0xD0) bytes[count++] = static_cast<std::uint8_t>(data2);
+  const std::size_t event_bytes = count - event_at;
+  std::copy(kEndOfTrack.begin(), kEndOfTrack.end(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+  count += kEndOfTrack.size();
 
-  if (file_.Write(bytes.data(), count) != count) {
+  const std::uint64_t at = written_ ? kHeaderBytes + track_bytes_ : 0;
+  const bool whole = file_.WriteAt(at, bytes.data(), count) == count;
+  written_ = true;
+  if (!whole) {
+    // The end of the track goes back over the cut event, where the file already has room.
+    file_.WriteAt(kHeaderBytes + track_bytes_, kEndOfTrack.data(), kEndOfTrack.size());
     Fail("Error writing file");
     return;
   }
-  track_bytes_ += static_cast<std::uint32_t>(count);
+  track_bytes_ += static_cast<std::uint32_t>(event_bytes);
   last_event_ms_ = ms;
 }
 
 void ug_midi_recorder::FinishMidiFile() {
   if (!file_.IsOpen()) return;
-  // A write cut short leaves part of an event: the track goes on from the last whole one.
-  if (write_failed_) file_.Truncate(kHeaderBytes + track_bytes_);
-  constexpr std::array<std::uint8_t, 4> kEndOfTrack{0x00, 0xFF, 0x2F, 0x00};
-  if (file_.Seek(kHeaderBytes + track_bytes_) &&
-      file_.Write(kEndOfTrack.data(), kEndOfTrack.size()) == kEndOfTrack.size()) {
-    track_bytes_ += kEndOfTrack.size();
-  } else {
-    file_.Truncate(kHeaderBytes + track_bytes_);
+  if (!written_) {
+    file_.CloseUnused();
+    return;
   }
+  // What follows the end of the track (a longer last take, a cut event) goes.
+  const std::uint64_t end = kHeaderBytes + track_bytes_ + kEndOfTrack.size();
+  track_bytes_ += static_cast<std::uint32_t>(kEndOfTrack.size());
   std::array<std::uint8_t, kHeaderBytes> header{};
   std::memcpy(header.data(), "MThd", 4);
   PutBig(header.data() + 4, 6, 4);
@@ -130,7 +130,10 @@ void ug_midi_recorder::FinishMidiFile() {
   header[13] = 0x28;
   std::memcpy(header.data() + 14, "MTrk", 4);
   PutBig(header.data() + 18, track_bytes_, 4);
-  if (!file_.Seek(0) || file_.Write(header.data(), header.size()) != header.size()) Fail("Error writing file");
+  if (file_.WriteAt(end - kEndOfTrack.size(), kEndOfTrack.data(), kEndOfTrack.size()) != kEndOfTrack.size() ||
+      file_.WriteAt(0, header.data(), header.size()) != header.size() || !file_.Truncate(end)) {
+    Fail("Error writing file");
+  }
   file_.Close();
 }
 

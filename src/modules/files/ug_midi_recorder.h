@@ -1,7 +1,9 @@
 // "MIDI Recorder": writes the channel messages reaching "MIDI In" (of one channel, or all) into a
 // format-0 Standard MIDI File while the engine runs, with deltas in milliseconds (division -25
-// frames of 40 ticks). The file is made at the first event; the headers and the end of the
-// track are written when the engine closes it.
+// frames of 40 ticks). The file is opened (and the open's failure told) when the engine opens
+// the module, never on the audio thread; it is written from the first event on, each event
+// followed by the end of the track, and the headers are written when the engine closes it. An
+// engine that records nothing leaves the last take as it was.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +41,10 @@ class ug_midi_recorder : public ug_base {
 
   std::uint32_t track_bytes_ = 0;
   std::string file_name_;
-  std::string file_path_;  // resolved at open, for the first event
   midi_input midi_in_;
   platform::os::OutputFile file_;
   std::int64_t last_event_ms_ = 0;
   short channel_ = -1;
   bool write_failed_ = false;  // nothing more is written, and the message is not repeated
+  bool written_ = false;       // the placeholder headers are in the file
 };

@@ -1,6 +1,7 @@
 #include "modules/files/ug_soundfont_user.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/module_document.h"
 #include "engine/ug_base.h"
@@ -151,17 +152,21 @@ ug_soundfont_user::ZoneResult ug_soundfont_user::SelectZone(int channel, int key
   // A loop without length plays the sample once.
   looping_ = modes_ != 0 && loop_end_ > loop_start_;
   limit_ = looping_ ? std::min(loop_end_, end_) : end_;
+  wraps_ahead_ = looping_;
+  wrapped_ = false;
   return ZoneResult::kFound;
 }
 
 bool ug_soundfont_user::Step(bool held) {
+  wraps_ahead_ = looping_ && (modes_ != 3 || held);
   phase_ += step_;
   if (phase_ <= 0xFFFFFF) return true;
   position_ += phase_ >> 24;
   phase_ &= 0xFFFFFF;
   if (position_ >= limit_) {
-    if (looping_ && (modes_ != 3 || held)) {
+    if (wraps_ahead_) {
       position_ = loop_start_ + (position_ - loop_end_) % (loop_end_ - loop_start_);
+      wrapped_ = true;
     } else {
       limit_ = end_;
       if (position_ >= end_) return false;
@@ -176,6 +181,29 @@ bool ug_soundfont_user::Step(bool held) {
 float ug_soundfont_user::ReadInterpolated(std::uint32_t position, std::uint32_t phase) const {
   if (bank_ == nullptr || sinc_ == nullptr) return 0.0f;
   return static_cast<float>(SincBlend(bank_->SampleData() + position - 3, 1, sinc_, phase) * kReadScale);
+}
+
+float ug_soundfont_user::ReadLooped(std::uint32_t position, std::int64_t shift) const {
+  const std::int64_t start = loop_start_ + shift;
+  const std::int64_t end = loop_end_ + shift;
+  const std::int64_t at = position;
+  // Past the end only while the note loops on; before the start only once it came round.
+  const bool ahead = wraps_ahead_ && at + kSincTaps / 2 >= end;
+  const bool behind = wrapped_ && at - (kSincTaps / 2 - 1) < start;
+  if (!ahead && !behind) return ReadInterpolated(position, phase_);
+  if (bank_ == nullptr || sinc_ == nullptr) return 0.0f;
+  const std::int64_t length = end - start;
+  // A partner's loop moved past its data still reads inside the padding.
+  const auto lowest = -static_cast<std::int64_t>(CSoundFontBank::kSamplePadBefore);
+  const auto highest = static_cast<std::int64_t>(bank_->SampleCount() + CSoundFontBank::kSamplePadAfter) - 1;
+  std::array<std::int16_t, kSincTaps> taps{};
+  for (int i = 0; i < kSincTaps; ++i) {
+    std::int64_t tap = at - (kSincTaps / 2 - 1) + i;
+    if (ahead && tap >= end) tap = start + (tap - start) % length;
+    if (behind && tap < start) tap = end - 1 - (start - 1 - tap) % length;
+    taps[static_cast<std::size_t>(i)] = bank_->SampleData()[std::clamp(tap, lowest, highest)];
+  }
+  return static_cast<float>(SincBlend(taps.data(), 1, sinc_, phase_) * kReadScale);
 }
 
 int ug_soundfont_user::RootKey() const {

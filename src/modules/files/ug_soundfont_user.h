@@ -70,8 +70,9 @@ class ug_soundfont_user {
   // One output sample's stepping; false when the note has reached the sample's end. held keeps
   // a mode-3 loop going.
   bool Step(bool held);
-  float ReadPrimary() const { return ReadInterpolated(position_, phase_); }
-  float ReadPartner() const { return ReadInterpolated(partner_position_, phase_); }
+  // The playing note's read: while it loops, taps at the seam wrap inside the loop.
+  float ReadPrimary() const { return ReadLooped(position_, 0); }
+  float ReadPartner() const { return ReadLooped(partner_position_, partner_offset_); }
   bool IsStereo() const { return partner_.has_value(); }
   bool HasZone() const { return zone_.has_value(); }
   void ClearZone() { zone_.reset(); }
@@ -89,6 +90,8 @@ class ug_soundfont_user {
   // version marked taken, then a panel refresh.
   void TakeChannelTable(ug_base& module, std::uint32_t version);
   std::uint32_t Inside(std::int64_t position, std::int64_t high) const;
+  // ReadInterpolated at the position, with the loop's places moved by the shift (a partner's).
+  float ReadLooped(std::uint32_t position, std::int64_t shift) const;
 
   // Copied at note-on: a channel rebuild moves the bank's zones.
   std::optional<Jzone> zone_;
@@ -96,6 +99,8 @@ class ug_soundfont_user {
   std::optional<SfSampleHeader> partner_;
   std::uint8_t modes_ = 0;
   bool looping_ = false;
+  bool wraps_ahead_ = false;  // the loop's end leads back to its start: the note loops on
+  bool wrapped_ = false;      // the loop's start was reached from its end
   std::uint32_t position_ = 0;
   std::uint32_t partner_position_ = 0;
   std::uint32_t loop_start_ = 0;

@@ -1,6 +1,7 @@
 #include "modules/files/ug_wave_in.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,13 @@ namespace {
 
 constexpr int kPcm = 1;
 constexpr int kIeeeFloat = 3;
+constexpr int kExtensible = 0xFFFE;
 constexpr std::size_t kFormatSize = 16;
+// An extensible "fmt " chunk names its format by a GUID at 24 whose first two bytes are the tag
+// and whose other fourteen are these.
+constexpr std::size_t kSubFormatAt = 24;
+constexpr std::array<std::uint8_t, 14> kSubFormatTail{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::size_t kLoopRecordSize = 52;  // through the first loop's end frame
 constexpr std::size_t kLoopCountAt = 28;
 constexpr std::size_t kLoopStartAt = 44;
@@ -27,6 +34,16 @@ constexpr double kMaxStep = 127.0 * kStepUnit;
 constexpr double kReadScale = 1.0 / 1048576.0;  // 2^-20: a full-scale file gives 0.5
 
 constexpr const char* kNotValid = "This is not a valid WAVE file format";
+
+// The format tag, for an extensible chunk its sub-format's; an extensible chunk too short to
+// name one, or naming a format of another family, keeps the extensible tag.
+int FormatTag(const std::vector<std::uint8_t>& format) {
+  const int tag = ReadLittleU16(format.data());
+  if (tag != kExtensible || format.size() < kSubFormatAt + 2 + kSubFormatTail.size()) return tag;
+  const std::uint8_t* guid = format.data() + kSubFormatAt;
+  if (!std::equal(kSubFormatTail.begin(), kSubFormatTail.end(), guid + 2)) return tag;
+  return ReadLittleU16(guid);
+}
 
 }  // namespace
 
@@ -85,7 +102,7 @@ int ug_wave_in::LoadWaveFile() {
   riff.ReadChunks();
   if (format_.size() < kFormatSize || data_offset_ == 0) return Refuse(kNotValid);
 
-  int tag = ReadLittleU16(format_.data());
+  int tag = FormatTag(format_);
   const int channels = ReadLittleU16(format_.data() + 2);
   const std::uint32_t rate = ReadLittleU32(format_.data() + 4);
   const int bits = ReadLittleU16(format_.data() + 14);
@@ -281,7 +298,7 @@ void ug_wave_in::ConvertToFloats(std::size_t samples) {
   for (std::size_t i = samples; i-- > 0;) {
     float value = 0.0f;
     if (bytes_per_sample_ == 1) {
-      value = static_cast<float>(bytes[i] - 128) / 256.0f;
+      value = static_cast<float>(bytes[i] - 128) / 128.0f;
     } else if (bytes_per_sample_ == 2) {
       value = static_cast<float>(static_cast<std::int16_t>(ReadLittleU16(bytes + 2 * i))) / 32768.0f;
     } else {
@@ -295,13 +312,8 @@ void ug_wave_in::ConvertToFloats(std::size_t samples) {
 template <int kChannels>
 void ug_wave_in::Play(int offset, int count) {
   const bool pitch_streams = pitch_state_ == ST_RUN;
+  // Each output reads where the file stands, then steps on: frame 0 sounds at the gate's sample.
   for (int i = offset; i < offset + count; ++i) {
-    if (pitch_streams) step_ = PitchToStep(pitch_[i]);
-    phase_ += step_;
-    if (static_cast<std::int32_t>(phase_) > 0xFFFFFF) {
-      read_index_ += static_cast<int>(phase_ >> 24) * kChannels;
-      phase_ &= 0xFFFFFF;
-    }
     if (read_index_ >= limit_ && RefillBuffer()) {
       const int done = i - offset;
       SetOutputStates(GetSampleClock() + done, ST_STOP);
@@ -314,6 +326,12 @@ void ug_wave_in::Play(int offset, int count) {
     const auto left = static_cast<float>(SincBlend(taps, kChannels, sinc_, phase_) * kReadScale);
     left_[i] = left;
     right_[i] = kChannels == 1 ? left : static_cast<float>(SincBlend(taps + 1, kChannels, sinc_, phase_) * kReadScale);
+    if (pitch_streams) step_ = PitchToStep(pitch_[i]);
+    phase_ += step_;
+    if (static_cast<std::int32_t>(phase_) > 0xFFFFFF) {
+      read_index_ += static_cast<int>(phase_ >> 24) * kChannels;
+      phase_ &= 0xFFFFFF;
+    }
   }
 }
 

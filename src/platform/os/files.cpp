@@ -2,11 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -63,6 +64,64 @@ FileException::Cause CauseOf(int error) {
   }
 }
 
+// Sets errno for a name that is there but not a regular file: not found, or a folder.
+int RefuseKind(const struct stat& info) {
+  errno = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+  return -1;
+}
+
+// Opens the path with the flags when it names a regular file (or, with O_CREAT, nothing yet).
+// Never blocking: a FIFO would hold the open until its other end came, so it is refused before
+// the open, and, in case the name has become one since, the open itself does not wait.
+int OpenIfRegular(const std::string& path, int flags) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return RefuseKind(info);
+  } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return -1;
+  const int status = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+  if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) return fd;
+  ::close(fd);
+  return RefuseKind(info);
+}
+
+// The path a chain of symbolic links ends at (the path itself when it is none); empty, with
+// errno ELOOP, for a chain that does not end.
+std::string FollowLinks(std::string path) {
+  constexpr int kMostLinks = 40;  // as the system's own limit
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return {};
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) return {};
+    if (target.front() != '/') {
+      const std::size_t slash = path.rfind('/');
+      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+    path = std::move(target);
+  }
+  errno = ELOOP;
+  return {};
+}
+
+// A new file beside the path for the whole contents, made with the mode (less the umask); -1
+// when none can be made.
+int MakeFileBeside(const std::string& path, mode_t mode, std::string& made) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    made = path + ".ov" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 FileException::FileException(Cause cause, std::string path, const std::string& message)
@@ -72,22 +131,10 @@ FileException FileException::FromErrno(int error, std::string path) {
   return FileException(CauseOf(error), std::move(path), std::strerror(error));
 }
 
-int OpenRegularFile(const std::string& nativePath) {
-  struct stat info {};
-  if (::stat(nativePath.c_str(), &info) != 0) return -1;
-  const auto refuse = [&info](int fd) {
-    if (fd >= 0) ::close(fd);
-    errno = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
-    return -1;
-  };
-  if (!S_ISREG(info.st_mode)) return refuse(-1);
-  // Not blocking, in case the name has become a FIFO since it was looked at.
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse(fd);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(fd);
-  return fd;
+int OpenRegularFile(const std::string& nativePath) { return OpenIfRegular(nativePath, O_RDONLY); }
+
+int OpenRegularFileForWriting(const std::string& nativePath, bool create) {
+  return OpenIfRegular(nativePath, O_WRONLY | (create ? O_CREAT | O_EXCL : 0));
 }
 
 bool CanOpenForReading(std::string_view path) {
@@ -117,14 +164,23 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
   return bytes;
 }
 
-bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data) {
+bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data, LinkAtPath link) {
   const std::string native = ToNativePath(path);
-  std::string temporary = native + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  const std::string target = link == LinkAtPath::followed ? FollowLinks(native) : native;
+  if (target.empty()) return false;
+  struct stat info {};
+  // A link that is replaced counts as no file.
+  const bool found = ::lstat(target.c_str(), &info) == 0;
+  if (!found && errno != ENOENT) return false;
+  if (found && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;
+  const bool existing = found && S_ISREG(info.st_mode);
+  // A private file stays private: the old mode, set once the umask no longer applies.
+  std::string temporary;
+  const int fd = MakeFileBeside(target, existing ? S_IRUSR | S_IWUSR : 0666, temporary);
   if (fd < 0) return false;
-  const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data);
+  const bool written = (!existing || ::fchmod(fd, info.st_mode & 07777) == 0) && WriteAll(fd, data);
   const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), native.c_str()) == 0) return true;
+  if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
 }

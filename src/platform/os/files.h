@@ -33,6 +33,10 @@ class FileException : public std::runtime_error {
 // would wait for a writer, or of a device cannot hang a reader: such a name is not found
 // (ENOENT), a folder is EISDIR.
 int OpenRegularFile(const std::string& nativePath);
+// The same for writing (writes that block). With create the file is made new, and one that is
+// there by then fails (EEXIST); without it a missing file is ENOENT. A FIFO, whose open would
+// wait for a reader, or a device is refused as for reading; nothing is emptied here.
+int OpenRegularFileForWriting(const std::string& nativePath, bool create);
 
 // True when the path names a regular file that can be opened for reading.
 bool CanOpenForReading(std::string_view path);
@@ -41,11 +45,17 @@ bool CanOpenForReading(std::string_view path);
 // when it holds more than maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes);
 
+// What a symbolic link at the path of a written file stands for: the file the user keeps
+// elsewhere (followed: its target is replaced and the link stays), or a name that outside data
+// must not write through (replaced by the file).
+enum class LinkAtPath { followed, replaced };
+
 // Writes the bytes to a new file beside the path, then renames it over the path once every byte
 // is written: readers, and the old file when anything fails, see either the old file or the
-// whole new one. False, with nothing left behind, when it fails. A link at the path is replaced
-// by the file.
-bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data);
+// whole new one. False, with nothing left behind, when it fails or when the path names anything
+// but a regular file or a link (a FIFO, a device, a folder). The new file keeps the old one's
+// mode; a file made new takes the process's default (0666 less the umask).
+bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data, LinkAtPath link);
 
 // Whether the path names a folder (following links), or anything at all.
 bool IsFolder(std::string_view path);

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
+
+#include "platform/os/files.h"
 
 namespace platform::os {
 
@@ -17,13 +18,16 @@ bool OutputFile::Open(std::string native_path, int flags) {
   path_ = std::move(native_path);
   if ((flags & kWrite) == 0) return false;
   const bool create = (flags & kCreate) != 0;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  fd_ = OpenRegularFileForWriting(path_, false);
+  if (fd_ < 0 && create && errno == ENOENT) {
+    fd_ = OpenRegularFileForWriting(path_, true);
+    made_ = fd_ >= 0;
+  }
   if (fd_ < 0) return false;
   // Emptied only once held: a file that another recording holds is left as it is.
-  struct stat status {};
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
-      (create && (::fstat(fd_, &status) != 0 || (S_ISREG(status.st_mode) && ::ftruncate(fd_, 0) != 0)))) {
-    Close();
+  const bool empty = create && (flags & kNoTruncate) == 0;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || (empty && ::ftruncate(fd_, 0) != 0)) {
+    CloseUnused();
     return false;
   }
   return true;
@@ -34,6 +38,19 @@ std::size_t OutputFile::Write(const void* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const ssize_t wrote = ::write(fd_, static_cast<const char*>(bytes) + done, count - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return done;
+}
+
+std::size_t OutputFile::WriteAt(std::uint64_t position, const void* bytes, std::size_t count) {
+  if (fd_ < 0) return 0;
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t wrote = ::pwrite(fd_, static_cast<const char*>(bytes) + done, count - done,
+                                   static_cast<off_t>(position + done));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) break;
     done += static_cast<std::size_t>(wrote);
@@ -53,6 +70,13 @@ void OutputFile::Close() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+  made_ = false;
+}
+
+void OutputFile::CloseUnused() {
+  const bool made = made_ && fd_ >= 0;
+  Close();
+  if (made) ::unlink(path_.c_str());
 }
 
 }  // namespace platform::os

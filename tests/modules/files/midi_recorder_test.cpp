@@ -3,6 +3,10 @@
 // nothing, and failures to open and to write.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -151,31 +155,57 @@ TEST_F(MidiRecorderTest, AnEngineThatRecordsNothingKeepsTheLastTake) {
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(MidiRecorderTest, FailuresToOpenOrWriteAskForAStop) {
+// The file is opened when the engine opens the module, never at a note on the audio thread:
+// what cannot be opened, or is no regular file, is told at once. A FIFO's open would wait for a
+// reader (one holds it here, so that a regression fails instead of hanging), a device or a
+// folder is no recording.
+TEST_F(MidiRecorderTest, FailuresToOpenAreToldAtTheEnginesStart) {
   const std::string blocked = folder.Path() + "/a file";
   std::ofstream(blocked) << "not a folder";
-  Record(44100.0f, {{10, 0x643C90}}, {{"File Name", blocked + "/take"}});
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : File open error : " + blocked + "/take.mid"});
-  EXPECT_TRUE(bench->GetMaster().IsStopRequested());
-
+  ASSERT_EQ(::mkfifo(Path("fifo.mid").c_str(), 0600), 0);
+  const int reader = ::open(Path("fifo.mid").c_str(), O_RDONLY | O_NONBLOCK);
   std::filesystem::create_symlink("/dev/full", Path("full.mid"));
-  Record(44100.0f, {{10, 0x643C90}, {20, 0x643D90}}, {{"File Name", "full"}});
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : Error writing file"}) << "once";
-  EXPECT_TRUE(bench->GetMaster().IsStopRequested());
+  std::filesystem::create_directory(Path("folder.mid"));
+  for (const std::string& name : {blocked + "/take", Path("fifo"), Path("full"), Path("folder")}) {
+    SCOPED_TRACE(name);
+    Record(44100.0f, {}, {{"File Name", name}});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : File open error : " + name + ".mid"}) << "with no note";
+    EXPECT_TRUE(bench->GetMaster().IsStopRequested());
+    Record(44100.0f, {{10, 0x643C90}, {20, 0x643D90}}, {{"File Name", name}});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Recorder : File open error : " + name + ".mid"}) << "once";
+  }
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.mid")));
 }
 
-// The file may grow to 30 bytes: the headers and one event of four bytes fit, the second (of
-// five) only in part; the end of track takes its place.
-TEST_F(MidiRecorderTest, AFailureMidFileCutsTheFileBackToWholeEvents) {
-  ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(30, [&] {
-    Record(44100.0f, {{0, 0x643C90}, {44100, 0x643D90}, {88200, 0x643E90}});
-    return Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
-           bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == 8;
-  }));
-  const Bytes bytes = Recorded();
-  ASSERT_EQ(bytes.size(), 30u);
-  EXPECT_EQ(Bytes(bytes.begin() + 18, bytes.end()),
-            (Bytes{0, 0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00}));
+// A write that fails (the file may grow to the limit, as a full disk allows) cuts the file back
+// to whole events, and the track still ends: the end of the track is written with every event,
+// so it always has room.
+TEST_F(MidiRecorderTest, AFailureMidFileLeavesWholeEventsAndTheEndOfTheTrack) {
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    std::vector<Sent> sent;
+    Bytes events;  // what the track holds before its end
+  };
+  const Case cases[] = {
+      {"the second event in part", 30, {{0, 0x643C90}, {44100, 0x643D90}, {88200, 0x643E90}}, {0x00, 0x90, 0x3C, 0x64}},
+      {"the third event not at all", 30, {{0, 0x643C90}, {0, 0x643D90}, {0, 0x643E90}}, {0x00, 0x90, 0x3C, 0x64}},
+      {"no room for an event", 26, {{0, 0x643C90}, {0, 0x643D90}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path("take.mid"));
+    ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(c.limit, [&] {
+      Record(44100.0f, c.sent);
+      return Shown() == std::vector<std::string>{"Recorder : Error writing file"} &&
+             bench->GetMaster().IsStopRequested() && recorder->GetTrackBytes() == c.events.size() + 4;
+    }));
+    const Bytes bytes = Recorded();
+    ASSERT_EQ(bytes.size(), ug_midi_recorder::kHeaderBytes + c.events.size() + 4);
+    EXPECT_EQ(bytes[21], c.events.size() + 4) << "the track's length";
+    EXPECT_EQ(Events(), c.events);
+  }
 }
 
 }  // namespace

@@ -117,6 +117,33 @@ TEST_F(OscSfTest, AFallingGateLeavesAMode3LoopAtItsNextPass) {
   EXPECT_FALSE(osc->IsPlaying());
 }
 
+// A loop of one period of a sine, silence around it, played a semitone up (so that the taps
+// fall between samples): while the note loops, the taps at the seam read the loop's other end,
+// and the output is that of the same sine running on and on.
+TEST_F(OscSfTest, TapsAtALoopsSeamReadInsideTheLoop) {
+  constexpr int kPeriod = 32;
+  constexpr int kLead = 16;
+  const auto sine = [](int i) { return static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * i / kPeriod))); };
+  std::vector<std::int16_t> looped(kLead + kPeriod + 16, 0);
+  std::vector<std::int16_t> endless(kLead + kPeriod * 200, 0);
+  for (int i = 0; i < kPeriod; ++i) looped[static_cast<std::size_t>(kLead + i)] = sine(i);
+  for (int i = kLead; i < static_cast<int>(endless.size()); ++i) endless[static_cast<std::size_t>(i)] = sine(i - kLead);
+  constexpr float kSemitoneUp = 0.5f + 1.0f / 120.0f;
+  constexpr int kSamples = 5000;
+  Build(OneSampleBank(endless, 0, 0, 0), kSemitoneUp);
+  const std::vector<float> running = First(Play(kSamples), kSamples);
+  for (const int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    NewEngine();
+    document.plugs.clear();
+    Build(OneSampleBank(looped, mode, kLead, kLead + kPeriod), kSemitoneUp);
+    const std::vector<float> out = First(Play(kSamples), kSamples);
+    int differing = 0;
+    for (int i = 0; i < kSamples; ++i) differing += out[static_cast<std::size_t>(i)] != running[static_cast<std::size_t>(i)] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(OscSfTest, StereoPairsAndBrokenLinks) {
   struct Case {
     const char* name;

@@ -277,6 +277,24 @@ TEST_F(SoundFontPanelTest, TheOscillatorKeepsATextPerProgramUnlessItIgnoresProgr
   EXPECT_EQ(player.GetPatchCount(), 1);
 }
 
+// A program whose text names no SoundFont plays none, as after "Unload Soundfont"; back on a
+// program with one, its file loads again.
+TEST_F(SoundFontPanelTest, AProgramWithoutASoundFontReleasesTheBank) {
+  auto& oscillator = AddPanel<Cosc_sf>("Soundfont Oscillator");
+  oscillator.GetPlug("Ignore Program Change")->SetValueText("0");
+  container->SetCurrentProgram(0);
+  oscillator.SetValueText("piano");
+  ASSERT_NE(oscillator.GetBank(), nullptr);
+  container->SetCurrentProgram(1);
+  EXPECT_EQ(oscillator.GetBank(), nullptr);
+  EXPECT_EQ(oscillator.GetLoadedFileName(), "");
+  EXPECT_EQ(Text(oscillator), "") << "nothing written into the empty program";
+  container->SetCurrentProgram(0);
+  EXPECT_NE(oscillator.GetBank(), nullptr);
+  EXPECT_EQ(oscillator.GetLoadedFileName(), "piano");
+  EXPECT_EQ(document.opened.size(), 2u);
+}
+
 TEST_F(SoundFontPanelTest, UnloadingEmptiesTheTextAndReleasesTheBank) {
   auto& panel = AddPanel("Soundfont Player");
   panel.SetValueText("piano");

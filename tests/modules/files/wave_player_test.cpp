@@ -44,7 +44,10 @@ TEST_F(WavePlayerTest, RefusedFilesGiveTheirMessageOnceAndPlayNothing) {
   };
   const Case cases[] = {
       {"24-bit PCM", "-r 32000 -c 1 -t wavpcm -b 24", {}, kNotSupported16},
-      {"24-bit extensible", "-r 32000 -c 1 -b 24", {}, kNotSupportedTag},
+      {"24-bit extensible", "-r 32000 -c 1 -b 24", {}, kNotSupported16},
+      {"32-bit PCM extensible", "-r 32000 -c 2 -b 32", {}, kNotSupported16},
+      {"extensible of another family", "", ExtensibleWavFile({}, some_data, Bytes(14, 0x11)), kNotSupportedTag},
+      {"extensible without its extension", "", WavFile({.tag = 0xFFFE}, some_data), kNotSupportedTag},
       {"IMA ADPCM", "-r 32000 -c 1 -e ima-adpcm", {}, kNotSupportedTag},
       {"three channels", "-r 32000 -c 3 -b 16", {}, "Multichannel WAVE file format is not supported"},
       {"64-bit float", "", WavFile({.tag = 3, .bits = 64}, Bytes(64, 0)), kNotSupported16},
@@ -83,17 +86,21 @@ TEST_F(WavePlayerTest, RefusedFilesGiveTheirMessageOnceAndPlayNothing) {
   }
 }
 
+// Full scale plays at 0.5 (5 V) whatever the sample size.
 TEST_F(WavePlayerTest, LevelsOfSixteenBitAndEightBitFiles) {
-  ASSERT_TRUE(SoxWrite(Path("sine.wav"), "-r 32000 -c 1 -b 16 -t wavpcm", "synth 0.5 sine 1000 vol 0.5"));
-  Build(kRate, "sine.wav");
-  bench->Run(16000);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_NEAR(Peak(left->From(100)), 0.250, 0.001);
-  EXPECT_EQ(left->GetSamples(), right->GetSamples()) << "mono plays on both outputs";
+  for (const char* bits : {"16", "8"}) {
+    SCOPED_TRACE(bits);
+    ASSERT_TRUE(SoxWrite(Path("sine.wav"), std::string("-r 32000 -c 1 -t wavpcm -b ") + bits, "synth 0.5 sine 1000 vol 0.5"));
+    Build(kRate, "sine.wav");
+    bench->Run(16000);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NEAR(Peak(left->From(100)), 0.250, 0.005);
+    EXPECT_EQ(left->GetSamples(), right->GetSamples()) << "mono plays on both outputs";
+  }
 
   // A LIST before "fmt " and an odd-sized chunk before the data are passed over.
   const std::vector<Bytes> odd_chunk{Chunk("junk", Bytes{1, 2, 3})};
-  for (const auto& [byte, level] : {std::pair{255, 0.248046875}, std::pair{0, -0.25}}) {
+  for (const auto& [byte, level] : {std::pair{255, 0.49609375}, std::pair{128, 0.0}, std::pair{0, -0.5}}) {
     SCOPED_TRACE(byte);
     const Bytes data(6000, static_cast<std::uint8_t>(byte));
     Write("eight.wav", Riff("WAVE", {List("INFO", {Chunk("INAM", Bytes{'x', 0})}), FormatChunk({.bits = 8}),
@@ -112,13 +119,39 @@ TEST_F(WavePlayerTest, LevelsOfSixteenBitAndEightBitFiles) {
   EXPECT_NEAR(left->GetSamples()[2000], 8000.0 / 65536.0, 1e-6);
 }
 
+// The extensible header names its format in the sub-format's tag: PCM and float files in it
+// play as they do in the plain one.
+TEST_F(WavePlayerTest, ExtensibleFilesPlayAsTheirSubFormat) {
+  Bytes quarter;
+  for (int i = 0; i < 6000; ++i) AppendU32(quarter, std::bit_cast<std::uint32_t>(0.25f));
+  struct Case {
+    const char* name;
+    Bytes file;
+    double level;
+  };
+  const Case cases[] = {
+      {"16-bit mono", ExtensibleWavFile({}, Pcm16(std::vector<int>(3000, 8000))), 8000.0 / 65536.0},
+      {"16-bit stereo", ExtensibleWavFile({.channels = 2}, Pcm16(std::vector<int>(6000, -8000))), -8000.0 / 65536.0},
+      {"32-bit float", ExtensibleWavFile({.tag = 3, .bits = 32}, quarter), 0.125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("extensible.wav", c.file);
+    Build(kRate, "extensible.wav");
+    bench->Run(3000);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NEAR(left->GetSamples()[2000], c.level, 1e-6);
+    EXPECT_NEAR(right->GetSamples()[2000], c.level, 1e-6);
+  }
+}
+
 TEST_F(WavePlayerTest, TheOutputsStopWhenTheBufferRunsDry) {
   struct Case {
     int frames;
     std::uint16_t channels;
     sample_clock stop;
   };
-  for (const Case& c : {Case{1, 1, 4084}, Case{4088, 1, 4084}, Case{10000, 1, 12260}, Case{10000, 2, 10196}}) {
+  for (const Case& c : {Case{1, 1, 4085}, Case{4088, 1, 4085}, Case{10000, 1, 12261}, Case{10000, 2, 10197}}) {
     SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.channels << " channels");
     Write("dry.wav", WavFile({.channels = c.channels}, Pcm16(std::vector<int>(
                                                            static_cast<std::size_t>(c.frames * c.channels), 1000))));
@@ -171,12 +204,12 @@ TEST_F(WavePlayerTest, PitchToStepIsHeldToAPositivePhase) {
   // At 12 V the file still moves on: 127 frames a sample.
   Build(kExactRate, "exact.wav", 1.0f, 1.2f);
   bench->Run(1000);
-  EXPECT_EQ(AsPcm16(0, 3), (std::vector<long>{127, 254, 381}));
+  EXPECT_EQ(AsPcm16(0, 3), (std::vector<long>{0, 127, 254}));
 }
 
 TEST_F(WavePlayerTest, ALoopRepeatsWhileTheGateIsHighThenPlaysOut) {
-  // The step is one frame, taken before the first read: output i holds frame i + 1 until the
-  // loop's end frame has played.
+  // The step is one frame and frame 0 sounds at the gate's sample: output i holds frame i until
+  // the loop's end frame has played.
   struct Case {
     std::uint32_t start, end;
   };
@@ -186,11 +219,11 @@ TEST_F(WavePlayerTest, ALoopRepeatsWhileTheGateIsHighThenPlaysOut) {
     Build(kExactRate, "loop.wav");
     bench->Run(5000);
     const std::vector<long> held = AsPcm16(0, 5000);
-    EXPECT_EQ(held[0], 1);
-    EXPECT_EQ(held[c.end - 1], static_cast<long>(c.end)) << "the end frame is played";
-    EXPECT_EQ(held[c.end], static_cast<long>(c.start));
-    EXPECT_EQ(held[2 * c.end - c.start], static_cast<long>(c.end)) << "and again at the end of each pass";
-    EXPECT_EQ(held[2 * c.end - c.start + 1], static_cast<long>(c.start));
+    EXPECT_EQ(held[0], 0) << "the first frame";
+    EXPECT_EQ(held[c.end], static_cast<long>(c.end)) << "the end frame is played";
+    EXPECT_EQ(held[c.end + 1], static_cast<long>(c.start));
+    EXPECT_EQ(held[2 * c.end - c.start + 1], static_cast<long>(c.end)) << "and again at the end of each pass";
+    EXPECT_EQ(held[2 * c.end - c.start + 2], static_cast<long>(c.start));
     EXPECT_EQ(*std::max_element(held.begin(), held.end()), static_cast<long>(c.end));
   }
 
@@ -207,7 +240,7 @@ TEST_F(WavePlayerTest, ALoopRepeatsWhileTheGateIsHighThenPlaysOut) {
   const sample_clock again = bench->Now();
   gate_feed->SetAt(again, 1.0f);
   bench->Run(10);
-  EXPECT_EQ(AsPcm16(again, 3), (std::vector<long>{1, 2, 3})) << "a rising gate starts from the beginning";
+  EXPECT_EQ(AsPcm16(again, 3), (std::vector<long>{0, 1, 2})) << "a rising gate starts from frame 0 at its sample";
   EXPECT_EQ(left->GetStates().back(), (engine_test::AudioProbe::StateChange{again, ST_RUN}));
 }
 
@@ -235,8 +268,8 @@ TEST_F(WavePlayerTest, LoopsThatCannotPlayAreIgnored) {
     const std::vector<long> played = AsPcm16(0, 3000);
     ASSERT_EQ(played.size(), 3000u);
     // Frame n holds 2n and 2n + 1: the left output climbs by 2 a sample, straight through.
-    EXPECT_EQ(played[2998], 2 * 2999);
-    EXPECT_EQ(StopTime(), 4076) << "as the file without its loop";
+    EXPECT_EQ(played[2998], 2 * 2998);
+    EXPECT_EQ(StopTime(), 4077) << "as the file without its loop";
   }
 }
 
@@ -278,7 +311,7 @@ class FailingApplication : public engine_test::FileApplication {
 class WaveDataTest : public ::testing::Test, public WavePatch {};
 
 TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
-  // 10000 frames stop at 12260 (see above); 1000 frames of them stop at the first block's end.
+  // 10000 frames stop at 12261 (see above); 1000 frames of them stop at the first block's end.
   const Bytes ten_thousand = Pcm16(std::vector<int>(10000, 1000));
   Write("long.wav", WavFile({}, ten_thousand));
   Bytes claimed = Riff("WAVE", {FormatChunk({}), ChunkClaiming("data", 20000, Bytes(ten_thousand.begin(), ten_thousand.begin() + 2000))});
@@ -286,7 +319,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
 
   Build(kRate, "claims.wav");
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4084) << "a data chunk longer than the file";
+  EXPECT_EQ(StopTime(), 4085) << "a data chunk longer than the file";
 
   // The header and 1000 frames read, then the file fails.
   auto failing = std::make_unique<FailingApplication>();
@@ -297,7 +330,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
   left = &bench->Capture(module, ug_wave_in::kLeftOut);
   engine_test::FixValues(module, {{"File Name", "long.wav"}});
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4084) << "a read that fails";
+  EXPECT_EQ(StopTime(), 4085) << "a read that fails";
   EXPECT_NEAR(left->GetSamples()[500], 1000.0 / 65536.0, 1e-6);
 }
 

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <filesystem>
 #include <limits>
@@ -170,19 +174,27 @@ TEST_F(WaveRecorderTest, ReportStatsWithAPointInAnyLocale) {
                                                    "s\\.  Efficiency = ([0-9]+\\.[0-9]{2}|inf)%\n"));
 }
 
-TEST_F(WaveRecorderTest, FailuresToOpenOrWriteAskForAStop) {
+// What cannot be opened, or is no regular file, is refused at once: a FIFO's open would wait
+// for a reader (one holds it here, so that a regression fails instead of hanging the host's
+// resume), and a device or a folder is no recording.
+TEST_F(WaveRecorderTest, FailuresToOpenAskForAStopAndNothingButAFileIsOpened) {
   const std::string blocked = folder.Path() + "/a file";
   std::ofstream(blocked) << "not a folder";
-  Build(48000.0f, {Constant(0.1f)}, {{"File Name", blocked + "/out"}});
-  Record(2000);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : File open error : " + blocked + "/out.wav"});
-  EXPECT_TRUE(StopRequested());
-
+  ASSERT_EQ(::mkfifo(Path("fifo.wav").c_str(), 0600), 0);
+  const int reader = ::open(Path("fifo.wav").c_str(), O_RDONLY | O_NONBLOCK);
   std::filesystem::create_symlink("/dev/full", Path("full.wav"));
-  Build(48000.0f, {Constant(0.1f)}, {{"File Name", "full"}});
-  bench->Run(2000);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : Error writing file"}) << "once: nothing more is written";
-  EXPECT_TRUE(StopRequested());
+  std::filesystem::create_directory(Path("folder.wav"));
+  for (const std::string& name : {blocked + "/out", Path("fifo"), Path("full"), Path("folder")}) {
+    SCOPED_TRACE(name);
+    Build(48000.0f, {Constant(0.1f)}, {{"File Name", name}});
+    bench->Start();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Recorder : File open error : " + name + ".wav"}) << "at the open";
+    EXPECT_TRUE(StopRequested());
+    Record(2000);
+    EXPECT_EQ(Messages().size(), 1u);
+  }
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.wav")));
 }
 
 // Two instances of one project record under one name: the first holds the file, the second is

@@ -1,10 +1,12 @@
 #include "platform/os/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/os/temp_folder.h"
@@ -68,6 +70,101 @@ TEST(FilesTest, NothingButARegularFileIsOpenedAsData) {
       EXPECT_EQ(error.GetCause(), FileException::Cause::fileNotFound) << path;
     }
   }
+}
+
+// Every name that is not a regular file, each as a saved file meets it: a FIFO (a reader holds
+// it open, so that a writer's open would not wait), a device (through a link, so that a writer
+// that replaces what it finds only ever replaces the link), a folder.
+struct NotAFile {
+  const char* what;
+  std::string path;
+};
+std::vector<NotAFile> NamesOfOtherKinds(const TempFolder& folder, int& reader) {
+  const std::string fifo = folder.Path() + "/take.fxb";
+  EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::filesystem::create_symlink("/dev/full", folder.Path() + "/device.fxb");
+  return {{"a FIFO", fifo}, {"a device", folder.Path() + "/device.fxb"}, {"a folder", folder.MakeFolder("folder.fxb")}};
+}
+
+TEST(FilesTest, OnlyRegularFilesOpenForWriting) {
+  const TempFolder folder;
+  int reader = -1;
+  for (const NotAFile& other : NamesOfOtherKinds(folder, reader)) {
+    EXPECT_EQ(OpenRegularFileForWriting(other.path, false), -1) << other.what;
+    EXPECT_EQ(OpenRegularFileForWriting(other.path, true), -1) << other.what;
+  }
+  ::close(reader);
+  const std::string missing = folder.Path() + "/new.bin";
+  EXPECT_EQ(OpenRegularFileForWriting(missing, false), -1);
+  EXPECT_EQ(errno, ENOENT);
+  const int made = OpenRegularFileForWriting(missing, true);
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(::write(made, "new", 3), 3) << "writes that wait, not refused as would-block";
+  ::close(made);
+  EXPECT_EQ(OpenRegularFileForWriting(missing, true), -1) << "made new only";
+  const int existing = OpenRegularFileForWriting(missing, false);
+  ASSERT_GE(existing, 0);
+  ::close(existing);
+  EXPECT_EQ(folder.Read("new.bin"), "new") << "never emptied";
+}
+
+// The save-beside-and-rename: a followed link's target is replaced and the link stays, a link
+// that outside data meets is replaced itself, the old mode is kept, a new file gets the default
+// mode, and what is no regular file is refused untouched.
+TEST(FilesTest, WritingAFileReplacesTheLinksTargetWithItsMode) {
+  const TempFolder folder;
+  const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+  const std::string target = folder.Write("bank.fxb", "old");
+  ::chmod(target.c_str(), 0640);
+  std::filesystem::create_symlink("bank.fxb", folder.Path() + "/link.fxb");
+  std::filesystem::create_symlink(folder.Path() + "/link.fxb", folder.Path() + "/link2.fxb");
+  std::filesystem::create_symlink("later.fxb", folder.Path() + "/dangling.fxb");
+  std::filesystem::create_symlink("loop.fxb", folder.Path() + "/loop.fxb");
+  const auto mode = [](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  for (const char* name : {"link2.fxb", "link.fxb", "bank.fxb"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteFileReplacing(folder.Path() + "/" + name, bytes, LinkAtPath::followed));
+    EXPECT_EQ(folder.Read("bank.fxb"), "new");
+    EXPECT_EQ(mode(target), 0640u) << "a private file stays private";
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/link.fxb"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/link2.fxb"));
+    folder.Write("bank.fxb", "old");
+  }
+  ASSERT_TRUE(WriteFileReplacing(folder.Path() + "/dangling.fxb", bytes, LinkAtPath::followed));
+  EXPECT_EQ(folder.Read("later.fxb"), "new") << "the target a link names is made";
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/dangling.fxb"));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(mode(folder.Path() + "/later.fxb"), 0666u & ~mask);
+  EXPECT_FALSE(WriteFileReplacing(folder.Path() + "/loop.fxb", bytes, LinkAtPath::followed)) << "a link that never ends";
+  std::filesystem::create_symlink("bank.fxb", folder.Path() + "/replaced.fxb");
+  const std::vector<std::uint8_t> own{'o', 'w', 'n'};
+  ASSERT_TRUE(WriteFileReplacing(folder.Path() + "/replaced.fxb", own, LinkAtPath::replaced));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() + "/replaced.fxb"));
+  EXPECT_EQ(folder.Read("replaced.fxb"), "own");
+  EXPECT_EQ(folder.Read("bank.fxb"), "old") << "the target of a replaced link is left alone";
+
+  int reader = -1;
+  for (const NotAFile& other : NamesOfOtherKinds(folder, reader)) {
+    EXPECT_FALSE(WriteFileReplacing(other.path, bytes, LinkAtPath::followed)) << other.what;
+    if (other.path.find("device") == std::string::npos) {
+      EXPECT_FALSE(WriteFileReplacing(other.path, bytes, LinkAtPath::replaced)) << other.what;
+    }
+  }
+  ::close(reader);
+  struct stat info {};
+  EXPECT_TRUE(::lstat((folder.Path() + "/take.fxb").c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << "left as it is";
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/folder.fxb"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bank.fxb", "dangling.fxb", "device.fxb", "folder.fxb", "later.fxb",
+                                             "link.fxb", "link2.fxb", "loop.fxb", "replaced.fxb", "take.fxb"}))
+      << "nothing left beside them";
 }
 
 std::vector<std::string> Described(FolderListing listing) {

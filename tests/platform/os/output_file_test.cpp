@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -60,9 +65,49 @@ TEST(OutputFile, FailuresAreReportedWithThePathKept) {
   EXPECT_FALSE(file.Open(missing, kCreateWrite));
   EXPECT_EQ(file.GetFilePath(), missing);
   EXPECT_FALSE(file.Open(folder.Path() + "/read.bin", OutputFile::kCreate)) << "writing must be asked for";
+}
 
-  ASSERT_TRUE(file.Open("/dev/full", kCreateWrite));
-  EXPECT_EQ(file.Write("x", 1), 0u);
+// A FIFO's open would wait for a reader (here one holds it, so that a regression fails instead
+// of hanging); a device or a folder is no recording either. Each is refused as it is.
+TEST(OutputFile, NothingButARegularFileIsOpened) {
+  TempFolder folder;
+  const std::string fifo = folder.Path() + "/take.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::filesystem::create_symlink("/dev/full", folder.Path() + "/full.wav");
+  for (const std::string& path : {fifo, std::string("/dev/full"), folder.Path() + "/full.wav", folder.Path()}) {
+    SCOPED_TRACE(path);
+    OutputFile file;
+    EXPECT_FALSE(file.Open(path, kCreateWrite));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetFilePath(), path);
+  }
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Kept as it is until written, written in place, and removed again when this open made it and
+// nothing came.
+TEST(OutputFile, AFileKeptUntilWrittenAndOneMadeForNothingGoes) {
+  TempFolder folder;
+  const std::string path = folder.Write("take.mid", "the last take");
+  constexpr int kKeep = kCreateWrite | OutputFile::kNoTruncate;
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path, kKeep));
+  file.CloseUnused();
+  EXPECT_EQ(Contents(path), "the last take") << "there before: it stays";
+  ASSERT_TRUE(file.Open(path, kKeep));
+  EXPECT_EQ(file.WriteAt(4, "next", 4), 4u);
+  EXPECT_EQ(file.WriteAt(0, "a", 1), 1u);
+  file.Close();
+  EXPECT_EQ(Contents(path), "ahe next take");
+
+  const std::string fresh = folder.Path() + "/fresh.mid";
+  ASSERT_TRUE(file.Open(fresh, kKeep));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  file.CloseUnused();
+  EXPECT_FALSE(std::filesystem::exists(fresh)) << "made by the open: it goes";
+  EXPECT_EQ(file.WriteAt(0, "late", 4), 0u) << "a closed file takes nothing";
 }
 
 }  // namespace
