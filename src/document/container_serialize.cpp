@@ -180,13 +180,13 @@ CContainer::ReadObjects CContainer::ReadChildren(platform::archive::Archive& ar,
   };
   // A child of another class is refused before it is read: whatever it would own dies with it.
   // The old drawing objects are read at every version; a line of them becomes a CLine2 while
-  // lines were stored so, a box a "Panel Group" in the oldest list, and the rest is dropped.
+  // lines were stored so, a box a "Panel Group" (whatever list holds it, so that no group of an
+  // old panel is lost), and the rest is dropped.
   const bool oldLines = version <= kLastVersionWithOldLines;
-  const bool oldBoxes = version <= kLastVersionWithGraphicObjects;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<platform::archive::CObject> object = ar.ReadOwnedOfKinds<CDocOb, CGraphicObject>();
     auto* old = oldLines ? dynamic_cast<CLine*>(object.get()) : nullptr;
-    auto* box = oldBoxes ? dynamic_cast<CPanelBox*>(object.get()) : nullptr;
+    auto* box = dynamic_cast<CPanelBox*>(object.get());
     if (old != nullptr) {
       auto line = std::make_unique<CLine2>(*old);
       read.converted.push_back(line.get());

@@ -256,9 +256,10 @@ TEST(ContainerFixtureTest, ChildrenOfClassesItDoesNotKeepAreRefusedUnread) {
   }
 }
 
-// The drawing objects of early versions are read wherever a child list holds them: a box turns
-// into a "Panel Group" in the oldest list, a line into a CLine2 while lines were stored so (see
-// above), and the rest is dropped, as the plain drawing object always is.
+// The drawing objects of early versions are read wherever a child list holds them: a line turns
+// into a CLine2 while lines were stored so (see above), a box into a "Panel Group"
+// (PanelGroupTest; no type of that name is known here), and the rest is dropped, as the plain
+// drawing object always is.
 TEST(ContainerFixtureTest, OldDrawingObjectsAreReadAndDropped) {
   for (const int version : {9, 10, 44, 45, 95163}) {
     SCOPED_TRACE(version);
@@ -269,7 +270,6 @@ TEST(ContainerFixtureTest, OldDrawingObjectsAreReadAndDropped) {
       if (version >= 8) bytes.I32(-1);
       return bytes.ObjectTag(2).I32(8).I32(8).I32(196).I32(142);
     };
-    // The oldest list's box is converted (PanelGroupTest), later ones are dropped.
     Bytes children = drawn("CGraphicObject");
     std::uint32_t count = 1;
     if (version > 9) {

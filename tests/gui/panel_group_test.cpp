@@ -183,21 +183,29 @@ TEST(PanelGroupTest, NoticesAndTheTitleParameter) {
   EXPECT_EQ(listener.codes.back(), notify_code::kRemoved);
 }
 
-// A container of version 9 holding one legacy box, then nothing of the later fields.
+// A container holding one legacy box, in the oldest list and in the later one, then nothing of
+// the later fields.
 TEST(PanelGroupTest, ALegacyBoxBecomesAPanelGroup) {
-  constexpr int kVersion = 9;
-  const DocumentVersionScope scope(kVersion);
-  Bytes bytes = Bytes().NewClass(95, "CContainer").U16(0).ShortText("Box").U16(0);
-  bytes.U16(1).NewClass(1, "CPanelBox").I32(-1).ObjectTag(2).I32(8).I32(8).I32(196).I32(142).ShortText("Old");
-  bytes.I32(10).I32(11).I32(12).I32(13).I32(20).I32(21).I32(22).I32(23).I32(5).I32(6).I32(7).I32(8).I32(0);
-  Archive ar = Archive::Loading(bytes.Data());
-  std::unique_ptr<CContainer> container = ar.ReadOwned<CContainer>();
-  ASSERT_NE(container, nullptr);
-  ASSERT_EQ(container->GetChildren().size(), 1u);
-  const auto* group = dynamic_cast<const CPanelBox2*>(container->GetChildren()[0].get());
-  ASSERT_NE(group, nullptr);
-  EXPECT_EQ(group->GetName(), "Old");
-  EXPECT_EQ(group->GetViewRect(view_kind::kPanel), (Rect{8, 8, 196, 142}));
+  for (const int version : {9, 10}) {
+    SCOPED_TRACE(version);
+    const DocumentVersionScope scope(version);
+    Bytes bytes = Bytes().NewClass(95, "CContainer").U16(0).ShortText("Box").U16(0);
+    if (version <= 9) {
+      bytes.U16(1);
+    } else {
+      bytes.U32(1);
+    }
+    bytes.NewClass(1, "CPanelBox").I32(-1).ObjectTag(2).I32(8).I32(8).I32(196).I32(142).ShortText("Old");
+    bytes.I32(10).I32(11).I32(12).I32(13).I32(20).I32(21).I32(22).I32(23).I32(5).I32(6).I32(7).I32(8).I32(0);
+    Archive ar = Archive::Loading(bytes.Data());
+    std::unique_ptr<CContainer> container = ar.ReadOwned<CContainer>();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->GetChildren().size(), 1u);
+    const auto* group = dynamic_cast<const CPanelBox2*>(container->GetChildren()[0].get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetName(), "Old");
+    EXPECT_EQ(group->GetViewRect(view_kind::kPanel), (Rect{8, 8, 196, 142}));
+  }
 }
 
 // A window in the panel's view kind with the built-in skin.
