@@ -16,6 +16,10 @@ void EventPool::AddChunk(std::size_t count) {
   capacity_ += count;
 }
 
+void EventPool::Reserve(std::size_t capacity) {
+  if (capacity > capacity_) AddChunk(capacity - capacity_);
+}
+
 ug_event* EventPool::Allocate() {
   if (free_list_ == nullptr) AddChunk(chunk_size_);
   ug_event* event = free_list_;

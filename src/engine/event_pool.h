@@ -17,6 +17,8 @@ class EventPool {
   // lose the event; a well-sized pool never grows while the engine runs.
   ug_event* Allocate();
   void Release(ug_event* event);
+  // Window thread, while the engine is built or opens: at least that many events in all.
+  void Reserve(std::size_t capacity);
 
   std::size_t GetCapacity() const { return capacity_; }
   std::size_t GetInUse() const { return in_use_; }

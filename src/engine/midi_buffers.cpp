@@ -1,6 +1,23 @@
 #include "engine/midi_buffers.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeastBlockRoom = 4096;
+constexpr int kBlockRoomPerFrame = 2;
+
+}  // namespace
+
+int MidiBlockRoom(int host_block_size) {
+  return std::max(kLeastBlockRoom, kBlockRoomPerFrame * std::max(host_block_size, 0));
+}
+
 midi_output::midi_output(int capacity) { Resize(capacity); }
+
+midi_output::~midi_output() {
+  for (midi_input* reader : readers_) reader->source_ = nullptr;
+}
 
 void midi_output::Write(const midi_event& event) {
   if (GetCapacity() == 0) return;
@@ -14,27 +31,61 @@ void midi_output::Write(const midi_event& event) {
 
 bool midi_output::IsFull() const {
   const int capacity = GetCapacity();
-  return capacity == 0 || (write_ + 1) % capacity == last_read_;
+  if (capacity == 0) return true;
+  const int next = (write_ + 1) % capacity;
+  // The latest reader's position counts too: it holds the ring before any reader has looked.
+  if (next == last_read_) return true;
+  return std::any_of(readers_.begin(), readers_.end(),
+                     [next](const midi_input* reader) { return reader->looked_ && reader->Position() == next; });
 }
 
 void midi_output::Resize(int capacity) {
   entries_.assign(static_cast<std::size_t>(capacity > 0 ? capacity : 0), midi_event{});
   write_ = 0;
   last_read_ = 0;
+  for (midi_input* reader : readers_) reader->read_ = 0;
+}
+
+midi_input::midi_input(const midi_input& other) {
+  Attach(other.source_);
+  read_ = other.read_;
+  looked_ = other.looked_;
+}
+
+midi_input& midi_input::operator=(const midi_input& other) {
+  if (this == &other) return *this;
+  Detach();
+  Attach(other.source_);
+  read_ = other.read_;
+  looked_ = other.looked_;
+  return *this;
 }
 
 void midi_input::SetSource(midi_output* source) {
-  source_ = source;
-  read_ = 0;
+  Detach();
+  Attach(source);
 }
 
-// The read position kept within the ring, should the ring have been resized since.
+// The shared null ring is read by every plug-in instance's threads: it keeps no readers.
+void midi_input::Attach(midi_output* source) {
+  source_ = source;
+  read_ = 0;
+  looked_ = false;
+  if (source_ != nullptr && source_ != &NullMidiOutput()) source_->readers_.push_back(this);
+}
+
+void midi_input::Detach() {
+  if (source_ != nullptr && source_ != &NullMidiOutput()) std::erase(source_->readers_, this);
+  source_ = nullptr;
+}
+
 int midi_input::Position() const {
   const int capacity = source_->GetCapacity();
-  return read_ < capacity ? read_ : read_ % capacity;
+  return capacity == 0 ? 0 : read_ % capacity;
 }
 
 bool midi_input::IsEmpty() const {
+  looked_ = true;
   return source_ == nullptr || source_->GetCapacity() == 0 || Position() == source_->write_;
 }
 

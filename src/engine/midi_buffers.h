@@ -1,5 +1,8 @@
 // MIDI between modules: each output owns a ring, and every input reads it with a reader of its
-// own, so every reader sees every entry.
+// own, so every reader sees every entry. The ring knows its readers: it takes a new entry only
+// while no reader would lose an unread one, however late in a block that reader reads. A reader
+// counts from its first look into the ring on, so that one whose module never reads (a note
+// source's voice copy, a hosted plug-in's copy without a plug-in) holds up nobody.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +16,34 @@ struct midi_event {
   int message = 0;      // status | data1 << 8 | data2 << 16
 };
 
+class midi_input;
+
+// Events that one block of the host's declared size may carry through a ring, all in one slice
+// if they fall on one frame: two a frame, and never fewer than two resets of every key on every
+// channel (4,096 note-offs). Every MIDI output ring of an engine holds that many at once.
+int MidiBlockRoom(int host_block_size);
+
 class midi_output {
  public:
   static constexpr int kDefaultCapacity = 400;
 
   explicit midi_output(int capacity = kDefaultCapacity);
+  ~midi_output();
+  midi_output(const midi_output&) = delete;
+  midi_output& operator=(const midi_output&) = delete;
 
-  // Stores the event. A full ring (the next slot is the one its latest reader reads next) keeps
-  // what it holds and drops the new event: wrapping would make the ring look empty. A ring of
+  // Stores the event. A full ring (the next slot is one that a reader reads next) keeps what it
+  // holds and drops the new event: wrapping would take that reader's unread entries. A ring of
   // capacity 0 (the shared null ring) takes nothing.
   void Write(const midi_event& event);
-  // Frees the entries and makes that many zeroed ones; the ring starts empty.
+  // Frees the entries and makes that many zeroed ones; the ring starts empty for every reader.
   void Resize(int capacity);
 
   int GetCapacity() const { return static_cast<int>(entries_.size()); }
-  // No room for another entry until its latest reader reads on (always so at capacity 0).
+  // No room for another entry until its slowest reader, or the one that read last, reads on
+  // (always so at capacity 0).
   bool IsFull() const;
+  int GetReaderCount() const { return static_cast<int>(readers_.size()); }
   int GetWritePosition() const { return write_; }
   int GetLastReadPosition() const { return last_read_; }
   std::int64_t GetDroppedCount() const { return dropped_; }
@@ -40,13 +55,20 @@ class midi_output {
   int write_ = 0;
   std::vector<midi_event> entries_;
   std::int64_t dropped_ = 0;
+  // Set while the engine is built (on the window thread), never while it runs.
+  std::vector<midi_input*> readers_;
 };
 
 class midi_input {
  public:
   midi_input() = default;
-  explicit midi_input(midi_output* source) : source_(source) {}
+  explicit midi_input(midi_output* source) { Attach(source); }
+  // A copy reads on from where the original stands, as a reader of its own.
+  midi_input(const midi_input& other);
+  midi_input& operator=(const midi_input& other);
+  ~midi_input() { Detach(); }
 
+  // From the ring's start.
   void SetSource(midi_output* source);
   midi_output* GetSource() const { return source_; }
 
@@ -59,13 +81,18 @@ class midi_input {
   midi_event PeekAhead(int n) const;
 
  private:
+  friend class midi_output;
+
+  void Attach(midi_output* source);
+  void Detach();
   int Position() const;
 
   midi_output* source_ = nullptr;
   int read_ = 0;
+  mutable bool looked_ = false;
 };
 
 // Process-wide stand-ins for MIDI plugs whose values a module does not use. The null ring has
-// capacity 0, so writes from any plug-in instance change nothing.
+// capacity 0, so writes from any plug-in instance change nothing, and it keeps no readers.
 midi_output& NullMidiOutput();
 midi_input& NullMidiInput();

@@ -11,7 +11,8 @@ OvAudioMaster::OvAudioMaster(EngineApplication& application, std::size_t event_c
     : EventProcessor(nullptr),
       application_(application),
       events_(event_capacity),
-      sub_block_size_(ComputeSubBlockSize(kFallbackHostBlockSize)) {
+      sub_block_size_(ComputeSubBlockSize(kFallbackHostBlockSize)),
+      midi_room_(MidiBlockRoom(kFallbackHostBlockSize)) {
   SetAudioMaster(this);
   SetSortOrder(kMasterSortOrder);
   SetSuspended(true);  // out of the run list until an event arrives
@@ -26,6 +27,7 @@ OvAudioMaster::~OvAudioMaster() {
 
 void OvAudioMaster::SetSubBlockSize(int host_block_size) {
   sub_block_size_ = ComputeSubBlockSize(host_block_size);
+  midi_room_ = MidiBlockRoom(host_block_size < 1 ? kFallbackHostBlockSize : host_block_size);
 }
 
 void OvAudioMaster::Start(ug_base& root) {

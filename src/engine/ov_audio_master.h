@@ -14,6 +14,7 @@
 #include "engine/event_pool.h"
 #include "engine/event_processor.h"
 #include "engine/host_time_info.h"
+#include "engine/midi_buffers.h"
 #include "engine/ui_notify_ring.h"
 
 class ug_base;
@@ -35,6 +36,8 @@ class OvAudioMaster : public EventProcessor {
   // Call while the engine is built, before any module creates its buffers.
   void SetSubBlockSize(int host_block_size);
   int GetSubBlockSize() const { return sub_block_size_; }
+  // The events one host block may carry through each MIDI ring (see MidiBlockRoom).
+  int GetMidiRoom() const { return midi_room_; }
 
   // Window thread, after a successful build: resets the clocks and opens the root module, through
   // which every module joins the run list. The application then sets running.
@@ -102,6 +105,8 @@ class OvAudioMaster : public EventProcessor {
   ug_event* NewEvent(sample_clock time, int type, int param1 = 0, int param2 = 0,
                      void* ptr = nullptr);
   const EventPool& GetEventPool() const { return events_; }
+  // Window thread, as modules open: room for that many more events than the pool holds now.
+  void ReserveMoreEvents(std::size_t count) { events_.Reserve(events_.GetCapacity() + count); }
 
   void RunBlock(int sample_count) override;
   void HandleEvent(ug_event& event) override;
@@ -112,6 +117,7 @@ class OvAudioMaster : public EventProcessor {
   EngineApplication& application_;
   EventPool events_;
   int sub_block_size_;
+  int midi_room_;
 
   sample_clock engine_clock_ = 0;
   sample_clock last_grid_point_ = 0;

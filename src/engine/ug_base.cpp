@@ -137,6 +137,17 @@ void ug_base::Open() {
 
 void ug_base::Close() { flags_ &= ~ug_flags::kOpen; }
 
+// Room for a whole block's MIDI in one slice, so that no reader loses or waits for any of it. At
+// build, before any module opens: a module may write to another's ring from its own Open.
+void ug_base::SizeMidiOutputs() {
+  if (GetAudioMaster() == nullptr) return;
+  const int capacity = GetAudioMaster()->GetMidiRoom() + 1;
+  for (const auto& plug : plugs_) {
+    midi_output* ring = plug->GetMidiOutput();
+    if (ring != nullptr && ring != &NullMidiOutput() && ring->GetCapacity() < capacity) ring->Resize(capacity);
+  }
+}
+
 void ug_base::OpenInEngine() {
   Open();
   if (!HasFlag(ug_flags::kOpen)) RefuseEvents();
@@ -158,6 +169,7 @@ void ug_base::CreateBuffers() {
     if (plug->GetDirection() == DR_OUT) ++audio_outputs_;
     plug->CreateBuffer();
   }
+  SizeMidiOutputs();
 }
 
 void ug_base::HandleProgramChange(int, int) {}

@@ -178,6 +178,7 @@ class ug_base : public EventProcessor {
   void DeliverStateChange(ug_event& event);
   void QueueCall(sample_clock time, void (ug_base::*function)());
   int SubBlockSize() const;
+  void SizeMidiOutputs();
 
   int voice_number_ = -1;
   std::vector<std::unique_ptr<UPlug>> plugs_;

@@ -72,7 +72,10 @@ void UPlug::CreateBuffer() {
       if (direction_ == DR_IN) {
         value_ptr_ = owned_buffer_.emplace<std::unique_ptr<midi_input>>(std::make_unique<midi_input>()).get();
       } else {
-        value_ptr_ = owned_buffer_.emplace<std::unique_ptr<midi_output>>(std::make_unique<midi_output>()).get();
+        // As large as the engine's other rings (see ug_base::CreateBuffers).
+        const OvAudioMaster* master = owner_->GetAudioMaster();
+        const int capacity = master != nullptr ? master->GetMidiRoom() + 1 : midi_output::kDefaultCapacity;
+        value_ptr_ = owned_buffer_.emplace<std::unique_ptr<midi_output>>(std::make_unique<midi_output>(capacity)).get();
       }
       break;
     case PT_AUDIO:

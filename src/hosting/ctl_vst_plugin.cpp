@@ -326,7 +326,7 @@ void Ctl_VST_Plugin::Automate(int index, float) {
 
 void Ctl_VST_Plugin::UpdateDisplay() {
   // A bank loaded or a program renamed in the plug-in's own editor.
-  wrapper_.ReadProgramNames();
+  wrapper_.RefreshProgramNames();
   NotifyProgramChanged();
   OnProgramsLoaded();
 }

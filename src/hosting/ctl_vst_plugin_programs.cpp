@@ -46,7 +46,7 @@ int Ctl_VST_Plugin::GetChunk(const void** data, bool isPreset) {
 int Ctl_VST_Plugin::SetChunk(const void* data, int size, bool isPreset) {
   const int answer = static_cast<int>(wrapper_.SetChunk(data, size, isPreset));
   // A bank brings names of its own.
-  if (!isPreset) wrapper_.ReadProgramNames();
+  if (!isPreset) wrapper_.RefreshProgramNames();
   return answer;
 }
 

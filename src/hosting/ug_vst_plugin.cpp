@@ -90,6 +90,8 @@ void ug_vst_plugin::Open() {
   scanned_unread_ = 0;
   entries_.clear();
   entries_.reserve(kListsPerParameter * parameters_.size());
+  // As much MIDI as one host block may carry, all in one stretch.
+  outgoing_.Reserve(GetAudioMaster()->GetMidiRoom());
   Start();
   BuildControllerLists();
 }

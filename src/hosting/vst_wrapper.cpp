@@ -93,7 +93,8 @@ int VST_Wrapper::Load(const std::string& path) {
     return 1;
   }
   Call(effOpen);
-  ReadProgramNames();
+  program_names_.clear();
+  ReadProgramNames(true);
   return 0;
 }
 
@@ -159,26 +160,31 @@ std::string VST_Wrapper::ReadText(std::int32_t opcode, std::int32_t index, std::
   return std::string(buffer.data(), strnlen(buffer.data(), std::min(maxLength, buffer.size() - 1)));
 }
 
-void VST_Wrapper::ReadProgramNames() {
+bool VST_Wrapper::ReadIndexedName(int program, int version, std::string& name) {
+  std::array<char, kTextBufferSize> buffer{};
+  if (version <= 1 || Call(effGetProgramNameIndexed, program, -1, buffer.data()) != 1) return false;
+  name.assign(buffer.data(), strnlen(buffer.data(), kProgramNameLength));
+  return true;
+}
+
+void VST_Wrapper::ReadProgramNames(bool selecting) {
   if (!IsLoaded() || reading_names_) return;
   reading_names_ = true;
   const int count = GetNumPrograms();
   const int current = GetProgram();
   const int version = GetVstVersion();
-  program_names_.assign(static_cast<std::size_t>(count), std::string());
+  program_names_.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    std::array<char, kTextBufferSize> buffer{};
-    const bool indexed = version > 1 && Call(effGetProgramNameIndexed, i, -1, buffer.data()) == 1;
-    if (!indexed) {
-      buffer.fill('\0');
-      Call(effSetProgram, 0, i);
-      Call(effGetProgramName, 0, 0, buffer.data());
-    }
-    program_names_[static_cast<std::size_t>(i)].assign(buffer.data(), strnlen(buffer.data(), kProgramNameLength));
+    std::string& name = program_names_[static_cast<std::size_t>(i)];
+    if (ReadIndexedName(i, version, name)) continue;
+    if (selecting) Call(effSetProgram, 0, i);
+    if (selecting || i == current) name = GetProgramName();
   }
-  Call(effSetProgram, 0, current);
+  if (selecting) Call(effSetProgram, 0, current);
   reading_names_ = false;
 }
+
+void VST_Wrapper::RefreshProgramNames() { ReadProgramNames(false); }
 
 void VST_Wrapper::SetSampleRate(float rate) { Call(effSetSampleRate, 0, 0, nullptr, rate); }
 void VST_Wrapper::SetBlockSize(int size) {

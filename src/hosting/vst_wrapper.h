@@ -70,9 +70,11 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   std::string GetProgramName();
   void SetProgramName(const std::string& name);
   std::string GetStoredProgramName(int program) const;
-  // Reads the stored program names again (as at load), then selects the current program again;
-  // nothing without a plug-in, or from inside a reading, as a plug-in's display request may be.
-  void ReadProgramNames();
+  // Reads the stored program names again without selecting a program (the plug-in plays on, its
+  // edit buffer kept): each through effGetProgramNameIndexed, and where that gives none, the
+  // current program's through effGetProgramName while the others keep theirs. Nothing without a
+  // plug-in, or from inside a reading, as a plug-in's display request may be.
+  void RefreshProgramNames();
   int GetStoredProgramCount() const { return static_cast<int>(program_names_.size()); }
   int GetVstVersion();
   std::string GetEffectName();
@@ -144,6 +146,13 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   // The text the plug-in writes into a zeroed buffer for the request, at most maxLength bytes.
   std::string ReadText(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                        std::size_t maxLength);
+  // Every name through effGetProgramNameIndexed; where that gives none, at load (selecting) by
+  // selecting each program in turn for effGetProgramName and the program that was current again
+  // at the end, and later the current program's alone.
+  void ReadProgramNames(bool selecting);
+  // The program's name through effGetProgramNameIndexed into name; false when the plug-in (or its
+  // version) gives none.
+  bool ReadIndexedName(int program, int version, std::string& name);
   bool OnWindowCall() const;
   void SetMark(Mark mark);
   void CloseOpenEditor();

@@ -9,7 +9,6 @@
 
 #include "app/doc_base.h"
 #include "document/container.h"
-#include "engine/midi_buffers.h"
 #include "engine/ov_audio_master.h"
 #include "platform/os/messages.h"
 #include "plugin/ov_vst_editor.h"
@@ -128,7 +127,7 @@ void OvVst::StopProcessing() {
 void OvVst::resume() {
   StopProcessing();
   app_.SetSampleRate(getSampleRate());
-  host_events_ = nullptr;
+  host_events_.Drop();
   if (main_->FindMidiInputPlug() != nullptr) wantEvents(1);
   const bool started = app_.StartEngine(*app_.GetDocument()->GetRootContainer());
   needIdle();
@@ -166,36 +165,42 @@ void OvVst::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
 }
 
 VstInt32 OvVst::processEvents(VstEvents* events) {
-  host_events_ = events;
+  host_events_.Keep(events);
   return 1;
 }
 
 void OvVst::RunBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing) {
   const ProcessingScope scope(processing_);
+  HostEventLists::Taken lists{};
+  const int list_count = host_events_.Take(lists);
   if (!resumed_.load()) {
     // Without an engine the host's buffers would keep whatever they held before the call.
     if (replacing) WriteSilence(outputs, sampleFrames);
     return;
   }
   replacing_.store(replacing, std::memory_order_relaxed);
-  RunEngine(*app_.GetEngineMaster(), inputs, outputs, sampleFrames);
+  RunEngine(*app_.GetEngineMaster(), inputs, outputs, sampleFrames,
+            std::span<const VstEvents* const>(lists.data(), static_cast<std::size_t>(list_count)));
 }
 
-void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, VstInt32 sampleFrames) {
+void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, VstInt32 sampleFrames,
+                      std::span<const VstEvents* const> lists) {
   ug_vst_out* output = output_module_.load();
   ug_vst_in* input = input_module_.load();
-  if (output != nullptr) output->SetHostBuffers(outputs, outputs != nullptr ? cEffect.numOutputs : 0);
-  if (input != nullptr) input->SetHostBuffers(inputs, inputs != nullptr ? cEffect.numInputs : 0);
-  if (host_events_ != nullptr && input != nullptr) DeliverHostEvents(engine, *input);
+  if (output != nullptr) {
+    output->SetHostBuffers(outputs, outputs != nullptr ? cEffect.numOutputs : 0);
+    output->BeginHostMidi();
+  }
+  if (input != nullptr) {
+    input->SetHostBuffers(inputs, inputs != nullptr ? cEffect.numInputs : 0);
+    input->BeginHostMidi(lists);
+  }
   engine.ProcessBlock(sampleFrames);
-  host_events_ = nullptr;
-  if (output == nullptr || output->GetMidiInput().IsEmpty()) return;
-  TakeFromEngine(outgoing_, output->GetMidiInput(), engine.GetHostBlockStart(), sampleFrames);
-  if (outgoing_.GetCount() > 0) sendVstEventsToHost(outgoing_.GetEvents());
-}
-
-void OvVst::DeliverHostEvents(OvAudioMaster& engine, ug_vst_in& input) {
-  WriteHostMidi(*host_events_, engine.GetEngineClock(), input.GetHostMidi());
+  // The host's lists are valid for this call only.
+  if (input != nullptr) input->EndHostMidi();
+  if (output == nullptr) return;
+  VstEventsBuffer& to_host = output->EndHostMidi(engine.GetEngineClock());
+  if (to_host.GetCount() > 0) sendVstEventsToHost(to_host.GetEvents());
 }
 
 void OvVst::WriteSilence(float** outputs, VstInt32 sampleFrames) const {

@@ -18,12 +18,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "document/param_watcher.h"
 #include "platform/vst/audio_effect_x.h"
 #include "plugin/app_vst.h"
-#include "plugin/ov_vst_midi.h"
+#include "plugin/host_event_lists.h"
 
 class CContainer;
 class OvAudioMaster;
@@ -107,18 +108,15 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   void StopProcessing();
   void WaitForProcessingCall() const;
   void RunBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
-  void RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, VstInt32 sampleFrames);
+  void RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, VstInt32 sampleFrames,
+                 std::span<const VstEvents* const> lists);
   void WriteSilence(float** outputs, VstInt32 sampleFrames) const;
-  void DeliverHostEvents(OvAudioMaster& engine, ug_vst_in& input);
 
   // The destructor lets the host parameters and the "Program" watch go before the document.
   COrvantaAppVST app_;
   CContainer* main_ = nullptr;
   std::vector<std::unique_ptr<param_info>> host_parameters_;
-  VstEventsBuffer outgoing_;
-
-  // Audio thread only (processEvents and the processing call).
-  VstEvents* host_events_ = nullptr;
+  HostEventLists host_events_;
 
   std::atomic<bool> resumed_{false};
   std::atomic<bool> processing_{false};

@@ -23,8 +23,11 @@ void ug_vst_in::Open() {
   link_ = FindHostIoLink(GetAudioMaster()->GetApplication());
   if (link_ != nullptr) link_->SetInputModule(this);
   ug_base::Open();
-  host_midi_.Resize(kHostMidiCapacity);
-  host_reader_.SetSource(&host_midi_);
+  const int room = GetAudioMaster()->GetMidiRoom();
+  host_midi_.Reserve(room);
+  // One slice may carry a whole block's events, and each reader may queue them all as events.
+  const auto readers = static_cast<std::size_t>(midi_out_.GetReaderCount());
+  GetAudioMaster()->ReserveMoreEvents(static_cast<std::size_t>(room) * readers);
   host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
   for (int i = 1; i < GetPlugCount(); ++i) SetPlugState(i, GetSampleClock(), ST_RUN);
 }
@@ -42,10 +45,16 @@ void ug_vst_in::RunBlock(int sample_count) {
   ug_base::RunBlock(sample_count);
 }
 
+void ug_vst_in::BeginHostMidi(std::span<const VstEvents* const> lists) {
+  host_midi_.BeginBlock(lists, GetSampleClock());
+}
+
+// As far as the ring has room for every reader; what finds none follows in the next slice.
 void ug_vst_in::PassHostMidi(sample_clock end) {
   bool passed = false;
-  while (!host_reader_.IsEmpty() && host_reader_.Peek().time < end && !midi_out_.IsFull()) {
-    midi_out_.Write(host_reader_.Read());
+  midi_event event;
+  while (!midi_out_.IsFull() && host_midi_.TakeDue(end, event)) {
+    midi_out_.Write(event);
     passed = true;
   }
   if (passed) ResumePlugDestinations(0);

@@ -5,6 +5,7 @@
 #include "engine/ov_audio_master.h"
 #include "plugin/host_buffers.h"
 #include "plugin/host_io_link.h"
+#include "plugin/host_midi.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_vst_out);
@@ -33,12 +34,34 @@ void ug_vst_out::Open() {
   ug_base::Open();
   SetProcessRoutine(&ug_vst_out::CopyToHost);
   host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
+  to_host_.Reserve(GetAudioMaster()->GetMidiRoom());
+  to_host_.Clear();
 }
 
 void ug_vst_out::Close() {
   if (link_ != nullptr) link_->SetOutputModule(nullptr);
   link_ = nullptr;
   ug_base::Close();
+}
+
+void ug_vst_out::RunBlock(int sample_count) {
+  TakeMidi(GetSampleClock() + static_cast<sample_clock>(sample_count));
+  ug_base::RunBlock(sample_count);
+}
+
+VstEventsBuffer& ug_vst_out::EndHostMidi(sample_clock end) {
+  TakeMidi(end);
+  return to_host_;
+}
+
+// Each slice empties the ring of what is due, so that its writers find room for the next slice.
+void ug_vst_out::TakeMidi(sample_clock end) {
+  const sample_clock block_start = GetAudioMaster()->GetHostBlockStart();
+  while (!midi_in_.IsEmpty() && midi_in_.Peek().time < end && to_host_.GetCount() < to_host_.GetCapacity()) {
+    const midi_event entry = midi_in_.Read();
+    const auto offset = static_cast<std::int64_t>(entry.time - block_start);
+    to_host_.Add(ToHostMidiEvent(entry.message, offset < 0 ? 0 : static_cast<int>(offset)));
+  }
 }
 
 void ug_vst_out::SetHostBuffers(float* const* buffers, int count) { TakeHostBuffers(host_, buffers, count); }

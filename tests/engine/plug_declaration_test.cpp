@@ -161,6 +161,30 @@ TEST(MidiRingTest, EveryReaderSeesEveryEntry) {
   EXPECT_EQ(ring.GetLastReadPosition(), 3);
 }
 
+// A writer that keeps to the room takes no entry that a reader has not read, however late in a
+// block that reader reads (a copy of a reader is a reader of its own); a reader that has never
+// looked into the ring holds up nobody.
+TEST(MidiRingTest, AReaderThatReadsLateIsNotLapped) {
+  midi_output ring(8);
+  midi_input every_slice(&ring);
+  midi_input once_a_block(&ring);
+  const midi_input never(&ring);
+  EXPECT_TRUE(once_a_block.IsEmpty());
+  const midi_input copy(once_a_block);
+  int written = 0;
+  for (int slice = 0; slice < 4; ++slice) {
+    for (int i = 0; i < 3 && !ring.IsFull(); ++i) ring.Write({0, 0, ++written});
+    while (!every_slice.IsEmpty()) every_slice.Read();
+  }
+  EXPECT_EQ(written, 7);
+  for (midi_input reader : {once_a_block, copy}) {
+    std::vector<int> read;
+    while (!reader.IsEmpty()) read.push_back(reader.Read().message);
+    EXPECT_EQ(read, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  }
+  EXPECT_EQ(ring.GetDroppedCount(), 0);
+}
+
 TEST(MidiRingTest, ReadersWithoutARingAndTheNullRingStayEmpty) {
   midi_input unconnected;
   EXPECT_TRUE(unconnected.IsEmpty());

@@ -191,31 +191,43 @@ TEST_F(VstModuleTest, ProgramParametersNeverMoveThePluginsParameters) {
 }
 
 // The plug-in's names change with a bank it is given, or in its own editor (it then asks for the
-// display to be updated): the menus and the copies' names follow, one item per program whatever
-// a name holds.
+// display to be updated). They are read again without selecting any program, so that the plug-in
+// plays on with its edit buffer: through effGetProgramNameIndexed, or, from a plug-in that does not
+// answer it, the current program's alone. The menus and the copies' names follow, one item per
+// program whatever a name holds.
 TEST_F(VstModuleTest, ProgramNamesAreReadAgainAfterABankChunkAndAtADisplayUpdate) {
-  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
-  parameter_vst& names = *module->GetVstParameters()[3];
   const std::uint8_t bank[] = {1, 2, 3, 4};
-  struct Case {
-    const char* what;
-    const char* name;
-    std::function<void()> change;
-  };
-  const Case cases[] = {
-      {"a bank chunk", "Bass, warm", [&] { module->SetChunk(bank, 4, false); }},
-      {"a display update", "A=B", [&] { module->UpdateDisplay(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::strcpy(fake.Script().programNames[1], c.name);
-    c.change();
-    EXPECT_EQ(module->GetProgramName(1), c.name);
-    EXPECT_EQ(names.GetEnumList(), "Init=0," + ListItemName(c.name));
+  for (const bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "names by index" : "no names by index");
+    fake.Script().indexedNames = indexed;
+    std::strcpy(fake.Script().programNames[0], "Init");
+    std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+    parameter_vst& names = *module->GetVstParameters()[3];
+    module->GetWrapper().SetProgram(1);
+    struct Case {
+      const char* what;
+      const char* name;
+      std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a bank chunk", "Bass, warm", [&] { module->SetChunk(bank, 4, false); }},
+        {"a display update", "A=B", [&] { module->UpdateDisplay(); }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::strcpy(fake.Script().programNames[0], c.what);
+      std::strcpy(fake.Script().programNames[1], c.name);
+      fake.ClearLog();
+      c.change();
+      EXPECT_TRUE(fake.CallsOf(effSetProgram).empty());
+      const std::string first = indexed ? c.what : "Init";
+      EXPECT_EQ(module->GetProgramName(0), first);
+      EXPECT_EQ(module->GetProgramName(1), c.name);
+      EXPECT_EQ(names.GetEnumList(), first + "=0," + ListItemName(c.name));
+    }
+    module->CopyPatchToRange(0, 0);
+    EXPECT_EQ(module->GetProgramName(0), "(Copy 1) A=B");
   }
-  module->GetWrapper().SetProgram(1);
-  module->CopyPatchToRange(0, 0);
-  EXPECT_EQ(module->GetProgramName(0), "(Copy 1) A=B");
 }
 
 // A save that fails, on a full disk say, keeps the old file and names it.

@@ -10,6 +10,7 @@
 #include "plugin/ug_vst_out.h"
 #include "registry/module_registry.h"
 #include "support/engine_bench.h"
+#include "support/midi_events_record.h"
 
 namespace engine_test {
 namespace {
@@ -141,18 +142,31 @@ TEST_F(IoModulesTest, MissingHostBuffersAreLeftAlone) {
   EXPECT_EQ(host_out[2], std::vector<float>(kBlock, 0.5f));
 }
 
+// The host's lists of a block, read in place: each slice passes on what is due in it, and the
+// output module hands the host every event at its frame. What a list holds for a later block
+// waits in the input module for it.
 TEST_F(IoModulesTest, MidiPassesThroughWithItsTimes) {
   bench.Start();
   Process(0.0f);
-  // As the effect does: the host's events at the input module's clock plus their offsets.
-  input.GetHostMidi().Write({input.GetSampleClock() + 5, 0, 0x7F3C90});
-  input.GetHostMidi().Write({input.GetSampleClock() + 60, 0, 0x003C80});
+  MidiEventsRecord first({Midi(5, 0x90, 60, 127), Midi(60, 0x80, 60, 0), Midi(kBlock + 7, 0x90, 62, 1)});
+  MidiEventsRecord second({Midi(30, 0xB0, 1, 64)});
+  const VstEvents* lists[] = {first.Record(), second.Record()};
+  input.BeginHostMidi(lists);
+  output.BeginHostMidi();
   Process(0.0f);
-  midi_input& reader = output.GetMidiInput();
-  ASSERT_FALSE(reader.IsEmpty());
-  EXPECT_EQ(reader.Read().time, 105u);
-  EXPECT_EQ(reader.Read().message, 0x003C80);
-  EXPECT_TRUE(reader.IsEmpty());
+  input.EndHostMidi();
+  const VstEventsBuffer& sent = output.EndHostMidi(bench.Now());
+  ASSERT_EQ(sent.GetCount(), 3);
+  EXPECT_EQ(sent.GetEvent(0).deltaFrames, 5);
+  EXPECT_EQ(sent.GetEvent(1).deltaFrames, 30);
+  EXPECT_EQ(sent.GetEvent(1).midiData[0], static_cast<char>(0xB0));
+  EXPECT_EQ(sent.GetEvent(2).deltaFrames, 60);
+  EXPECT_EQ(input.GetHostMidi().GetWaitingCount(), 1);
+  output.BeginHostMidi();
+  Process(0.0f);
+  const VstEventsBuffer& next = output.EndHostMidi(bench.Now());
+  ASSERT_EQ(next.GetCount(), 1);
+  EXPECT_EQ(next.GetEvent(0).deltaFrames, 7);
 }
 
 TEST_F(IoModulesTest, ClosingUnlinksTheEffect) {

@@ -155,6 +155,7 @@ void ug_midi_player::Open() {
   anchor_position_ = static_cast<double>(GetSampleClock());
   pass_start_ = GetSampleClock();
   SetTempo(static_cast<double>(GetPlugSample(kTempo)) * 100.0);
+  tick_time_ = GetSampleClock();
   // Start before the first clock, so that a follower counts that clock as the song's first.
   Send(kStart);
   Tick();
@@ -162,20 +163,16 @@ void ug_midi_player::Open() {
 }
 
 void ug_midi_player::Send(int message) {
-  midi_out_.Write(midi_event{GetSampleClock(), 0, message});
+  midi_out_.Write(midi_event{tick_time_, 0, message});
   sent_ = true;
 }
 
-// A reader takes the ring's messages once a sub-block; nobody reading, they are dropped.
-bool ug_midi_player::HasRoom() const {
-  const int capacity = midi_out_.GetCapacity();
-  if (capacity == 0 || GetPlug(kMidiOut) == nullptr || !GetPlug(kMidiOut)->HasConnectors()) return true;
-  const int held = (midi_out_.GetWritePosition() - midi_out_.GetLastReadPosition() + capacity) % capacity;
-  return held < capacity - 1;
-}
+// Every reader of the ring has taken room's worth of it; nobody reading, any write is taken.
+bool ug_midi_player::HasRoom() const { return midi_out_.GetCapacity() == 0 || !midi_out_.IsFull(); }
 
 void ug_midi_player::Tick() {
   sent_ = false;
+  tick_time_ = GetSampleClock();
   if (next_clock_ == current_tick_) {
     Send(kClock);
     next_clock_ += clock_interval_;
@@ -191,7 +188,8 @@ void ug_midi_player::ServeTick() {
       MidiPlayerTrack& track = tracks_[static_cast<std::size_t>(i)];
       while (track.cursor < track.end && track.next_tick <= current_tick_) {
         if (!HasRoom()) {
-          // The rest of the tick waits, in order, for the readers of the next sub-block.
+          // The rest of the tick waits, in order and at the tick's time, for the readers of the
+          // next sub-block.
           if (sent_) ResumePlugDestinations(kMidiOut);
           sent_ = false;
           ScheduleCall(GetAudioMaster()->GetSliceEnd(), &ug_midi_player::ServeTick);
@@ -273,7 +271,7 @@ void ug_midi_player::ReadMetaEvent(MidiPlayerTrack& track) {
   const std::size_t held = std::min<std::size_t>(length, track.end - track.cursor);
   if (type == 0x51 && !ignore_tempo_changes_ && held >= 3) {
     const std::uint32_t tempo = ReadBig(data_, track.cursor, 3);
-    if (tempo != 0) SetTempo(60000000 / tempo);
+    if (tempo != 0) SetTempo(60000000.0 / tempo);
   }
   track.cursor += held;
 }

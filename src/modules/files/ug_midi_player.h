@@ -78,6 +78,8 @@ class ug_midi_player : public ug_base {
   int division_ = 0;
   bool smpte_ = false;
   bool serving_ = false;  // a tick's events are being sent, perhaps over several sub-blocks
+  // The sample of the tick being served: the events that wait for room keep it as their time.
+  sample_clock tick_time_ = 0;
   bool sent_ = false;
   bool song_ended_ = false;  // Loop Mode rewinds no more
   bool unknown_reported_ = false;

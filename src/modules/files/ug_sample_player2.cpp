@@ -18,6 +18,16 @@ enum : int { kAttackTime = 34, kDecayTime = 36, kSustainLevel = 37, kReleaseTime
 float TimeValue(int timecents) { return static_cast<float>((timecents + 8000) / 1200.0); }
 constexpr float kCutRelease = -1.0f;  // 2^(-23/3) s, about 4.9 ms
 
+// A note-off, a note-on of velocity 0, a sustain or hold release, all-sound-off or all-notes-off.
+bool EndsNotes(int message) {
+  const int kind = MidiStatus(message) & 0xF0;
+  const int data1 = MidiData1(message);
+  const int data2 = MidiData2(message);
+  if (kind == 0x80 || (kind == 0x90 && data2 == 0)) return true;
+  if (kind != 0xB0) return false;
+  return ((data1 == 64 || data1 == 69) && data2 < 64) || data1 == 120 || data1 == 123;
+}
+
 }  // namespace
 
 ug_sample_player2::ug_sample_player2() { SetProcessRoutine(&ug_sample_player2::SilenceRoutine); }
@@ -39,11 +49,12 @@ void ug_sample_player2::Open() {
   SetProcessRoutine(&ug_sample_player2::SilenceRoutine);
 }
 
+// A channel switched off takes no new notes or settings, but the notes it still holds end.
 void ug_sample_player2::HandleMidi(sample_clock time, int message) {
   const CSoundFontBank* bank = GetBank();
   if (bank == nullptr) return;
   const auto channel = static_cast<std::size_t>(MidiStatus(message) & 0x0F);
-  if (bank->channels[channel].enabled.load() == 0) return;
+  if (bank->channels[channel].enabled.load() == 0 && !EndsNotes(message)) return;
   ParseMidi(time, message);
 }
 

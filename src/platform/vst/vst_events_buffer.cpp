@@ -10,17 +10,20 @@ static_assert(offsetof(VstEvents, events) % sizeof(std::uintptr_t) == 0);
 
 }  // namespace
 
-VstEventsBuffer::VstEventsBuffer() { Grow(); }
+VstEventsBuffer::VstEventsBuffer() { Grow(kGrowthStep); }
 
-void VstEventsBuffer::Grow() {
-  const std::size_t capacity = events_.size() + kGrowthStep;
+void VstEventsBuffer::Reserve(int capacity) {
+  if (capacity > GetCapacity()) Grow(static_cast<std::size_t>(capacity));
+}
+
+void VstEventsBuffer::Grow(std::size_t capacity) {
   events_.resize(capacity);
   record_ = std::make_unique<std::uintptr_t[]>(kHeaderWords + capacity);
   new (record_.get()) VstEvents{};
 }
 
 void VstEventsBuffer::Add(const VstMidiEvent& event) {
-  if (static_cast<std::size_t>(count_) == events_.size()) Grow();
+  if (static_cast<std::size_t>(count_) == events_.size()) Grow(events_.size() + kGrowthStep);
   events_[static_cast<std::size_t>(count_++)] = event;
 }
 

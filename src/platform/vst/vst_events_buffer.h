@@ -17,13 +17,16 @@ class VstEventsBuffer {
 
   void Clear() { count_ = 0; }
   void Add(const VstMidiEvent& event);
+  // Room for that many events at once, so that adding up to it never allocates.
+  void Reserve(int capacity);
   int GetCount() const { return count_; }
+  int GetCapacity() const { return static_cast<int>(events_.size()); }
   const VstMidiEvent& GetEvent(int index) const { return events_[static_cast<std::size_t>(index)]; }
   // The record over the events added since the last Clear.
   VstEvents* GetEvents();
 
  private:
-  void Grow();
+  void Grow(std::size_t capacity);
 
   int count_ = 0;
   std::vector<VstMidiEvent> events_;

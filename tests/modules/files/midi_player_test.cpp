@@ -1,5 +1,5 @@
 // "MIDI Player": where ticks land at each tempo and division (no drift), tracks merged, running
-// status, Loop Mode, a full output ring, SMPTE time, and the messages of bad files.
+// status, Loop Mode, a tick of more notes than a ring holds, SMPTE time, and the messages of bad files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,15 +71,16 @@ TEST_F(MidiPlayerTest, TracksMergeAndTempoChangesTakeEffectAtTheirTick) {
   EXPECT_EQ(TimesOf(0x90), (std::vector<sample_clock>{0, 28800, 57600, 86400, 115200}));
 }
 
+// 666,667 microseconds a beat is how a tool writes 90 bpm: the file's own tempo, not a whole bpm.
 TEST_F(MidiPlayerTest, NoDriftOverAMinute) {
-  std::vector<std::string> events{"0, Tempo, 666666"};
+  std::vector<std::string> events{"0, Tempo, 666667"};
   for (int k = 0; k < 90; ++k) events.push_back(std::to_string(96 * k) + ", Note_on_c, 0, 60, 100");
   ASSERT_TRUE(CsvMidi("song", CsvFile(0, 96, {CsvTrack(1, events, 96 * 90)})));
   Build(48000.0f, "song");
   bench->Run(48000 * 61);
   const std::vector<sample_clock> notes = TimesOf(0x90);
   ASSERT_EQ(notes.size(), 90u);
-  for (std::size_t k = 0; k < notes.size(); ++k) EXPECT_NEAR(notes[k], 32000.0 * k, 1.0) << k;
+  for (std::size_t k = 0; k < notes.size(); ++k) EXPECT_NEAR(notes[k], 48000 * 0.666667 * k, 1.0) << k;
 }
 
 TEST_F(MidiPlayerTest, RunningStatusSystemExclusiveAndMetaEvents) {
@@ -105,7 +106,8 @@ TEST_F(MidiPlayerTest, RunningStatusSystemExclusiveAndMetaEvents) {
     int microseconds;
     double bpm;
   };
-  for (const Tempo& t : {Tempo{7500000, 10.0}, Tempo{150000, 300.0}, Tempo{461538, 130.0}}) {
+  for (const Tempo& t : {Tempo{7500000, 10.0}, Tempo{150000, 300.0}, Tempo{500000, 120.0},
+                         Tempo{461538, 60000000.0 / 461538}, Tempo{666667, 60000000.0 / 666667}}) {
     SCOPED_TRACE(t.microseconds);
     ASSERT_TRUE(CsvMidi("tempo", CsvFile(0, 96, {CsvTrack(1, {"0, Tempo, " + std::to_string(t.microseconds)}, 96)})));
     Build(44100.0f, "tempo");
@@ -183,19 +185,22 @@ TEST_F(MidiPlayerTest, TheSongsEndStopsTheEngineHalfASecondLater) {
   EXPECT_TRUE(bench->GetMaster().IsStopRequested());
 }
 
-TEST_F(MidiPlayerTest, MessagesBeyondTheRingWaitForTheNextSubBlock) {
-  std::vector<std::string> events;
-  for (int i = 0; i < 500; ++i) events.push_back("0, Note_on_c, 0, " + std::to_string(i % 128) + ", 100");
-  ASSERT_TRUE(CsvMidi("many", CsvFile(0, 96, {CsvTrack(1, events, 96)})));
-  Build(44100.0f, "many");
-  bench->Run(2000);
-  const std::vector<int> notes = Messages(0x90);
-  ASSERT_EQ(notes.size(), 500u);
-  for (int i = 0; i < 500; ++i) EXPECT_EQ((notes[static_cast<std::size_t>(i)] >> 8) & 0x7F, i % 128) << i;
-  const std::vector<sample_clock> times = TimesOf(0x90);
-  EXPECT_EQ(times.front(), 0);
-  EXPECT_GT(times.back(), 0);
-  EXPECT_EQ(times.back() % bench->GetSubBlockSize(), 0) << "the rest at a sub-block's start";
+// Every note of a tick at the tick's sample: the ring holds a host block's worth, and what does
+// not fit in it waits for the next sub-block's readers with the tick's time.
+TEST_F(MidiPlayerTest, EveryMessageOfATickKeepsItsSample) {
+  const int room = MidiBlockRoom(128);
+  for (const int count : {640, room + 500}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> events;
+    for (int i = 0; i < count; ++i) events.push_back("96, Note_on_c, 0, " + std::to_string(i % 128) + ", 100");
+    ASSERT_TRUE(CsvMidi("many", CsvFile(0, 96, {CsvTrack(1, events, 192)})));
+    Build(44100.0f, "many", {{"Tempo", "10"}});
+    bench->Run(30000);
+    const std::vector<int> notes = Messages(0x90);
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ((notes[static_cast<std::size_t>(i)] >> 8) & 0x7F, i % 128) << i;
+    EXPECT_EQ(TimesOf(0x90), std::vector<sample_clock>(static_cast<std::size_t>(count), 26460));
+  }
 }
 
 TEST_F(MidiPlayerTest, SmpteTimePlaysInRealTime) {

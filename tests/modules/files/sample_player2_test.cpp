@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/voice.h"
 #include "soundfont_patch.h"
@@ -170,6 +174,42 @@ TEST_F(SamplePlayerTest, ASwitchedOffChannelDropsItsMidi) {
   const sample_clock played = Send(0x90, 69, 100);
   EXPECT_GT(LevelAt(played + 50), 0.9f);
 }
+
+// Switched off while it holds a note, a channel still ends it: by the note-off, a note-on of
+// velocity 0, the sustain or hold released, all sound off or all notes off.
+struct EndingCase {
+  const char* name;
+  std::vector<std::array<int, 3>> while_on;  // after the note-on
+  std::array<int, 3> ending;
+
+  friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SwitchedOffChannelTest : public SamplePlayerTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(SwitchedOffChannelTest, StillEndsTheNoteItHolds) {
+  const EndingCase& c = GetParam();
+  Build(EnvelopeBank({}));
+  Send(0x90, 69, 100);
+  for (const auto& m : c.while_on) Send(m[0], m[1], m[2]);
+  bank_->channels[0].enabled = 0;
+  Send(0xB0, 64, 127);  // a new sustain is refused: it would hold the note on
+  const sample_clock ending = Send(c.ending[0], c.ending[1], c.ending[2]);
+  EXPECT_GT(LevelAt(ending - 1), 0.9f) << "held until then";
+  EXPECT_EQ(LevelAt(ending + 50), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SwitchedOffChannelTest,
+    ::testing::Values(EndingCase{"note-off", {}, {0x80, 69, 0}}, EndingCase{"note-on of velocity 0", {}, {0x90, 69, 0}},
+                      EndingCase{"sustain released", {{0xB0, 64, 127}, {0x80, 69, 0}}, {0xB0, 64, 0}},
+                      EndingCase{"hold released", {{0xB0, 69, 127}, {0x80, 69, 0}}, {0xB0, 69, 10}},
+                      EndingCase{"all sound off", {}, {0xB0, 120, 0}}, EndingCase{"all notes off", {}, {0xB0, 123, 0}}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) {
+      std::string name = info.param.name;
+      std::erase_if(name, [](char ch) { return ch == ' ' || ch == '-'; });
+      return name;
+    });
 
 TEST_F(SamplePlayerTest, ProgramAndBankChangesActOnTheirChannelOnly) {
   Build(EnvelopeBank({}));

@@ -290,14 +290,6 @@ void EffectHost::Run(std::vector<std::vector<float>>& outputs, bool accumulate) 
   }
 }
 
-void MidiEventsRecord::Set(const std::vector<VstMidiEvent>& events) {
-  events_ = events;
-  record_.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<std::size_t>(events_.size(), 2), 0);
-  Record()->numEvents = static_cast<VstInt32>(events_.size());
-  auto* pointers = reinterpret_cast<VstEvent**>(record_.data() + offsetof(VstEvents, events));
-  for (std::size_t i = 0; i < events_.size(); ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events_[i]);
-}
-
 void EffectHost::SendMidi(const std::vector<VstMidiEvent>& events) {
   pending_.Set(events);
   dispatch(effProcessEvents, 0, 0, pending_.Record());
@@ -327,17 +319,6 @@ VstIntPtr EffectHost::handleHostCallback(VstInt32 opcode, VstInt32, VstIntPtr, v
     return 1;
   }
   return 0;
-}
-
-VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2) {
-  VstMidiEvent event{};
-  event.type = kVstMidiType;
-  event.byteSize = sizeof(VstMidiEvent);
-  event.deltaFrames = deltaFrames;
-  event.midiData[0] = static_cast<char>(status);
-  event.midiData[1] = static_cast<char>(data1);
-  event.midiData[2] = static_cast<char>(data2);
-  return event;
 }
 
 }  // namespace effect_test

@@ -16,6 +16,7 @@
 #include "app/doc_base.h"
 #include "platform/gfx/geometry.h"
 #include "platform/vst/hosted_effect.h"
+#include "support/midi_events_record.h"
 
 class CContainer;
 class CDocOb;
@@ -146,21 +147,8 @@ struct SentMidi {
   bool operator==(const SentMidi&) const = default;
 };
 
-// MIDI events in a VstEvents record, as a host passes them with effProcessEvents.
-class MidiEventsRecord {
- public:
-  explicit MidiEventsRecord(const std::vector<VstMidiEvent>& events = {}) { Set(events); }
-  // The record points into the events: a copy would point into the original's.
-  MidiEventsRecord(const MidiEventsRecord&) = delete;
-  MidiEventsRecord& operator=(const MidiEventsRecord&) = delete;
-  // New events in the room the last ones left (nothing allocated when they fit).
-  void Set(const std::vector<VstMidiEvent>& events);
-  VstEvents* Record() { return reinterpret_cast<VstEvents*>(record_.data()); }
-
- private:
-  std::vector<VstMidiEvent> events_;
-  std::vector<std::uint8_t> record_;
-};
+using engine_test::Midi;
+using engine_test::MidiEventsRecord;
 
 // Loads the plug-in, answers the version the test chooses, and records what it sends.
 class EffectHost : public ov::vst::HostedEffect {
@@ -191,7 +179,5 @@ class EffectHost : public ov::vst::HostedEffect {
   std::vector<SentMidi> sent_;
   MidiEventsRecord pending_;
 };
-
-VstMidiEvent Midi(int deltaFrames, int status, int data1, int data2);
 
 }  // namespace effect_test

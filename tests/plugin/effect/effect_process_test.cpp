@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/imbedded_file.h"
 #include "document/container.h"
 #include "document/control.h"
 #include "document/cug.h"
@@ -36,6 +39,26 @@ std::vector<float> Render(EffectHost& host, int blocks, VstInt32 frames = kBlock
     rendered.insert(rendered.end(), outputs[0].begin(), outputs[0].end());
   }
   return rendered;
+}
+
+// Note-ons and note-offs by turns, spread evenly over a block of the frames.
+std::vector<VstMidiEvent> SpreadNotes(int count, VstInt32 frames) {
+  std::vector<VstMidiEvent> events;
+  for (int i = 0; i < count; ++i) {
+    events.push_back(Midi(static_cast<int>(static_cast<std::int64_t>(i) * frames / count), i % 2 == 0 ? 0x90 : 0x80,
+                          i % 128, 64));
+  }
+  return events;
+}
+
+// What the host should get back of the events, sent within their block.
+std::vector<SentMidi> AsSent(const std::vector<VstMidiEvent>& events) {
+  std::vector<SentMidi> sent;
+  for (const VstMidiEvent& e : events) {
+    sent.push_back({e.deltaFrames, static_cast<unsigned char>(e.midiData[0]), static_cast<unsigned char>(e.midiData[1]),
+                    static_cast<unsigned char>(e.midiData[2])});
+  }
+  return sent;
 }
 
 class OscillatorEffectTest : public ::testing::Test {
@@ -252,27 +275,23 @@ TEST_F(MidiEffectTest, ABlockOfManyEventsComesBackWhole) {
   EXPECT_EQ(host.TakeSentMidi(), expected);
 }
 
-// More events than a MIDI ring holds (399): those that find no room in this block's one sub-block
-// follow at the start of the next block, in order.
+// More events in one sub-block than a ring held before (399), through a module: all arrive
+// in their block, each at its frame.
 TEST_F(MidiEffectTest, AListLongerThanTheEnginesRingsArrivesWhole) {
-  constexpr int kEvents = 420;
-  constexpr int kRingRoom = 399;
-  std::vector<VstMidiEvent> sent;
-  std::vector<SentMidi> expected;
-  for (int i = 0; i < kEvents; ++i) {
-    const int delta = i * kBlock / kEvents;
-    const int status = i % 2 == 0 ? 0x90 : 0x80;
-    const auto note = static_cast<unsigned char>(i % 128);
-    sent.push_back(Midi(delta, status, note, 64));
-    expected.push_back({i < kRingRoom ? delta : 0, static_cast<unsigned char>(status), note, 64});
-  }
+  const std::vector<VstMidiEvent> sent = SpreadNotes(420, kBlock);
   host.SendMidi(sent);
   Render(host, 1);
-  std::vector<SentMidi> received = host.TakeSentMidi();
+  EXPECT_EQ(host.TakeSentMidi(), AsSent(sent));
+}
+
+// Every list the host sends before a block counts, in the order of its frames.
+TEST_F(MidiEffectTest, EveryListOfABlockArrives) {
+  MidiEventsRecord first({Midi(10, 0x90, 60, 100), Midi(40, 0x80, 60, 0)});
+  MidiEventsRecord second({Midi(20, 0x90, 62, 100)});
+  host.dispatch(effProcessEvents, 0, 0, first.Record());
+  host.dispatch(effProcessEvents, 0, 0, second.Record());
   Render(host, 1);
-  const std::vector<SentMidi> next = host.TakeSentMidi();
-  received.insert(received.end(), next.begin(), next.end());
-  EXPECT_EQ(received, expected);
+  EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{10, 0x90, 60, 100}, {20, 0x90, 62, 100}, {40, 0x80, 60, 0}}));
 }
 
 TEST_F(MidiEffectTest, AnEventBeyondTheBlockArrivesWithTheNextOne) {
@@ -289,6 +308,131 @@ TEST_F(MidiEffectTest, EventsAreDroppedAtAResume) {
   host.Resume();
   Render(host, 1);
   EXPECT_TRUE(host.TakeSentMidi().empty());
+}
+
+// The host's MIDI both to a module ("MIDI Filter", which reads at every slice) and straight back
+// to the host: each reader of the one ring gets every event, at its frame.
+std::unique_ptr<Project> ThroughBesideAModuleProject() {
+  auto project = std::make_unique<Project>("Through Beside");
+  CUG& filter = project->Add("MIDI Filter");
+  project->ConnectToOutside(filter.GetPlug("MIDI In"));
+  project->ConnectToOutside(filter.GetPlug("MIDI In")->GetConnectedPlug());
+  return project;
+}
+
+TEST(EffectMidiTest, TheHostsMidiComesBackWholeBesideAModuleThatReadsIt) {
+  PluginCopy plugin("ThroughBeside", ThroughBesideAModuleProject()->Bytes());
+  for (const VstInt32 frames : {64, 4096}) {
+    for (const int count : {400, 420, 2048}) {
+      SCOPED_TRACE(std::to_string(count) + " events in a block of " + std::to_string(frames));
+      EffectHost host;
+      host.Open(plugin.Path(), frames);
+      host.Resume();
+      Render(host, 1, frames);
+      const std::vector<VstMidiEvent> sent = SpreadNotes(count, frames);
+      host.SendMidi(sent);
+      Render(host, 1, frames);
+      EXPECT_EQ(host.TakeSentMidi(), AsSent(sent));
+    }
+  }
+}
+
+// The host's notes to a "Midi to CV" whose gate is the main output.
+std::unique_ptr<Project> GateProject() {
+  auto project = std::make_unique<Project>("Gate");
+  CUG& notes = project->Add("Midi to CV");
+  project->ConnectToOutside(notes.GetPlug("MIDI In"));
+  project->ConnectToOutside(notes.GetPlug("Gate"));
+  return project;
+}
+
+class GateEffectTest : public ::testing::Test {
+ protected:
+  // The gate over one block of the events, after a block of silence.
+  std::vector<float> GateOf(const std::vector<VstMidiEvent>& events, VstInt32 frames) {
+    EffectHost host;
+    host.Open(plugin.Path(), frames);
+    host.Resume();
+    Render(host, 1, frames);
+    host.SendMidi(events);
+    return Render(host, 1, frames);
+  }
+  static std::ptrdiff_t Onset(const std::vector<float>& gate) {
+    return std::find_if(gate.begin(), gate.end(), [](float s) { return s > 0.0f; }) - gate.begin();
+  }
+
+  PluginCopy plugin{"Gate", GateProject()->Bytes()};
+};
+
+// Each event reaches its module in the slice that holds its frame, however many come before it:
+// after a burst of note-offs at frame 0, a note-on at frame 100 opens the gate as it does alone.
+TEST_F(GateEffectTest, AnEventBehindABurstKeepsItsFrame) {
+  constexpr VstInt32 kFrames = 4096;
+  const std::ptrdiff_t alone = Onset(GateOf({Midi(100, 0x90, 60, 100)}, kFrames));
+  ASSERT_LT(alone, 128) << "within the sub-block that holds frame 100";
+  for (const int burst : {2047, 4094}) {
+    SCOPED_TRACE(burst);
+    std::vector<VstMidiEvent> events;
+    for (int i = 0; i < burst; ++i) events.push_back(Midi(0, 0x80 | (i / 128 % 16), i % 128, 0));
+    events.push_back(Midi(100, 0x90, 60, 100));
+    EXPECT_EQ(Onset(GateOf(events, kFrames)), alone);
+  }
+}
+
+// The host's list is read in place, however long: the note-off behind thousands of controllers in
+// one large block ends the note.
+TEST_F(GateEffectTest, TheLastEventOfALongListCounts) {
+  constexpr VstInt32 kFrames = 8192;
+  for (const int controllers : {4094, 20000}) {
+    SCOPED_TRACE(controllers);
+    std::vector<VstMidiEvent> events{Midi(0, 0x90, 60, 100)};
+    for (int i = 0; i < controllers; ++i) {
+      events.push_back(Midi(static_cast<int>(static_cast<std::int64_t>(i) * 8000 / controllers), 0xB0, 1, i % 128));
+    }
+    events.push_back(Midi(8000, 0x80, 60, 0));
+    const std::vector<float> gate = GateOf(events, kFrames);
+    EXPECT_GT(gate[4000], 0.0f);
+    EXPECT_EQ(gate.back(), 0.0f) << "the note has ended";
+  }
+}
+
+// A Standard MIDI File of one track (division 96) with `count` note-ons at tick 96.
+std::vector<std::uint8_t> ChordFile(int count) {
+  std::vector<std::uint8_t> track{0x60, 0x90, 60, 100};  // delta 96
+  for (int i = 1; i < count; ++i) track.insert(track.end(), {0x00, static_cast<std::uint8_t>(i % 128), 100});
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<std::uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(track.size() >> shift));
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+// The patch's MIDI reaches the host at its frame however much of it one block holds: a "MIDI
+// Player" sends 640 notes at one tick (about frame 24,000 at 120 bpm and 48 kHz).
+TEST(EffectMidiTest, ThePatchsMidiReachesTheHostAtItsFrames) {
+  constexpr int kNotes = 640;
+  constexpr VstInt32 kFrames = 4096;
+  auto project = std::make_unique<Project>("Player");
+  CUG& player = project->Add("MIDI Player");
+  player.GetPlug("File Name")->SetValue("chord");
+  project->ConnectToOutside(player.GetPlug("MIDI Out"));
+  imbedded_file song("chord.mid", ChordFile(kNotes));
+  imbedded_file* const files[] = {&song};
+  PluginCopy plugin("Player", project->Bytes(files));
+  EffectHost host;
+  host.Open(plugin.Path(), kFrames);
+  host.Resume();
+  std::vector<std::pair<int, int>> notes;  // block, deltaFrames
+  for (int block = 0; block < 7; ++block) {
+    Render(host, 1, kFrames);
+    for (const SentMidi& e : host.TakeSentMidi()) {
+      if ((e.status & 0xF0) == 0x90) notes.emplace_back(block, e.deltaFrames);
+    }
+  }
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front().first, 24000 / kFrames);
+  EXPECT_NEAR(notes.front().second, 24000 % kFrames, 1) << "the Tempo input's 1.2 is a float";
+  EXPECT_EQ(notes, (std::vector<std::pair<int, int>>(kNotes, notes.front())));
 }
 
 }  // namespace

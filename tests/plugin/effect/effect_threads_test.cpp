@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,38 @@ TEST(EffectThreadsTest, ParametersAndBlocksDuringSuspendAndResume) {
   float* outputs[] = {samples.data()};
   for (int block = 0; block < 20; ++block) host.processReplacing(nullptr, outputs, kThreadsBlock);
   EXPECT_NEAR(samples.back(), 0.35f, 1e-4f) << "the last value from the host holds";
+}
+
+// The host's lists arrive on the audio thread while the window thread resumes and suspends: the
+// lists kept for the next block are shared between the two without a race.
+TEST(EffectThreadsTest, HostEventListsDuringSuspendAndResume) {
+  PluginCopy plugin("ListThreads", MidiThroughProject()->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path(), kThreadsBlock);
+  std::latch started(2);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    MidiEventsRecord first({Midi(0, 0x90, 60, 100)});
+    MidiEventsRecord second({Midi(1, 0x80, 60, 0)});
+    started.arrive_and_wait();
+    while (!done.load()) {
+      host.dispatch(effProcessEvents, 0, 0, first.Record());
+      host.dispatch(effProcessEvents, 0, 0, second.Record());
+      host.processReplacing(nullptr, nullptr, kThreadsBlock);
+    }
+  });
+  started.arrive_and_wait();
+  for (int round = 0; round < 40; ++round) {
+    host.Resume();
+    host.Suspend();
+  }
+  done.store(true);
+  audio.join();
+  host.TakeSentMidi();
+  host.Resume();
+  host.SendMidi({Midi(3, 0x90, 64, 90)});
+  host.processReplacing(nullptr, nullptr, kThreadsBlock);
+  EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{3, 0x90, 64, 90}})) << "only the list sent since";
 }
 
 // Two instances of one library in one process, each made, resumed (its engine built) and played
