@@ -1,6 +1,8 @@
-// Cost per sample of the one-pole, all-pass, ladder and equaliser filters on streaming noise,
-// with a static pitch (fixed coefficients) and with a pitch that streams (coefficients every
-// sample; the equaliser's costliest case).
+// Cost per sample of the recursive filters (one-pole, all-pass, ladder, equaliser, state
+// variable) on streaming noise, with a static pitch (fixed coefficients) and with a pitch that
+// streams (coefficients every sample; the equaliser's costliest case); and the same filters on
+// the silence that streams after a burst of noise (a silent host track): its cost as a ratio to
+// the playing case shows a tail that decays into denormal numbers.
 #include <benchmark/benchmark.h>
 
 #include "filter_patch.h"
@@ -9,6 +11,7 @@
 #include "modules/signal/ug_filter_allpass.h"
 #include "modules/signal/ug_filter_biquad.h"
 #include "modules/signal/ug_filter_eq_parametric.h"
+#include "modules/signal/ug_filter_sv.h"
 #include "signal_bench.h"
 #include "support/engine_bench.h"
 
@@ -16,38 +19,55 @@ namespace {
 
 constexpr float kRate = 44100.0f;
 constexpr int kHostBlock = 256;
+// Long enough for every tail to have decayed far below the flush level.
+constexpr std::int64_t kTailWarmUp = 2 * static_cast<std::int64_t>(kRate);
+
+enum class Input { kNoise, kSilentTail };
 
 template <class Filter>
-void Filtering(benchmark::State& state, bool streaming_pitch) {
+void Filtering(benchmark::State& state, bool streaming_pitch, Input input) {
   engine_test::EngineBench bench({.sample_rate = kRate, .host_block_size = kHostBlock});
   Filter& filter = bench.Add<Filter>();
-  bench.Connect(bench.Add<TableStream>(signal_test::WhiteNoise(4096, 0.1f)), 0, filter, "Signal");
+  const bool tail = input == Input::kSilentTail;
+  bench.Connect(bench.Add<TableStream>(signal_test::WhiteNoise(4096, 0.1f), !tail), 0, filter, "Signal");
   if (streaming_pitch) bench.Connect(bench.Add<TableStream>(PitchSweepTable(kRate)), 0, filter, "Pitch");
   signal_test::FixInputs(bench, filter, {{"Boost/Cut", "0.6"}});
-  bench.Run(4096);
+  bench.Run(tail ? kTailWarmUp : 4096);
   bench_fixed::MeasureBlocks(state, [&] { bench.ProcessHostBlock(kHostBlock); });
   CountPerSample(state, kHostBlock);
 }
 
 template <class Filter>
 void StaticPitch(benchmark::State& state) {
-  Filtering<Filter>(state, false);
+  Filtering<Filter>(state, false, Input::kNoise);
 }
 
 template <class Filter>
 void StreamingPitch(benchmark::State& state) {
-  Filtering<Filter>(state, true);
+  Filtering<Filter>(state, true, Input::kNoise);
 }
 
-BENCHMARK_TEMPLATE(StaticPitch, ug_filter_1pole);
-BENCHMARK_TEMPLATE(StreamingPitch, ug_filter_1pole);
-BENCHMARK_TEMPLATE(StaticPitch, ug_filter_1pole_hp);
-BENCHMARK_TEMPLATE(StreamingPitch, ug_filter_1pole_hp);
-BENCHMARK_TEMPLATE(StaticPitch, ug_filter_allpass);
-BENCHMARK_TEMPLATE(StreamingPitch, ug_filter_allpass);
-BENCHMARK_TEMPLATE(StaticPitch, ug_filter_biquad);
-BENCHMARK_TEMPLATE(StreamingPitch, ug_filter_biquad);
-BENCHMARK_TEMPLATE(StaticPitch, ug_filter_eq_parametric);
-BENCHMARK_TEMPLATE(StreamingPitch, ug_filter_eq_parametric);
+template <class Filter>
+void SilentTailStaticPitch(benchmark::State& state) {
+  Filtering<Filter>(state, false, Input::kSilentTail);
+}
+
+template <class Filter>
+void SilentTailStreamingPitch(benchmark::State& state) {
+  Filtering<Filter>(state, true, Input::kSilentTail);
+}
+
+#define OV_FILTER_BENCHMARKS(Filter)                   \
+  BENCHMARK_TEMPLATE(StaticPitch, Filter);             \
+  BENCHMARK_TEMPLATE(StreamingPitch, Filter);          \
+  BENCHMARK_TEMPLATE(SilentTailStaticPitch, Filter);   \
+  BENCHMARK_TEMPLATE(SilentTailStreamingPitch, Filter)
+
+OV_FILTER_BENCHMARKS(ug_filter_1pole);
+OV_FILTER_BENCHMARKS(ug_filter_1pole_hp);
+OV_FILTER_BENCHMARKS(ug_filter_allpass);
+OV_FILTER_BENCHMARKS(ug_filter_biquad);
+OV_FILTER_BENCHMARKS(ug_filter_eq_parametric);
+OV_FILTER_BENCHMARKS(ug_filter_sv);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Helpers of the signal-module benchmarks: a streaming source that copies a table of samples to
-// its output, looping, so that the source costs little beside the module measured; a pitch sweep
-// table; and the ns-per-sample counter.
+// its output, looping (or once, then streaming silence), so that the source costs little beside
+// the module measured; a pitch sweep table; and the ns-per-sample counter.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 
 class TableStream : public ug_base {
  public:
-  explicit TableStream(std::vector<float> table = {0.0f}) : table_(std::move(table)) {}
+  explicit TableStream(std::vector<float> table = {0.0f}, bool loop = true) : table_(std::move(table)), loop_(loop) {}
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<TableStream>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override {
     declarations.emplace_back(nullptr, "Out", DR_OUT, PT_AUDIO, "0", "", 0, "", &out_);
@@ -31,11 +31,16 @@ class TableStream : public ug_base {
  private:
   void Stream(int offset, int count) {
     for (int i = 0; i < count; ++i) {
+      if (position_ == table_.size()) {
+        out_[offset + i] = 0.0f;
+        continue;
+      }
       out_[offset + i] = table_[position_];
-      if (++position_ == table_.size()) position_ = 0;
+      if (++position_ == table_.size() && loop_) position_ = 0;
     }
   }
   std::vector<float> table_;
+  bool loop_ = true;
   std::size_t position_ = 0;
   float* out_ = nullptr;
 };

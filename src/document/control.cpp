@@ -327,14 +327,16 @@ std::string CControl::GetPatchValueText(int program) const {
     case kInteger: return platform::os::FormatInt(m_intValues.Load(program));
     case kText: return m_textValues.Get(program);
     case kDouble:
-    case kFloat: {
-      // Shown as the float it becomes in the engine: 12.345 is 12.35 there.
-      const float value = static_cast<float>(m_doubleValues.Load(program));
-      const int decimals = value < 1.0f ? 3 : value < 100.0f ? 2 : 1;
-      return platform::os::FormatFixed(value, decimals);
-    }
+    case kFloat: return FloatValueText(m_doubleValues.Load(program));
     default: return "UnSupported Datatype";
   }
+}
+
+std::string CControl::FloatValueText(double value) {
+  // Shown as the float it becomes in the engine: 12.345 is 12.35 there.
+  const auto shown = static_cast<float>(value);
+  const int decimals = shown < 1.0f ? 3 : shown < 100.0f ? 2 : 1;
+  return platform::os::FormatFixed(shown, decimals);
 }
 
 std::size_t CControl::GetLongestPatchText() const {

@@ -74,9 +74,11 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void SetPatchValueText(int program, const std::string& text) override;
   // program -1: the live one. Outside the stores: 0.
   virtual double GetPatchFloatValue(int program) const;
-  // "%d", the text, or the value rounded to a float and shown with 3 (below 1), 2 (below 100)
-  // or 1 decimals; "UnSupported Datatype" for other data types. Outside the stores: program 0.
+  // "%d", the text, or the value as FloatValueText shows it; "UnSupported Datatype" for other
+  // data types. Outside the stores: program 0.
   std::string GetPatchValueText(int program) const override;
+  // The value rounded to a float and shown with 3 (below 1), 2 (below 100) or 1 decimals.
+  static std::string FloatValueText(double value);
   // The range of the plug it drives (four numbers, as CPlug2::GetRange); nothing here.
   virtual void ApplyPlugRange(const std::array<double, 4>&) {}
   virtual void SetFileExtension(const std::string&) {}

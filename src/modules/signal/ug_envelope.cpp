@@ -26,7 +26,7 @@ void ug_envelope::SetupStage() {
   const bool level_streams = level_plug != nullptr && level_plug->GetState() == ST_RUN;
   ChooseGateRoutine();
   state_type state = ST_RUN;
-  if (increment_ == 0.0f) {
+  if (holding_) {
     if (level_streams) {
       SetStageRoutine(&ug_envelope::FollowLevelStage);
     } else if (IsOverallStreaming() && stage == sustain_stage_) {
@@ -65,7 +65,7 @@ void ug_envelope::HandlePlugState(sample_clock, connector& from, state_type stat
     if (IsGateScanning()) SetupStage();
     return;
   }
-  if (increment_ == 0.0f && current_stage_ >= EndStage()) return;
+  if (holding_ && current_stage_ >= EndStage()) return;
   if (&plug == &OverallPlug() || &plug == RatePlug(current_stage_) || &plug == LevelPlug(current_stage_)) {
     SetupStage();
   }

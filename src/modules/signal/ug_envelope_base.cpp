@@ -30,6 +30,7 @@ void ug_envelope_base::Open() {
   ug_control::Open();
   RegisterWithNoteSource();
   increment_ = 0.0f;
+  holding_ = true;
   current_stage_ = static_cast<short>(EndStage());
   out_plug_ = &DeclaredPlug(*this, "Signal Out");
   gate_plug_ = &DeclaredPlug(*this, "Gate");
@@ -71,6 +72,7 @@ void ug_envelope_base::Wake() {
   ug_control::Wake();
   level_ = 0.0f;
   increment_ = 0.0f;
+  holding_ = true;
   current_stage_ = static_cast<short>(EndStage());
   Resume();
   SetupStage();
@@ -99,11 +101,13 @@ void ug_envelope_base::ApplyGate(float gate) {
 
 void ug_envelope_base::NextStage() {
   increment_ = 0.0f;
+  holding_ = true;
   if (current_stage_ >= EndStage()) {
     cut_ = false;
   } else if (current_stage_ != sustain_stage_ || !(gate_[GetSamplePosition()] > 0.0f) || cut_) {
     ++current_stage_;
     increment_ = 1.0f;
+    holding_ = false;
   }
   if (!IsGateStreaming()) {
     SetProcessRoutine(&ug_envelope_base::StageLoop);

@@ -72,6 +72,10 @@ class ug_envelope_base : public ug_control {
   int countdown_ = 0;
   // 0 while holding; 1.0 when a stage begins, then the linear ramps' per-sample step.
   float increment_ = 0.0f;
+  // The current stage holds rather than runs a segment. Kept apart from increment_: a segment's
+  // step may be 0 (a rate-0 segment, which still runs for its one sample), and a stage that is set
+  // up again within it must not take that for a hold.
+  bool holding_ = true;
   float level_ = 0.0f;
   float scaled_increment_ = 0.0f;
   float scaled_level_ = 0.0f;

@@ -51,6 +51,7 @@ void ug_envelope_ms::Open() {
   if (HasFlag(ug_flags::kClone)) SetSortOrder(GetSortOrder() - 1);
   ug_envelope_base::Open();
   increment_ = 0.0f;
+  holding_ = true;
   current_stage_ = -1;
   LoadSegments();
   current_stage_ = static_cast<short>(EndStage());
@@ -106,6 +107,7 @@ void ug_envelope_ms::Reload() {
   // happens to be the new table's sustain stage stays silent.
   if (!released_ && current_stage_ == sustain_stage_ && Entry(current_stage_).level != target_) {
     increment_ = 1.0f;
+    holding_ = false;
     ChooseGateRoutine();
   }
   if (current_stage_ < EndStage() || level_ != 0.0f) SetupStage();
@@ -120,7 +122,7 @@ void ug_envelope_ms::HandlePlugState(sample_clock, connector& from, state_type) 
 
 void ug_envelope_ms::SetupStage() {
   state_type state = ST_RUN;
-  if (increment_ == 0.0f) {
+  if (holding_) {
     if (IsOverallStreaming()) {
       SetStageRoutine(&ug_envelope_ms::ScaledHoldStage);
     } else {

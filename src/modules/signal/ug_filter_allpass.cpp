@@ -38,7 +38,7 @@ void ug_filter_allpass::Open() {
   ug_base::Open();
   s1_ = 0.0f;
   s2_ = 0.0f;
-  SetProcessRoutine(&ug_filter_allpass::StreamingPitchRoutine);
+  SetProcessRoutine(&ug_filter_allpass::StreamingControlsRoutine);
 }
 
 // The pole's angle is 2 pi w and its radius exp(-pi w q), w the cutoff over the sample rate.
@@ -72,10 +72,10 @@ void ug_filter_allpass::HandlePlugState(sample_clock, connector& from, state_typ
   }
 }
 
-// Only the pitch decides: a streaming resonance alone keeps the coefficients fixed.
+// A streaming pitch or resonance is read at every sample, so that the band moves with it.
 void ug_filter_allpass::ChooseRoutine() {
-  if (IsStreaming(kPitch)) {
-    SetProcessRoutine(&ug_filter_allpass::StreamingPitchRoutine);
+  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
+    SetProcessRoutine(&ug_filter_allpass::StreamingControlsRoutine);
   } else if (coefficients_.Passes()) {
     SetProcessRoutine(&ug_filter_allpass::PassRoutine);
   } else {
@@ -115,7 +115,7 @@ void ug_filter_allpass::FixedRoutine(int offset, int count) {
   s2_ = s2;
 }
 
-void ug_filter_allpass::StreamingPitchRoutine(int offset, int count) {
+void ug_filter_allpass::StreamingControlsRoutine(int offset, int count) {
   float s1 = s1_;
   float s2 = s2_;
   for (int i = offset; i < offset + count; ++i) {

@@ -35,7 +35,7 @@ class ug_filter_allpass : public ug_filter_base {
   void ChooseRoutine();
   void SettleCheck();
   void FixedRoutine(int offset, int count);
-  void StreamingPitchRoutine(int offset, int count);
+  void StreamingControlsRoutine(int offset, int count);
   void PassRoutine(int offset, int count);
   void StaticRoutine(int offset, int count);
 

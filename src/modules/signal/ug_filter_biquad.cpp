@@ -35,9 +35,20 @@ StageCurve CurvePoint(int i, double sample_rate) {
   return StageCurveOf(static_cast<float>(2.0 * cutoff / sample_rate));
 }
 
+// Below this the cube is less than half a unit in the last place of y, so the clip gives y itself.
+// Taking that way keeps the cube of a tiny last stage (the tail of a resonant filter) out of the
+// denormal range, where every operation costs many times more.
+constexpr float kClipFloor = 1e-4f;
+
+// While the signal streams (a silent host track), each of the first three stages that has died
+// away below this is cut to 0 at the end of a block: far below the rounding of Flushed, so that
+// the sound above it is left as it was, and once a block, so that a playing filter pays nothing.
+constexpr float kDeadStage = 1e-30f;
+
 // The clip's curve turns down beyond sqrt 2 and crosses 0 at sqrt 6: a value it would carry
 // past 0 gives 0.
 inline float SoftClipped(float y) {
+  if (std::fabs(y) < kClipFloor) return y;
   const float clipped = y - y * y * y * 0.16666667f;
   return clipped * y < 0.0f ? 0.0f : clipped;
 }
@@ -59,6 +70,12 @@ inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::S
   s.y3 = s.previous_y3 = y3;
   s.y4 = Flushed(y4);
   return s.y4;
+}
+
+void CutDeadStages(ug_filter_biquad::Stages& s) {
+  for (float* y : {&s.y1, &s.previous_y1, &s.y2, &s.previous_y2, &s.y3, &s.previous_y3}) {
+    if (std::fabs(*y) < kDeadStage) *y = 0.0f;
+  }
 }
 
 }  // namespace
@@ -146,6 +163,7 @@ void ug_filter_biquad::StreamingRoutine(int offset, int count) {
   for (int i = offset; i < offset + count; ++i) {
     output_[i] = Step<false>(signal_[i], CoefficientsOf(pitch_[i], resonance_[i]), s);
   }
+  CutDeadStages(s);
   stages_ = s;
 }
 
@@ -155,5 +173,6 @@ void ug_filter_biquad::FixedRoutine(int offset, int count) {
   const Coefficients c = coefficients_;
   UnrolledByFour(offset, count, [&](int i) { output_[i] = Step<kFlushStages>(signal_[i], c, s); });
   s.input = Flushed(s.input);
+  if constexpr (!kFlushStages) CutDeadStages(s);
   stages_ = s;
 }

@@ -57,7 +57,7 @@ void ug_filter_eq_parametric::DeclarePlugs(std::vector<InterfaceObject>& declara
 void ug_filter_eq_parametric::Open() {
   TakeSampleRate();
   ug_base::Open();
-  SetProcessRoutine(&ug_filter_eq_parametric::StreamingPitchRoutine);
+  SetProcessRoutine(&ug_filter_eq_parametric::StreamingControlsRoutine);
   history_ = {};
   static_value_ = 0.0f;
   ScheduleCall(GetSampleClock(), &ug_filter_eq_parametric::StartAtSignal);
@@ -112,10 +112,11 @@ void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, sta
   if (!settled_) ChooseRoutine();
 }
 
-// Only the pitch decides: a streaming resonance or boost alone keeps the coefficients fixed.
+// Any control that streams is read at every sample: a moving boost or bandwidth is heard as it
+// moves, not as one step when it stops.
 void ug_filter_eq_parametric::ChooseRoutine() {
-  if (IsStreaming(kPitch)) {
-    SetProcessRoutine(&ug_filter_eq_parametric::StreamingPitchRoutine);
+  if (IsStreaming(kPitch) || IsStreaming(kResonance) || IsStreaming(kBoostCut)) {
+    SetProcessRoutine(&ug_filter_eq_parametric::StreamingControlsRoutine);
   } else {
     SetProcessRoutine(&ug_filter_eq_parametric::FixedRoutine);
   }
@@ -147,7 +148,7 @@ void ug_filter_eq_parametric::FixedRoutine(int offset, int count) {
   history_ = h;
 }
 
-void ug_filter_eq_parametric::StreamingPitchRoutine(int offset, int count) {
+void ug_filter_eq_parametric::StreamingControlsRoutine(int offset, int count) {
   History h = history_;
   for (int i = offset; i < offset + count; ++i) {
     coefficients_ = CoefficientsOf(pitch_[i], resonance_[i], boost_cut_[i]);

@@ -45,7 +45,7 @@ class ug_filter_eq_parametric : public ug_filter_base {
   void RestOn(float value);
   void SettleCheck();
   void FixedRoutine(int offset, int count);
-  void StreamingPitchRoutine(int offset, int count);
+  void StreamingControlsRoutine(int offset, int count);
   void StaticRoutine(int offset, int count);
 
   short mode_ = 0;  // "Mode" is declared for the document only

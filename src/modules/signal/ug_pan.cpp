@@ -32,11 +32,6 @@ void ug_pan::Open() {
 
 void ug_pan::ChooseLawTable() { law_table_ = fade_law_ == kEqualPower ? sin_curve_ : equal_power_curve_; }
 
-bool ug_pan::NeedsPolyphony() const {
-  const auto per_voice = [this](int plug) { return HasPlugFlag(plug, plug_flags::kPerVoice); };
-  return per_voice(kInput) && (per_voice(kPan) || per_voice(kVolume));
-}
-
 float ug_pan::ShareOf(float pan) { return std::clamp(0.5f - pan, 0.0f, 1.0f); }
 
 float ug_pan::VolumeGain(float volume) const {

@@ -1,5 +1,8 @@
 // "Pan" splits a signal into left and right with a volume and one of three fade laws; "X-Mix"
-// mixes two inputs with the same laws.
+// mixes two inputs with the same laws. Each runs per voice when a control ("Pan" or "Volume";
+// "Mix") carries a per-voice signal (the base's test: of their inputs only the controls take
+// part in polyphony); signals from the voices alone are their sums, which fixed gains scale as
+// they would each voice.
 #pragma once
 
 #include <memory>
@@ -17,8 +20,6 @@ class ug_pan : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
-  // Polyphonic when plug 0 carries a per-voice signal and plug 1 or plug 4 does too.
-  bool NeedsPolyphony() const override;
 
   float GetLeftGain() const { return left_gain_; }
   float GetRightGain() const { return right_gain_; }

@@ -45,10 +45,6 @@ void ug_vca::ChooseTable() {
   }
 }
 
-bool ug_vca::NeedsPolyphony() const {
-  return HasPlugFlag(kSignal, plug_flags::kPerVoice) && HasPlugFlag(kVolume, plug_flags::kPerVoice);
-}
-
 void ug_vca::HandlePlugState(sample_clock time, connector& from, state_type) {
   const UPlug& plug = from.GetDestination();
   if (&plug == GetPlug(kResponseCurve)) ChooseTable();

@@ -1,4 +1,7 @@
 // "VCA": scales a signal by a volume voltage through a decibel, exponential or linear response.
+// It runs per voice when "Volume" carries a per-voice signal (the base's test: of its inputs only
+// "Volume" takes part in polyphony); a signal from the voices alone is their sum, which one gain
+// scales as it would each voice.
 #pragma once
 
 #include <memory>
@@ -16,7 +19,6 @@ class ug_vca : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
-  bool NeedsPolyphony() const override;
 
   // The gain of a volume (sample units, below 0 counting as 0) by the response curve; a curve
   // outside the list acts as Exponential.

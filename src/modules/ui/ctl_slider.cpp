@@ -132,8 +132,12 @@ void Ctl_Slider::SetValueNormalised(float normalised) {
 
 std::string Ctl_Slider::TextForNormalised(float normalised) const {
   const double lo = GetLoValue();
-  return platform::os::FormatFixed(static_cast<float>(lo + (GetHiValue() - lo) * normalised), 3);
+  const double hi = GetHiValue();
+  const auto value = static_cast<float>(lo + (hi - lo) * normalised);
+  return platform::os::FormatFixed(static_cast<float>(SnapToEnds(value, lo, hi, GetAppearance())), 3);
 }
+
+std::string Ctl_Slider::GetValueText() const { return FloatValueText(GetPatchFloatValue(-1)); }
 
 double Ctl_Slider::GetLoValue() const { return PlugNumber(kLoValue, 0.0); }
 

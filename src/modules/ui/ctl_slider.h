@@ -1,7 +1,8 @@
 // The document half of "Slider": one double per program, shown on the panel as a slider, knob
 // or button (by "Appearance") between "Lo Value" and "Hi Value", which are read from their plugs
 // each time they are needed. Host parameters and MIDI automation see the value normalised over
-// that range; the button appearances snap the value to the nearer end.
+// that range; the button appearances snap the value to the nearer end, in the value, the readout
+// and the host's text alike (the stored value itself is kept).
 #pragma once
 
 #include <array>
@@ -41,7 +42,10 @@ class Ctl_Slider : public CControl {
   // Over the range, clamped to 0..1; not a number counts as 1.
   float GetValueNormalised() const override;
   void SetValueNormalised(float normalised) override;
+  // The text of the value at that position, three decimals; a button's nearer end.
   std::string TextForNormalised(float normalised) const override;
+  // The readout's text: the live value as GetPatchFloatValue gives it.
+  std::string GetValueText() const override;
 
   // The plugs' numbers; a plug missing from an old document reads as its declared default.
   double GetLoValue() const;

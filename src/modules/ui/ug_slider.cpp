@@ -1,7 +1,8 @@
 #include "modules/ui/ug_slider.h"
 
-#include "modules/ui/ctl_slider.h"
+#include "engine/connector.h"
 #include "engine/ov_audio_master.h"
+#include "modules/ui/ctl_slider.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_slider);
@@ -45,16 +46,30 @@ void ug_slider::Open() {
   SetProcessRoutine(&ug_slider::ProcessOutput);
 }
 
+// The module's own copies of the range and appearance: the document's are the window thread's.
+float ug_slider::Snapped(double volts) const {
+  return static_cast<float>(Ctl_Slider::SnapToEnds(volts, lo_value_, hi_value_, appearance_)) * 0.1f;
+}
+
+// At engine start the first value is loaded before these copies are read: that value, and any
+// later one, takes the snap of the button the panel shows.
+void ug_slider::HandlePlugState(sample_clock time, connector& from, state_type state) {
+  ug_control::HandlePlugState(time, from, state);
+  if (!Feeds(from, kLoValue) && !Feeds(from, kHiValue) && !Feeds(from, kAppearance)) return;
+  const float value = ramp_.GetValue();
+  const float snapped = Snapped(static_cast<double>(value) * 10.0);
+  if (snapped != value && ramp_.SetValue(snapped)) StartRamp(false);
+}
+
 void ug_slider::LoadPatchValue(int program, bool ramp) {
   const auto* control = dynamic_cast<const CControl*>(GetDocument());
   if (control == nullptr) return;
-  // The snap with this module's own copies of the plugs: the document's are the window thread's.
-  const double value = Ctl_Slider::SnapToEnds(control->LoadPatchFloatValue(program), lo_value_, hi_value_, appearance_);
-  if (ramp_.SetValue(static_cast<float>(value) * 0.1f) && HasFlag(ug_flags::kOpen)) StartRamp(ramp);
+  if (ramp_.SetValue(Snapped(control->LoadPatchFloatValue(program))) && HasFlag(ug_flags::kOpen)) StartRamp(ramp);
 }
 
 bool ug_slider::SetValueNormalised(float normalised) {
-  if (!ramp_.SetNormalised(lo_value_, hi_value_, normalised)) return false;
+  const float value = Snapped(lo_value_ + (hi_value_ - lo_value_) * normalised);
+  if (value == ramp_.GetValue() || !ramp_.SetValue(value)) return false;
   Resume();
   StartRamp(true);
   RequestGuiUpdate();

@@ -1,8 +1,9 @@
 // The engine half of "Slider": puts the document's value of the live program (volts / 10) on
 // "Signal Out". A value from the panel ramps there (a few samples for the large buttons, 1/32 s
 // otherwise); a program change or a quiet reload steps; a MIDI controller or host value (0..1
-// over "Lo Value".."Hi Value") ramps and is reported back to the panel. A value that is not
-// finite changes nothing.
+// over "Lo Value".."Hi Value") ramps and is reported back to the panel. A button appearance plays
+// the nearer end of the range of every value, as the button shows it. A value that is not finite
+// changes nothing.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,8 @@ class ug_slider : public ug_control {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   // The output starts at the current value, without a ramp.
   void Open() override;
+  // A new range or appearance snaps the value again.
+  void HandlePlugState(sample_clock time, connector& from, state_type state) override;
 
   // The program's value from the document slider; ramps (ramp true) or steps once open.
   void LoadPatchValue(int program, bool ramp) override;
@@ -40,6 +43,8 @@ class ug_slider : public ug_control {
   std::string NumberText(float number) const override { return ControlRamp::TextOf(number); }
 
  private:
+  // The value (engine units) of a value in volts: a button's nearer end of the range.
+  float Snapped(double volts) const;
   // Ramp length by appearance when ramp is set, else a step.
   void StartRamp(bool ramp);
   int RampLength(bool ramp) const;

@@ -1,9 +1,15 @@
 // "Moog Filter" on the engine test bench: the four-pole response with and without resonance,
-// the feedback's level on a constant, and the soft clip of the last stage.
+// the feedback's level on a constant, the soft clip of the last stage, and the tail of a
+// streaming silence: no denormal work, and the sound above the flush level as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "filter_patch.h"
@@ -118,6 +124,79 @@ TEST(LadderFilter, ALastStageBeyondTheClipsZeroGivesZero) {
       EXPECT_GT(out[0] * c.impulse, 0.0f);
     }
   }
+}
+
+// A noise burst, then a silence that streams on (a silent host track), in each of the filter's
+// routines: controls fixed, a streaming pitch, a streaming resonance. Without feedback the first
+// stages decay on their own; with it the last stage keeps them going at a tiny level.
+struct TailCase {
+  const char* name;
+  const char* streamed;   // the control that streams beside "Signal", or null
+  const char* resonance;  // volts
+};
+
+const TailCase kTailCases[] = {
+    {"controls fixed, no feedback", nullptr, "0"},
+    {"controls fixed, resonance 9 V", nullptr, "9"},
+    {"pitch streams, no feedback", "Pitch", "0"},
+    {"resonance streams", "Resonance", "9"},
+};
+
+struct LadderTail {
+  explicit LadderTail(const TailCase& c) : filter(bench.Add<ug_filter_biquad>()) {
+    bench.FeedBuffer(filter, "Signal", signal_test::WhiteNoise(4410, 0.1f));
+    Values fixed = {{"Pitch", "5"}, {"Resonance", c.resonance}};
+    if (c.streamed != nullptr) {
+      const float value = std::stof(fixed.at(c.streamed)) / 10.0f;
+      fixed.erase(c.streamed);
+      bench.FeedSignal(filter, c.streamed, [value](sample_clock) { return value; });
+    }
+    signal_test::FixInputs(bench, filter, fixed);
+    out = &bench.Capture(filter, "Output");
+  }
+  bool StagesFlushed() const {
+    const ug_filter_biquad::Stages& s = filter.GetStages();
+    const float stages[] = {s.input, s.y1, s.previous_y1, s.y2, s.previous_y2, s.y3, s.previous_y3, s.y4};
+    return std::all_of(std::begin(stages), std::end(stages), [](float v) { return v == 0.0f || std::fabs(v) >= FLT_MIN; });
+  }
+  engine_test::EngineBench bench;
+  ug_filter_biquad& filter;
+  engine_test::AudioProbe* out = nullptr;
+};
+
+// Denormal numbers cost many times a plain operation: neither the stages nor the arithmetic on
+// them (the clip's cube of a tiny last stage) may reach that range while the silence lasts.
+TEST(LadderFilter, AStreamingSilenceLeavesNoDenormalWork) {
+  for (const TailCase& c : kTailCases) {
+    SCOPED_TRACE(c.name);
+    LadderTail tail(c);
+    tail.bench.Run(4410);  // the burst
+    int blocks_with_denormals = 0;
+    for (int block = 0; block < 3 * 44100 / 128; ++block) {
+      tail.bench.Run(128);
+      if (!tail.StagesFlushed()) ++blocks_with_denormals;
+    }
+    EXPECT_EQ(blocks_with_denormals, 0) << "stages in the denormal range";
+    std::feclearexcept(FE_UNDERFLOW);
+    tail.bench.Run(44100);
+    EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "an operation underflowed";
+  }
+}
+
+// The tail sounds as it did before its first stages were cut to 0 once they die away: a hash of
+// every bit of the output over four seconds, as today's build renders them.
+TEST(LadderFilter, TheTailSoundsAsItDid) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const TailCase& c : kTailCases) {
+    LadderTail tail(c);
+    tail.bench.Run(4 * 44100);
+    for (const float sample : tail.out->GetSamples()) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &sample, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(hash, 13669527472680576967u);
 }
 
 }  // namespace

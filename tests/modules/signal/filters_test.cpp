@@ -1,6 +1,6 @@
 // What the one-pole, all-pass, ladder and equaliser filters have in common: their plug tables,
-// sleep on a constant input, recovery from a NaN, no denormals in a decay, and the cutoffs and
-// resonances their formulas cannot take.
+// sleep on a constant input, recovery from a NaN, no denormals in a decay, controls that move the
+// coefficients while they stream, and the cutoffs and resonances their formulas cannot take.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,31 +180,40 @@ TEST(Filters, NoDenormalsWhileDecayingIntoStreamedSilence) {
 
 // --- Routine choice ---
 
-struct FixedCase {
+struct MovingControlCase {
   const char* type;
   const char* input;
-  const char* first_value;  // the stream's value at the start, as text
+  const char* first_value;  // the control's value at the start, as text
+  Values others;            // inputs fixed at other values than their defaults
 };
 
-// Only "Pitch" chooses the routine of these: another input that streams keeps the coefficients it
-// found when it began to, and the output is that of the input fixed at its first value.
-TEST(Filters, AStreamingInputBesidesThePitchKeepsTheCoefficients) {
-  const std::vector<FixedCase> cases = {
-      {"All Pass", "Resonance", "2"},
-      {"Parametric EQ", "Resonance", "2"},
-      {"Parametric EQ", "Boost/Cut", "0.5"},
+// A control that streams is read at every sample, as a streaming pitch makes it: the output is
+// that of the same control with the pitch streaming too (at its fixed value), and not that of
+// the control held at its first value.
+TEST(Filters, AStreamingControlMovesTheCoefficientsEverySample) {
+  const std::vector<MovingControlCase> cases = {
+      {"All Pass", "Resonance", "2", {}},
+      {"Parametric EQ", "Resonance", "2", {{"Boost/Cut", "1"}}},  // without a boost the band has no effect
+      {"Parametric EQ", "Boost/Cut", "0.5", {}},
+      {"Moog Filter", "Resonance", "2", {}},
   };
   const std::vector<float> noise = signal_test::WhiteNoise(5000, 0.1f);
   const auto streamed = [&noise](sample_clock t) { return noise[static_cast<std::size_t>(t)]; };
-  for (const FixedCase& c : cases) {
+  for (const MovingControlCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.input);
-    FilterPatch fixed(TypeNamed(c.type), streamed, {}, {{c.input, c.first_value}});
-    FilterPatch streaming(TypeNamed(c.type), streamed);
     const float first = std::stof(c.first_value) / 10.0f;
-    streaming.bench.FeedSignal(streaming.filter, c.input, [first](sample_clock t) { return first + 1e-5f * t; });
-    fixed.bench.Run(5000);
-    streaming.bench.Run(5000);
-    EXPECT_EQ(streaming.out->GetSamples(), fixed.out->GetSamples());
+    const auto ramp = [first](sample_clock t) { return first + 2e-5f * static_cast<float>(t); };
+    Values held_values = c.others;
+    held_values.emplace(c.input, c.first_value);
+    FilterPatch held(TypeNamed(c.type), streamed, {}, held_values);
+    FilterPatch moving(TypeNamed(c.type), streamed, {}, c.others);
+    moving.bench.FeedSignal(moving.filter, c.input, ramp);
+    FilterPatch with_pitch(TypeNamed(c.type), streamed, {}, c.others);
+    with_pitch.bench.FeedSignal(with_pitch.filter, c.input, ramp);
+    with_pitch.bench.FeedSignal(with_pitch.filter, "Pitch", [](sample_clock) { return 0.5f; });
+    for (FilterPatch* patch : {&held, &moving, &with_pitch}) patch->bench.Run(5000);
+    EXPECT_EQ(moving.out->GetSamples(), with_pitch.out->GetSamples());
+    EXPECT_NE(moving.out->GetSamples(), held.out->GetSamples());
   }
 }
 

@@ -1,11 +1,13 @@
 // "Multistage Env" at 44.1 kHz, made by its document half: segment timings with the gate held
-// and released, the sustain glide on a new table, a rate-0 segment, a release without a sustain
-// point, the note cut, and program changes.
+// and released, the sustain glide on a new table, a rate-0 segment (also as the first segment, in
+// the release, and with a plug change or a new table in its one sample), a release without a
+// sustain point, the note cut, and program changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/signal/ug_envelope_ms.h"
@@ -20,10 +22,16 @@ using panel_test::PanelPatch;
 constexpr sample_clock kGateOn = 256;
 
 struct EnvelopePatch : PanelPatch<Ctl_Env_Edit> {
-  explicit EnvelopePatch(const std::string& text) : PanelPatch("Multistage Env") {
+  // The gate a constant the test sets, or the streamed signal.
+  explicit EnvelopePatch(const std::string& text, engine_test::StreamFeed::Signal streamed_gate = {})
+      : PanelPatch("Multistage Env") {
     if (!text.empty()) panel->SetPatchValueText(-1, text);
     engine = &BuildEngine<ug_envelope_ms>(*panel);
-    gate = &bench.FeedConstant(*engine, "Gate", 0.0f);
+    if (streamed_gate) {
+      bench.FeedSignal(*engine, "Gate", std::move(streamed_gate));
+    } else {
+      gate = &bench.FeedConstant(*engine, "Gate", 0.0f);
+    }
     out = &bench.Capture(*engine, "Signal Out");
   }
   const std::vector<float>& Run(std::int64_t samples) {
@@ -100,6 +108,55 @@ TEST(EnvelopeEngineTest, RateZeroSegmentAndReleaseWithoutSustain) {
   EXPECT_NEAR(out[kGateOn + 2204], 0.15f, 1e-4f) << "1.5 V at the release";
   EXPECT_NEAR(static_cast<double>(released.SamplesTo(kGateOn + 2205, 0.3f)), 2835.0, 1.0) << "up to the end level";
   EXPECT_FLOAT_EQ(out.back(), 0.3f) << "and held there";
+}
+
+// The gate set once, not streamed: the stage after the edge is set up a second time as the plug
+// change is handled.
+TEST(EnvelopeEngineTest, RateZeroSegmentFromAStaticGateTakesOneSample) {
+  {
+    SCOPED_TRACE("a delay before the attack");
+    EnvelopePatch patch("(0.1,0.0)S(0.3,1.0)(0.5,0.0)");
+    patch.gate->SetAt(kGateOn, 1.0f);
+    patch.Run(kGateOn + 8820 + 1000);
+    // One sample for the flat segment, then 1.0 at 5 per second.
+    EXPECT_NEAR(static_cast<double>(patch.SamplesTo(kGateOn, 1.0f)), 8821.0, 1.0);
+    EXPECT_FLOAT_EQ(patch.out->GetSamples().back(), 1.0f) << "held at the sustain";
+  }
+  SCOPED_TRACE("a flat segment in the release");
+  EnvelopePatch patch("(0.1,1.0)S(0.2,0.5)(0.3,0.5)(0.5,0.0)");
+  patch.gate->SetAt(kGateOn, 1.0f);
+  patch.Run(kGateOn + 4410 + 4410 + 1000);
+  ASSERT_FLOAT_EQ(patch.out->GetSamples().back(), 0.5f);
+  const sample_clock release = patch.bench.Now();
+  patch.gate->SetAt(release, 0.0f);
+  patch.Run(8820 + 1000);
+  // One sample for the flat segment, then 0.5 down at 2.5 per second.
+  EXPECT_NEAR(static_cast<double>(patch.SamplesTo(release, 0.0f)), 8821.0, 1.0);
+  EXPECT_EQ(patch.out->GetSamples().back(), 0.0f);
+}
+
+// A streamed gate rises at the last sample of a block, so that the flat first segment's one
+// sample is that one and the next stage begins with the next block; a change that arrives there
+// sets up the flat segment again, which still takes its one sample.
+TEST(EnvelopeEngineTest, RateZeroSegmentTakesOneSampleWhenAChangeLandsInIt) {
+  constexpr sample_clock kRise = 255;
+  const auto gate = [](sample_clock t) { return t >= kRise ? 1.0f : 0.0f; };
+  const char* text = "(0.1,0.0)S(0.3,1.0)(0.5,0.0)";
+  {
+    SCOPED_TRACE("an overall level change");
+    EnvelopePatch patch(text, gate);
+    engine_test::ConstantFeed& overall = patch.bench.FeedConstant(*patch.engine, "Overall Level", 1.0f);
+    overall.SetAt(kRise + 1, 0.5f);
+    patch.Run(kRise + 8820 + 1000);
+    EXPECT_NEAR(static_cast<double>(patch.SamplesTo(kRise, 0.5f)), 8821.0, 1.0) << "1.0 at half the level";
+  }
+  SCOPED_TRACE("a new table");
+  EnvelopePatch patch(text, gate);
+  patch.Run(kRise + 1);
+  ASSERT_EQ(patch.bench.Now() % 128, 0) << "at a block's start";
+  patch.panel->SetPatchValueText(-1, "(0.1,0.0)S(0.3,0.8)(0.5,0.0)");
+  patch.Run(8820 + 1000);
+  EXPECT_NEAR(static_cast<double>(patch.SamplesTo(kRise, 0.8f)), 8821.0, 1.0) << "0.8 at 4 per second";
 }
 
 TEST(EnvelopeEngineTest, NewSustainLevelGlides) {

@@ -114,7 +114,8 @@ TEST(SliderPanel, ShowReadoutOffHidesTheReadoutAndAMissingPlugShowsIt) {
 }
 
 TEST(SliderPanel, GoldenOfTheAppearances) {
-  // Appearances 0 to 9, each at its value 1 to 10 of 0..10.
+  // Appearances 0 to 9, each at its value 1 to 10 of 0..10; the buttons (4 to 6, 8 and 9) show
+  // and read out the nearer end, 10.
   const Point places[] = {{8, 8},    {70, 8},   {140, 8},  {280, 8},  {8, 160},
                           {70, 160}, {140, 160}, {210, 160}, {280, 160}, {340, 160}};
   PanelPatch<Ctl_Slider> patch("Slider");

@@ -1,6 +1,6 @@
 // "Slider"'s document half: the value normalised over "Lo Value".."Hi Value" for the host and
-// MIDI automation, the buttons' snap to the ends, the range taken from the first connected
-// input, and its one feature.
+// MIDI automation, the buttons' snap to the ends (in the value, the readout and the host's text),
+// the range taken from the first connected input, and its one feature.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,19 +79,21 @@ struct SnapCase {
   const char* appearance;
   double stored;
   double read;
+  const char* readout;    // the value's text under the widget
+  const char* host_text;  // the host's text of the stored value's position
 };
 
 TEST(SliderDocumentTest, ButtonsReadTheNearerEnd) {
   const SnapCase cases[] = {
-      {"4", 5.0, 10.0},  // a tie goes to "Hi Value"
-      {"4", 4.9, 0.0},
-      {"5", 7.0, 10.0},
-      {"6", 2.0, 0.0},
-      {"8", 6.0, 10.0},
-      {"9", 1.0, 0.0},
-      {"7", 5.0, 5.0},   // Small Knob
-      {"1", 4.9, 4.9},
-      {"-1", 4.9, 4.9},  // None
+      {"4", 5.0, 10.0, "10.00", "10.000"},  // a tie goes to "Hi Value"
+      {"4", 4.9, 0.0, "0.000", "0.000"},
+      {"5", 7.0, 10.0, "10.00", "10.000"},
+      {"6", 2.0, 0.0, "0.000", "0.000"},
+      {"8", 6.0, 10.0, "10.00", "10.000"},
+      {"9", 1.0, 0.0, "0.000", "0.000"},
+      {"7", 5.0, 5.0, "5.00", "5.000"},  // Small Knob
+      {"1", 4.9, 4.9, "4.90", "4.900"},
+      {"-1", 4.9, 4.9, "4.90", "4.900"},  // None
   };
   for (const SnapCase& c : cases) {
     SCOPED_TRACE(std::string("appearance ") + c.appearance + " at " + std::to_string(c.stored));
@@ -99,6 +101,8 @@ TEST(SliderDocumentTest, ButtonsReadTheNearerEnd) {
     slider->SetPatchFloatValue(-1, c.stored);
     EXPECT_EQ(slider->GetPatchFloatValue(-1), c.read);
     EXPECT_FLOAT_EQ(slider->GetValueNormalised(), static_cast<float>(c.read / 10.0)) << "the host sees the snap";
+    EXPECT_EQ(slider->GetValueText(), c.readout);
+    EXPECT_EQ(slider->TextForNormalised(static_cast<float>(c.stored / 10.0)), c.host_text);
   }
 }
 

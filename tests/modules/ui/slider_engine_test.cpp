@@ -1,6 +1,7 @@
 // "Slider"'s engine half, made by its document half and run on the engine test bench: ramps by
-// appearance, the panel's values (snapped for buttons), controller values and their report back
-// to the panel, program changes, the normalised value, and sleeping between changes.
+// appearance, the panel's, the project's and controllers' values (snapped for buttons),
+// controller values and their report back to the panel, program changes, the normalised value,
+// and sleeping between changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,19 +21,20 @@ struct RampCase {
   const char* appearance;
   float sample_rate;
   std::int64_t ramp;
+  float reached;  // of the controller's 0.5: 5 V, or the button's end
 };
 
 TEST(SliderEngineTest, ControllerValueRampsByAppearance) {
   const RampCase cases[] = {
-      {"1", 44100.0f, 1378},  // Vert Slider: a 32nd of a second
-      {"3", 44100.0f, 1378},  // Knob
-      {"4", 44100.0f, 4},     // Button
-      {"5", 44100.0f, 4},     // Button (toggle)
-      {"6", 44100.0f, 4},     // Plain Button
-      {"7", 44100.0f, 1378},  // Small Knob
-      {"8", 44100.0f, 1378},  // the small buttons ramp like sliders
-      {"9", 44100.0f, 1378},
-      {"1", 48000.0f, 1500},
+      {"1", 44100.0f, 1378, 0.5f},  // Vert Slider: a 32nd of a second
+      {"3", 44100.0f, 1378, 0.5f},  // Knob
+      {"4", 44100.0f, 4, 1.0f},     // Button: a tie goes to "Hi Value"
+      {"5", 44100.0f, 4, 1.0f},     // Button (toggle)
+      {"6", 44100.0f, 4, 1.0f},     // Plain Button
+      {"7", 44100.0f, 1378, 0.5f},  // Small Knob
+      {"8", 44100.0f, 1378, 1.0f},  // the small buttons ramp like sliders
+      {"9", 44100.0f, 1378, 1.0f},
+      {"1", 48000.0f, 1500, 0.5f},
   };
   for (const RampCase& c : cases) {
     SCOPED_TRACE(std::string("appearance ") + c.appearance + " at " + std::to_string(c.sample_rate));
@@ -44,8 +46,8 @@ TEST(SliderEngineTest, ControllerValueRampsByAppearance) {
     const std::vector<float>& out = patch.Run(1000 + c.ramp + 200);
     EXPECT_EQ(out[999], 0.0f);
     EXPECT_NE(out[1000], 0.0f) << "the ramp starts at the controller's time";
-    EXPECT_EQ(RampSamples(out, 1000, 0.5f), c.ramp);
-    EXPECT_EQ(out.back(), 0.5f) << "5 V held";
+    EXPECT_EQ(RampSamples(out, 1000, c.reached), c.ramp);
+    EXPECT_EQ(out.back(), c.reached) << "held there";
   }
 }
 
@@ -74,6 +76,41 @@ TEST(SliderEngineTest, PanelValueReachesTheOutputSnappedForButtons) {
     const std::vector<float>& out = patch.Run(2000);
     EXPECT_EQ(RampSamples(out, 256, c.output), c.ramp);
     EXPECT_FLOAT_EQ(out.back(), c.output);
+  }
+}
+
+struct ButtonCase {
+  const char* appearance;
+  double stored;     // volts, an in-between value of the project
+  float start;       // the output from the first sample on (1.0 = 10 V)
+  float normalised;  // then a host or MIDI controller value
+  float end;
+};
+
+// A button plays the end it shows whatever gives it a value in between: the stored value from
+// the first block on, a host or controller value as it arrives.
+TEST(SliderEngineTest, ButtonsPlayTheNearerEndOfEveryValue) {
+  const ButtonCase cases[] = {
+      {"4", 9.43, 1.0f, 0.3f, 0.0f},
+      {"5", 0.3, 0.0f, 0.943f, 1.0f},
+      {"9", 5.7, 1.0f, 0.5f, 1.0f},  // a tie goes to "Hi Value"
+      {"7", 9.43, 0.943f, 0.3f, 0.3f},  // Small Knob: not snapped
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(std::string("appearance ") + c.appearance + " at " + std::to_string(c.stored));
+    SliderPatch patch;
+    patch.Set("Appearance", c.appearance);
+    patch.slider->SetPatchFloatValue(-1, c.stored);
+    ug_slider& engine = patch.BuildEngine();
+    patch.Run(128);
+    EXPECT_FLOAT_EQ(patch.out->GetSamples().front(), c.start);
+    EXPECT_FLOAT_EQ(patch.out->GetSamples().back(), c.start);
+    patch.SendNormalisedAt(128, c.normalised);
+    const std::vector<float>& out = patch.Run(2000);
+    EXPECT_FLOAT_EQ(out.back(), c.end);
+    EXPECT_EQ(engine.GetValueText(), ControlRamp::TextOf(c.end));
+    patch.RunRefreshes();
+    EXPECT_FLOAT_EQ(patch.slider->GetValueNormalised(), c.end) << "and so do the panel and the host";
   }
 }
 
