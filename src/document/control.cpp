@@ -220,8 +220,9 @@ void CControl::Refresh() {
 // ---- Values
 
 void CControl::OnValueChanged(bool toEngine) {
-  // What the engine took it has already.
-  if (toEngine && m_storingTakenProgram < 0) {
+  // What the engine took it has already; Refresh tells of it once.
+  if (m_storingTakenProgram >= 0) return;
+  if (toEngine) {
     NotifyValueChanged();
     SendValueToEngine();
   } else {

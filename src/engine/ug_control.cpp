@@ -56,8 +56,18 @@ void ug_control::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
                             "Used with Controller 99 and 101 to provide user definable controllers");
 }
 
+bool ug_control::LeftDocumentProgram() const {
+  const ModuleDocument* document = GetDocument();
+  const EngineContainer* target = GetProgramChangeTarget();
+  return document != nullptr && target != nullptr && target->GetProgramSentStamp() > document->GetLiveProgramStamp() &&
+         document->GetEngineProgram(-1) != value_program_.load(std::memory_order_relaxed);
+}
+
 void ug_control::HandleUiNotify(int code, int value) {
   Resume();
+  // A notice of the document's program, which the patch has left since: the document keeps that
+  // program's value for when the control comes back to it.
+  if ((code == kUserChangedValue || code == kReloadQuietly) && LeftDocumentProgram()) return;
   switch (code) {
     case kUserChangedValue:
       LoadProgramValue(-1, true);

@@ -113,6 +113,8 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
+  // The patch changed program after the document last did, to another one.
+  bool LeftDocumentProgram() const;
   // The program loaded, and its taken value's slot.
   std::atomic<std::uint64_t>& Load(int program, bool announce);
   std::atomic<int> value_program_{0};

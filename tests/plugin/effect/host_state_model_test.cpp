@@ -394,16 +394,9 @@ void RunModel(const char* project, const std::vector<std::uint8_t>& bytes) {
   ADD_FAILURE() << project << " (seed " << seed << "): " << *fails(*shortest) << "\n" << Describe(*shortest);
 }
 
-TEST(HostStateModelTest, TheDemoAgreesWithTheModelInEveryOrderOfCalls) {
-  RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
-}
-
-TEST(HostStateModelTest, AHundredControlsAgreeWithTheModelInEveryOrderOfCalls) {
-  RunModel("a hundred controls", HundredControlsProject()->Bytes());
-}
-
 // An edit of the patch restarts the engine without a host call; the generator cannot make one.
-TEST(HostStateModelTest, WhatTheEngineTookOutlivesARestartOfTheEngine) {
+void ExpectARestartKeepsWhatTheEngineTook() {
+  SCOPED_TRACE("a restart of the engine");
   WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
   Instance effect;
   Instance reader;
@@ -419,6 +412,13 @@ TEST(HostStateModelTest, WhatTheEngineTookOutlivesARestartOfTheEngine) {
   reader.Restore(effect.Chunk(false), false);
   EXPECT_EQ(reader.Get(cutoff), 0.8125f);
   EXPECT_EQ(effect.Get(cutoff), 0.8125f);
+}
+
+// One test: each project is the ".dat" beside this program while its instances are made.
+TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
+  RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
+  RunModel("a hundred controls", HundredControlsProject()->Bytes());
+  ExpectARestartKeepsWhatTheEngineTook();
 }
 
 }  // namespace
