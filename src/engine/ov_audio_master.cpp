@@ -160,10 +160,9 @@ void OvAudioMaster::DeliverUiNotifications() {
           NewEvent(engine_clock_, UET_UI_NOTIFY, notification.code, notification.value), true);
     }
   }
-  // The rest goes at a later block, and the host's changes, newer than all of it, after it.
-  if (ring_.HasBacklog()) {
-    pending_.store(true, std::memory_order_release);
-  } else if (host_parameters_changed_.exchange(false, std::memory_order_acq_rel)) {
+  // The rest goes at a later block.
+  if (ring_.HasBacklog()) pending_.store(true, std::memory_order_release);
+  if (host_parameters_changed_.exchange(false, std::memory_order_acq_rel)) {
     application_.OnHostParametersDirty();
   }
 }

@@ -122,23 +122,15 @@ void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
 }
 
 void ug_control::HandleProgramChange(int, int program) {
-  if (!ignore_program_change_) LoadChangedProgram(program);
+  if (!ignore_program_change_) LoadProgramValue(program, false);
 }
 
-std::atomic<std::uint64_t>& ug_control::Load(int program, bool announce) {
+void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
   const int loaded = std::clamp(document != nullptr ? document->GetEngineProgram(program) : 0, 0, kPrograms - 1);
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
-  return taken_[static_cast<std::size_t>(loaded)];
-}
-
-void ug_control::LoadProgramValue(int program, bool announce) {
-  Load(program, announce).store(kNothingTaken, std::memory_order_release);
-}
-
-void ug_control::LoadChangedProgram(int program) {
-  const std::uint64_t taken = Load(program, false).load(std::memory_order_acquire);
+  const std::uint64_t taken = taken_[static_cast<std::size_t>(loaded)].load(std::memory_order_acquire);
   if (taken != kNothingTaken) SetValueNormalised(std::bit_cast<float>(static_cast<std::uint32_t>(taken)));
 }
 

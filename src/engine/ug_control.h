@@ -89,13 +89,10 @@ class ug_control : public ug_base {
   bool IgnoresProgramChange() const { return ignore_program_change_; }
 
  protected:
-  // Every load of a program's value goes through these two, so that the control knows whose
-  // value it holds. For the document's notice: the document is newer than what the control
-  // took of that program, which goes.
+  // Every load of a program's value, so that the control knows whose value it holds. What the
+  // control took of that program and the document has not stored yet is newer than the
+  // document's value (the document stores it before it changes), and the control goes on with it.
   void LoadProgramValue(int program, bool announce);
-  // For a program change: what the control took of that program and the document has not
-  // stored yet is newer than the document's value, and the control goes on with it.
-  void LoadChangedProgram(int program);
   // Control types that take values: the value as one number, and the value text of a number.
   virtual float GetValueNumber() const { return 0.0f; }
   virtual std::string NumberText(float) const { return {}; }
@@ -115,8 +112,6 @@ class ug_control : public ug_base {
   ControllerLists::Link controller_link_;
   // The patch changed program after the document last did, to another one.
   bool LeftDocumentProgram() const;
-  // The program loaded, and its taken value's slot.
-  std::atomic<std::uint64_t>& Load(int program, bool announce);
   std::atomic<int> value_program_{0};
   // Per program: kNothingTaken, or the taken normalised value's bits.
   static constexpr std::uint64_t kNothingTaken = ~std::uint64_t{0};

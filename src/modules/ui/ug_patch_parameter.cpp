@@ -11,7 +11,7 @@ constexpr int kPatchMidiPlugFlags = 0x100;
 ug_patch_parameter::ug_patch_parameter() { SetFlags(GetFlags() | ug_flags::kNeverSleeps); }
 
 void ug_patch_parameter::HandleProgramChange(int, int program) {
-  if (!GetIgnoreProgramChange()) LoadChangedProgram(program);
+  if (!GetIgnoreProgramChange()) LoadProgramValue(program, false);
 }
 
 void ug_patch_parameter::SetMidiSettings(int controller, int nrpn) {

@@ -365,7 +365,9 @@ Values InitialValues(Instance& effect) {
   return values;
 }
 
-void RunModel(const char* project, const std::vector<std::uint8_t>& bytes) {
+// Sequences that the generator finds only in long runs, checked first.
+void RunModel(const char* project, const std::vector<std::uint8_t>& bytes,
+              const std::vector<std::vector<Step>>& fixed = {}) {
   WriteBesideProgram(bytes);
   Instance reader;
   ASSERT_TRUE(reader.Made()) << project;
@@ -380,6 +382,9 @@ void RunModel(const char* project, const std::vector<std::uint8_t>& bytes) {
   const auto fails = [&](const std::vector<Step>& steps) { return HostStateModel(initial, settable).Run(steps, reader); };
 
   std::optional<std::vector<Step>> shortest;
+  for (const std::vector<Step>& steps : fixed) {
+    if (auto fault = fails(steps)) ADD_FAILURE() << project << ": " << *fault << "\n" << Describe(steps);
+  }
   for (unsigned n = 0; n < count; ++n) {
     std::vector<Step> steps = Generate(random, settable, reader.Programs());
     if ((!shortest || steps.size() < shortest->size()) && fails(steps)) shortest = std::move(steps);
@@ -417,7 +422,11 @@ void ExpectARestartKeepsWhatTheEngineTook() {
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
   RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
-  RunModel("a hundred controls", HundredControlsProject()->Bytes());
+  // A host value between a restore of more controls than the ring holds and a program change
+  // of the patch's MIDI: it stays with its program.
+  RunModel("a hundred controls", HundredControlsProject()->Bytes(),
+           {{{Call::kGetPreset}, {Call::kSetProgram, 31}, {Call::kSetChunk, 0}, {Call::kSetParameter, 46, 0.9375f},
+             {Call::kBlockWithProgramChange, 61}}});
   ExpectARestartKeepsWhatTheEngineTook();
 }
 
