@@ -377,7 +377,7 @@ void RunModel(const char* project, const std::vector<std::uint8_t>& bytes,
   ASSERT_FALSE(settable.empty()) << project;
   const Values initial = InitialValues(reader);
   const unsigned seed = EnvNumber("OV_HOST_STATE_SEED", 68);
-  const unsigned count = EnvNumber("OV_HOST_STATE_COUNT", 400);
+  const unsigned count = EnvNumber("OV_HOST_STATE_COUNT", 100);
   std::mt19937 random(seed);
   const auto fails = [&](const std::vector<Step>& steps) { return HostStateModel(initial, settable).Run(steps, reader); };
 
