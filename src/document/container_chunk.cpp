@@ -24,7 +24,7 @@ int ChunkProgramOf(const generic_parameter& parameter, int program, bool preset)
 }
 
 std::string ValueTextFor(const generic_parameter& parameter, int program) {
-  if (const auto* control = dynamic_cast<const PerProgramValues*>(&parameter)) return control->GetPatchValueText(program);
+  if (const auto* control = dynamic_cast<const PerProgramValues*>(&parameter)) return control->GetPatchStoredText(program);
   return parameter.GetValueText();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 #include "base/utility.h"
@@ -11,10 +10,13 @@
 #include "document/line.h"
 #include "document/parameter_cug_xtra2.h"
 #include "document/plug.h"
+#include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
 #include "engine/ug_control.h"
 #include "platform/archive/archive.h"
 #include "platform/os/numbers.h"
+
+static_assert(ug_control::kPrograms == CControl::kPatchCount);
 
 const platform::archive::ClassRecord CControl::kClassRecord = platform::archive::ClassRecord::For<CControl>("CControl", 1);
 
@@ -203,10 +205,14 @@ void CControl::OnProgramChange(int) {
 void CControl::Refresh() {
   auto* control = dynamic_cast<ug_control*>(GetEngineObject());
   if (control == nullptr) return;
-  if (const std::optional<ug_control::LeftValue> left = control->TakeLeftValue()) {
-    StorePatchValueText(left->program, left->text);
-  }
-  StorePatchValueText(control->GetValueProgram(), control->GetValueText());
+  // The type's own mapping of the normalised value, as the host's value takes it, into the
+  // program the engine held: a float number of the engine's would not read back exactly.
+  control->TakeValues([this](int program, float normalised) {
+    if (!InStores(program)) return;
+    m_storingTakenProgram = program;
+    SetValueNormalised(normalised);
+    m_storingTakenProgram = -1;
+  });
   SetDocumentModified();
   NotifyValueChangedByPatch();
 }
@@ -214,6 +220,8 @@ void CControl::Refresh() {
 // ---- Values
 
 void CControl::OnValueChanged(bool toEngine) {
+  // What the engine took it has already; Refresh tells of it once.
+  if (m_storingTakenProgram >= 0) return;
   if (toEngine) {
     NotifyValueChanged();
     SendValueToEngine();
@@ -230,7 +238,11 @@ void CControl::SendValueToEngine() {
   PostUiNotify(ug_control::kUserChangedValue, 0);
 }
 
-void CControl::PublishLiveProgram() { m_liveProgram.store(GetCurrentPatch(), std::memory_order_seq_cst); }
+void CControl::PublishLiveProgram() {
+  if (m_liveProgram.exchange(GetCurrentPatch(), std::memory_order_seq_cst) != GetCurrentPatch()) {
+    m_liveProgramStamp.store(NextProgramChangeStamp(), std::memory_order_seq_cst);
+  }
+}
 
 const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {
   const ug_base* engine = GetEngineObject();
@@ -265,7 +277,10 @@ int CControl::GetCurrentPatch() const {
   return GetPatchCount() > 1 && parent != nullptr ? parent->GetCurrentProgram() : 0;
 }
 
-int CControl::ResolveProgram(int program) const { return program < 0 ? GetCurrentPatch() : program; }
+int CControl::ResolveProgram(int program) const {
+  if (program >= 0) return program;
+  return m_storingTakenProgram >= 0 ? m_storingTakenProgram : GetCurrentPatch();
+}
 
 int CControl::ResolveEngineProgram(int program) const {
   if (program < 0) program = m_liveProgram.load(std::memory_order_seq_cst);
@@ -337,6 +352,12 @@ std::string CControl::FloatValueText(double value) {
   const auto shown = static_cast<float>(value);
   const int decimals = shown < 1.0f ? 3 : shown < 100.0f ? 2 : 1;
   return platform::os::FormatFixed(shown, decimals);
+}
+
+std::string CControl::GetPatchStoredText(int program) const {
+  if (m_dataType != kDouble && m_dataType != kFloat) return GetPatchValueText(program);
+  program = ResolveProgram(program);
+  return platform::os::FormatExact(m_doubleValues.Load(InStores(program) ? program : 0));
 }
 
 std::size_t CControl::GetLongestPatchText() const {

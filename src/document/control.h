@@ -58,10 +58,11 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void OnLineRemoved(CPlug2* plug) override;
   // Refreshes the display when the control keeps per-program values.
   void OnProgramChange(int program) override;
-  // The engine control's value text becomes the value of the program it belongs to (the one the
-  // engine control held when it took the value).
+  // Each value the engine control took becomes the value of the program it belongs to (the one
+  // the engine control held when it took it), without a notice back to the engine.
   void Refresh() override;
   int GetEngineProgram(int program) const override { return ResolveEngineProgram(program); }
+  std::uint64_t GetLiveProgramStamp() const override { return m_liveProgramStamp.load(std::memory_order_seq_cst); }
 
   // ---- The control's own operations
   virtual void RefreshEditors() {}
@@ -79,6 +80,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   std::string GetPatchValueText(int program) const override;
   // The value rounded to a float and shown with 3 (below 1), 2 (below 100) or 1 decimals.
   static std::string FloatValueText(double value);
+  // Numbers with every digit they need to read back exactly; otherwise GetPatchValueText.
+  std::string GetPatchStoredText(int program) const override;
   // The range of the plug it drives (four numbers, as CPlug2::GetRange); nothing here.
   virtual void ApplyPlugRange(const std::array<double, 4>&) {}
   virtual void SetFileExtension(const std::string&) {}
@@ -171,6 +174,9 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   ProgramNumbers<std::int32_t> m_intValues;
   ProgramTexts m_textValues;
   std::atomic<int> m_liveProgram{0};
+  std::atomic<std::uint64_t> m_liveProgramStamp{0};
+  // While Refresh stores what the engine took: the program that -1 means.
+  int m_storingTakenProgram = -1;
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;
 };

@@ -8,6 +8,8 @@ class PerProgramValues {
  public:
   // "%d" for integers, the text, or a float with 3, 2 or 1 decimals.
   virtual std::string GetPatchValueText(int program) const = 0;
+  // The text a chunk stores: one that reads back as exactly the value kept.
+  virtual std::string GetPatchStoredText(int program) const { return GetPatchValueText(program); }
   // A program outside the module's values is ignored.
   virtual void SetPatchValueText(int program, const std::string& text) = 0;
   // The current program's value to the programs first to last.

@@ -1,6 +1,8 @@
 // What a module needs of the engine container that holds it. The engine container implements it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/engine_types.h"
@@ -9,6 +11,13 @@ class ug_base;
 class ug_control;
 class UPlug;
 class Voice;
+
+// One clock for the program changes of the document and of the engines, on any thread: a
+// control tells by it whether the document chose a program after its target last sent one.
+inline std::uint64_t NextProgramChangeStamp() {
+  static std::atomic<std::uint64_t> clock{0};
+  return clock.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
 
 class EngineContainer {
  public:
@@ -29,7 +38,13 @@ class EngineContainer {
   // Switches every module of every open voice whose program-change target is the target (audio
   // thread; a container without voices switches nothing).
   virtual void SendProgramChange(const EngineContainer& /*target*/, int /*program*/) {}
+  // Audio thread: a program change for this target was sent.
+  void NoteProgramSent() const { program_sent_.store(NextProgramChangeStamp(), std::memory_order_seq_cst); }
+  std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
 
  protected:
   ~EngineContainer() = default;
+
+ private:
+  mutable std::atomic<std::uint64_t> program_sent_{0};
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <vector>
 
 #include "engine/engine_types.h"
@@ -40,6 +41,8 @@ class ModuleDocument : public Refreshable {
   // Audio thread, lock-free: the program whose value the engine reads when it asks for the
   // program (-1: the live one); 0 for a module without per-program values.
   virtual int GetEngineProgram(int /*program*/) const { return 0; }
+  // Audio thread, lock-free: when the live program last changed (NextProgramChangeStamp).
+  virtual std::uint64_t GetLiveProgramStamp() const { return 0; }
 
  protected:
   ~ModuleDocument() override = default;

@@ -152,13 +152,18 @@ void OvAudioMaster::FlushUiNotifications() {
 
 void OvAudioMaster::DeliverUiNotifications() {
   pending_.store(false, std::memory_order_release);
-  if (ring_has_data_.exchange(false, std::memory_order_acq_rel)) {
+  // What waits beside the ring moves on here too, so that it does not wait for a window call.
+  const bool backlog = ring_.HasBacklog();
+  if (backlog) ring_.TryFlushBacklog();
+  if (ring_has_data_.exchange(false, std::memory_order_acq_rel) || backlog) {
     UiNotification notification;
     while (ring_.Take(notification)) {
       notification.target->AddEvent(
           NewEvent(engine_clock_, UET_UI_NOTIFY, notification.code, notification.value), true);
     }
   }
+  // The rest goes at a later block.
+  if (ring_.HasBacklog()) pending_.store(true, std::memory_order_release);
   if (host_parameters_changed_.exchange(false, std::memory_order_acq_rel)) {
     application_.OnHostParametersDirty();
   }

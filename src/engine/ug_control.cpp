@@ -27,11 +27,12 @@ short ListedController(int controller) {
 
 short HeldToShort(int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); }
 
-constexpr std::uint64_t kNoLeftValue = ~std::uint64_t{0};
-
 }  // namespace
 
-ug_control::ug_control() : left_value_(kNoLeftValue) { SetProcessRoutine(&ug_control::SleepRoutine); }
+ug_control::ug_control() {
+  for (auto& taken : taken_) taken.store(kNothingTaken, std::memory_order_relaxed);
+  SetProcessRoutine(&ug_control::SleepRoutine);
+}
 
 ug_control::~ug_control() {
   if (controller_link_.lists != nullptr) controller_link_.lists->Unfile(*this);
@@ -55,8 +56,18 @@ void ug_control::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
                             "Used with Controller 99 and 101 to provide user definable controllers");
 }
 
+bool ug_control::LeftDocumentProgram() const {
+  const ModuleDocument* document = GetDocument();
+  const EngineContainer* target = GetProgramChangeTarget();
+  return document != nullptr && target != nullptr && target->GetProgramSentStamp() > document->GetLiveProgramStamp() &&
+         document->GetEngineProgram(-1) != value_program_.load(std::memory_order_relaxed);
+}
+
 void ug_control::HandleUiNotify(int code, int value) {
   Resume();
+  // A notice of the document's program, which the patch has left since: the document keeps that
+  // program's value for when the control comes back to it.
+  if ((code == kUserChangedValue || code == kReloadQuietly) && LeftDocumentProgram()) return;
   switch (code) {
     case kUserChangedValue:
       LoadProgramValue(-1, true);
@@ -85,9 +96,19 @@ void ug_control::HandleEvent(ug_event& event) {
     case UET_PROG_CHANGE:
       HandleProgramChange(-1, event.param1);
       break;
-    case UET_CONTROLLER:
-      if (SetValueNormalised(std::bit_cast<float>(event.param2))) value_taken_ = true;
+    case UET_CONTROLLER: {
+      const int held = value_program_.load(std::memory_order_relaxed);
+      const int program = event.param3 > 0 ? std::min(event.param3 - 1, kPrograms - 1) : held;
+      auto& taken = taken_[static_cast<std::size_t>(program)];
+      if (program != held) {
+        // Kept for its program, which this control loads next.
+        taken.store(static_cast<std::uint32_t>(event.param2), std::memory_order_release);
+        RequestGuiUpdate();
+      } else if (SetValueNormalised(std::bit_cast<float>(event.param2))) {
+        taken.store(static_cast<std::uint32_t>(event.param2), std::memory_order_release);
+      }
       break;
+    }
     default:
       ug_base::HandleEvent(event);
       break;
@@ -106,23 +127,11 @@ void ug_control::HandleProgramChange(int, int program) {
 
 void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
-  const int loaded = document != nullptr ? document->GetEngineProgram(program) : 0;
-  const int held = value_program_.load(std::memory_order_relaxed);
-  // The refresh that waits would read the loaded program's value: the taken one is kept for its
-  // own program.
-  if (value_taken_ && loaded != held && document != nullptr && document->IsRefreshQueued()) {
-    const auto number = std::bit_cast<std::uint32_t>(GetValueNumber());
-    left_value_.store((std::uint64_t{static_cast<std::uint32_t>(held)} << 32) | number, std::memory_order_release);
-  }
-  value_taken_ = false;
+  const int loaded = std::clamp(document != nullptr ? document->GetEngineProgram(program) : 0, 0, kPrograms - 1);
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
-}
-
-std::optional<ug_control::LeftValue> ug_control::TakeLeftValue() {
-  const std::uint64_t left = left_value_.exchange(kNoLeftValue, std::memory_order_acq_rel);
-  if (left == kNoLeftValue) return std::nullopt;
-  return LeftValue{static_cast<int>(left >> 32), NumberText(std::bit_cast<float>(static_cast<std::uint32_t>(left)))};
+  const std::uint64_t taken = taken_[static_cast<std::size_t>(loaded)].load(std::memory_order_acquire);
+  if (taken != kNothingTaken) SetValueNormalised(std::bit_cast<float>(static_cast<std::uint32_t>(taken)));
 }
 
 void ug_control::LoadPatchValue(int, bool) {}
@@ -133,6 +142,19 @@ void ug_control::QueueValueNormalised(sample_clock time, int controller, float n
   if (OvAudioMaster* master = GetAudioMaster()) {
     AddEvent(master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(normalised)), true);
   }
+}
+
+void ug_control::QueueHostValue(sample_clock time, float normalised) {
+  OvAudioMaster* master = GetAudioMaster();
+  if (master == nullptr) return;
+  const ModuleDocument* document = GetDocument();
+  const EngineContainer* target = GetProgramChangeTarget();
+  const bool chosen =
+      document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
+  ug_event* event = master->NewEvent(time, UET_CONTROLLER, GetControllerId(), std::bit_cast<int>(normalised));
+  // 0: the program held when the event is handled, after the patch's program changes before it.
+  event->param3 = chosen ? document->GetEngineProgram(-1) + 1 : 0;
+  AddEvent(event, true);
 }
 
 std::string ug_control::GetValueText() const { return {}; }

@@ -10,9 +10,10 @@
 // signal work: it sleeps and wakes only for its events.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,19 +56,28 @@ class ug_control : public ug_base {
   // A UET_CONTROLLER event of the value (0..1), waking the control: it takes its turn after the
   // events of that time that wait already, and SetValueNormalised applies it then.
   void QueueValueNormalised(sample_clock time, int controller, float normalised);
+  // The same for a host value, which belongs to the program the host has chosen: the document's
+  // when the document changed program after the control's target last sent one (that change is
+  // on its way here, and then the control goes on with the value), else the one the control
+  // holds when it handles the event, after the program changes sent before.
+  void QueueHostValue(sample_clock time, float normalised);
   virtual std::string GetValueText() const;
   virtual float GetValueNormalised() const;
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }
-  // A value the control took (from a controller or the host) and then left for another program
-  // before the document refreshed it, with the program it belongs to.
-  struct LeftValue {
-    int program;
-    std::string text;
-  };
-  // Window thread: that value once, or nothing.
-  std::optional<LeftValue> TakeLeftValue();
+  static constexpr int kPrograms = 128;
+  // Window thread: each normalised value the control took (from a controller or the host) and
+  // the document has not stored yet, once, with the program the control held when it took it.
+  // One per program: a later value of the same program replaces the earlier one.
+  template <class Store>
+  void TakeValues(Store&& store) {
+    for (int program = 0; program < kPrograms; ++program) {
+      const std::uint64_t taken = taken_[static_cast<std::size_t>(program)].exchange(kNothingTaken,
+                                                                                     std::memory_order_acq_rel);
+      if (taken != kNothingTaken) store(program, std::bit_cast<float>(static_cast<std::uint32_t>(taken)));
+    }
+  }
 
   // Files the control under its controller number in its automation container.
   void RegisterController();
@@ -79,7 +89,9 @@ class ug_control : public ug_base {
   bool IgnoresProgramChange() const { return ignore_program_change_; }
 
  protected:
-  // Every load of a program's value, so that the control knows whose value it holds.
+  // Every load of a program's value, so that the control knows whose value it holds. What the
+  // control took of that program and the document has not stored yet is newer than the
+  // document's value (the document stores it before it changes), and the control goes on with it.
   void LoadProgramValue(int program, bool announce);
   // Control types that take values: the value as one number, and the value text of a number.
   virtual float GetValueNumber() const { return 0.0f; }
@@ -98,8 +110,10 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
+  // The patch changed program after the document last did, to another one.
+  bool LeftDocumentProgram() const;
   std::atomic<int> value_program_{0};
-  bool value_taken_ = false;  // audio thread: taken since the last load
-  // The left value: its program in the high half, the number's bits in the low one.
-  std::atomic<std::uint64_t> left_value_;
+  // Per program: kNothingTaken, or the taken normalised value's bits.
+  static constexpr std::uint64_t kNothingTaken = ~std::uint64_t{0};
+  std::array<std::atomic<std::uint64_t>, kPrograms> taken_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
 #include "platform/os/messages.h"
 #include "plugin/ov_vst_editor.h"
@@ -101,9 +102,8 @@ OvVst::~OvVst() {
 VstIntPtr OvVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   if (opcode == effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   const std::lock_guard lock(document_mutex_);
-  const VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-  ApplyPendingHostValues();
-  return answer;
+  BringDocumentUpToDate();
+  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
 std::intptr_t OvVst::CallHostFromEngine(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
@@ -121,11 +121,14 @@ void OvVst::StopProcessing() {
   resumed_.store(false);
   WaitForProcessingCall();
   parameter_engine_.store(nullptr);
+  program_target_.store(nullptr);
   while (parameter_calls_.load() != 0) std::this_thread::yield();
 }
 
 void OvVst::resume() {
   StopProcessing();
+  // A running engine goes: what it took reaches the document first.
+  BringDocumentUpToDate();
   app_.SetSampleRate(getSampleRate());
   host_events_.Drop();
   if (main_->FindMidiInputPlug() != nullptr) wantEvents(1);
@@ -133,6 +136,8 @@ void OvVst::resume() {
   needIdle();
   replacing_.store(true);
   if (!started) return;
+  caught_up_program_.store(0);
+  program_target_.store(dynamic_cast<const EngineContainer*>(main_->GetEngineObject()));
   parameter_engine_.store(app_.GetEngineMaster());
   // Host values that arrived while no engine could take them reach it at the first block.
   if (host_values_pending_.exchange(false)) app_.GetEngineMaster()->SetHostParametersChanged();

@@ -7,7 +7,7 @@
 // Threads. The host's non-audio calls are serialised by the base's dispatch lock, and each also
 // holds the effect's document lock, so that a setParameter from another thread reaches the
 // document only between them (it never waits for the lock: without it, the value waits for the
-// next call). The audio thread never takes a lock: resume and suspend clear `resumed` before
+// next call). Each call first brings the document up to date (BringDocumentUpToDate). The audio thread never takes a lock: resume and suspend clear `resumed` before
 // they wait for `processing` to fall, and the processing call raises `processing` before it
 // reads `resumed`, all with sequentially consistent atomics. setParameter follows the same
 // handshake on the engine it tells of the host's changes, so a suspend never tears down an
@@ -27,6 +27,7 @@
 #include "plugin/host_event_lists.h"
 
 class CContainer;
+class EngineContainer;
 class OvAudioMaster;
 class param_info;
 class ug_vst_in;
@@ -98,9 +99,11 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   param_info* HostParameter(VstInt32 index) const;
   // The host's value goes to the document now, or waits for the next call that holds the lock.
   void ApplyToDocument(param_info& entry);
-  void ApplyPendingHostValues();
-  // Before the host reads the state or the engine goes: the values the engine took reach the
-  // document (the refresh queue), then every host value still waiting for the engine.
+  // The one rule for every order of calls, run before every dispatched call acts and before an
+  // engine goes: the values the engine took reach the document in the programs it took them in
+  // (the refresh queue), then every host value that no engine has taken yet goes to the
+  // document, in the program current now. A change from the patch never replaces a host value
+  // that waits (param_info), so each change lands once, in the order made.
   void BringDocumentUpToDate();
 
   // Resume and suspend: clear `resumed`, wait for a running block and for setParameter calls
@@ -129,6 +132,10 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   std::atomic<OvAudioMaster*> parameter_engine_{nullptr};
   std::atomic<int> parameter_calls_{0};
   std::atomic<bool> host_values_pending_{false};
+  // The engine container that the host's programs switch, with the stamp of its last program
+  // change that the document has caught up with (see setParameter).
+  std::atomic<const EngineContainer*> program_target_{nullptr};
+  std::atomic<std::uint64_t> caught_up_program_{0};
   // Held by every dispatched call; setParameter only tries it. Recursive, because a host may
   // call back in while it answers one of the effect's requests.
   std::recursive_mutex document_mutex_;

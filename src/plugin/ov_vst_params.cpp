@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/control.h"
+#include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
 #include "engine/ug_control.h"
 #include "platform/vst/vst_text.h"
@@ -27,13 +28,20 @@ void OvVst::setParameter(VstInt32 index, float value) {
   // A parameter that only shows the patch keeps the patch's value, which getParameter answers.
   if (entry == nullptr || !entry->TakesHostValues() || std::isnan(value)) return;
   value = std::clamp(value, 0.0f, 1.0f);
-  if (value == entry->GetCachedValue()) return;
-  entry->SetCachedValue(value);
-  entry->MarkChanged();
   // Announce the call before looking at the engine, so that a suspend that clears the engine
   // first waits for it.
   parameter_calls_.fetch_add(1);
   OvAudioMaster* engine = parameter_engine_.load();
+  // The cached values are the document's, which has not heard of a program change that the
+  // patch made since: then an equal value is no repeat.
+  const EngineContainer* target = program_target_.load();
+  const bool current = target == nullptr || target->GetProgramSentStamp() == caught_up_program_.load();
+  if (value == entry->GetCachedValue() && current) {
+    parameter_calls_.fetch_sub(1);
+    return;
+  }
+  entry->SetCachedValue(value);
+  entry->MarkChanged();
   if (engine != nullptr) engine->SetHostParametersChanged();
   parameter_calls_.fetch_sub(1);
   if (engine != nullptr) return;
@@ -55,20 +63,10 @@ void OvVst::ApplyToDocument(param_info& entry) {
   entry.SetSettingFromHost(false);
 }
 
-void OvVst::ApplyPendingHostValues() {
-  if (!host_values_pending_.exchange(false)) return;
-  if (OvAudioMaster* engine = parameter_engine_.load()) {
-    engine->SetHostParametersChanged();
-    return;
-  }
-  for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
-}
-
 void OvVst::BringDocumentUpToDate() {
-  {
-    const HostParameterScope keeping(host_parameters_, &param_info::SetKeepingHostValue);
-    app_.GetRefreshQueue().RunPending();
-  }
+  host_values_pending_.store(false);
+  if (const EngineContainer* target = program_target_.load()) caught_up_program_.store(target->GetProgramSentStamp());
+  app_.GetRefreshQueue().RunPending();
   for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
 }
 
@@ -82,8 +80,7 @@ void OvVst::PushHostParameters() {
     auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
     const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
     if (master == nullptr) continue;
-    engine_control->QueueValueNormalised(master->GetEngineClock(), engine_control->GetControllerId(),
-                                         (*entry)->GetCachedValue());
+    engine_control->QueueHostValue(master->GetEngineClock(), (*entry)->GetCachedValue());
   }
 }
 

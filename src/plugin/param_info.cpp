@@ -27,11 +27,11 @@ void param_info::OnNotify(Notifier* source, int code, void* extra) {
     return;
   }
   if (code != notify_code::kValueChanged) return;
-  if (keeping_host_value_ && changed_.load(std::memory_order_acquire)) return;
+  const bool from_patch = NotifiedValue(extra) == 1;
+  if (from_patch && changed_.load(std::memory_order_acquire)) return;
   const float value = parameter_->GetValueNormalised();
   if (value == GetCachedValue()) return;
   SetCachedValue(value);
-  const bool from_patch = NotifiedValue(extra) == 1;
   const bool tell_host =
       parameter_->IsOutput() || (!from_patch && !setting_from_host_ && parameter_->CanBeAutomated());
   if (tell_host) effect_->setParameterAutomated(index_, value);

@@ -29,6 +29,7 @@ class param_info : public Notifiable {
   // Code 8: the parameter goes; code 31: its value changed. A changed value is sent to the host
   // (setParameterAutomated) when the parameter is an output (a meter), or when the change came
   // from the user (extra not 1), not from the host itself, and the parameter can be automated.
+  // A host value that still waits is newer than any change from the patch, which leaves it.
   void OnNotify(Notifier* source, int code, void* extra) override;
 
   int GetIndex() const { return index_; }
@@ -46,9 +47,6 @@ class param_info : public Notifiable {
   // back to the host.
   void SetSettingFromHost(bool setting) { setting_from_host_ = setting; }
   bool IsSettingFromHost() const { return setting_from_host_; }
-  // Raised while the document catches up with what the engine took: a host value that still
-  // waits for the engine is newer than all of that, so no notice replaces it meanwhile.
-  void SetKeepingHostValue(bool keeping) { keeping_host_value_ = keeping; }
 
  private:
   void StopWatching();
@@ -59,7 +57,6 @@ class param_info : public Notifiable {
   AudioEffect* effect_ = nullptr;
   std::atomic<bool> changed_{false};
   bool setting_from_host_ = false;
-  bool keeping_host_value_ = false;
   bool takes_host_values_ = false;  // fixed at Init
 };
 

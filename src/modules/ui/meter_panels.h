@@ -75,6 +75,8 @@ class Ctl_VoltMeter : public MeterPanel {
   // Volts / 10, as for any voltage.
   float GetValueNormalised() const override { return ForHost(GetReading() * 0.1f); }
   std::string GetPatchValueText(int program) const override;
+  // The reading, as shown.
+  std::string GetPatchStoredText(int program) const override { return GetPatchValueText(program); }
 
  protected:
   bool ReadEngine(float& reading) const override;

@@ -126,6 +126,12 @@ std::string FormatFixed(double value, int decimals, int minWidth) {
   return text;
 }
 
+std::string FormatExact(double value) {
+  char buffer[416];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
 std::string FormatInt(std::int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

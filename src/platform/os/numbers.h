@@ -25,4 +25,7 @@ std::string FormatFixed(double value, int decimals, int minWidth = 0);
 // printf's "%d".
 std::string FormatInt(std::int64_t value);
 
+// The shortest decimal text without an exponent that ParseDouble reads back as exactly the value.
+std::string FormatExact(double value);
+
 }  // namespace platform::os

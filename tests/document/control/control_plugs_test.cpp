@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +116,7 @@ TEST(ControlPlugsTest, ValuesReachTheEngineControlOnlyForTheLiveProgram) {
   document.withEngine.master = &master;
   FakeContainer parent;
   parent.SetDocument(&document);
-  auto& control = static_cast<CControl&>(parent.Adopt(new CControl(&ControlType(kControlType))));
+  auto& control = static_cast<CControl&>(parent.Adopt(new VoltsControl(&ControlType(kControlType))));
   parent.SetCurrentProgram(3);
 
   const std::unique_ptr<ug_base> engine = control.CreateEngineObject();
@@ -130,12 +132,15 @@ TEST(ControlPlugsTest, ValuesReachTheEngineControlOnlyForTheLiveProgram) {
   EXPECT_EQ(engineControl->loads.size(), 2u) << "another program does not reach the engine";
   EXPECT_TRUE(document.modified);
 
-  // The engine's value comes back as the live program's.
+  // What the engine took (a controller's 0.75: 7.5 V) comes back as the live program's.
   static_cast<generic_parameter&>(control).AddListener(&listener);
-  engineControl->text = "7.25";
+  ug_event taken;
+  taken.type = UET_CONTROLLER;
+  taken.param2 = std::bit_cast<int>(0.75f);
+  engineControl->HandleEvent(taken);
   document.modified = false;
   control.Refresh();
-  EXPECT_EQ(control.GetPatchFloatValue(3), 7.25);
+  EXPECT_EQ(control.GetPatchFloatValue(3), 7.5);
   EXPECT_EQ(control.GetPatchFloatValue(4), 8.0);
   EXPECT_TRUE(document.modified);
   EXPECT_EQ(listener.notices, (std::vector<document_test::Notice>{

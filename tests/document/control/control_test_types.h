@@ -20,10 +20,16 @@ class EngineControl : public ug_control {
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<EngineControl>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void LoadPatchValue(int program, bool announce) override { loads.emplace_back(program, announce); }
-  std::string GetValueText() const override { return text; }
+  bool SetValueNormalised(float) override { return true; }
 
   std::vector<std::pair<int, bool>> loads;
-  std::string text;
+};
+
+// A control whose normalised value is volts / 10, as the control module types map theirs.
+class VoltsControl : public CControl {
+ public:
+  using CControl::CControl;
+  void SetValueNormalised(float normalised) override { SetPatchFloatValue(-1, normalised * 10.0); }
 };
 
 // "Value Out" only: no "Ignore Program Change" and no MIDI settings.

@@ -107,15 +107,16 @@ TEST(ListEntryEngineTest, ControllerValuesPickOverTheListsBoundsAndComeBack) {
     bool taken;
     short choice;
     float back;
+    int panel;  // the document maps the value over its own list
   } cases[] = {
-      {"Shape", 0.74f, true, 1, 0.5f},        // 0..2: floor(2 x 0.74 + 0.5)
-      {"Wave", 1.0f, true, 3, 1.0f},
-      {"Wave", 1.7f, true, 3, 1.0f},          // held to the highest
-      {"Wave", -2.0f, false, 0, 0.0f},        // held to the lowest, which it is already
-      {"Wave", kNaN, false, 0, 0.0f},         // changes nothing
-      {"Gaps", 0.5f, true, 3, 0.6f},          // the values between the items count
-      {"Wide", 1.0f, true, 32767, 1.0f},      // bounds held to 16 bits, not wrapped
-      {nullptr, 1.0f, false, 0, 0.0f},        // "<none>": equal bounds, normalised 0
+      {"Shape", 0.74f, true, 1, 0.5f, 1},        // 0..2: floor(2 x 0.74 + 0.5)
+      {"Wave", 1.0f, true, 3, 1.0f, 3},
+      {"Wave", 1.7f, true, 3, 1.0f, 3},          // held to the highest
+      {"Wave", -2.0f, false, 0, 0.0f, 0},        // held to the lowest, which it is already
+      {"Wave", kNaN, false, 0, 0.0f, 0},         // changes nothing
+      {"Gaps", 0.5f, true, 3, 0.6f, 3},          // the values between the items count
+      {"Wide", 1.0f, true, 32767, 1.0f, 40000},  // the engine's bounds held to 16 bits, not wrapped
+      {nullptr, 1.0f, false, 0, 0.0f, 0},        // "<none>": equal bounds, normalised 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input != nullptr ? c.input : "unconnected") + " at " + std::to_string(c.normalised));
@@ -123,13 +124,15 @@ TEST(ListEntryEngineTest, ControllerValuesPickOverTheListsBoundsAndComeBack) {
     if (c.input != nullptr) patch.Feed(c.input);
     auto& engine = patch.BuildEngine<ug_combobox>();
     patch.bench.Run(64);
-    EXPECT_EQ(engine.SetValueNormalised(c.normalised), c.taken);
+    patch.SendNormalisedAt(engine, 64, c.normalised);
+    patch.bench.Run(64);
+    EXPECT_EQ(!patch.bench.GetApplication().refreshes.empty(), c.taken) << "taken, and so reported";
     EXPECT_EQ(engine.GetChoice(), c.choice);
     EXPECT_EQ(engine.GetValueText(), std::to_string(c.choice));
     EXPECT_FLOAT_EQ(engine.GetValueNormalised(), c.back);
     EXPECT_FALSE(engine.SetValueNormalised(c.normalised)) << "the same value again";
     patch.RunRefreshes();
-    EXPECT_EQ(patch.panel->GetPatchIntValue(-1), c.choice) << "reported to the panel";
+    EXPECT_EQ(patch.panel->GetPatchIntValue(-1), c.panel) << "reported to the panel";
   }
 }
 

@@ -169,11 +169,13 @@ TEST(PatchParameterDocumentTest, TheEnginesValueComesBackWithoutGoingOutAgain) {
   auto& engine = patch.BuildEngine<ug_param_float_in>();
   patch.bench.Run(64);
   RecordingListener listener(*patch.panel);
-  ASSERT_TRUE(engine.SetValueNormalised(1.0f / 3.0f));  // "3.333", which no float holds
+  patch.SendNormalisedAt(engine, 64, 1.0f / 3.0f);
+  patch.bench.Run(64);
   patch.RunRefreshes();
-  EXPECT_DOUBLE_EQ(patch.panel->GetPatchFloatValue(-1), 3.333);
-  EXPECT_FLOAT_EQ(patch.panel->Values().scaled.GetValue(), 3.333f);
-  EXPECT_FLOAT_EQ(patch.panel->Values().unscaled.GetValue(), 0.3333f);
+  // The document maps the normalised value itself: no text of the engine's number between.
+  EXPECT_NEAR(patch.panel->GetPatchFloatValue(-1), 10.0 / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(patch.panel->Values().scaled.GetValue(), 10.0f / 3.0f);
+  EXPECT_FLOAT_EQ(patch.panel->Values().unscaled.GetValue(), 1.0f / 3.0f);
   EXPECT_EQ(listener.notices, (std::vector<std::pair<int, std::intptr_t>>{{31, 1}})) << "marked as the engine's only";
 }
 

@@ -88,9 +88,11 @@ TEST(EditorKnobOrderTest, TheNewerOfADragAndAHostValueWins) {
     const char* engineText;
     const char* readout;
   };
-  constexpr float kHostValue = 0.25f;  // 4 V of 2 .. 10; the drag reaches 0.45, 5.6 V
+  // 4 V of 2 .. 10. The drag goes 0.3 down from where the knob is when it starts: from the
+  // host's value when that came first (the editor's idle takes it before the drag), to 2 V.
+  constexpr float kHostValue = 0.25f;
   for (const Case& c : {Case{"a drag, then the host's value", false, kHostValue, "4.000", "4.00"},
-                        Case{"the host's value, then a drag", true, 0.45f, "5.600", "5.60"}}) {
+                        Case{"the host's value, then a drag", true, 0.0f, "2.000", "2.00"}}) {
     SCOPED_TRACE(c.what);
     DemoEffect demo;
     ASSERT_TRUE(demo.Made());

@@ -20,6 +20,7 @@
 #include "modules/ui/ctab_box.h"
 #include "modules/ui/ctl_slider.h"
 #include "platform/archive/archive.h"
+#include "platform/os/numbers.h"
 
 namespace effect_test {
 
@@ -123,6 +124,25 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 }  // namespace
+
+std::unique_ptr<Project> HundredControlsProject() {
+  auto project = std::make_unique<Project>("Hundred Controls");
+  project->ConnectToOutside(project->Add("Patch Select").GetPlug("MIDI In"));
+  const double ranges[][2] = {{0.0, 10.0}, {-5.0, 5.0}, {2.0, 10.0}, {-10.0, 0.0}};
+  constexpr int kSteps = 5;
+  for (int i = 0; i < 100; ++i) {
+    auto& slider = dynamic_cast<CControl&>(project->Add("Slider"));
+    slider.SetName("Control " + std::to_string(100 + i));
+    const double lo = ranges[i % 4][0];
+    const double hi = ranges[i % 4][1];
+    slider.GetPlug("Lo Value")->SetValueText(platform::os::FormatFixed(lo, 3));
+    slider.GetPlug("Hi Value")->SetValueText(platform::os::FormatFixed(hi, 3));
+    for (int program = 0; program < CControl::kPatchCount; ++program) {
+      slider.SetPatchFloatValue(program, lo + (hi - lo) * ((i + program) % kSteps) / (kSteps - 1));
+    }
+  }
+  return project;
+}
 
 std::unique_ptr<Project> PatchParametersProject(int levelController, bool levelIgnoresPrograms) {
   auto project = std::make_unique<Project>("Parameters");

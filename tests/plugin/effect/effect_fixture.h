@@ -80,6 +80,10 @@ std::unique_ptr<Project> SoundFontProject(const std::string& bankName);
 // 2; "Meter" (Level Out, DC (Fast), Volts) measuring "Level". The host's MIDI reaches a "MIDI
 // Automator"; a "Patch Select" offers two programs.
 std::unique_ptr<Project> PatchParametersProject(int levelController = -1, bool levelIgnoresPrograms = false);
+// A hundred sliders "Control 100" to "Control 199" over ranges of their own (0 to 10, -5 to 5,
+// 2 to 10, -10 to 0 in turn), each program starting at one of five steps of its range, and a
+// "Patch Select" on the host's MIDI, so that the host sees the document's programs.
+std::unique_ptr<Project> HundredControlsProject();
 // The module editors' project: a "Step Sequencer", a "Drum Sequencer", a "Multistage Env", a
 // "WaveShaper" and a "WaveShaper2" at fixed panel rects of an 800 x 600 editor, with an About
 // text.

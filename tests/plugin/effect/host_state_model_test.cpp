@@ -1,0 +1,434 @@
+// The effect against a small model of what a host expects, over seeded sequences of host calls in
+// any order: parameter values, blocks (some with a MIDI program change), idles, program changes,
+// chunks saved and restored, program copies, suspends and resumes. The model: each parameter
+// holds, per program, the last value set in the program current when it was set; a chunk
+// restores what it held. getParameter answers the model after every dispatched call, and at the
+// end of a sequence the engine's controls and a chunk read into another instance do too.
+//
+// Each sequence runs on a new effect of the demo project and of a project with a hundred
+// controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
+// failure prints the shortest failing sequence found, shortened further step by step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/container.h"
+#include "document/control.h"
+#include "engine/ug_control.h"
+#include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/project_player.h"
+#include "plugin/ov_vst.h"
+#include "plugin/ov_vst_editor.h"
+#include "plugin/ov_vst_view.h"
+
+namespace effect_test {
+namespace {
+
+constexpr VstInt32 kBlock = 64;
+constexpr int kMaxSteps = 14;
+constexpr float kEngineTolerance = 2e-5f;
+
+VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<std::uint8_t> FileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Call {
+  kSetParameter,
+  kBlock,
+  kBlockWithProgramChange,
+  kIdle,
+  kEditIdle,
+  kSetProgram,
+  kGetBank,
+  kGetPreset,
+  kSetChunk,
+  kCopyProgram,
+  kSuspend,
+  kResume,
+};
+
+struct Step {
+  Call call;
+  int index = 0;  // parameter, program or saved chunk
+  float value = 0.0f;
+};
+
+std::string Describe(const Step& step) {
+  std::ostringstream out;
+  switch (step.call) {
+    case Call::kSetParameter: out << "setParameter(" << step.index << ", " << step.value << ")"; break;
+    case Call::kBlock: out << "block"; break;
+    case Call::kBlockWithProgramChange: out << "block with MIDI program change " << step.index << ", block"; break;
+    case Call::kIdle: out << "effIdle"; break;
+    case Call::kEditIdle: out << "effEditIdle"; break;
+    case Call::kSetProgram: out << "effSetProgram(" << step.index << ")"; break;
+    case Call::kGetBank: out << "effGetChunk(bank)"; break;
+    case Call::kGetPreset: out << "effGetChunk(preset)"; break;
+    case Call::kSetChunk: out << "effSetChunk(saved chunk " << step.index << ")"; break;
+    case Call::kCopyProgram: out << "effCopyProgram(" << step.index << ")"; break;
+    case Call::kSuspend: out << "effMainsChanged(0)"; break;
+    case Call::kResume: out << "effMainsChanged(1)"; break;
+  }
+  return out.str();
+}
+
+std::string Describe(const std::vector<Step>& steps) {
+  std::string text;
+  for (std::size_t i = 0; i < steps.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + Describe(steps[i]) + "\n";
+  return text;
+}
+
+// One effect made in this program from the ".dat" beside it, as a host drives it.
+class Instance {
+ public:
+  Instance() : effect_(std::make_unique<OvVst>(Host, failed_)) {
+    if (failed_) return;
+    e_ = effect_->getAeffect();
+    e_->dispatcher(e_, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(effSetBlockSize, 0, kBlock);
+    outputs_.assign(static_cast<std::size_t>(std::max(e_->numOutputs, 1)), std::vector<float>(kBlock));
+    inputs_.assign(static_cast<std::size_t>(std::max(e_->numInputs, 1)), std::vector<float>(kBlock));
+    for (auto& channel : outputs_) out_.push_back(channel.data());
+    for (auto& channel : inputs_) in_.push_back(channel.data());
+  }
+  bool Made() const { return !failed_; }
+
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
+    return e_->dispatcher(e_, opcode, index, value, ptr, 0.0f);
+  }
+  int Parameters() const { return e_->numParams; }
+  int Programs() const { return e_->numPrograms; }
+  void Set(int index, float value) { e_->setParameter(e_, index, value); }
+  float Get(int index) { return e_->getParameter(e_, index); }
+  void Block(std::optional<int> programChange = std::nullopt) {
+    if (programChange) {
+      midi_.Set({Midi(5, 0xC0, *programChange, 0)});
+      Dispatch(effProcessEvents, 0, 0, midi_.Record());
+    }
+    e_->processReplacing(e_, in_.data(), out_.data(), kBlock);
+  }
+  std::vector<std::uint8_t> Chunk(bool preset) {
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, preset ? 1 : 0, 0, &data);
+    if (size <= 0 || data == nullptr) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return {bytes, bytes + size};
+  }
+  void Restore(std::vector<std::uint8_t> chunk, bool preset) {
+    Dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+  }
+  // The engine control of the parameter, or null.
+  const ug_control* EngineControl(int index) {
+    const CUG* module = ModuleOf(index);
+    return module != nullptr ? dynamic_cast<const ug_control*>(module->GetEngineObject()) : nullptr;
+  }
+  // The main container's module of that name, or null.
+  CUG* Module(const std::string& name) {
+    auto* editor = static_cast<ov_vst_editor*>(effect_->getEditor());
+    auto* main = dynamic_cast<CContainer*>(editor->GetView().GetDocOb());
+    for (CUG* module : main->Modules()) {
+      if (module->GetName() == name) return module;
+    }
+    return nullptr;
+  }
+  // The parameters whose values the host sets (a meter's follows the sound).
+  std::vector<int> Settable() {
+    std::vector<int> settable;
+    for (int i = 0; i < Parameters(); ++i) {
+      const auto* parameter = dynamic_cast<const generic_parameter*>(ModuleOf(i));
+      if (parameter != nullptr && !parameter->IsOutput() && parameter->CanBeAutomated()) settable.push_back(i);
+    }
+    return settable;
+  }
+
+ private:
+  CUG* ModuleOf(int index) {
+    char name[kVstMaxParamStrLen * 4] = {};
+    Dispatch(effGetParamName, index, 0, name);
+    return Module(name);
+  }
+
+  bool failed_ = false;
+  std::unique_ptr<OvVst> effect_;
+  AEffect* e_ = nullptr;
+  std::vector<std::vector<float>> outputs_, inputs_;
+  std::vector<float*> out_, in_;
+  MidiEventsRecord midi_;
+};
+
+// What the host expects: per program, each parameter's value.
+using Values = std::vector<std::vector<float>>;
+
+struct Saved {
+  std::vector<std::uint8_t> bytes;
+  bool preset;
+  Values values;  // a preset's: its one program in values[0]
+};
+
+class HostStateModel {
+ public:
+  HostStateModel(const Values& initial, const std::vector<int>& settable) : values_(initial), settable_(settable) {}
+
+  // Runs the steps on a new instance; the first disagreement, or nothing.
+  std::optional<std::string> Run(const std::vector<Step>& steps, Instance& reader) {
+    Instance effect;
+    if (!effect.Made()) return "the effect was not made";
+    effect.Dispatch(effMainsChanged, 0, 1);
+    resumed_ = true;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (!Apply(steps[i], effect)) continue;
+      if (auto fault = CheckHostView(effect)) return "after step " + std::to_string(i + 1) + ": " + *fault;
+    }
+    return CheckEnd(effect, reader);
+  }
+
+ private:
+  // Runs the step on the effect and on the model; true when it was a dispatched call.
+  bool Apply(const Step& step, Instance& effect) {
+    switch (step.call) {
+      case Call::kSetParameter:
+        effect.Set(step.index, step.value);
+        values_[Program()][static_cast<std::size_t>(step.index)] = step.value;
+        return false;
+      case Call::kBlock:
+        effect.Block();
+        return false;
+      case Call::kBlockWithProgramChange:
+        // The patch switches within the block after the one that brings the message.
+        effect.Block(step.index);
+        effect.Block();
+        if (resumed_) program_ = step.index;
+        return false;
+      case Call::kIdle: effect.Dispatch(effIdle); return true;
+      case Call::kEditIdle: effect.Dispatch(effEditIdle); return true;
+      case Call::kSetProgram:
+        effect.Dispatch(effSetProgram, 0, step.index);
+        program_ = step.index;
+        return true;
+      case Call::kGetBank:
+      case Call::kGetPreset: {
+        const bool preset = step.call == Call::kGetPreset;
+        saved_.push_back({effect.Chunk(preset), preset, preset ? Values{values_[Program()]} : values_});
+        return true;
+      }
+      case Call::kSetChunk: {
+        if (saved_.empty()) return false;
+        const Saved& chunk = saved_[static_cast<std::size_t>(step.index) % saved_.size()];
+        effect.Restore(chunk.bytes, chunk.preset);
+        if (chunk.preset) {
+          values_[Program()] = chunk.values[0];
+        } else {
+          values_ = chunk.values;
+        }
+        return true;
+      }
+      case Call::kCopyProgram:
+        effect.Dispatch(effCopyProgram, step.index);
+        values_[static_cast<std::size_t>(step.index)] = values_[Program()];
+        return true;
+      case Call::kSuspend:
+        effect.Dispatch(effMainsChanged, 0, 0);
+        resumed_ = false;
+        return true;
+      case Call::kResume:
+        effect.Dispatch(effMainsChanged, 0, 1);
+        resumed_ = true;
+        return true;
+    }
+    return false;
+  }
+
+  std::size_t Program() const { return static_cast<std::size_t>(program_); }
+
+  std::optional<std::string> CheckHostView(Instance& effect) {
+    if (effect.Dispatch(effGetProgram) != program_) {
+      return "effGetProgram answers " + std::to_string(effect.Dispatch(effGetProgram)) + ", not " +
+             std::to_string(program_);
+    }
+    for (const int i : settable_) {
+      const float expected = values_[Program()][static_cast<std::size_t>(i)];
+      if (effect.Get(i) != expected) {
+        std::ostringstream out;
+        out.precision(9);
+        out << "getParameter(" << i << ") is " << effect.Get(i) << ", not " << expected << " (program " << program_
+            << ")";
+        return out.str();
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Without a window call, the engine hears every value of the current program within a few
+  // blocks; then a bank chunk read into another instance holds every program's values.
+  std::optional<std::string> CheckEnd(Instance& effect, Instance& reader) {
+    if (!resumed_) effect.Dispatch(effMainsChanged, 0, 1);
+    for (int block = 0; block < 4; ++block) effect.Block();
+    for (const int i : settable_) {
+      const ug_control* control = effect.EngineControl(i);
+      if (control == nullptr) continue;
+      const float expected = values_[Program()][static_cast<std::size_t>(i)];
+      if (std::fabs(control->GetValueNormalised() - expected) > kEngineTolerance) {
+        std::ostringstream out;
+        out << "at the end the engine holds " << control->GetValueNormalised() << " for parameter " << i
+            << ", not " << expected << " (program " << program_ << ")";
+        return out.str();
+      }
+    }
+    if (auto fault = CheckHostView(effect)) return "at the end: " + *fault;
+    reader.Restore(effect.Chunk(false), false);
+    for (int program = 0; program < effect.Programs(); ++program) {
+      reader.Dispatch(effSetProgram, 0, program);
+      for (const int i : settable_) {
+        const float expected = values_[static_cast<std::size_t>(program)][static_cast<std::size_t>(i)];
+        if (reader.Get(i) != expected) {
+          std::ostringstream out;
+          out.precision(9);
+          out << "the final bank chunk restores " << reader.Get(i) << " for parameter " << i << " of program "
+              << program << ", not " << expected;
+          return out.str();
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  Values values_;
+  const std::vector<int>& settable_;
+  int program_ = 0;
+  bool resumed_ = false;
+  std::vector<Saved> saved_;
+};
+
+// Host values on a grid that a host's editor steps through, and arbitrary ones.
+float Value(std::mt19937& random) {
+  if (random() % 2 == 0) return static_cast<float>(random() % 17) / 16.0f;
+  return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+}
+
+std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settable, int programs) {
+  const int length = 1 + static_cast<int>(random() % kMaxSteps);
+  // A few parameters per sequence, so that a value meets the others' changes.
+  const int chosen[] = {settable[random() % settable.size()], settable[random() % settable.size()],
+                        settable[random() % settable.size()]};
+  std::vector<Step> steps;
+  for (int i = 0; i < length; ++i) {
+    const int program = static_cast<int>(random() % programs);
+    switch (random() % 20) {
+      case 0: case 1: case 2: case 3: case 4: case 5:
+        steps.push_back({Call::kSetParameter, chosen[random() % 3], Value(random)});
+        break;
+      case 6: case 7: case 8: steps.push_back({Call::kBlock}); break;
+      case 9: steps.push_back({Call::kBlockWithProgramChange, program}); break;
+      case 10: steps.push_back({Call::kIdle}); break;
+      case 11: steps.push_back({Call::kEditIdle}); break;
+      case 12: case 13: steps.push_back({Call::kSetProgram, program}); break;
+      case 14: steps.push_back({Call::kGetBank}); break;
+      case 15: steps.push_back({Call::kGetPreset}); break;
+      case 16: steps.push_back({Call::kSetChunk, static_cast<int>(random() % 4)}); break;
+      case 17: steps.push_back({Call::kCopyProgram, program}); break;
+      case 18: steps.push_back({Call::kSuspend}); break;
+      default: steps.push_back({Call::kResume}); break;
+    }
+  }
+  return steps;
+}
+
+unsigned EnvNumber(const char* name, unsigned fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Each program's values as a new instance answers them.
+Values InitialValues(Instance& effect) {
+  Values values(static_cast<std::size_t>(effect.Programs()));
+  for (int program = 0; program < effect.Programs(); ++program) {
+    effect.Dispatch(effSetProgram, 0, program);
+    for (int i = 0; i < effect.Parameters(); ++i) values[static_cast<std::size_t>(program)].push_back(effect.Get(i));
+  }
+  effect.Dispatch(effSetProgram, 0, 0);
+  return values;
+}
+
+// Sequences that the generator finds only in long runs, checked first.
+void RunModel(const char* project, const std::vector<std::uint8_t>& bytes,
+              const std::vector<std::vector<Step>>& fixed = {}) {
+  WriteBesideProgram(bytes);
+  Instance reader;
+  ASSERT_TRUE(reader.Made()) << project;
+  ASSERT_GT(reader.Parameters(), 0) << project;
+  ASSERT_GT(reader.Programs(), 1) << project;
+  const std::vector<int> settable = reader.Settable();
+  ASSERT_FALSE(settable.empty()) << project;
+  const Values initial = InitialValues(reader);
+  const unsigned seed = EnvNumber("OV_HOST_STATE_SEED", 68);
+  const unsigned count = EnvNumber("OV_HOST_STATE_COUNT", 100);
+  std::mt19937 random(seed);
+  const auto fails = [&](const std::vector<Step>& steps) { return HostStateModel(initial, settable).Run(steps, reader); };
+
+  std::optional<std::vector<Step>> shortest;
+  for (const std::vector<Step>& steps : fixed) {
+    if (auto fault = fails(steps)) ADD_FAILURE() << project << ": " << *fault << "\n" << Describe(steps);
+  }
+  for (unsigned n = 0; n < count; ++n) {
+    std::vector<Step> steps = Generate(random, settable, reader.Programs());
+    if ((!shortest || steps.size() < shortest->size()) && fails(steps)) shortest = std::move(steps);
+  }
+  if (!shortest) return;
+  // Shorter still: drop each step that the failure does not need.
+  for (std::size_t at = shortest->size(); at-- > 0;) {
+    std::vector<Step> shorter = *shortest;
+    shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(at));
+    if (!shorter.empty() && fails(shorter)) *shortest = std::move(shorter);
+  }
+  ADD_FAILURE() << project << " (seed " << seed << "): " << *fails(*shortest) << "\n" << Describe(*shortest);
+}
+
+// An edit of the patch restarts the engine without a host call; the generator cannot make one.
+void ExpectARestartKeepsWhatTheEngineTook() {
+  SCOPED_TRACE("a restart of the engine");
+  WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
+  Instance effect;
+  Instance reader;
+  ASSERT_TRUE(effect.Made() && reader.Made());
+  effect.Dispatch(effMainsChanged, 0, 1);
+  const int cutoff = effect.Settable().front();
+  effect.Set(cutoff, 0.8125f);
+  effect.Block();  // the engine takes it
+  CUG* wave = effect.Module("Wave");
+  ASSERT_NE(wave, nullptr);
+  wave->ToggleDisabled();  // each restarts the engine
+  wave->ToggleDisabled();
+  reader.Restore(effect.Chunk(false), false);
+  EXPECT_EQ(reader.Get(cutoff), 0.8125f);
+  EXPECT_EQ(effect.Get(cutoff), 0.8125f);
+}
+
+// One test: each project is the ".dat" beside this program while its instances are made.
+TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
+  RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
+  // A host value between a restore of more controls than the ring holds and a program change
+  // of the patch's MIDI: it stays with its program.
+  RunModel("a hundred controls", HundredControlsProject()->Bytes(),
+           {{{Call::kGetPreset}, {Call::kSetProgram, 31}, {Call::kSetChunk, 0}, {Call::kSetParameter, 46, 0.9375f},
+             {Call::kBlockWithProgramChange, 61}}});
+  ExpectARestartKeepsWhatTheEngineTook();
+}
+
+}  // namespace
+}  // namespace effect_test
