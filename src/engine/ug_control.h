@@ -93,9 +93,6 @@ class ug_control : public ug_base {
   // control took of that program and the document has not stored yet is newer than the
   // document's value (the document stores it before it changes), and the control goes on with it.
   void LoadProgramValue(int program, bool announce);
-  // Control types that take values: the value as one number, and the value text of a number.
-  virtual float GetValueNumber() const { return 0.0f; }
-  virtual std::string NumberText(float) const { return {}; }
 
   // For control types that declare these settings under their own plug layout.
   short& ControllerVariable() { return controller_; }

@@ -38,9 +38,6 @@ class ListChoiceControl : public Base {
   short GetChoice() const { return choice_.Get(); }
 
  protected:
-  float GetValueNumber() const override { return choice_.Get(); }
-  std::string NumberText(float number) const override { return ListChoice::TextOf(static_cast<int>(number)); }
-
   // The variable the choice plug is bound to.
   short& ChoiceVariable() { return choice_.PlugVariable(); }
   // A voice clone serves the same list.

@@ -44,10 +44,6 @@ class ug_param_float_in : public ug_patch_parameter {
   Bounds GetBounds() const { return std::bit_cast<Bounds>(bounds_.load(std::memory_order_relaxed)); }
   float GetValue() const { return ramp_.GetValue(); }
 
- protected:
-  float GetValueNumber() const override { return ramp_.GetValue(); }
-  std::string NumberText(float number) const override { return ControlRamp::TextOf(number); }
-
  private:
   void StartRamp(bool ramp);
   void ProcessOutput(int offset, int count);

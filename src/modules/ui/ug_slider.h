@@ -38,10 +38,6 @@ class ug_slider : public ug_control {
 
   float GetValue() const { return ramp_.GetValue(); }
 
- protected:
-  float GetValueNumber() const override { return ramp_.GetValue(); }
-  std::string NumberText(float number) const override { return ControlRamp::TextOf(number); }
-
  private:
   // The value (engine units) of a value in volts: a button's nearer end of the range.
   float Snapped(double volts) const;
