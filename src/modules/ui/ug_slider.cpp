@@ -1,5 +1,7 @@
 #include "modules/ui/ug_slider.h"
 
+#include <cmath>
+
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "modules/ui/ctl_slider.h"
@@ -68,8 +70,17 @@ void ug_slider::LoadPatchValue(int program, bool ramp) {
 }
 
 bool ug_slider::SetValueNormalised(float normalised) {
-  const float value = Snapped(lo_value_ + (hi_value_ - lo_value_) * normalised);
-  if (value == ramp_.GetValue() || !ramp_.SetValue(value)) return false;
+  const float volts = lo_value_ + (hi_value_ - lo_value_) * normalised;
+  const float value = Snapped(volts);
+  if (!std::isfinite(value)) return false;
+  if (value == ramp_.GetValue()) {
+    // A button that holds that end already takes the value all the same, so that the panel and
+    // the host come back to the end it plays.
+    if (value == volts * 0.1f) return false;
+    RequestGuiUpdate();
+    return true;
+  }
+  ramp_.SetValue(value);
   Resume();
   StartRamp(true);
   RequestGuiUpdate();

@@ -170,11 +170,12 @@ TEST(EffectWiringTest, APatchThatCannotRunIsSilentAfterItsMessage) {
 }
 
 // A slider straight to the output: the output is the slider's value, so the host's parameter
-// can be heard.
-std::unique_ptr<Project> SliderOutProject() {
+// can be heard. appearance: the value text of its "Appearance", or none for the default.
+std::unique_ptr<Project> SliderOutProject(const char* appearance = nullptr) {
   auto project = std::make_unique<Project>("Slider Out");
   CUG& slider = project->Add("Slider");
   slider.SetName("Level");
+  if (appearance != nullptr) slider.GetPlug("Appearance")->SetValueText(appearance);
   project->ConnectToOutside(slider.GetPlug("Signal Out"));
   return project;
 }
@@ -193,6 +194,28 @@ TEST(EffectParameterTest, TheHostsValueReachesTheDocumentAndTheRunningEngine) {
   rendered = Render(host, 40);
   EXPECT_NEAR(rendered.back(), 0.6f, 1e-4f);
   EXPECT_EQ(host.Count(audioMasterAutomate), 0) << "the host's own changes are not echoed";
+}
+
+// A Slider shown as a button plays the nearer end of its range: the host reads and shows that
+// end once a block has taken its value, also when the end is the one the button holds already.
+TEST(EffectParameterTest, TheHostReadsTheEndASliderButtonPlays) {
+  PluginCopy plugin("SliderButton", SliderOutProject("4")->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  host.Resume();
+  const struct {
+    float set;
+    float end;
+  } cases[] = {{0.7f, 1.0f}, {0.6f, 1.0f}, {0.3f, 0.0f}, {0.2f, 0.0f}, {0.9f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    host.setParameter(0, c.set);
+    const std::vector<float> rendered = Render(host, 40);
+    EXPECT_EQ(rendered.back(), c.end);
+    host.dispatch(effEditIdle, 0, 0, nullptr);
+    EXPECT_EQ(host.getParameter(0), c.end);
+    EXPECT_EQ(host.Text(effGetParamDisplay, 0), c.end == 0.0f ? "0.000" : "10.000");
+  }
 }
 
 // "Patch Select" on the host's MIDI and a slider whose two programs hold 2 V and 7.5 V, straight
