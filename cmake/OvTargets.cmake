@@ -70,8 +70,13 @@ function(ov_test name)
   if(ARG_TSAN)
     set(labels tsan)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600 LABELS ${labels} ENVIRONMENT ${OV_TEST_SOUND_CONFIG})
+  set(properties TIMEOUT 600 LABELS ${labels} ENVIRONMENT ${OV_TEST_SOUND_CONFIG})
+  if("ov_effect_test_support" IN_LIST ARG_DEPS)
+    # The effect reads its project from the one file beside the program, which each test of the
+    # program writes: two of them side by side would play each other's project.
+    list(APPEND properties RESOURCE_LOCK ${name}.dat)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   if(OV_TSAN)
     add_dependencies(ov_tsan_tests ${name})
   endif()

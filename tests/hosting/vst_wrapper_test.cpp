@@ -1,7 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "hosting/vst_test_owner.h"
 #include "hosting/vst_wrapper.h"
 #include "platform/os/messages.h"
+#include "platform/os/temp_folder.h"
 #include "support/captured_texts.h"
 
 namespace {
@@ -27,8 +27,8 @@ class VstWrapperTest : public ::testing::Test {
 };
 
 TEST(VstWrapperLoadTest, EachRefusedLibraryGivesOneMessageAndLeavesNothingLoaded) {
-  const std::string pe_file = ::testing::TempDir() + "Windows.dll";
-  std::ofstream(pe_file, std::ios::binary) << "MZ" << std::string(200, '\0');
+  const TempFolder folder;
+  const std::string pe_file = folder.Write("Windows.dll", "MZ" + std::string(200, '\0'));
   const std::string missing = FakePath("needs_missing");
   const std::string no_entry = OV_FIXTURE_NO_ENTRY;
   struct Case {
