@@ -7,11 +7,11 @@
 // Threads. The host's non-audio calls are serialised by the base's dispatch lock, and each also
 // holds the effect's document lock, so that a setParameter from another thread reaches the
 // document only between them (it never waits for the lock: without it, the value waits for the
-// next call). Each call first brings the document up to date (BringDocumentUpToDate). The audio thread never takes a lock: resume and suspend clear `resumed` before
-// they wait for `processing` to fall, and the processing call raises `processing` before it
-// reads `resumed`, all with sequentially consistent atomics. setParameter follows the same
-// handshake on the engine it tells of the host's changes, so a suspend never tears down an
-// engine under it.
+// next call). Each call first brings the document up to date (BringDocumentUpToDate). The audio
+// thread never takes a lock: resume and suspend clear `resumed` before they wait for `processing`
+// to fall, and the processing call raises `processing` before it reads `resumed`, all with
+// sequentially consistent atomics. setParameter follows the same handshake on the engine it tells
+// of the host's changes, so a suspend never tears down an engine under it.
 #pragma once
 
 #include <atomic>
