@@ -12,7 +12,8 @@ Plugin_Wrapper_List2& Plugin_Wrapper_List2::Instance() {
 bool Plugin_Wrapper_List2::Add(ug_plugin* object) {
   const std::size_t used = used_.load(std::memory_order_relaxed);
   std::size_t slot = 0;
-  while (slot < used && slots_[slot].load(std::memory_order_relaxed) != nullptr) ++slot;
+  // Acquire: a slot seen free has had its old type cleared (see Remove).
+  while (slot < used && slots_[slot].load(std::memory_order_acquire) != nullptr) ++slot;
   if (slot == kCapacity) return false;
   types_[slot].store(object->GetModuleType(), std::memory_order_relaxed);
   slots_[slot].store(object, std::memory_order_release);
@@ -24,8 +25,10 @@ void Plugin_Wrapper_List2::Remove(const ug_plugin* object) {
   const std::size_t used = used_.load(std::memory_order_relaxed);
   for (std::size_t slot = 0; slot < used; ++slot) {
     if (slots_[slot].load(std::memory_order_relaxed) == object) {
-      slots_[slot].store(nullptr, std::memory_order_release);
+      // The type goes first: once the slot is free, an Add on another thread (which Remove does
+      // not wait for) may take it, and its type must not be cleared after.
       types_[slot].store(nullptr, std::memory_order_relaxed);
+      slots_[slot].store(nullptr, std::memory_order_release);
       return;
     }
   }

@@ -1,6 +1,7 @@
 // The process-wide list of module-library engine objects that hold (or are being given) a
 // library record. Module libraries call the host from the audio thread, so the routing walks the
-// list without a lock: each slot is one atomic pointer, and only the window thread changes it.
+// list without a lock: each slot is one atomic pointer. Adds hold the library lock; a removal
+// (an engine object's destructor, on any thread) does not, so it frees the slot after its type.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -84,6 +85,48 @@ TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanw
   EXPECT_EQ(answered, kRounds) << "every object made runs on a loaded library";
   EXPECT_TRUE(type.Reload()) << "free again once the objects are gone";
   EXPECT_EQ(type.GetUniqueName(), "ovtest.gain");
+}
+
+// One instance destroys an engine object of one type (which leaves the list without the library
+// lock) while another lists an object of another type (under the lock, as making one does): the
+// freed slot that the new object takes never loses the new object's type, or a reload would free
+// the library under it.
+TEST(ModuleLibraryThreadsTest, ASlotTakenWhileAnotherIsClearedKeepsItsType) {
+  constexpr int kRounds = 200000;
+  Module_Info_Plugin leaving_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  Module_Info_Plugin listed_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  Plugin_Wrapper_List2& list = Plugin_Wrapper_List2::Instance();
+  std::mutex library_lock;  // what making an engine object holds over its Add
+  std::latch start(2);
+  std::thread leaving([&] {
+    ug_plugin object;
+    object.SetModuleType(&leaving_type);
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      {
+        const std::lock_guard lock(library_lock);
+        ASSERT_TRUE(list.Add(&object));
+      }
+      list.Remove(&object);
+    }
+  });
+  int lost = 0;
+  std::thread listing([&] {
+    ug_plugin object;
+    object.SetModuleType(&listed_type);
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+      {
+        const std::lock_guard lock(library_lock);
+        ASSERT_TRUE(list.Add(&object));
+      }
+      lost += list.HoldsType(&listed_type) ? 0 : 1;
+      list.Remove(&object);
+    }
+  });
+  leaving.join();
+  listing.join();
+  EXPECT_EQ(lost, 0) << "of " << kRounds << " objects listed";
 }
 
 }  // namespace

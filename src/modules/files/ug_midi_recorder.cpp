@@ -100,11 +100,12 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
   count += kEndOfTrack.size();
 
   const std::uint64_t at = written_ ? kHeaderBytes + track_bytes_ : 0;
-  const bool whole = file_.WriteAt(at, bytes.data(), count) == count;
-  written_ = true;
-  if (!whole) {
+  const std::size_t wrote = file_.WriteAt(at, bytes.data(), count);
+  // A first write that reached nothing leaves the file as the open found or made it.
+  written_ = written_ || wrote > 0;
+  if (wrote < count) {
     // The end of the track goes back over the cut event, where the file already has room.
-    file_.WriteAt(kHeaderBytes + track_bytes_, kEndOfTrack.data(), kEndOfTrack.size());
+    if (written_) file_.WriteAt(kHeaderBytes + track_bytes_, kEndOfTrack.data(), kEndOfTrack.size());
     Fail("Error writing file");
     return;
   }
@@ -133,6 +134,9 @@ void ug_midi_recorder::FinishMidiFile() {
   if (file_.WriteAt(end - kEndOfTrack.size(), kEndOfTrack.data(), kEndOfTrack.size()) != kEndOfTrack.size() ||
       file_.WriteAt(0, header.data(), header.size()) != header.size() || !file_.Truncate(end)) {
     Fail("Error writing file");
+    // Without its headers no reader takes the file: one the open made goes.
+    file_.CloseUnused();
+    return;
   }
   file_.Close();
 }

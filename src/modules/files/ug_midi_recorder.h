@@ -3,7 +3,8 @@
 // frames of 40 ticks). The file is opened (and the open's failure told) when the engine opens
 // the module, never on the audio thread; it is written from the first event on, each event
 // followed by the end of the track, and the headers are written when the engine closes it. An
-// engine that records nothing leaves the last take as it was.
+// engine that records nothing, or whose first event reaches nothing (a full disk), leaves the
+// last take as it was, and a file made for it goes.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,5 @@ class ug_midi_recorder : public ug_base {
   std::int64_t last_event_ms_ = 0;
   short channel_ = -1;
   bool write_failed_ = false;  // nothing more is written, and the message is not repeated
-  bool written_ = false;       // the placeholder headers are in the file
+  bool written_ = false;       // bytes of this take reached the file
 };

@@ -240,7 +240,8 @@ void ug_wave_in::Trigger(sample_clock time) {
   const bool empty = RefillBuffer();
   const int history = 8 * channels_;
   read_index_ = history;
-  limit_ = kBufferFloats - (history / 2 - 1);
+  // The last read before a refill takes its top tap, 4 frames on, from the last frame.
+  limit_ = kBufferFloats - history / 2;
   if (empty) {
     playing_ = false;
     SetOutputStates(time, ST_STOP);

@@ -86,9 +86,9 @@ class ug_wave_in : public ug_soundcard_in_base {
   int read_index_ = 0;  // the current frame's first float
   int limit_ = 0;       // where the next block is fetched
   const float* sinc_ = nullptr;
-  // Two spare floats after the frames, always 0: the last stereo read's right +4 tap lands on
-  // the second. On the heap of its own, so that a read past it is caught.
-  std::vector<float> buffer_ = std::vector<float>(kBufferFloats + 2, 0.0f);
+  // Every tap reads a frame of the file (or the zeros after its end). On the heap of its own,
+  // so that a read past it is caught.
+  std::vector<float> buffer_ = std::vector<float>(kBufferFloats, 0.0f);
   Routine inner_ = &ug_wave_in::EndRoutine;
   int gate_state_ = 0;  // 0 unchanged, 1 changed once, 2 streaming
   int pitch_state_ = ST_STOP;

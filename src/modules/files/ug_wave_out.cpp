@@ -106,7 +106,12 @@ int ug_wave_out::OpenOutputFile() {
     return 1;
   }
   const std::array<std::uint8_t, kHeaderBytes> placeholder{};
-  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) Fail("Error writing file");
+  if (file_.Write(placeholder.data(), placeholder.size()) != placeholder.size()) {
+    // No header could follow: a file the open made goes.
+    file_.CloseUnused();
+    Fail("Error writing file");
+    return 1;
+  }
   return 0;
 }
 

@@ -21,6 +21,18 @@ inline float Step(float x, ug_filter_allpass::Coefficients c, float& s1, float& 
   return y;
 }
 
+// The same poles in the state-variable form, through the bilinear transform back:
+// g^2 = (1 - k1 + k2) / (1 + k1 + k2) and g k = 2 (1 - k2) / (1 + k1 + k2). Its all-pass output
+// is x - 2 k band. Both sums are at least (1 - radius)^2; the least keeps rounding from 0.
+TrapezoidalSvf::Coefficients BandOf(ug_filter_allpass::Coefficients c) {
+  constexpr double kLeast = 1e-18;
+  const double k1 = c.k1;
+  const double k2 = c.k2;
+  const double sum = std::max(1.0 + k1 + k2, kLeast);
+  const double g = std::sqrt(std::max(1.0 - k1 + k2, kLeast) / sum);
+  return TrapezoidalSvf::For(g, 2.0 * (1.0 - k2) / (sum * g));
+}
+
 }  // namespace
 
 void ug_filter_allpass::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -38,6 +50,8 @@ void ug_filter_allpass::Open() {
   ug_base::Open();
   s1_ = 0.0f;
   s2_ = 0.0f;
+  band_state_.Reset();
+  band_runs_ = true;
   SetProcessRoutine(&ug_filter_allpass::StreamingControlsRoutine);
 }
 
@@ -74,7 +88,11 @@ void ug_filter_allpass::HandlePlugState(sample_clock, connector& from, state_typ
 
 // A streaming pitch or resonance is read at every sample, so that the band moves with it.
 void ug_filter_allpass::ChooseRoutine() {
-  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
+  const bool streams = IsStreaming(kPitch) || IsStreaming(kResonance);
+  if (streams && !band_runs_) CarryStatesIntoBand();
+  if (!streams && band_runs_) CarryBandIntoStates();
+  band_runs_ = streams;
+  if (streams) {
     SetProcessRoutine(&ug_filter_allpass::StreamingControlsRoutine);
   } else if (coefficients_.Passes()) {
     SetProcessRoutine(&ug_filter_allpass::PassRoutine);
@@ -86,7 +104,52 @@ void ug_filter_allpass::ChooseRoutine() {
 // A timer: resets states that are not finite, and once the input is constant and the filter has
 // come to rest there, holds the output and lets the module sleep. The states settle to their
 // rest value on the constant, so that the output does not jump when the input streams again.
+// The direct form's output with no input, in its two states: rows of the output now and one
+// sample on.
+void ug_filter_allpass::CarryStatesIntoBand() {
+  const Coefficients c = coefficients_;
+  if (c.Passes()) {
+    band_state_.Reset();
+    return;
+  }
+  const double k1 = c.k1;
+  const double k2 = c.k2;
+  const double s1 = s1_;
+  const double s2 = s2_;
+  const double first = k1 * (k2 - 1.0) * s1 + (1.0 - k2 * k2) * s2;
+  const double second = (1.0 - k2 * k2 - k1 * k1 * (1.0 - k2)) * s1 + k1 * k2 * (1.0 - k2) * s2;
+  const TrapezoidalSvf::Coefficients band = BandOf(c);
+  band_state_.SetBandWithoutInput(band, {first / (-2.0 * band.k), second / (-2.0 * band.k)});
+}
+
+void ug_filter_allpass::CarryBandIntoStates() {
+  const Coefficients c = coefficients_;
+  s1_ = s2_ = 0.0f;
+  if (c.Passes()) return;
+  const TrapezoidalSvf::Coefficients band = BandOf(c);
+  const TrapezoidalSvf::Response response = band_state_.BandWithoutInput(band);
+  const double first = -2.0 * band.k * response[0];
+  const double second = -2.0 * band.k * response[1];
+  // The rows above; their determinant is (1 - k2)^2 (k1^2 - (1 + k2)^2), not 0 below a radius of 1.
+  const double k1 = c.k1;
+  const double k2 = c.k2;
+  const double d00 = k1 * (k2 - 1.0);
+  const double d01 = 1.0 - k2 * k2;
+  const double d10 = 1.0 - k2 * k2 - k1 * k1 * (1.0 - k2);
+  const double d11 = k1 * k2 * (1.0 - k2);
+  const double determinant = d00 * d11 - d01 * d10;
+  const auto s1 = static_cast<float>((d11 * first - d01 * second) / determinant);
+  const auto s2 = static_cast<float>((d00 * second - d10 * first) / determinant);
+  if (std::isfinite(s1) && std::isfinite(s2)) {
+    s1_ = s1;
+    s2_ = s2;
+  }
+}
+
 void ug_filter_allpass::SettleCheck() {
+  if (!band_state_.IsFinite()) band_state_.Reset();
+  // While the controls stream the direct form's states are read from the band's.
+  if (band_runs_) CarryBandIntoStates();
   if (!std::isfinite(s1_)) s1_ = 0.0f;
   if (!std::isfinite(s2_)) s2_ = 0.0f;
   if (settled_) return;
@@ -97,6 +160,7 @@ void ug_filter_allpass::SettleCheck() {
       const double gain = 1.0 - static_cast<double>(c.k1) + static_cast<double>(c.k2);
       s1_ = s2_ = c.Passes() ? 0.0f : static_cast<float>(x / gain);
       rest_output_ = x;
+      band_runs_ = false;
       settled_ = true;
       ResetSleepCounter();
       SetProcessRoutine(&ug_filter_allpass::StaticRoutine);
@@ -115,20 +179,20 @@ void ug_filter_allpass::FixedRoutine(int offset, int count) {
   s2_ = s2;
 }
 
+// The coefficients follow the last sample's controls, for the settle check and the fixed routine.
 void ug_filter_allpass::StreamingControlsRoutine(int offset, int count) {
-  float s1 = s1_;
-  float s2 = s2_;
   for (int i = offset; i < offset + count; ++i) {
     const Coefficients c = CoefficientsOf(pitch_[i], resonance_[i]);
+    const float x = signal_[i];
     if (c.Passes()) {
-      s1 = s2 = 0.0f;
-      output_[i] = signal_[i];
+      band_state_.Reset();
+      output_[i] = x;
     } else {
-      output_[i] = Step(signal_[i], c, s1, s2);
+      const TrapezoidalSvf::Coefficients band = BandOf(c);
+      output_[i] = static_cast<float>(x - 2.0 * band.k * band_state_.Band(x, band));
     }
   }
-  s1_ = s1;
-  s2_ = s2;
+  if (count > 0) coefficients_ = CoefficientsOf(pitch_[offset + count - 1], resonance_[offset + count - 1]);
 }
 
 void ug_filter_allpass::PassRoutine(int offset, int count) { std::copy_n(signal_ + offset, count, output_ + offset); }

@@ -1,11 +1,14 @@
 // "All Pass": a second-order all-pass whose pole angle follows "Pitch" and whose pole radius
 // follows "Resonance". Its gain is 1 at every frequency; its phase turns through -180 degrees
-// at the cutoff. On a constant input it settles to a constant output and sleeps.
+// at the cutoff. On a constant input it settles to a constant output and sleeps. While a control
+// streams, the same poles run in the state-variable form, whose state stays bounded however
+// fast they move.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "modules/signal/trapezoidal_svf.h"
 #include "modules/signal/ug_filter_base.h"
 
 class ULookup;
@@ -33,6 +36,10 @@ class ug_filter_allpass : public ug_filter_base {
   Coefficients CoefficientsOf(float pitch, float resonance) const;
   void SetCoefficients(Coefficients coefficients);
   void ChooseRoutine();
+  // Each form takes on from the other with the current coefficients: its output with no input
+  // is the other's.
+  void CarryStatesIntoBand();
+  void CarryBandIntoStates();
   void SettleCheck();
   void FixedRoutine(int offset, int count);
   void StreamingControlsRoutine(int offset, int count);
@@ -42,6 +49,8 @@ class ug_filter_allpass : public ug_filter_base {
   float s1_ = 0.0f;
   float s2_ = 0.0f;
   Coefficients coefficients_;
+  TrapezoidalSvf band_state_;
+  bool band_runs_ = false;  // the streaming routine runs, and its state is the filter's
   float rest_output_ = 0.0f;
   const ULookup* radius_curve_ = nullptr;  // "ug_filter_allpass A"
   const ULookup* angle_curve_ = nullptr;   // "ug_filter_allpass B"

@@ -11,6 +11,8 @@ OV_ENGINE_CLASS(ug_filter_eq_parametric);
 namespace {
 
 constexpr double kHalfLn2 = 0.34657359027997264;
+// The streaming routine's narrowest band, in octaves (a Q of about 144).
+constexpr double kLeastBandwidth = 0.01;
 // The output history's denormal guard: small enough that no value above 1e-11 changes.
 constexpr float kHistoryGuard = 1e-20f;
 
@@ -58,7 +60,9 @@ void ug_filter_eq_parametric::Open() {
   TakeSampleRate();
   ug_base::Open();
   SetProcessRoutine(&ug_filter_eq_parametric::StreamingControlsRoutine);
+  band_runs_ = true;
   history_ = {};
+  band_state_.Reset();
   static_value_ = 0.0f;
   ScheduleCall(GetSampleClock(), &ug_filter_eq_parametric::StartAtSignal);
 }
@@ -74,6 +78,7 @@ void ug_filter_eq_parametric::StartAtSignal() {
 void ug_filter_eq_parametric::RestOn(float value) {
   static_value_ = std::isfinite(value) ? value : 0.0f;
   history_ = {static_value_, static_value_, static_value_, static_value_};
+  if (band_runs_) CarryHistoryIntoBand();
 }
 
 // The peaking equaliser: computed in double, kept as floats. A centre at or below 0 Hz or a
@@ -96,6 +101,37 @@ ug_filter_eq_parametric::Coefficients ug_filter_eq_parametric::CoefficientsOf(fl
   return IsFinite(set) ? set : coefficients_;
 }
 
+// The same band with the centre prewarped, g = tan(w / 2), and k = 1 / (Q A), whose band output
+// adds k (A^2 - 1) of itself. A bandwidth at or below 0 is held at the narrowest band: brought
+// down to 0 it narrows on, where the set above would jump to the identity.
+ug_filter_eq_parametric::MovingBand ug_filter_eq_parametric::MovingBandOf(float pitch, float resonance,
+                                                                          float boost) const {
+  const double centre = HeldCutoffOf(pitch);
+  if (!(centre > 0.0)) return {};
+  double bandwidth = static_cast<double>(resonance) * 10.0;
+  if (!(bandwidth > kLeastBandwidth)) bandwidth = kLeastBandwidth;
+  const double a = std::pow(10.0, static_cast<double>(boost) * 100.0 * 0.025);
+  const double w = 2.0 * std::numbers::pi * centre / sample_rate_;
+  const double k = 2.0 * std::sinh(kHalfLn2 * bandwidth * w / std::sin(w)) / a;
+  const MovingBand band{TrapezoidalSvf::For(std::tan(0.5 * w), k), k * (a * a - 1.0)};
+  const bool finite = std::isfinite(band.svf.a1) && std::isfinite(band.svf.a2) && std::isfinite(band.svf.a3) &&
+                      std::isfinite(band.gain);
+  return finite ? band : moving_band_;
+}
+
+void ug_filter_eq_parametric::CarryHistoryIntoBand() {
+  moving_band_ = MovingBandOf(Current(pitch_), Current(resonance_), Current(boost_cut_));
+  if (moving_band_.gain == 0.0) {
+    band_state_.Reset();
+    return;
+  }
+  const Coefficients& c = coefficients_;
+  const History& h = history_;
+  const double first = c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+  const double second = c.b2 * h.x1 - c.a2 * h.y1 - c.a1 * first;
+  band_state_.SetBandWithoutInput(moving_band_.svf, {first / moving_band_.gain, second / moving_band_.gain});
+}
+
 void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, state_type) {
   if (Feeds(from, kBoostCut) || Feeds(from, kResonance) || Feeds(from, kPitch) || Feeds(from, kFreqScale)) {
     coefficients_ = CoefficientsOf(Current(pitch_), Current(resonance_), Current(boost_cut_));
@@ -115,7 +151,10 @@ void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, sta
 // Any control that streams is read at every sample: a moving boost or bandwidth is heard as it
 // moves, not as one step when it stops.
 void ug_filter_eq_parametric::ChooseRoutine() {
-  if (IsStreaming(kPitch) || IsStreaming(kResonance) || IsStreaming(kBoostCut)) {
+  const bool streams = IsStreaming(kPitch) || IsStreaming(kResonance) || IsStreaming(kBoostCut);
+  if (streams && !band_runs_) CarryHistoryIntoBand();
+  band_runs_ = streams;
+  if (streams) {
     SetProcessRoutine(&ug_filter_eq_parametric::StreamingControlsRoutine);
   } else {
     SetProcessRoutine(&ug_filter_eq_parametric::FixedRoutine);
@@ -126,11 +165,15 @@ void ug_filter_eq_parametric::ChooseRoutine() {
 // the filter has come to rest on a constant input, whose value it passes. A constant that is not
 // finite settles at once, at 0.
 void ug_filter_eq_parametric::SettleCheck() {
-  if (!IsFinite(history_)) history_ = {};
+  if (!IsFinite(history_) || !band_state_.IsFinite()) {
+    history_ = {};
+    band_state_.Reset();
+  }
   if (settled_) return;
   if (!IsStreaming(kSignal)) {
     const float x = Current(signal_);
     if (!std::isfinite(x) || AtRest(x, coefficients_, history_)) {
+      band_runs_ = false;
       RestOn(x);
       settled_ = true;
       ResetSleepCounter();
@@ -148,13 +191,21 @@ void ug_filter_eq_parametric::FixedRoutine(int offset, int count) {
   history_ = h;
 }
 
+// The histories keep the inputs and outputs, and the direct-form set follows the last sample's
+// controls, for the settle check and for the fixed routine after.
 void ug_filter_eq_parametric::StreamingControlsRoutine(int offset, int count) {
+  if (count <= 0) return;
   History h = history_;
   for (int i = offset; i < offset + count; ++i) {
-    coefficients_ = CoefficientsOf(pitch_[i], resonance_[i], boost_cut_[i]);
-    output_[i] = Step(signal_[i], coefficients_, h);
+    moving_band_ = MovingBandOf(pitch_[i], resonance_[i], boost_cut_[i]);
+    const float x = signal_[i];
+    const float y = Guarded(static_cast<float>(x + moving_band_.gain * band_state_.Band(x, moving_band_.svf)));
+    h = {x, h.x1, y, h.y1};
+    output_[i] = y;
   }
   history_ = h;
+  const int last = offset + count - 1;
+  coefficients_ = CoefficientsOf(pitch_[last], resonance_[last], boost_cut_[last]);
 }
 
 void ug_filter_eq_parametric::StaticRoutine(int offset, int count) {

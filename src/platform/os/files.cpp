@@ -88,28 +88,6 @@ int OpenIfRegular(const std::string& path, int flags) {
   return RefuseKind(info);
 }
 
-// The path a chain of symbolic links ends at (the path itself when it is none); empty, with
-// errno ELOOP, for a chain that does not end.
-std::string FollowLinks(std::string path) {
-  constexpr int kMostLinks = 40;  // as the system's own limit
-  for (int hop = 0; hop < kMostLinks; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return {};
-    target.resize(static_cast<std::size_t>(length));
-    if (target.empty()) return {};
-    if (target.front() != '/') {
-      const std::size_t slash = path.rfind('/');
-      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
-    }
-    path = std::move(target);
-  }
-  errno = ELOOP;
-  return {};
-}
-
 // A new file beside the path for the whole contents, made with the mode (less the umask); -1
 // when none can be made.
 int MakeFileBeside(const std::string& path, mode_t mode, std::string& made) {
@@ -135,6 +113,26 @@ int OpenRegularFile(const std::string& nativePath) { return OpenIfRegular(native
 
 int OpenRegularFileForWriting(const std::string& nativePath, bool create) {
   return OpenIfRegular(nativePath, O_WRONLY | (create ? O_CREAT | O_EXCL : 0));
+}
+
+std::string FollowLinks(std::string path) {
+  constexpr int kMostLinks = 40;  // as the system's own limit
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return {};
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) return {};
+    if (target.front() != '/') {
+      const std::size_t slash = path.rfind('/');
+      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+    path = std::move(target);
+  }
+  errno = ELOOP;
+  return {};
 }
 
 bool CanOpenForReading(std::string_view path) {

@@ -20,8 +20,10 @@ bool OutputFile::Open(std::string native_path, int flags) {
   const bool create = (flags & kCreate) != 0;
   fd_ = OpenRegularFileForWriting(path_, false);
   if (fd_ < 0 && create && errno == ENOENT) {
-    fd_ = OpenRegularFileForWriting(path_, true);
-    made_ = fd_ >= 0;
+    // A dangling link stays, and its target is made, as program and bank saves make it.
+    std::string target = FollowLinks(path_);
+    fd_ = target.empty() ? -1 : OpenRegularFileForWriting(target, true);
+    if (fd_ >= 0) made_ = std::move(target);
   }
   if (fd_ < 0) return false;
   // Emptied only once held: a file that another recording holds is left as it is.
@@ -70,13 +72,12 @@ void OutputFile::Close() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
-  made_ = false;
+  made_.clear();
 }
 
 void OutputFile::CloseUnused() {
-  const bool made = made_ && fd_ >= 0;
+  if (fd_ >= 0 && !made_.empty()) ::unlink(made_.c_str());
   Close();
-  if (made) ::unlink(path_.c_str());
 }
 
 }  // namespace platform::os

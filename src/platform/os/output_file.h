@@ -25,7 +25,8 @@ class OutputFile {
   // Closes a file already open, then opens the native path for writing (kWrite is required)
   // and holds it exclusively until it is closed; false when it cannot, when another holds it,
   // or when the path names anything but a regular file (a FIFO, a device, a folder), which is
-  // refused without waiting. The path is kept either way, for messages.
+  // refused without waiting. A link is written through: a dangling one makes its target. The
+  // path is kept either way, for messages.
   bool Open(std::string native_path, int flags);
   bool IsOpen() const { return fd_ >= 0; }
   // The bytes that reached the file; fewer than count after an error (a full disk, the size
@@ -43,7 +44,7 @@ class OutputFile {
 
  private:
   int fd_ = -1;
-  bool made_ = false;  // the open made the file
+  std::string made_;  // the file the open made (a link's target, say), or empty
   std::string path_;
 };
 

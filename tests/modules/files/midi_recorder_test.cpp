@@ -18,6 +18,7 @@
 #include "modules/files/ug_midi_recorder.h"
 #include "smf_patch.h"
 #include "support/file_size_limit.h"
+#include "support/full_file_system.h"
 
 namespace files_test {
 namespace {
@@ -205,6 +206,44 @@ TEST_F(MidiRecorderTest, AFailureMidFileLeavesWholeEventsAndTheEndOfTheTrack) {
     ASSERT_EQ(bytes.size(), ug_midi_recorder::kHeaderBytes + c.events.size() + 4);
     EXPECT_EQ(bytes[21], c.events.size() + 4) << "the track's length";
     EXPECT_EQ(Events(), c.events);
+  }
+}
+
+// A first write that reaches nothing (a full disk) is no take: a file the open made for it goes,
+// and the last take stays as it was. So does a new file cut short inside its headers, which no
+// reader would take.
+TEST_F(MidiRecorderTest, AFirstWriteThatFailsLeavesTheLastTakeOrNoFile) {
+  const std::vector<Sent> sent{{0, 0x643C90}, {441, 0x003C90}};
+  Record(44100.0f, sent);
+  const Bytes last_take = Recorded();
+  const auto failed = [&] {
+    return Shown() == std::vector<std::string>{"Recorder : Error writing file"} && bench->GetMaster().IsStopRequested();
+  };
+  std::filesystem::remove(Path("take.mid"));
+  EXPECT_TRUE(engine_test::PassesOnAFullFileSystem(folder.Path(), [&] {
+    Record(44100.0f, sent);
+    return failed() && !std::filesystem::exists(Path("take.mid"));
+  })) << "a full file system";
+
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    bool last_take_there;
+  };
+  for (const Case& c : {Case{"nothing reaches a new file", 0, false}, Case{"a new file cut inside its headers", 10, false},
+                        Case{"nothing reaches the last take", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path("take.mid"));
+    if (c.last_take_there) Write("take.mid", last_take);
+    ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(c.limit, [&] {
+      Record(44100.0f, sent);
+      return failed();
+    }));
+    if (c.last_take_there) {
+      EXPECT_EQ(Recorded(), last_take);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Path("take.mid")));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <bit>
 #include <limits>
+#include <numbers>
 
 #include "modules/files/ug_wave_in.h"
 #include "support/signal_measure.h"
@@ -151,7 +152,7 @@ TEST_F(WavePlayerTest, TheOutputsStopWhenTheBufferRunsDry) {
     std::uint16_t channels;
     sample_clock stop;
   };
-  for (const Case& c : {Case{1, 1, 4085}, Case{4088, 1, 4085}, Case{10000, 1, 12261}, Case{10000, 2, 10197}}) {
+  for (const Case& c : {Case{1, 1, 4084}, Case{4088, 1, 4084}, Case{10000, 1, 12260}, Case{10000, 2, 10196}}) {
     SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.channels << " channels");
     Write("dry.wav", WavFile({.channels = c.channels}, Pcm16(std::vector<int>(
                                                            static_cast<std::size_t>(c.frames * c.channels), 1000))));
@@ -182,6 +183,43 @@ TEST_F(WavePlayerTest, PitchFollowsTheRatesAndOneVoltPerOctave) {
     Build(c.engine_rate, "tone.wav", 1.0f, c.pitch);
     bench->Run(static_cast<std::int64_t>(c.engine_rate / 4));
     EXPECT_NEAR(MeasureFrequency(left->From(200), c.engine_rate), c.frequency, 0.05);
+  }
+}
+
+// Off the file's own rate every output is interpolated between frames: each, also the last
+// before a refill, comes out as the sine that the file holds, within the 16-bit floor.
+TEST_F(WavePlayerTest, EveryReadAcrossTheRefillsIsTheFilesSine) {
+  constexpr float kEngineRate = 44100.0f;
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << channels << " channels");
+    ASSERT_TRUE(SoxWrite(Path("tone.wav"), "-r 48000 -c " + std::to_string(channels) + " -b 16", "synth 1 sine 440"));
+    Build(kEngineRate, "tone.wav");
+    bench->Run(40000);  // past 10 refills of a mono file, 21 of a stereo one
+    for (const engine_test::AudioProbe* probe : {left, right}) {
+      const std::vector<float> played = probe->From(100);
+      // The sine's two parts by least squares, then the largest sample off it.
+      const double w = 2.0 * std::numbers::pi * 440.0 / kEngineRate;
+      double ss = 0.0, sc = 0.0, cc = 0.0, xs = 0.0, xc = 0.0;
+      for (std::size_t n = 0; n < played.size(); ++n) {
+        const double s = std::sin(w * static_cast<double>(n));
+        const double c = std::cos(w * static_cast<double>(n));
+        ss += s * s;
+        sc += s * c;
+        cc += c * c;
+        xs += played[n] * s;
+        xc += played[n] * c;
+      }
+      const double determinant = ss * cc - sc * sc;
+      const double a = (xs * cc - xc * sc) / determinant;
+      const double b = (xc * ss - xs * sc) / determinant;
+      ASSERT_GT(std::hypot(a, b), 0.4);
+      double worst = 0.0;
+      for (std::size_t n = 0; n < played.size(); ++n) {
+        const double expected = a * std::sin(w * static_cast<double>(n)) + b * std::cos(w * static_cast<double>(n));
+        worst = std::max(worst, std::fabs(played[n] - expected));
+      }
+      EXPECT_LT(worst, 1e-4);
+    }
   }
 }
 
@@ -269,7 +307,7 @@ TEST_F(WavePlayerTest, LoopsThatCannotPlayAreIgnored) {
     ASSERT_EQ(played.size(), 3000u);
     // Frame n holds 2n and 2n + 1: the left output climbs by 2 a sample, straight through.
     EXPECT_EQ(played[2998], 2 * 2998);
-    EXPECT_EQ(StopTime(), 4077) << "as the file without its loop";
+    EXPECT_EQ(StopTime(), 4076) << "as the file without its loop";
   }
 }
 
@@ -311,7 +349,7 @@ class FailingApplication : public engine_test::FileApplication {
 class WaveDataTest : public ::testing::Test, public WavePatch {};
 
 TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
-  // 10000 frames stop at 12261 (see above); 1000 frames of them stop at the first block's end.
+  // 10000 frames stop at 12260 (see above); 1000 frames of them stop at the first block's end.
   const Bytes ten_thousand = Pcm16(std::vector<int>(10000, 1000));
   Write("long.wav", WavFile({}, ten_thousand));
   Bytes claimed = Riff("WAVE", {FormatChunk({}), ChunkClaiming("data", 20000, Bytes(ten_thousand.begin(), ten_thousand.begin() + 2000))});
@@ -319,7 +357,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
 
   Build(kRate, "claims.wav");
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4085) << "a data chunk longer than the file";
+  EXPECT_EQ(StopTime(), 4084) << "a data chunk longer than the file";
 
   // The header and 1000 frames read, then the file fails.
   auto failing = std::make_unique<FailingApplication>();
@@ -330,7 +368,7 @@ TEST_F(WaveDataTest, DataThatEndsEarlyEndsPlaybackAfterWhatWasRead) {
   left = &bench->Capture(module, ug_wave_in::kLeftOut);
   engine_test::FixValues(module, {{"File Name", "long.wav"}});
   bench->Run(14000);
-  EXPECT_EQ(StopTime(), 4085) << "a read that fails";
+  EXPECT_EQ(StopTime(), 4084) << "a read that fails";
   EXPECT_NEAR(left->GetSamples()[500], 1000.0 / 65536.0, 1e-6);
 }
 
@@ -345,8 +383,8 @@ TEST_F(WaveDataTest, NonFiniteFloatsPlayAsZeroAndStereoSilenceStaysExact) {
   bench->Run(6000);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(EverRan());
-  // Past several refills, with the last read of each block on the spare floats (a read past
-  // them is caught under the address sanitizer).
+  // Past several refills, with the last read of each block on the buffer's last float (a read
+  // past it is caught under the address sanitizer).
   for (const engine_test::AudioProbe* probe : {left, right}) {
     const std::vector<float>& samples = probe->GetSamples();
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; }));

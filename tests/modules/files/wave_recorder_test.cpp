@@ -19,6 +19,7 @@
 #include "support/engine_bench.h"
 #include "support/file_application.h"
 #include "support/file_size_limit.h"
+#include "support/full_file_system.h"
 #include "support/real_container_setup.h"
 #include "support/sound_configuration.h"
 #include "wave_files.h"
@@ -222,6 +223,38 @@ TEST_F(WaveRecorderTest, AFailureMidFileLeavesAReadableFile) {
   const std::string info = SndfileInfo(Path("cut.wav"));
   EXPECT_NE(info.find("data : 9956"), std::string::npos) << info;
   EXPECT_NE(info.find("Frames      : 4978"), std::string::npos) << info;
+}
+
+// On a file system already full the header does not reach the file: the file the open made
+// for it goes, and the failure is told once.
+TEST_F(WaveRecorderTest, OnAFullDiskNoEmptyFileIsLeft) {
+  ASSERT_TRUE(engine_test::PassesOnAFullFileSystem(folder.Path(), [&] {
+    Build(48000.0f, {Constant(0.1f)}, {{"File Name", "take"}});
+    Record(48000);
+    return Messages() == std::vector<std::string>{"Recorder : Error writing file"} && StopRequested() &&
+           !std::filesystem::exists(Path("take.wav"));
+  }));
+}
+
+// A name that is a link records into the link's target, and a dangling link makes it (also at
+// the end of a chain, and relative to the link's folder), as program and bank saves do.
+TEST_F(WaveRecorderTest, ALinkRecordsIntoItsTargetAndADanglingOneMakesIt) {
+  std::filesystem::create_directory(Path("takes"));
+  std::filesystem::create_symlink("takes/new.wav", Path("dangling.wav"));
+  std::filesystem::create_symlink(Path("dangling.wav"), Path("chained.wav"));
+  struct Case {
+    const char* name;
+    const char* target;
+  };
+  for (const Case& c : {Case{"dangling", "takes/new.wav"}, Case{"chained", "takes/new.wav"}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path(c.target));
+    Build(48000.0f, {Constant(0.25f)}, {{"File Name", c.name}});
+    Record(1000);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(Path(std::string(c.name) + ".wav")));
+    EXPECT_EQ(ReadWrittenWav(Path(c.target)).samples, std::vector<double>(1000, 8192.0));
+  }
 }
 
 // A finished file with "Play Wavefile" on goes to the system's default device, here either one

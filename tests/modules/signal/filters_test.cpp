@@ -6,10 +6,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "filter_patch.h"
+#include "sox_reference.h"
 #include "modules/signal/ug_filter_1pole.h"
 #include "modules/signal/ug_filter_1pole_hp.h"
 #include "modules/signal/ug_filter_allpass.h"
@@ -180,6 +182,11 @@ TEST(Filters, NoDenormalsWhileDecayingIntoStreamedSilence) {
 
 // --- Routine choice ---
 
+struct FilterPatchCase {
+  const char* type;
+  Values values;
+};
+
 struct MovingControlCase {
   const char* type;
   const char* input;
@@ -215,6 +222,111 @@ TEST(Filters, AStreamingControlMovesTheCoefficientsEverySample) {
     EXPECT_EQ(moving.out->GetSamples(), with_pitch.out->GetSamples());
     EXPECT_NE(moving.out->GetSamples(), held.out->GetSamples());
   }
+}
+
+// --- Coefficients that move at audio rate ---
+
+struct ModulatedPitchCase {
+  const char* type;
+  Values values;
+  double tone;   // Hz, at 1 V
+  float centre;  // the pitch, in volts
+  float depth;   // volts either side
+  double rate;   // Hz of the pitch's sine
+};
+
+// A pitch swung by a sine at audio rate for half a second, then held at its centre (streaming
+// still): the output stays finite and within a few times the level the same settings give with
+// the pitch fixed, and once the swing stops it plays that level again, so nothing ran away.
+TEST(Filters, AudioRatePitchKeepsTheLevelOfTheSameSettingsUnmodulated) {
+  constexpr sample_clock kSwing = 22050;
+  constexpr std::int64_t kLength = 44100;
+  const std::vector<ModulatedPitchCase> cases = {
+      {"Parametric EQ", {{"Boost/Cut", "3"}}, 220.0, 6.0f, 1.0f, 1000.0},
+      {"Parametric EQ", {{"Boost/Cut", "3"}, {"Resonance", "1"}}, 220.0, 6.0f, 1.0f, 1000.0},
+      {"Parametric EQ", {{"Boost/Cut", "3"}, {"Resonance", "0.5"}}, 220.0, 6.0f, 1.0f, 1000.0},
+      {"Parametric EQ", {{"Boost/Cut", "3"}, {"Resonance", "2"}}, 220.0, 6.0f, 3.0f, 5000.0},
+      {"Parametric EQ", {{"Boost/Cut", "3"}, {"Resonance", "0.2"}}, 440.0, 5.0f, 2.0f, 3000.0},
+      {"Parametric EQ", {{"Boost/Cut", "-3"}}, 220.0, 6.0f, 1.0f, 1000.0},
+      {"All Pass", {}, 220.0, 6.0f, 3.0f, 5000.0},
+      {"All Pass", {}, 220.0, 6.0f, 3.0f, 1000.0},
+      {"All Pass", {{"Resonance", "0"}}, 440.0, 7.0f, 3.0f, 10000.0},
+  };
+  const auto tone_of = [](double frequency) {
+    return [frequency](sample_clock t) {
+      return static_cast<float>(0.1 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(t) / 44100.0));
+    };
+  };
+  for (const ModulatedPitchCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " case " << (&c - cases.data()));
+    Values fixed = c.values;
+    fixed.emplace("Pitch", std::to_string(c.centre));
+    FilterPatch still(TypeNamed(c.type), tone_of(c.tone), {}, fixed);
+    FilterPatch swung(TypeNamed(c.type), tone_of(c.tone), {}, c.values);
+    swung.bench.FeedSignal(swung.filter, "Pitch", [c](sample_clock t) {
+      const double swing = t < kSwing ? std::sin(2.0 * std::numbers::pi * c.rate * static_cast<double>(t) / 44100.0) : 0.0;
+      return static_cast<float>((c.centre + c.depth * swing) / 10.0);
+    });
+    still.bench.Run(kLength);
+    swung.bench.Run(kLength);
+    const std::vector<float>& out = swung.out->GetSamples();
+    const float level = engine_test::Peak(still.out->From(kSwing));
+    ASSERT_GT(level, 0.0f);
+    EXPECT_EQ(engine_test::CountNonFinite(out), 0u);
+    EXPECT_LT(engine_test::Peak(out), 4.0f * level);
+    const std::vector<float> after = swung.out->From(kSwing + 4410);
+    EXPECT_NEAR(engine_test::Rms(after) / engine_test::Rms(still.out->From(kSwing + 4410)), 1.0, 0.05);
+  }
+}
+
+// A pitch that starts to stream and stops again at its fixed value hands the filter's state
+// from one routine to the other: the tone goes on as if the pitch had never streamed.
+TEST(Filters, APitchThatStreamsAWhileLeavesTheToneAsItWas) {
+  const std::vector<FilterPatchCase> cases = {
+      {"Parametric EQ", {{"Boost/Cut", "2"}, {"Resonance", "0.3"}}},
+      {"Parametric EQ", {{"Boost/Cut", "-2"}}},
+      {"All Pass", {}},
+      {"All Pass", {{"Resonance", "0.9"}}},
+  };
+  const auto tone = [](sample_clock t) {
+    return static_cast<float>(0.1 * std::sin(2.0 * std::numbers::pi * 500.0 * static_cast<double>(t) / 44100.0));
+  };
+  for (const FilterPatchCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " case " << (&c - cases.data()));
+    Values fixed = c.values;
+    fixed.emplace("Pitch", "5.5");
+    FilterPatch still(TypeNamed(c.type), tone, {}, fixed);
+    FilterPatch streamed(TypeNamed(c.type), tone, {}, c.values);
+    streamed.bench.Connect(streamed.bench.Add<ScriptedFeed>([](sample_clock) { return 0.55f; },
+                                                            std::vector<ScriptedFeed::Change>{
+                                                                {0, ST_STATIC}, {3001, ST_RUN}, {6007, ST_STATIC}}),
+                           0, streamed.filter, "Pitch");
+    still.bench.Run(10000);
+    streamed.bench.Run(10000);
+    EXPECT_LT(signal_test::LargestDifference(streamed.out->GetSamples(), still.out->GetSamples()), 1e-5);
+  }
+}
+
+// A Resonance brought down to 0 V and below while it streams narrows the band on: the boosted
+// tone at the centre goes on without a step larger than its own.
+TEST(Filters, AStreamingBandwidthBroughtToZeroDoesNotJump) {
+  const auto tone = [](sample_clock t) {
+    return static_cast<float>(0.1 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(t) / 44100.0));
+  };
+  FilterPatch patch(TypeNamed("Parametric EQ"), tone, {}, {{"Boost/Cut", "1"}});
+  // From 1 V down to -0.2 V over a second.
+  patch.bench.FeedSignal(patch.filter, "Resonance",
+                         [](sample_clock t) { return 0.1f - 0.12f * static_cast<float>(t) / 44100.0f; });
+  patch.bench.Run(44100);
+  const std::vector<float>& out = patch.out->GetSamples();
+  float largest_before = 0.0f;
+  float largest_after = 0.0f;
+  const std::size_t zero = 44100 * 10 / 12;  // where the ramp reaches 0 V
+  for (std::size_t n = 2000; n < out.size(); ++n) {
+    float& largest = n < zero - 100 ? largest_before : largest_after;
+    largest = std::max(largest, std::fabs(out[n] - out[n - 1]));
+  }
+  EXPECT_LT(largest_after, 1.2f * largest_before);
 }
 
 // --- Cutoffs and resonances the formulas cannot take ---

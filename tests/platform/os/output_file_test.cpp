@@ -110,4 +110,29 @@ TEST(OutputFile, AFileKeptUntilWrittenAndOneMadeForNothingGoes) {
   EXPECT_EQ(file.WriteAt(0, "late", 4), 0u) << "a closed file takes nothing";
 }
 
+// A dangling link is written through: its target is made (relative to the link's folder), the
+// link stays, and a target made for nothing goes again while the link stays. A loop of links
+// is refused.
+TEST(OutputFile, ADanglingLinkMakesItsTarget) {
+  TempFolder folder;
+  const std::string link = folder.Path() + "/take.mid";
+  const std::string target = folder.Path() + "/later.mid";
+  std::filesystem::create_symlink("later.mid", link);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(link, kCreateWrite | OutputFile::kNoTruncate));
+  EXPECT_EQ(file.Write("take", 4), 4u);
+  file.Close();
+  EXPECT_EQ(Contents(target), "take");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+  std::filesystem::remove(target);
+  ASSERT_TRUE(file.Open(link, kCreateWrite | OutputFile::kNoTruncate));
+  file.CloseUnused();
+  EXPECT_FALSE(std::filesystem::exists(target)) << "made by the open: it goes";
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+  std::filesystem::create_symlink("loop.mid", folder.Path() + "/loop.mid");
+  EXPECT_FALSE(file.Open(folder.Path() + "/loop.mid", kCreateWrite));
+}
+
 }  // namespace
