@@ -1,6 +1,7 @@
 #include "modules/signal/ug_filter_allpass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,17 +22,18 @@ inline float Step(float x, ug_filter_allpass::Coefficients c, float& s1, float& 
   return y;
 }
 
-// The same poles in the state-variable form, through the bilinear transform back:
-// g^2 = (1 - k1 + k2) / (1 + k1 + k2) and g k = 2 (1 - k2) / (1 + k1 + k2). Its all-pass output
-// is x - 2 k band. Both sums are at least (1 - radius)^2; the least keeps rounding from 0.
-TrapezoidalSvf::Coefficients BandOf(ug_filter_allpass::Coefficients c) {
-  constexpr double kLeast = 1e-18;
-  const double k1 = c.k1;
-  const double k2 = c.k2;
-  const double sum = std::max(1.0 + k1 + k2, kLeast);
-  const double g = std::sqrt(std::max(1.0 - k1 + k2, kLeast) / sum);
-  return TrapezoidalSvf::For(g, 2.0 * (1.0 - k2) / (sum * g));
-}
+// The direct form's output with no input from its states s1 and s2: rows of the output now and
+// one sample on. Their determinant is (1 - k2)^2 (k1^2 - (1 + k2)^2), not 0 below a radius of 1.
+struct ResponseRows {
+  explicit ResponseRows(ug_filter_allpass::Coefficients c) {
+    const double k1 = c.k1;
+    const double k2 = c.k2;
+    now = {k1 * (k2 - 1.0), 1.0 - k2 * k2};
+    next = {1.0 - k2 * k2 - k1 * k1 * (1.0 - k2), k1 * k2 * (1.0 - k2)};
+  }
+  std::array<double, 2> now;
+  std::array<double, 2> next;
+};
 
 }  // namespace
 
@@ -65,6 +67,38 @@ ug_filter_allpass::Coefficients ug_filter_allpass::CoefficientsOf(float pitch, f
   }
   return {static_cast<float>(2.0 * std::exp(-kPi * w * q) * std::cos(2.0 * kPi * w)),
           static_cast<float>(std::exp(-2.0 * kPi * w * q))};
+}
+
+// The same poles in the state-variable form, whose all-pass output is x - 2 k band: through the
+// bilinear transform back, g^2 = (1 - k1 + k2) / (1 + k1 + k2) and g k = 2 (1 - k2) / (1 + k1 + k2).
+// From 0 V up these come from the fixed routine's coefficients, so that both routines play one
+// filter. Below 0 V the cutoff falls to a fraction of a hertz, where both k are so near their
+// ends that their float sums are rounding alone: there they come in double from the radius r and
+// the angle (k1 = 2 r cos(2 pi w), k2 = r^2), written so that nothing cancels. g is 0 where the
+// radius is 1, and the input passes.
+TrapezoidalSvf::Coefficients ug_filter_allpass::BandOf(float pitch, float resonance) const {
+  double low = 0.0;       // 1 - k1 + k2
+  double high = 0.0;      // 1 + k1 + k2
+  double one_less = 0.0;  // 1 - k2
+  if (!(pitch < 0.0f)) {
+    const Coefficients c = CoefficientsOf(pitch, resonance);
+    low = 1.0 - static_cast<double>(c.k1) + static_cast<double>(c.k2);
+    high = 1.0 + static_cast<double>(c.k1) + static_cast<double>(c.k2);
+    one_less = 1.0 - static_cast<double>(c.k2);
+  } else {
+    const double q = std::clamp(static_cast<double>(resonance) * 1.5 + 0.5, 0.5, 4.0);
+    const double w = std::min(CutoffOf(pitch) / sample_rate_, 0.5);
+    const double radius = std::exp(-kPi * w * q);
+    const double below_one = -std::expm1(-kPi * w * q);
+    const double half_angle = std::sin(kPi * w);
+    const double turn = 4.0 * radius * half_angle * half_angle;
+    low = below_one * below_one + turn;
+    high = (1.0 + radius) * (1.0 + radius) - turn;
+    one_less = below_one * (1.0 + radius);
+  }
+  if (!(low > 0.0) || !(high > 0.0) || !(one_less > 0.0)) return {};
+  const double g = std::sqrt(low / high);
+  return TrapezoidalSvf::For(g, 2.0 * one_less / (high * g));
 }
 
 // At a pole radius of 1 the states would grow without bound while the output equals the input;
@@ -101,51 +135,44 @@ void ug_filter_allpass::ChooseRoutine() {
   }
 }
 
-// A timer: resets states that are not finite, and once the input is constant and the filter has
-// come to rest there, holds the output and lets the module sleep. The states settle to their
-// rest value on the constant, so that the output does not jump when the input streams again.
-// The direct form's output with no input, in its two states: rows of the output now and one
-// sample on.
 void ug_filter_allpass::CarryStatesIntoBand() {
   const Coefficients c = coefficients_;
   if (c.Passes()) {
     band_state_.Reset();
     return;
   }
-  const double k1 = c.k1;
-  const double k2 = c.k2;
-  const double s1 = s1_;
-  const double s2 = s2_;
-  const double first = k1 * (k2 - 1.0) * s1 + (1.0 - k2 * k2) * s2;
-  const double second = (1.0 - k2 * k2 - k1 * k1 * (1.0 - k2)) * s1 + k1 * k2 * (1.0 - k2) * s2;
-  const TrapezoidalSvf::Coefficients band = BandOf(c);
+  const TrapezoidalSvf::Coefficients band = BandOf(Current(pitch_), Current(resonance_));
+  if (band.g == 0.0) {
+    band_state_.Reset();
+    return;
+  }
+  const ResponseRows rows(c);
+  const double first = rows.now[0] * s1_ + rows.now[1] * s2_;
+  const double second = rows.next[0] * s1_ + rows.next[1] * s2_;
   band_state_.SetBandWithoutInput(band, {first / (-2.0 * band.k), second / (-2.0 * band.k)});
 }
 
 void ug_filter_allpass::CarryBandIntoStates() {
   const Coefficients c = coefficients_;
   s1_ = s2_ = 0.0f;
-  if (c.Passes()) return;
-  const TrapezoidalSvf::Coefficients band = BandOf(c);
+  const TrapezoidalSvf::Coefficients band = BandOf(Current(pitch_), Current(resonance_));
+  if (c.Passes() || band.g == 0.0) return;
   const TrapezoidalSvf::Response response = band_state_.BandWithoutInput(band);
   const double first = -2.0 * band.k * response[0];
   const double second = -2.0 * band.k * response[1];
-  // The rows above; their determinant is (1 - k2)^2 (k1^2 - (1 + k2)^2), not 0 below a radius of 1.
-  const double k1 = c.k1;
-  const double k2 = c.k2;
-  const double d00 = k1 * (k2 - 1.0);
-  const double d01 = 1.0 - k2 * k2;
-  const double d10 = 1.0 - k2 * k2 - k1 * k1 * (1.0 - k2);
-  const double d11 = k1 * k2 * (1.0 - k2);
-  const double determinant = d00 * d11 - d01 * d10;
-  const auto s1 = static_cast<float>((d11 * first - d01 * second) / determinant);
-  const auto s2 = static_cast<float>((d00 * second - d10 * first) / determinant);
+  const ResponseRows rows(c);
+  const double determinant = rows.now[0] * rows.next[1] - rows.now[1] * rows.next[0];
+  const auto s1 = static_cast<float>((rows.next[1] * first - rows.now[1] * second) / determinant);
+  const auto s2 = static_cast<float>((rows.now[0] * second - rows.next[0] * first) / determinant);
   if (std::isfinite(s1) && std::isfinite(s2)) {
     s1_ = s1;
     s2_ = s2;
   }
 }
 
+// A timer: resets states that are not finite, and once the input is constant and the filter has
+// come to rest there, holds the output and lets the module sleep. The states settle to their
+// rest value on the constant, so that the output does not jump when the input streams again.
 void ug_filter_allpass::SettleCheck() {
   if (!band_state_.IsFinite()) band_state_.Reset();
   // While the controls stream the direct form's states are read from the band's.
@@ -182,13 +209,12 @@ void ug_filter_allpass::FixedRoutine(int offset, int count) {
 // The coefficients follow the last sample's controls, for the settle check and the fixed routine.
 void ug_filter_allpass::StreamingControlsRoutine(int offset, int count) {
   for (int i = offset; i < offset + count; ++i) {
-    const Coefficients c = CoefficientsOf(pitch_[i], resonance_[i]);
+    const TrapezoidalSvf::Coefficients band = BandOf(pitch_[i], resonance_[i]);
     const float x = signal_[i];
-    if (c.Passes()) {
+    if (band.g == 0.0) {
       band_state_.Reset();
       output_[i] = x;
     } else {
-      const TrapezoidalSvf::Coefficients band = BandOf(c);
       output_[i] = static_cast<float>(x - 2.0 * band.k * band_state_.Band(x, band));
     }
   }

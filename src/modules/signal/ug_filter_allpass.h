@@ -34,6 +34,7 @@ class ug_filter_allpass : public ug_filter_base {
 
  private:
   Coefficients CoefficientsOf(float pitch, float resonance) const;
+  TrapezoidalSvf::Coefficients BandOf(float pitch, float resonance) const;
   void SetCoefficients(Coefficients coefficients);
   void ChooseRoutine();
   // Each form takes on from the other with the current coefficients: its output with no input

@@ -251,6 +251,9 @@ TEST(Filters, AudioRatePitchKeepsTheLevelOfTheSameSettingsUnmodulated) {
       {"All Pass", {}, 220.0, 6.0f, 3.0f, 5000.0},
       {"All Pass", {}, 220.0, 6.0f, 3.0f, 1000.0},
       {"All Pass", {{"Resonance", "0"}}, 440.0, 7.0f, 3.0f, 10000.0},
+      // Down to cutoffs of a fraction of a hertz, where the float coefficients are rounding.
+      {"All Pass", {}, 220.0, 0.0f, 8.0f, 1000.0},
+      {"Parametric EQ", {{"Boost/Cut", "3"}, {"Resonance", "1"}}, 220.0, 2.0f, 8.0f, 1000.0},
   };
   const auto tone_of = [](double frequency) {
     return [frequency](sample_clock t) {
