@@ -92,38 +92,30 @@ TEST(ModuleLibraryThreadsTest, AReloadNeverFreesTheLibraryUnderAnObjectMadeMeanw
 // freed slot that the new object takes never loses the new object's type, or a reload would free
 // the library under it.
 TEST(ModuleLibraryThreadsTest, ASlotTakenWhileAnotherIsClearedKeepsItsType) {
-  constexpr int kRounds = 200000;
-  Module_Info_Plugin leaving_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
-  Module_Info_Plugin listed_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  constexpr int kRounds = 2000000;
   Plugin_Wrapper_List2& list = Plugin_Wrapper_List2::Instance();
   std::mutex library_lock;  // what making an engine object holds over its Add
   std::latch start(2);
-  std::thread leaving([&] {
-    ug_plugin object;
-    object.SetModuleType(&leaving_type);
-    start.arrive_and_wait();
-    for (int round = 0; round < kRounds; ++round) {
-      {
-        const std::lock_guard lock(library_lock);
-        ASSERT_TRUE(list.Add(&object));
-      }
-      list.Remove(&object);
-    }
-  });
   int lost = 0;
-  std::thread listing([&] {
+  // Lists and removes an object of the type, round after round; with counted, also looks for its
+  // type in between.
+  const auto list_and_remove = [&](Module_Info_Plugin& type, bool counted) {
     ug_plugin object;
-    object.SetModuleType(&listed_type);
+    object.SetModuleType(&type);
     start.arrive_and_wait();
     for (int round = 0; round < kRounds; ++round) {
       {
         const std::lock_guard lock(library_lock);
         ASSERT_TRUE(list.Add(&object));
       }
-      lost += list.HoldsType(&listed_type) ? 0 : 1;
+      if (counted && !list.HoldsType(&type)) ++lost;
       list.Remove(&object);
     }
-  });
+  };
+  Module_Info_Plugin leaving_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  Module_Info_Plugin listed_type(hosting_test::Fixture("gain"), "gain", "", 0x100, 0);
+  std::thread leaving([&] { list_and_remove(leaving_type, false); });
+  std::thread listing([&] { list_and_remove(listed_type, true); });
   leaving.join();
   listing.join();
   EXPECT_EQ(lost, 0) << "of " << kRounds << " objects listed";
