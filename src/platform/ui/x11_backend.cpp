@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,8 @@ struct X11Backend::State {
 
   ~State() {
     if (display == nullptr) return;
-    if (!lost) {
+    {
+      // Once the connection broke Xlib sends nothing more, but it still frees what it made.
       XErrorTrap trap(display);
       if (usesShm) XShmDetach(display, &shm);
       if (image != nullptr) {
@@ -138,9 +140,9 @@ struct X11Backend::State {
       if (window != 0 && !windowGone) XDestroyWindow(display, window);
       if (colormap != 0) XFreeColormap(display, colormap);
       trap.Failed();
+      XCloseDisplay(display);
     }
     if (usesShm) shmdt(shm.shmaddr);
-    XCloseDisplay(display);
     --g_connections;
   }
 
@@ -187,6 +189,14 @@ struct X11Backend::State {
 
 namespace {
 
+// The first TrueColor depth the screen offers (not the 32-bit one: its alpha would show through).
+// The buffer's 8-bit channels fill the top of a 30-bit screen's 10-bit ones.
+bool ChooseVisual(Display* display, int screen, XVisualInfo* visual) {
+  return std::ranges::any_of(std::initializer_list<int>{24, 30, 16, 15}, [&](int depth) {
+    return XMatchVisualInfo(display, screen, depth, TrueColor, visual) != 0;
+  });
+}
+
 void OnIoErrorExit(Display* /*display*/, void* state) {
   // The connection broke: the editor closes instead of the host exiting.
   static_cast<X11Backend::State*>(state)->lost = true;
@@ -218,15 +228,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   }
   const int screen = XScreenNumberOfScreen(parentAttributes.screen);
   XVisualInfo visual{};
-  bool found = false;
-  for (const int depth : {24, 16, 15}) {
-    if (XMatchVisualInfo(display, screen, depth, TrueColor, &visual)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    *error = "no 15-, 16- or 24-bit TrueColor visual";
+  if (!ChooseVisual(display, screen, &visual)) {
+    *error = "no 15-, 16-, 24- or 30-bit TrueColor visual";
     return nullptr;
   }
 
@@ -442,12 +445,6 @@ void X11Backend::PlaceNativeChild(NativeHandle handle, const Rect& rect, const g
   trap.Failed();
 }
 
-namespace {
-
-int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
-
-}  // namespace
-
 void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
   // The host may have destroyed its window just before this call, with no event read since.
   if (!Lost()) {
@@ -459,10 +456,7 @@ void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
     call();
     return;
   }
-  struct Restore {
-    XErrorHandler previous;
-    ~Restore() { XSetErrorHandler(previous); }
-  } restore{XSetErrorHandler(IgnoreXError)};
+  const XErrorTrap trap(XErrorTrap::AllDisplays::ignored);
   call();
 }
 
