@@ -198,7 +198,8 @@ bool ChooseVisual(Display* display, int screen, XVisualInfo* visual) {
 }
 
 void OnIoErrorExit(Display* /*display*/, void* state) {
-  // The connection broke: the editor closes instead of the host exiting.
+  // The connection broke, and the trap's handler let Xlib come here: the editor closes instead
+  // of the host exiting.
   static_cast<X11Backend::State*>(state)->lost = true;
 }
 
@@ -276,7 +277,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   int rootY = 0;
   XTranslateCoordinates(display, state->window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child);
   state->origin = {rootX, rootY};
-  if (trap.Failed()) {
+  if (trap.Failed() || state->lost) {
     *error = "the editor's window could not be shown";
     return nullptr;
   }
