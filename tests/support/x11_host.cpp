@@ -64,7 +64,7 @@ std::vector<std::uint32_t> XHost::Grab(unsigned long window, int width, int heig
   std::vector<std::uint32_t> pixels;
   if (image == nullptr) return pixels;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
   }
   XDestroyImage(image);
   return pixels;
@@ -92,6 +92,11 @@ void XHost::DestroyParent() {
 
 void XHost::DestroyWindow(unsigned long window) {
   XDestroyWindow(m_display, window);
+  Sync();
+}
+
+void XHost::KillClientOf(unsigned long window) {
+  XKillClient(m_display, window);
   Sync();
 }
 

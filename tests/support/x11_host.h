@@ -21,7 +21,7 @@ class XHost {
   unsigned long Parent() const { return m_parent; }
   int ScreenDepth() const;
   unsigned Children();
-  // The window's pixels, 0x00RRGGBB at 24 bits, the raw value at 16.
+  // The window's pixels, as the screen's visual holds them (0x00RRGGBB at 24 bits).
   std::vector<std::uint32_t> Grab(unsigned long window, int width, int height);
   unsigned long FocusWindow();
   // The host's window takes the keyboard from the editor's.
@@ -29,6 +29,8 @@ class XHost {
   void DestroyParent();
   // Any window, gone or not (a request that may fail).
   void DestroyWindow(unsigned long window);
+  // What xkill does: the server closes the connection of the client that made the window.
+  void KillClientOf(unsigned long window);
 
   // Root coordinates; the parent sits at the root's origin.
   void Move(int x, int y);

@@ -1,6 +1,7 @@
 #include "platform/ui/x11_backend.h"
 
 #include "platform/gfx/colour.h"
+#include "platform/ui/x11_error_trap.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -24,45 +26,6 @@ namespace platform::ui {
 namespace {
 
 std::atomic<int> g_connections{0};
-
-// Our error handler is in place only while a backend works; errors of other displays go to the
-// handler it replaced (hosts install their own).
-std::vector<Display*> g_displays;
-XErrorHandler g_previousHandler = nullptr;
-bool g_errorSeen = false;
-
-int OnXError(Display* display, XErrorEvent* event) {
-  if (std::find(g_displays.begin(), g_displays.end(), display) != g_displays.end()) {
-    g_errorSeen = true;
-    return 0;
-  }
-  return g_previousHandler != nullptr ? g_previousHandler(display, event) : 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : m_display(display) {
-    g_displays.push_back(display);
-    g_errorSeen = false;
-    m_previous = XSetErrorHandler(OnXError);
-    g_previousHandler = m_previous;
-  }
-  ~ErrorTrap() {
-    XSetErrorHandler(m_previous);
-    std::erase(g_displays, m_display);
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  // Waits for the server's answers and tells whether any request failed since.
-  bool Failed() {
-    XSync(m_display, False);
-    return std::exchange(g_errorSeen, false);
-  }
-
- private:
-  Display* m_display;
-  XErrorHandler m_previous;
-};
 
 struct Channel {
   int shift = 0;
@@ -165,8 +128,9 @@ struct X11Backend::State {
 
   ~State() {
     if (display == nullptr) return;
-    if (!lost) {
-      ErrorTrap trap(display);
+    {
+      // Once the connection broke Xlib sends nothing more, but it still frees what it made.
+      XErrorTrap trap(display);
       if (usesShm) XShmDetach(display, &shm);
       if (image != nullptr) {
         if (usesShm) image->data = nullptr;
@@ -176,9 +140,9 @@ struct X11Backend::State {
       if (window != 0 && !windowGone) XDestroyWindow(display, window);
       if (colormap != 0) XFreeColormap(display, colormap);
       trap.Failed();
+      XCloseDisplay(display);
     }
     if (usesShm) shmdt(shm.shmaddr);
-    XCloseDisplay(display);
     --g_connections;
   }
 
@@ -194,7 +158,7 @@ struct X11Backend::State {
       if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
         image->data = shm.shmaddr;
         shm.readOnly = False;
-        ErrorTrap trap(display);
+        XErrorTrap trap(display);
         const bool attached = XShmAttach(display, &shm) && !trap.Failed();
         // Marked for removal now: it goes when the last user detaches, whatever happens.
         shmctl(shm.shmid, IPC_RMID, nullptr);
@@ -225,8 +189,17 @@ struct X11Backend::State {
 
 namespace {
 
+// The first TrueColor depth the screen offers (not the 32-bit one: its alpha would show through).
+// The buffer's 8-bit channels fill the top of a 30-bit screen's 10-bit ones.
+bool ChooseVisual(Display* display, int screen, XVisualInfo* visual) {
+  return std::ranges::any_of(std::initializer_list<int>{24, 30, 16, 15}, [&](int depth) {
+    return XMatchVisualInfo(display, screen, depth, TrueColor, visual) != 0;
+  });
+}
+
 void OnIoErrorExit(Display* /*display*/, void* state) {
-  // The connection broke: the editor closes instead of the host exiting.
+  // The connection broke, and the trap's handler let Xlib come here: the editor closes instead
+  // of the host exiting.
   static_cast<X11Backend::State*>(state)->lost = true;
 }
 
@@ -247,7 +220,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   ++g_connections;
   Display* display = state->display;
   XSetIOErrorExitHandler(display, OnIoErrorExit, state.get());
-  ErrorTrap trap(display);
+  XErrorTrap trap(display);
 
   XWindowAttributes parentAttributes{};
   if (parent == 0 || !XGetWindowAttributes(display, parent, &parentAttributes) || trap.Failed()) {
@@ -256,15 +229,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   }
   const int screen = XScreenNumberOfScreen(parentAttributes.screen);
   XVisualInfo visual{};
-  bool found = false;
-  for (const int depth : {24, 16, 15}) {
-    if (XMatchVisualInfo(display, screen, depth, TrueColor, &visual)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    *error = "no 15-, 16- or 24-bit TrueColor visual";
+  if (!ChooseVisual(display, screen, &visual)) {
+    *error = "no 15-, 16-, 24- or 30-bit TrueColor visual";
     return nullptr;
   }
 
@@ -311,7 +277,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(unsigned long parent, int width, in
   int rootY = 0;
   XTranslateCoordinates(display, state->window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child);
   state->origin = {rootX, rootY};
-  if (trap.Failed()) {
+  if (trap.Failed() || state->lost) {
     *error = "the editor's window could not be shown";
     return nullptr;
   }
@@ -400,7 +366,7 @@ void X11Backend::Poll(Screen& screen) {
   Display* display = m->display;
   m->inputs.clear();
   {
-    ErrorTrap trap(display);
+    XErrorTrap trap(display);
     while (!Lost() && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
@@ -435,7 +401,7 @@ unsigned Side(std::int64_t length) { return static_cast<unsigned>(std::clamp<std
 
 NativeHandle X11Backend::MakeNativeChild(const Rect& rect) {
   if (Lost()) return 0;
-  ErrorTrap trap(m->display);
+  XErrorTrap trap(m->display);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = m->PixelOf(gfx::GetSysColor(gfx::kColourWindow));
   attributes.border_pixel = 0;
@@ -458,7 +424,7 @@ NativeHandle X11Backend::MakeNativeChild(const Rect& rect) {
 void X11Backend::PlaceNativeChild(NativeHandle handle, const Rect& rect, const gfx::Region& shown) {
   const auto it = std::find_if(m->natives.begin(), m->natives.end(), [&](const NativeChild& c) { return c.window == handle; });
   if (it == m->natives.end() || Lost()) return;
-  ErrorTrap trap(m->display);
+  XErrorTrap trap(m->display);
   const bool whole = shown.SameArea(gfx::Region(rect.MovedTo(0, 0)));
   const bool show = !shown.IsEmpty() && (m->hasShape || whole);
   if (show) {
@@ -480,16 +446,10 @@ void X11Backend::PlaceNativeChild(NativeHandle handle, const Rect& rect, const g
   trap.Failed();
 }
 
-namespace {
-
-int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
-
-}  // namespace
-
 void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
   // The host may have destroyed its window just before this call, with no event read since.
   if (!Lost()) {
-    ErrorTrap trap(m->display);
+    XErrorTrap trap(m->display);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(m->display, m->window, &attributes) == 0 || trap.Failed()) m->windowGone = true;
   }
@@ -497,10 +457,7 @@ void X11Backend::RunOnLostWindows(const std::function<void()>& call) {
     call();
     return;
   }
-  struct Restore {
-    XErrorHandler previous;
-    ~Restore() { XSetErrorHandler(previous); }
-  } restore{XSetErrorHandler(IgnoreXError)};
+  const XErrorTrap trap(XErrorTrap::AllDisplays::ignored);
   call();
 }
 
@@ -508,7 +465,7 @@ void X11Backend::DestroyNativeChild(NativeHandle handle) {
   const auto it = std::find_if(m->natives.begin(), m->natives.end(), [&](const NativeChild& c) { return c.window == handle; });
   if (it == m->natives.end()) return;
   if (!Lost()) {
-    ErrorTrap trap(m->display);
+    XErrorTrap trap(m->display);
     XDestroyWindow(m->display, it->window);
     trap.Failed();
   }
@@ -517,7 +474,7 @@ void X11Backend::DestroyNativeChild(NativeHandle handle) {
 
 void X11Backend::Present(const gfx::Bitmap& buffer, const gfx::Region& area) {
   if (Lost()) return;
-  ErrorTrap trap(m->display);
+  XErrorTrap trap(m->display);
   for (const Rect& r : area.Rects()) Put(buffer, r);
   // The shared image is not written again before the server has read it.
   trap.Failed();

@@ -14,7 +14,7 @@ namespace platform::ui {
 class X11Backend : public Backend {
  public:
   // Null, with the reason, when the window cannot be made: no display, the parent gone, a visual
-  // other than 15-, 16- or 24-bit TrueColor.
+  // other than 15-, 16-, 24- or 30-bit TrueColor.
   static std::unique_ptr<X11Backend> Open(unsigned long parent, int width, int height, bool allowSharedMemory,
                                           std::string* error);
   ~X11Backend() override;

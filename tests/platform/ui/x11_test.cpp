@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -59,13 +60,20 @@ struct Editor {
   }
 };
 
-std::vector<std::uint32_t> Expected(const platform::gfx::Bitmap& bitmap, bool to565) {
+// A buffer's 0xRRGGBB pixel as a screen of the depth holds it: each channel's high bits, or the
+// whole channel at the top of a wider one.
+std::uint32_t OnScreen(std::uint32_t p, int depth) {
+  switch (depth) {
+    case 16: return (p >> 19 & 0x1F) << 11 | (p >> 10 & 0x3F) << 5 | (p >> 3 & 0x1F);
+    case 30: return (p >> 16 & 0xFF) << 22 | (p >> 8 & 0xFF) << 12 | (p & 0xFF) << 2;
+    default: return p;
+  }
+}
+
+std::vector<std::uint32_t> Expected(const platform::gfx::Bitmap& bitmap, int depth) {
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint32_t p = bitmap.Pixel(x, y);
-      pixels.push_back(to565 ? (p >> 19 & 0x1F) << 11 | (p >> 10 & 0x3F) << 5 | (p >> 3 & 0x1F) : p);
-    }
+    for (int x = 0; x < bitmap.Width(); ++x) pixels.push_back(OnScreen(bitmap.Pixel(x, y), depth));
   }
   return pixels;
 }
@@ -87,13 +95,12 @@ TEST_F(X11Test, TheWindowShowsTheBufferByteForByte) {
   };
   for (const Case c : {Case{0, true}, Case{0, false}, Case{32, true}}) {
     XHost host(c.parentDepth);
-    const bool sixteen = host.ScreenDepth() == 16;
     Editor editor(host, c.shm);
     ASSERT_NE(editor.screen, nullptr);
     EXPECT_EQ(editor.backend->UsesSharedMemory(), c.shm);
     Probe probe(editor.screen->Root());
     editor.Settle();
-    EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), sixteen))
+    EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), host.ScreenDepth()))
         << "parent depth " << c.parentDepth << " shm " << c.shm;
   }
 }
@@ -238,20 +245,56 @@ TEST_F(X11Test, AHostThatDestroysItsWindowFirstGetsNoError) {
   EXPECT_EQ(X11Backend::Connections(), 0);
 }
 
+// xkill on the editor (or the server gone): the next call on the connection finds it broken,
+// whichever it is, the editor is lost and closes, and the process goes on.
+TEST_F(X11Test, AKilledConnectionLosesTheEditorAndTheProcessGoesOn) {
+  XHost host;
+  struct Case {
+    const char* name;
+    std::function<void(Editor&)> call;  // the first calls after the kill, before the close
+  };
+  const Case cases[] = {
+      {"idle", [](Editor& editor) { editor.Settle(); }},
+      {"paint", [](Editor& editor) {
+         editor.screen->Root().InvalidateRect(nullptr);
+         editor.screen->PaintAndPresent();
+         editor.screen->Pump();
+       }},
+      {"close at once", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor editor(host, true);
+    ASSERT_NE(editor.screen, nullptr);
+    Probe probe(editor.screen->Root());
+    editor.Settle(1);
+    host.KillClientOf(editor.backend->WindowId());
+    if (c.call) {
+      c.call(editor);
+      EXPECT_TRUE(editor.backend->Lost());
+    }
+    editor.screen.reset();
+    EXPECT_EQ(X11Backend::Connections(), 0);
+    EXPECT_EQ(host.Children(), 0u);
+  }
+  Editor again(host, true);
+  EXPECT_NE(again.screen, nullptr) << "a new editor after the lost ones";
+}
+
 // The buffer with the native child's background over the part of it that shows (buffer coordinates).
 std::vector<std::uint32_t> WithNative(const platform::gfx::Bitmap& buffer, const platform::gfx::Region& native,
-                                      bool to565) {
+                                      int depth) {
   std::shared_ptr<platform::gfx::Bitmap> copy = platform::gfx::Bitmap::Create(buffer.Width(), -buffer.Height());
   const std::uint32_t window = platform::gfx::PixelOf(platform::gfx::GetSysColor(platform::gfx::kColourWindow));
   for (int y = 0; y < buffer.Height(); ++y) {
     for (int x = 0; x < buffer.Width(); ++x) copy->Row(y)[x] = native.Contains({x, y}) ? window : buffer.Pixel(x, y);
   }
-  return Expected(*copy, to565);
+  return Expected(*copy, depth);
 }
 
 TEST_F(X11Test, ANativeChildShowsWhereItsWindowShowsAndPopupsAndScrollingCutIt) {
   XHost host;
-  const bool sixteen = host.ScreenDepth() == 16;
+  const int depth = host.ScreenDepth();
   Editor editor(host, true);
   ASSERT_NE(editor.screen, nullptr);
   RecordingWindow frame;
@@ -262,7 +305,7 @@ TEST_F(X11Test, ANativeChildShowsWhereItsWindowShowsAndPopupsAndScrollingCutIt) 
   editor.Settle();
   using platform::gfx::Region;
   const Region whole(Rect{20, 15, 100, 65});
-  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), WithNative(*editor.screen->Buffer(), whole, sixteen));
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), WithNative(*editor.screen->Buffer(), whole, depth));
 
   Menu menu;
   menu.CreatePopupMenu();
@@ -272,16 +315,16 @@ TEST_F(X11Test, ANativeChildShowsWhereItsWindowShowsAndPopupsAndScrollingCutIt) 
   editor.Settle();
   const Rect menuArea = editor.screen->Popups().back()->Area();
   EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80),
-            WithNative(*editor.screen->Buffer(), whole.Subtract(Region(menuArea)), sixteen));
+            WithNative(*editor.screen->Buffer(), whole.Subtract(Region(menuArea)), depth));
   editor.screen->Popups().back()->Close();
 
   frame.ScrollWindow(-30, 0);
   editor.Settle();
   EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80),
-            WithNative(*editor.screen->Buffer(), Region(Rect{10, 15, 70, 65}), sixteen));
+            WithNative(*editor.screen->Buffer(), Region(Rect{10, 15, 70, 65}), depth));
   frame.ShowWindow(false);
   editor.Settle();
-  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), sixteen));
+  EXPECT_EQ(host.Grab(editor.backend->WindowId(), 120, 80), Expected(*editor.screen->Buffer(), depth));
 }
 
 TEST_F(X11Test, AForeignCallOnWindowsTheHostDestroyedFirstEndsNothing) {

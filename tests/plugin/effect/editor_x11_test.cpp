@@ -67,5 +67,27 @@ TEST(EditorX11Test, AKnobDraggedThroughXTestSetsTheParameterAndShowsAsHeadless) 
   EXPECT_TRUE(gfx_test::MatchesGolden(*picture, "demo_knob_dragged")) << "the headless snapshot after the drag";
 }
 
+// xkill on the editor: the next idle closes it, the host plays on and opens it again.
+TEST(EditorX11Test, AKilledConnectionClosesTheEditorAndTheHostGoesOn) {
+  ui_test::XHost host(0, kWidth, kHeight);
+  if (!host.Connected()) GTEST_SKIP() << "no X display";
+  DemoEffect demo(64, false);
+  ASSERT_TRUE(demo.Made()) << "the demo project beside the program";
+  ASSERT_TRUE(demo.OpenEditor(host.Parent()));
+  Settle(demo, 1);
+  const auto& backend = dynamic_cast<platform::ui::X11Backend&>(demo.Editor().GetScreen()->GetBackend());
+  host.KillClientOf(backend.WindowId());
+  Settle(demo, 1);
+  EXPECT_FALSE(demo.Editor().IsOpen());
+  EXPECT_EQ(platform::ui::X11Backend::Connections(), 0);
+  demo.Run(8);
+  ASSERT_TRUE(demo.OpenEditor(host.Parent()));
+  Settle(demo);
+  EXPECT_TRUE(demo.Editor().IsOpen());
+  EXPECT_EQ(host.Children(), 1u);
+  demo.Dispatch(effEditClose);
+  EXPECT_EQ(platform::ui::X11Backend::Connections(), 0);
+}
+
 }  // namespace
 }  // namespace effect_test
