@@ -150,6 +150,18 @@ TEST(ModuleLibraryProject, MissingLibraryKeepsPlugsPastThePlaceholdersDeclaratio
   }
 }
 
+// An application in a folder of its own, its module folder beside its library, as a plug-in that
+// carries a project finds them.
+struct LibraryFolderApp {
+  LibraryFolderApp() {
+    app.library_path = temp.Path() + "Synth.so";
+    app.module_folder = temp.Path() + "Synth/";
+    app_test::WriteFile(app.library_path, "library");
+  }
+  app_test::TempFolder temp;
+  app_test::TestApp app;
+};
+
 // A library whose id is a built-in type's name: the registry keeps the built-in type for that
 // name, so the project's modules of the library are missing, not built-in modules of that type.
 TEST(ModuleLibraryProject, ALibraryWhoseIdIsABuiltInTypesNameIsMissing) {
@@ -161,11 +173,8 @@ TEST(ModuleLibraryProject, ALibraryWhoseIdIsABuiltInTypesNameIsMissing) {
     SCOPED_TRACE(c.id);
     const std::vector<std::uint8_t> project = GainProject(true, c.variant);
     platform::os::ClearCapturedMessages();
-    app_test::TempFolder temp;
-    app_test::TestApp app;
-    app.library_path = temp.Path() + "Synth.so";
-    app.module_folder = temp.Path() + "Synth/";
-    app_test::WriteFile(app.library_path, "library");
+    LibraryFolderApp folder;
+    app_test::TestApp& app = folder.app;
     COrvantaDocBase document(&app);
     platform::archive::Archive in = platform::archive::Archive::Loading(project);
     ASSERT_TRUE(document.ReadDocument(in));
@@ -199,11 +208,8 @@ TEST(ModuleLibraryProject, EmbeddedLibraryAddsItsTypeAndItsModulesPlay) {
   platform::os::ClearCapturedMessages();
   ASSERT_EQ(ModuleRegistry::Instance().GetModuleInfo("ovtest.gain"), nullptr);
 
-  app_test::TempFolder temp;
-  app_test::TestApp app;
-  app.library_path = temp.Path() + "Synth.so";
-  app.module_folder = temp.Path() + "Synth/";
-  app_test::WriteFile(app.library_path, "library");
+  LibraryFolderApp folder;
+  app_test::TestApp& app = folder.app;
   COrvantaDocBase document(&app);
   platform::archive::Archive in = platform::archive::Archive::Loading(project);
   ASSERT_TRUE(document.ReadDocument(in));
