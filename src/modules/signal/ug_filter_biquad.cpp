@@ -51,8 +51,8 @@ constexpr float kClipFloor = 1e-4f;
 // the sound above it is left as it was, and once a block, so that a playing filter pays nothing.
 constexpr float kDeadStage = 1e-30f;
 
-// The clip's curve turns down beyond sqrt 2 and crosses 0 at sqrt 6: a value it would carry
-// past 0 gives 0.
+// With the cube's share of 1/6 (at 44.1 and 48 kHz) the clip's curve turns down beyond sqrt 2 and
+// crosses 0 at sqrt 6: a value it would carry past 0 gives 0.
 inline float SoftClipped(float y, float cube_share) {
   if (std::fabs(y) < kClipFloor) return y;
   const float clipped = y - y * y * y * cube_share;
