@@ -7,6 +7,7 @@
 #include "document/program_file.h"
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
+#include "platform/vst/vst_text.h"
 
 const platform::archive::ClassRecord CUG_with_patches::kClassRecord =
     platform::archive::ClassRecord::For<CUG_with_patches>("CUG_with_patches", 1);
@@ -125,7 +126,7 @@ std::vector<std::uint8_t> CUG_with_patches::MakeChunkFile(bool program, const vo
   WriteBigEndian(file.data() + headerSize - 4, static_cast<std::int32_t>(chunkSize));
   if (program) {
     const std::string name = GetProgramName();
-    std::memcpy(file.data() + kNameOffset, name.data(), std::min(name.size(), kStoredNameLength));
+    std::memcpy(file.data() + kNameOffset, name.data(), VstTextCutLength(name, kStoredNameLength));
   }
   if (chunkSize > 0) std::memcpy(file.data() + headerSize, chunk, chunkSize);
   return file;

@@ -35,9 +35,23 @@ bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
   }
 }
 
+bool IsVoiceEvent(const ug_event& event) {
+  switch (event.type) {
+    case UET_NOTE_ON:
+    case UET_NOTE_OFF:
+    case UET_NOTE_CUT:
+    case UET_GLIDE: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
-void EventProcessor::AddEvent(ug_event* event, bool wake) {
+void EventProcessor::AddEvent(ug_event* event, bool wake) { Queue(event, wake, false); }
+
+void EventProcessor::AddEventAheadOfVoiceEvents(ug_event* event, bool wake) { Queue(event, wake, true); }
+
+void EventProcessor::Queue(ug_event* event, bool wake, bool ahead_of_voice_events) {
   if (event == nullptr) return;
   if (!takes_events_) {
     FreeEvent(event);
@@ -49,6 +63,11 @@ void EventProcessor::AddEvent(ug_event* event, bool wake) {
   // From the tail: events mostly come in time order.
   ug_event* before = last_event_;
   while (before != nullptr && before->time > event->time) before = before->prev;
+  if (ahead_of_voice_events) {
+    for (const ug_event* queued = before; queued != nullptr && queued->time == event->time; queued = queued->prev) {
+      if (IsVoiceEvent(*queued)) before = queued->prev;
+    }
+  }
   event->prev = before;
   event->next = before != nullptr ? before->next : first_event_;
   if (event->next != nullptr) {

@@ -27,6 +27,11 @@ class EventProcessor {
   // asleep one keeps only the newest panel notice of a code and value, controller value of a
   // number and program change.
   void AddEvent(ug_event* event, bool wake);
+  // The same, for a call this processor made earlier for a later sample: it goes ahead of the
+  // voice events (notes, cuts, glides) already queued for that sample. Those arrive ahead of
+  // time when a slice holds more than one sample; with slices of one sample they come after the
+  // call, and the order must not depend on the host's block size.
+  void AddEventAheadOfVoiceEvents(ug_event* event, bool wake);
   // For a processor that will never run: frees what is queued and every event sent from now on.
   void RefuseEvents();
   void ClearEvents();
@@ -62,6 +67,7 @@ class EventProcessor {
  private:
   friend class OvAudioMaster;  // the run list links
 
+  void Queue(ug_event* event, bool wake, bool ahead_of_voice_events);
   void Unlink(ug_event* event);
   void DropReplacedBy(const ug_event& added);
 

@@ -213,7 +213,11 @@ int ug_base::GetSamplePosition() const {
 void ug_base::QueueCall(sample_clock time, void (ug_base::*function)()) {
   ug_event* event = GetAudioMaster()->NewEvent(time, UET_RUN_FUNCTION);
   event->call = EventCall{this, function};
-  AddEvent(event, true);
+  if (time > GetSampleClock()) {
+    AddEventAheadOfVoiceEvents(event, true);
+  } else {
+    AddEvent(event, true);
+  }
 }
 
 void ug_base::ScheduleProgramChange(sample_clock time, int program) {

@@ -30,7 +30,10 @@ void CPlugin::Serialize(platform::archive::Archive& ar) {
 void CPlugin::LoadModule(const std::string& name) {
   type_name_ = name;
   ModuleRegistry& registry = ModuleRegistry::Instance();
-  if (Module_Info* type = registry.GetModuleInfo(name)) {
+  // Only a module library's type fits the stored plugs: a library whose id is a built-in
+  // type's name is missing as long as the registry keeps the built-in type for that name.
+  Module_Info* type = registry.GetModuleInfo(name);
+  if (type != nullptr && (dynamic_cast<Module_Info_Plugin*>(type) != nullptr || name == kPlaceholderType)) {
     SetModuleType(type);
     return;
   }

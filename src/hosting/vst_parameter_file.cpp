@@ -6,6 +6,7 @@
 
 #include "base/utility.h"
 #include "document/program_file.h"
+#include "platform/vst/vst_text.h"
 
 namespace vst_parameter_file {
 
@@ -75,7 +76,7 @@ void AppendProgram(std::vector<std::uint8_t>& file, std::int32_t fxId, std::int3
   AppendHeader(file, "FxCk", fxId, fxVersion, static_cast<std::int32_t>(values.size()));
   const std::size_t at = file.size();
   file.resize(at + kNameSize, 0);
-  std::memcpy(file.data() + at, name.data(), std::min(name.size(), kNameSize));
+  std::memcpy(file.data() + at, name.data(), VstTextCutLength(name, kNameSize));
   for (float value : values) AppendWord(file, std::bit_cast<std::int32_t>(value));
 }
 

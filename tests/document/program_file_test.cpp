@@ -121,6 +121,33 @@ TEST_F(ProgramFileTest, ProgramFileByteForByte) {
   EXPECT_EQ(other.loads, 1);
 }
 
+// The name field keeps whole characters: one that the twentieth byte would split is left out.
+TEST_F(ProgramFileTest, TheStoredNameEndsBeforeACharacterItWouldSplit) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"a character split", std::string(19, 'n') + "\xC3\xBC", std::string(19, 'n')},
+      {"a character whole", std::string(18, 'n') + "\xC3\xBC" + "x", std::string(18, 'n') + "\xC3\xBC"},
+      {"an 8-bit name", std::string(19, 'n') + "\xE9" + "x", std::string(19, 'n') + "\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChunkModule module(test);
+    module.name = c.name;
+    module.chunk.assign(4, 1);
+    const std::string path = folder + "/named.fxp";
+    module.SaveChunkFile(true, path);
+    const std::vector<std::uint8_t> written = Read(path);
+    ASSERT_GE(written.size(), program_file::kNameOffset + program_file::kNameFieldSize);
+    const std::string field(written.begin() + program_file::kNameOffset,
+                            written.begin() + program_file::kNameOffset + program_file::kNameFieldSize);
+    EXPECT_EQ(std::string(field.c_str()), c.stored);
+  }
+}
+
 TEST_F(ProgramFileTest, BankFileRoundTrip) {
   ChunkModule module(test);
   module.chunk = {9, 8, 7};

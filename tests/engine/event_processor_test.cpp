@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine_fixture.h"
 
 namespace engine_test {
@@ -110,6 +113,33 @@ TEST_F(EventQueueTest, ClearingFreesACallWithoutMakingIt) {
   master.ProcessBlock(128);
   EXPECT_EQ(recorder.ticks, 0);
   EXPECT_EQ(master.GetEventPool().GetInUse(), in_use);
+}
+
+// A call made for a later sample goes ahead of the voice events already queued for that sample
+// (with one-sample slices they would arrive after it), behind calls made before it and behind
+// the events of that sample that are not voice events; a call for now is queued as any event.
+TEST_F(EventQueueTest, ACallForALaterSampleGoesAheadOfItsVoiceEvents) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  for (const int type : {UET_MIDI, UET_NOTE_OFF, UET_NOTE_ON, UET_GLIDE, UET_NOTE_CUT}) {
+    recorder.AddEvent(master.NewEvent(10, type), false);
+  }
+  recorder.AddEvent(master.NewEvent(12, UET_NOTE_ON), false);
+  recorder.ScheduleCall(10, &Recorder::Tick);
+  recorder.ScheduleCall(10, &Recorder::Tick);
+  recorder.ScheduleCall(0, &Recorder::Tick);
+  std::vector<std::pair<sample_clock, int>> queued;
+  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) queued.emplace_back(e->time, e->type);
+  EXPECT_EQ(queued, (std::vector<std::pair<sample_clock, int>>{{0, UET_RUN_FUNCTION},
+                                                               {10, UET_MIDI},
+                                                               {10, UET_RUN_FUNCTION},
+                                                               {10, UET_RUN_FUNCTION},
+                                                               {10, UET_NOTE_OFF},
+                                                               {10, UET_NOTE_ON},
+                                                               {10, UET_GLIDE},
+                                                               {10, UET_NOTE_CUT},
+                                                               {12, UET_NOTE_ON}}));
+  recorder.ClearEvents();
 }
 
 TEST_F(EventQueueTest, RemovingAConnectorRemovesItsQueuedChanges) {

@@ -48,9 +48,9 @@ std::vector<std::uint8_t> Store(COrvantaDocBase& document, std::span<imbedded_fi
 // Two gain modules, "A" with its "In" at 5 V feeding "B", stored with the library embedded or
 // not. The type they are made with is not registered: a reading side can only find it through
 // the embedded file.
-std::vector<std::uint8_t> GainProject(bool embed) {
-  const std::string library = hosting_test::Fixture("gain");
-  Module_Info_Plugin type(library, "gain", "", 0x100, 0);
+std::vector<std::uint8_t> GainProject(bool embed, const std::string& variant = "gain") {
+  const std::string library = hosting_test::Fixture(variant);
+  Module_Info_Plugin type(library, variant, "", 0x100, 0);
   app_test::TestApp app;
   COrvantaDocBase document(&app);
   EXPECT_TRUE(document.OnNewDocument());
@@ -63,7 +63,7 @@ std::vector<std::uint8_t> GainProject(bool embed) {
   modules[1]->SetName("B");
   modules[0]->GetPlug("In")->SetValue("5");
   root.Connect(modules[0]->GetPlug("Out"), modules[1]->GetPlug("In"));
-  imbedded_file file("gain.ovp", FileBytes(library));
+  imbedded_file file(variant + ".ovp", FileBytes(library));
   imbedded_file* const files[] = {&file};
   return embed ? Store(document, files) : Store(document);
 }
@@ -150,16 +150,66 @@ TEST(ModuleLibraryProject, MissingLibraryKeepsPlugsPastThePlaceholdersDeclaratio
   }
 }
 
+// An application in a folder of its own, its module folder beside its library, as a plug-in that
+// carries a project finds them.
+struct LibraryFolderApp {
+  LibraryFolderApp() {
+    app.library_path = temp.Path() + "Synth.so";
+    app.module_folder = temp.Path() + "Synth/";
+    app_test::WriteFile(app.library_path, "library");
+  }
+  app_test::TempFolder temp;
+  app_test::TestApp app;
+};
+
+// A library whose id is a built-in type's name: the registry keeps the built-in type for that
+// name, so the project's modules of the library are missing, not built-in modules of that type.
+TEST(ModuleLibraryProject, ALibraryWhoseIdIsABuiltInTypesNameIsMissing) {
+  const struct {
+    const char* variant;
+    const char* id;
+  } cases[] = {{"taken_vca", "VCA"}, {"taken_io_mod", "IO Mod"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::vector<std::uint8_t> project = GainProject(true, c.variant);
+    platform::os::ClearCapturedMessages();
+    LibraryFolderApp folder;
+    app_test::TestApp& app = folder.app;
+    COrvantaDocBase document(&app);
+    platform::archive::Archive in = platform::archive::Archive::Loading(project);
+    ASSERT_TRUE(document.ReadDocument(in));
+    const std::string missing = std::string("Can't load Module. '") + c.id + "'";
+    EXPECT_EQ(os_test::CapturedTexts(), (std::vector<std::string>(2, missing)));
+    CContainer& root = *document.GetRootContainer();
+    const std::vector<CPlugin*> modules = LibraryModules(root);
+    ASSERT_EQ(modules.size(), 2u);
+    for (CPlugin* module : modules) {
+      EXPECT_TRUE(module->IsDisabled());
+      EXPECT_EQ(module->GetTypeName(), c.id);
+      EXPECT_EQ(module->GetModuleType()->GetUniqueName(), "Plugin");
+      EXPECT_EQ(module->GetPlugs().size(), 9u) << "the stored plugs";
+    }
+    ExpectTheLine(root, modules);
+    EXPECT_NE(ModuleRegistry::Instance().GetModuleInfo(c.id), nullptr);
+    EXPECT_EQ(dynamic_cast<Module_Info_Plugin*>(ModuleRegistry::Instance().GetModuleInfo(c.id)), nullptr)
+        << "the built-in type keeps its name";
+
+    // Stored again, the modules still name the library's id.
+    platform::os::ClearCapturedMessages();
+    COrvantaDocBase again(&app);
+    platform::archive::Archive second = platform::archive::Archive::Loading(Store(document));
+    ASSERT_TRUE(again.ReadDocument(second));
+    for (CPlugin* module : LibraryModules(*again.GetRootContainer())) EXPECT_EQ(module->GetTypeName(), c.id);
+  }
+}
+
 TEST(ModuleLibraryProject, EmbeddedLibraryAddsItsTypeAndItsModulesPlay) {
   const std::vector<std::uint8_t> project = GainProject(true);
   platform::os::ClearCapturedMessages();
   ASSERT_EQ(ModuleRegistry::Instance().GetModuleInfo("ovtest.gain"), nullptr);
 
-  app_test::TempFolder temp;
-  app_test::TestApp app;
-  app.library_path = temp.Path() + "Synth.so";
-  app.module_folder = temp.Path() + "Synth/";
-  app_test::WriteFile(app.library_path, "library");
+  LibraryFolderApp folder;
+  app_test::TestApp& app = folder.app;
   COrvantaDocBase document(&app);
   platform::archive::Archive in = platform::archive::Archive::Loading(project);
   ASSERT_TRUE(document.ReadDocument(in));

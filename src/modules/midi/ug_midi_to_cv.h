@@ -21,6 +21,7 @@ class ug_midi_to_cv : public ug_notesource {
 
   void GenerateOutputs(int offset, int count) override;
   void HandleMidi(sample_clock time, int message) override;
+  void HandleAllReleased() override { last_note_ = -1; }
   void NoteOn(int channel, int note, int velocity) override;
   void NoteOff(int channel, int note, int velocity) override;
   void NoteCut(int channel, int note, int velocity) override;

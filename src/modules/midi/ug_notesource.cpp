@@ -91,7 +91,7 @@ void ug_notesource::HandleEvent(ug_event& event) {
 
 void ug_notesource::HandlePlugState(sample_clock time, connector& from, state_type state) {
   if (IsPrimary() && Feeds(from, kChannel) && channel_ != last_channel_) {
-    if (voices_ != nullptr) voices_->NoteOff(GetSampleClock(), 0, kAllNotes, kReleaseVelocity);
+    ReleaseEveryVoice(GetSampleClock(), 0);
     HandleChannelChange();
     last_channel_ = channel_;
   }
@@ -195,11 +195,16 @@ void ug_notesource::HandleController(sample_clock time, int channel, int control
       break;
     case 120:
     case 123:
-      if (voices_ != nullptr) voices_->NoteOff(time, channel, kAllNotes, kReleaseVelocity);
+      ReleaseEveryVoice(time, channel);
       break;
     default:
       break;
   }
+}
+
+void ug_notesource::ReleaseEveryVoice(sample_clock time, int channel) {
+  if (voices_ != nullptr) voices_->NoteOff(time, channel, kAllNotes, kReleaseVelocity);
+  HandleAllReleased();
 }
 
 void ug_notesource::SendToChannelVoices(int channel, int type, int value) {

@@ -38,6 +38,9 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
 
   virtual void GenerateOutputs(int offset, int count);
   virtual void HandleChannelChange() {}
+  // After every voice of the container was released at once (all notes or sound off, a Channel
+  // change): no key is held any more.
+  virtual void HandleAllReleased() {}
   virtual void HandleBankSelect(int channel, int bank);
   virtual void NoteOff(int channel, int note, int velocity);
   virtual void NoteCut(int channel, int note, int velocity);
@@ -68,6 +71,7 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
  private:
   void CallGenerateOutputs(int offset, int count) { GenerateOutputs(offset, count); }
   void HandleController(sample_clock time, int channel, int controller, int value);
+  void ReleaseEveryVoice(sample_clock time, int channel);
   // To the primary and every clone whose voice plays on the channel.
   void SendToChannelVoices(int channel, int type, int value);
 

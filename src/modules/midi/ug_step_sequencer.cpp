@@ -191,8 +191,10 @@ void ug_step_sequencer::NextBar(bool advance) {
     bar_index_.store(index, std::memory_order_relaxed);
     pattern = index < SequencerSource::kChainLength ? source_->GetChainEntry(index) : -1;
     if (pattern < 0) {
+      // The bar where the chain ends already plays what every bar after the song plays.
       song_ended_ = true;
       pattern_changed_.store(false, std::memory_order_relaxed);
+      pattern = source_->GetCurrentPattern();
     }
   }
   Reader& reader = readers_[0].HasEvent() ? readers_[1] : readers_[0];

@@ -30,9 +30,15 @@ StageCurve StageCurveOf(float f) {
   return {k, std::exp((1.0f - p) * 1.386249f)};
 }
 
-StageCurve CurvePoint(int i, double sample_rate) {
-  const double cutoff = std::min(OctaveCutoffAtPoint(i), kCurveCutoffLimit * sample_rate);
-  return StageCurveOf(static_cast<float>(2.0 * cutoff / sample_rate));
+double CurveF(int i, double sample_rate) {
+  return 2.0 * std::min(OctaveCutoffAtPoint(i), kCurveCutoffLimit * sample_rate) / sample_rate;
+}
+
+StageCurve CurvePoint(int i, double sample_rate, const LadderRateCompensation& compensation) {
+  const double f = CurveF(i, sample_rate);
+  StageCurve curve = StageCurveOf(static_cast<float>(f));
+  if (compensation.Changes()) curve.scale = static_cast<float>(curve.scale * compensation.ScaleFactor(f));
+  return curve;
 }
 
 // Below this the cube is less than half a unit in the last place of y, so the clip gives y itself.
@@ -45,11 +51,11 @@ constexpr float kClipFloor = 1e-4f;
 // the sound above it is left as it was, and once a block, so that a playing filter pays nothing.
 constexpr float kDeadStage = 1e-30f;
 
-// The clip's curve turns down beyond sqrt 2 and crosses 0 at sqrt 6: a value it would carry
-// past 0 gives 0.
-inline float SoftClipped(float y) {
+// With the cube's share of 1/6 (at 44.1 and 48 kHz) the clip's curve turns down beyond sqrt 2 and
+// crosses 0 at sqrt 6: a value it would carry past 0 gives 0.
+inline float SoftClipped(float y, float cube_share) {
   if (std::fabs(y) < kClipFloor) return y;
-  const float clipped = y - y * y * y * 0.16666667f;
+  const float clipped = y - y * y * y * cube_share;
   return clipped * y < 0.0f ? 0.0f : clipped;
 }
 
@@ -63,7 +69,7 @@ inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::S
   const float y1 = stage(input, s.input, s.y1);
   const float y2 = stage(y1, s.previous_y1, s.y2);
   const float y3 = stage(y2, s.previous_y2, s.y3);
-  const float y4 = SoftClipped(c.p * (y3 + s.previous_y3) - c.k * s.y4);
+  const float y4 = SoftClipped(c.p * (y3 + s.previous_y3) - c.k * s.y4, c.clip);
   s.input = input;
   s.y1 = s.previous_y1 = y1;
   s.y2 = s.previous_y2 = y2;
@@ -92,8 +98,23 @@ void ug_filter_biquad::Open() {
   TakeSampleRate();
   const double rate = sample_rate_;
   const int table_rate = TruncatedSampleRate(sample_rate_);
-  kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate, [rate](int i) { return CurvePoint(i, rate).k; });
-  scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate, [rate](int i) { return CurvePoint(i, rate).scale; });
+  // By the rate the tables are shared by, so that a table always holds what its rate asks.
+  compensation_ = LadderRateCompensation(table_rate);
+  const LadderRateCompensation& compensation = compensation_;
+  kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate,
+                             [&](int i) { return CurvePoint(i, rate, compensation).k; });
+  scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate,
+                                [&](int i) { return CurvePoint(i, rate, compensation).scale; });
+  clip_curve_ = nullptr;
+  rate_scale_curve_ = nullptr;
+  if (compensation.Changes()) {
+    clip_curve_ = &GetCurveTable(*this, "Moog LP Clip", table_rate, [&](int i) {
+      return kClip * compensation.ClipFactor(CurveF(i, rate));
+    });
+    rate_scale_curve_ = &GetCurveTable(*this, "Moog LP Rate Scale", table_rate, [&](int i) {
+      return compensation.ScaleFactor(i / 512.0);
+    });
+  }
   ug_base::Open();
   stages_ = {};
   SetProcessRoutine(&ug_filter_biquad::StreamingRoutine);
@@ -101,13 +122,20 @@ void ug_filter_biquad::Open() {
 
 ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, float resonance) const {
   StageCurve curve{};
+  float clip = kClip;
   if (pitch >= 0.0f && !PerKilohertz()) {
     const float x = std::min(pitch, 1.0f);
     curve = {kp_curve_->Interpolate(x), scale_curve_->Interpolate(x)};
+    if (clip_curve_ != nullptr) clip = clip_curve_->Interpolate(x);
   } else {
-    curve = StageCurveOf(2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_);
+    const float f = 2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_;
+    curve = StageCurveOf(f);
+    if (rate_scale_curve_ != nullptr) {
+      curve.scale *= rate_scale_curve_->Interpolate(f);
+      clip = kClip * static_cast<float>(compensation_.ClipFactor(f));
+    }
   }
-  return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale};
+  return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale, clip};
 }
 
 void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "modules/signal/ladder_rate_compensation.h"
 #include "modules/signal/ug_filter_base.h"
 
 class ULookup;
@@ -24,10 +25,12 @@ class ug_filter_biquad : public ug_filter_base {
     float previous_y3 = 0.0f;
     float y4 = 0.0f;
   };
+  static constexpr float kClip = 0.16666667f;  // the cube's share in the last stage's clip
   struct Coefficients {
     float p = 0.0f;
     float k = 0.0f;
     float feedback = 0.0f;
+    float clip = kClip;
   };
 
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_filter_biquad>(); }
@@ -50,6 +53,11 @@ class ug_filter_biquad : public ug_filter_base {
   Coefficients coefficients_;
   const ULookup* kp_curve_ = nullptr;     // "Moog LP kp"
   const ULookup* scale_curve_ = nullptr;  // "Moog LP Scale"
+  // Only at rates that the formulas were not tuned for: the clip by pitch, and the feedback
+  // scale's factor by f for cutoffs that do not come from the pitch curves.
+  const ULookup* clip_curve_ = nullptr;
+  const ULookup* rate_scale_curve_ = nullptr;
+  LadderRateCompensation compensation_{0.0};
   float* signal_ = nullptr;
   float* pitch_ = nullptr;
   float* resonance_ = nullptr;

@@ -156,7 +156,7 @@ TEST_F(StepSequencerTest, InternalSyncIgnoresIncomingClock) {
   EXPECT_EQ(Sent(true).size(), 4u) << "its own start, one tick, the bar's first two messages";
 }
 
-TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsFirstEntryThenAnEmptyBarThenTheCurrentPattern) {
+TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsFirstEntryThenTheCurrentPatternFromTheBarWhereItEnds) {
   source.song = true;
   source.steps = 1;  // one 6-tick bar each
   source.current = 9;
@@ -171,6 +171,7 @@ TEST_F(StepSequencerTest, ASongPlaysTheChainFromItsFirstEntryThenAnEmptyBarThenT
   EXPECT_EQ(noteOns, (std::vector<TimedMessage>{{0, Msg(0x91, 48 + 3, 100)},
                                                 {6000, Msg(0x91, 48 + 5, 100)},
                                                 {12000, Msg(0x91, 48 + 7, 100)},
+                                                {18000, Msg(0x91, 48 + 9, 100)},
                                                 {24000, Msg(0x91, 48 + 9, 100)}}));
 }
 

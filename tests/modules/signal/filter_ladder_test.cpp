@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,31 @@ TEST(LadderFilter, ACoefficientChangeOnASettledInputRunsTheOutputAgain) {
     EXPECT_EQ(after[1].state, ST_STOP);
     EXPECT_GT(std::fabs(out.GetSamples().back() - settled), 0.01f);
     EXPECT_TRUE(filter.IsSettled());
+  }
+}
+
+// Resonance 10 V at a 1 kHz cutoff, from either pitch scale: the self-oscillation after a small
+// impulse keeps its level at every rate, that of 44.1 kHz at 22.05 kHz and that of 48 kHz at 96
+// and 192 kHz (the rates the stage formulas are tuned at, which play as they always did).
+TEST(LadderFilter, SelfOscillationKeepsItsLevelAtEveryRate) {
+  const struct {
+    float rate;
+    double rms;  // volts
+  } cases[] = {{22050.0f, 1.680}, {44100.0f, 1.680}, {48000.0f, 1.554}, {96000.0f, 1.554}, {192000.0f, 1.554}};
+  const struct {
+    const char* name;
+    Values values;
+  } scales[] = {{"1 V/octave", {{"Pitch", "6.184425"}, {"Resonance", "10"}}},
+                {"1 V/kHz", {{"Freq Scale", "1"}, {"Pitch", "1"}, {"Resonance", "10"}}}};
+  for (const auto& scale : scales) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(scale.name) + ", " + std::to_string(c.rate));
+      std::vector<float> input(static_cast<std::size_t>(c.rate), 0.0f);
+      input[0] = 0.0001f;
+      const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(input, scale.values, c.rate);
+      const std::span<const float> last(out.end() - static_cast<std::ptrdiff_t>(c.rate / 4), out.end());
+      EXPECT_NEAR(20.0 * std::log10(10.0 * engine_test::Rms(last) / c.rms), 0.0, 0.3);
+    }
   }
 }
 

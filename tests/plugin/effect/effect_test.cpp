@@ -334,6 +334,35 @@ TEST(EffectTest, NamesAreCutToTheHostsBuffers) {
   EXPECT_EQ(host.Text(effGetProgramName), "Renamed");
 }
 
+// Hosts read these texts as UTF-8: a character the limit would split is left out whole, and a
+// project's 8-bit text is cut as it always was.
+TEST(EffectTest, NamesAreNotCutInsideACharacter) {
+  const std::string u_umlaut = "\xC3\xBC";
+  const std::string sun = "\xE6\x97\xA5";
+  auto project = SliderProject();
+  project->Main().SetName(std::string(30, 'n') + u_umlaut);
+  project->Main().SetPatchName(0, std::string(23, 'p') + u_umlaut);
+  project->Main().SetPatchName(1, std::string(23, 'l') + "\xE9" + "x");
+  for (const std::unique_ptr<CDocOb>& child : project->Main().GetChildren()) {
+    auto* slider = dynamic_cast<CUG*>(child.get());
+    if (slider != nullptr && slider->GetName() == "Volume") slider->SetName(std::string(29, 'v') + sun);
+  }
+  PluginCopy plugin("Characters", project->Bytes());
+  EffectHost host;
+  host.Open(plugin.Path());
+  EXPECT_EQ(host.Text(effGetEffectName), std::string(30, 'n'));
+  EXPECT_EQ(host.Text(effGetProgramName), std::string(23, 'p'));
+  EXPECT_EQ(host.Text(effGetProgramNameIndexed, 0, 0), std::string(23, 'p'));
+  EXPECT_EQ(host.Text(effGetProgramNameIndexed, 1, 0), std::string(23, 'l') + "\xE9");
+  EXPECT_EQ(host.Text(effGetParamName, 1), std::string(29, 'v'));
+  std::string renamed = std::string(22, 'r') + sun;
+  host.dispatch(effSetProgramName, 0, 0, renamed.data());
+  EXPECT_EQ(host.Text(effGetProgramName), std::string(22, 'r'));
+  renamed = std::string(21, 'r') + sun;
+  host.dispatch(effSetProgramName, 0, 0, renamed.data());
+  EXPECT_EQ(host.Text(effGetProgramName), renamed) << "a name that fits comes back whole";
+}
+
 TEST(EffectTest, OutputPinsAreTheMainContainersAudioOutputs) {
   struct Case {
     const char* what;
