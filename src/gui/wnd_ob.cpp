@@ -174,7 +174,7 @@ void CWndOb::RelayKeyUp(unsigned key, unsigned repeat, unsigned flags) {
   CVisualOb* taker = release.taker.Get();
   if (taker != nullptr) taker->KeyUp(key, repeat, flags);
   // Also when the taker keeps the key to itself (a knob) or is gone: what the grabber started
-  // ends with the key. A grabber hears each release once however it reaches it.
+  // ends with the key. The keyboard's window takes a release once, whichever way it comes.
   CVisualOb* grabber = release.grabber.Get();
   if (grabber != nullptr && grabber != taker) grabber->KeyUp(key, repeat, flags);
 }

@@ -107,7 +107,6 @@ void Ctl_Keyboard2::ReleaseAll() {
     Post(ug_midi_keyboard::kKeyUp, note);
     m_keys[static_cast<std::size_t>(note)] = 0;
   }
-  Repaint();
 }
 
 void Ctl_Keyboard2::OnLButtonDown(platform::ui::Window& window, unsigned, Point point) {

@@ -64,6 +64,7 @@ class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
   void PressNote(int note, Holder by);
   // by lets go; the note ends when nothing holds it any more, never while holding.
   void ReleaseNote(int note, Holder by);
+  // Hold going off: every note ends.
   void ReleaseAll();
   void Post(int code, int note);
   void Repaint() { Notify(notify_code::kProgramDisplay); }
