@@ -43,6 +43,7 @@ CMyOwnerDrawn::CMyOwnerDrawn(hasOwnerDrawn& owner) : m_owner(owner) {
 
 CMyOwnerDrawn::~CMyOwnerDrawn() {
   CancelPress();
+  ReleaseHeldKeys();
   if (Notifier* notifier = m_owner.GetNotifier()) notifier->RemoveListener(this);
   if (platform::ui::IsWindow(this)) DestroyWindow();
 }
@@ -59,13 +60,25 @@ void CMyOwnerDrawn::Open() {
 }
 
 void CMyOwnerDrawn::KeyDown(unsigned key, unsigned repeat, unsigned flags) {
+  if (key < m_keysHeld.size()) m_keysHeld.set(key);
   m_owner.OnKeyDown(*this, key, repeat, flags);
   CWndOb::KeyDown(key, repeat, flags);
 }
 
 void CMyOwnerDrawn::KeyUp(unsigned key, unsigned repeat, unsigned flags) {
+  // The same release may come by the focused visual and by the grab.
+  if (key >= m_keysHeld.size() || !m_keysHeld.test(key)) return;
+  m_keysHeld.reset(key);
   m_owner.OnKeyUp(*this, key, repeat, flags);
   CWndOb::KeyUp(key, repeat, flags);
+}
+
+void CMyOwnerDrawn::ReleaseHeldKeys() {
+  for (unsigned key = 0; key < m_keysHeld.size(); ++key) {
+    if (!m_keysHeld.test(key)) continue;
+    m_keysHeld.reset(key);
+    m_owner.OnKeyUp(*this, key, 1, platform::ui::kKeyWasDown | platform::ui::kKeyReleased);
+  }
 }
 
 void CMyOwnerDrawn::BuildContextMenu(ContextMenu& menu, int x, int y) {
@@ -85,6 +98,7 @@ void CMyOwnerDrawn::OnPaint(platform::ui::PaintDc& dc) { m_owner.OnPaint(*this, 
 
 void CMyOwnerDrawn::Close() {
   CancelPress();
+  ReleaseHeldKeys();
   CWndOb::Close();
 }
 

@@ -3,9 +3,13 @@
 // their own code implement hasOwnerDrawn; the panel shows each in a small real window,
 // CMyOwnerDrawn, which hands the window's messages to it. A press always ends in the owner's
 // release: when the window loses the capture or closes before the button comes up, the owner
-// hears the release then.
+// hears the release then. So does a key's: the owner hears the release of each key it heard go
+// down, once, and at the latest when the window closes (a page or skin change).
+
+#include <bitset>
 
 #include "gui/wnd_ob.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
 class CMyOwnerDrawn;
@@ -63,6 +67,7 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   // The window's own visual: a right click on it builds the owner's menu.
   bool WantsMouse() const override { return true; }
   void KeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+  // Only for a key whose press the owner heard.
   void KeyUp(unsigned key, unsigned repeat, unsigned flags) override;
   void BuildContextMenu(ContextMenu& menu, int x, int y) override;
   // Code 28 repaints the whole window with erasing.
@@ -77,7 +82,7 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { KeyDown(vk, repeat, flags); }
   void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { KeyUp(vk, repeat, flags); }
   void OnCaptureChanged(platform::ui::Window* next) override;
-  // The owner's release of a press still held, then the window goes.
+  // The owner's release of a press and of the keys still held, then the window goes.
   void Close() override;
   const hasOwnerDrawn& GetOwner() const { return m_owner; }
 
@@ -86,8 +91,10 @@ class CMyOwnerDrawn : public platform::ui::Window, public CWndOb {
   // The owner's release, or its cancelled press, once per press.
   void EndPress(unsigned flags, Point point);
   void CancelPress();
+  void ReleaseHeldKeys();
 
   hasOwnerDrawn& m_owner;
   bool m_pressed = false;
   Point m_lastPoint;
+  std::bitset<platform::ui::kVirtualKeys> m_keysHeld;
 };

@@ -222,12 +222,7 @@ void ScrollDecorator::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
 }
 
 void ScrollDecorator::OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) {
-  CVisualOb* focus = InMyTree(FocusObject);
-  if (focus != nullptr && focus != this) {
-    focus->KeyUp(vk, repeat, flags);
-  } else {
-    CWndOb::KeyUp(vk, repeat, flags);
-  }
+  RelayKeyUp(vk, repeat, flags);
   platform::ui::Window::OnKeyUp(vk, repeat, flags);
 }
 

@@ -469,8 +469,12 @@ void CVisualOb::AfterHandlers(std::function<void()> action) {
     action();
     return;
   }
-  if (m_alive == nullptr) m_alive = std::make_shared<bool>(true);
-  screen->AfterHandlers([alive = std::weak_ptr<bool>(m_alive), action = std::move(action)] {
+  screen->AfterHandlers([alive = Lifetime(), action = std::move(action)] {
     if (!alive.expired()) action();
   });
+}
+
+std::weak_ptr<bool> CVisualOb::Lifetime() {
+  if (m_alive == nullptr) m_alive = std::make_shared<bool>(true);
+  return m_alive;
 }

@@ -272,6 +272,8 @@ class CVisualOb : public Notifiable {
   // when none runs or there is no screen), and not at all when the visual has gone by then:
   // what frees visuals must not free one under its own handler.
   void AfterHandlers(std::function<void()> action);
+  // Expires with the visual: for what is kept about it beyond a call (a held key's press).
+  std::weak_ptr<bool> Lifetime();
 
   void HandleMouseDown(unsigned flags, int x, int y);
   void HandleMouseMove(unsigned flags, int x, int y);
@@ -296,7 +298,7 @@ class CVisualOb : public Notifiable {
   VisualObFlags m_flags = 0;
   CVisualOb* m_parent = nullptr;
   int m_tabOrder = -1;
-  // Made by the first AfterHandlers; the actions waiting hold it weakly.
+  // Made by the first Lifetime; what waits on the visual holds it weakly.
   std::shared_ptr<bool> m_alive;
 
   static std::vector<CVisualOb*> s_keyGrabbers;  // in the order grabbed

@@ -9,6 +9,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/gdi_objects.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -151,7 +152,31 @@ void CWndOb::RelayMouseUp(unsigned flags, int x, int y) {
 
 void CWndOb::RelayKeyDown(unsigned key, unsigned repeat, unsigned flags) {
   CVisualOb* focus = InMyTree(FocusObject);
-  (focus != nullptr ? focus : this)->KeyDown(key, repeat, flags);
+  CVisualOb* taker = focus != nullptr ? focus : this;
+  if ((flags & platform::ui::kKeyWasDown) == 0) {
+    std::erase_if(m_heldKeys, [key](const HeldKey& held) { return held.key == key; });
+    CVisualOb* grabber = KeyGrabber();
+    m_heldKeys.push_back({key, {taker, taker->Lifetime()},
+                          grabber != nullptr ? HeardBy{grabber, grabber->Lifetime()} : HeardBy{}});
+  }
+  taker->KeyDown(key, repeat, flags);
+}
+
+void CWndOb::RelayKeyUp(unsigned key, unsigned repeat, unsigned flags) {
+  const auto held = std::find_if(m_heldKeys.begin(), m_heldKeys.end(), [key](const HeldKey& h) { return h.key == key; });
+  if (held == m_heldKeys.end()) {
+    CVisualOb* focus = InMyTree(FocusObject);
+    (focus != nullptr ? focus : this)->KeyUp(key, repeat, flags);
+    return;
+  }
+  const HeldKey release = *held;
+  m_heldKeys.erase(held);
+  CVisualOb* taker = release.taker.Get();
+  if (taker != nullptr) taker->KeyUp(key, repeat, flags);
+  // Also when the taker keeps the key to itself (a knob) or is gone: what the grabber started
+  // ends with the key. The keyboard's window takes a release once, whichever way it comes.
+  CVisualOb* grabber = release.grabber.Get();
+  if (grabber != nullptr && grabber != taker) grabber->KeyUp(key, repeat, flags);
 }
 
 void CWndOb::ShowContextMenu(Point screenPoint, Point clientPoint) {

@@ -5,6 +5,8 @@
 // goes through one shared 128 x 128 bottom-up bitmap, tile by tile.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "gui/visual_ob.h"
 #include "platform/gfx/geometry.h"
@@ -51,7 +53,12 @@ class CWndOb : public CVisualOb {
   bool HasWindow();
   void RelayMouseMove(unsigned flags, int x, int y);
   void RelayMouseUp(unsigned flags, int x, int y);
+  // A press goes to the focused visual of this tree (this one without one). Its release goes to
+  // that visual and to the tree's key grabber of the press, wherever the focus or the grab has
+  // gone since (a visual that is gone hears nothing); a release whose press this window did not
+  // relay goes to the focused visual.
   void RelayKeyDown(unsigned key, unsigned repeat, unsigned flags);
+  void RelayKeyUp(unsigned key, unsigned repeat, unsigned flags);
   void ShowContextMenu(Point screenPoint, Point clientPoint);
   // The object under the point with flag kHasToolTip, its tool filled (its own window and client
   // rect, or this window and its rect here); null for none.
@@ -70,6 +77,20 @@ class CWndOb : public CVisualOb {
   static int GetLiveCount();
   static platform::gfx::Bitmap* GetPaintBitmap();
   static std::uint32_t* GetPaintBits();
+
+ private:
+  // A visual held weakly: null once it is gone.
+  struct HeardBy {
+    CVisualOb* visual = nullptr;
+    std::weak_ptr<bool> alive;
+    CVisualOb* Get() const { return alive.expired() ? nullptr : visual; }
+  };
+  struct HeldKey {
+    unsigned key;
+    HeardBy taker;
+    HeardBy grabber;
+  };
+  std::vector<HeldKey> m_heldKeys;
 };
 
 // The system window colour written straight into every pixel of the DC's clip box.

@@ -79,11 +79,6 @@ void COrvantaViewVST::OnContextMenu(platform::ui::Window*, Point screenPoint) {
   ShowContextMenu(screenPoint, client);
 }
 
-void COrvantaViewVST::OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) {
-  CVisualOb* focus = InMyTree(FocusObject);
-  (focus != nullptr ? focus : this)->KeyUp(vk, repeat, flags);
-}
-
 void COrvantaViewVST::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
   CVisualOb* focus = InMyTree(FocusObject);
   if (focus != nullptr && focus != this) focus->KeyChar(ch, repeat, flags);

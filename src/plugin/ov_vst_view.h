@@ -33,7 +33,7 @@ class COrvantaViewVST : public platform::ui::Window, public COrvantaViewBase {
   void OnMButtonDown(unsigned flags, Point point) override;
   void OnContextMenu(platform::ui::Window* window, Point screenPoint) override;
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyDown(vk, repeat, flags); }
-  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override;
+  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyUp(vk, repeat, flags); }
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
   void OnCommand(int id, int code, platform::ui::Window* from) override;
   // Answers kVisualToolId over a visual with a tooltip.

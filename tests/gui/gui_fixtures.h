@@ -151,10 +151,7 @@ class RelayingWindow : public TestWindow {
   void OnLButtonUp(unsigned flags, Point point) override { RelayMouseUp(flags, point.x, point.y); }
   void OnMouseMove(unsigned flags, Point point) override { RelayMouseMove(flags, point.x, point.y); }
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyDown(vk, repeat, flags); }
-  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override {
-    CVisualOb* focus = InMyTree(FocusObject);
-    (focus != nullptr ? focus : this)->KeyUp(vk, repeat, flags);
-  }
+  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { RelayKeyUp(vk, repeat, flags); }
   void OnContextMenu(platform::ui::Window*, Point screenPoint) override {
     if (InMyTree(CaptureObject) != nullptr) return;
     Point client = screenPoint;

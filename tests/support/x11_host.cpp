@@ -1,9 +1,12 @@
 #include "support/x11_host.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <cstddef>
 
 namespace ui_test {
 
@@ -113,6 +116,45 @@ void XHost::Button(unsigned button, bool down) {
 void XHost::Key(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
   Sync();
+}
+
+unsigned char XHost::BindSpareKey(unsigned long keysym) {
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(m_display, &first, &last);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(first), last - first + 1, &perCode);
+  if (map == nullptr) return 0;
+  int spare = 0;
+  for (int code = last; code >= first && spare == 0; --code) {
+    const KeySym* syms = map + static_cast<std::ptrdiff_t>(code - first) * perCode;
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i) empty = empty && syms[i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  if (spare == 0) return 0;
+  KeySym both[2] = {keysym, keysym};
+  XChangeKeyboardMapping(m_display, spare, 2, both, 1);
+  Sync();
+  return static_cast<unsigned char>(spare);
+}
+
+void XHost::Type(std::u32string_view text) {
+  for (const char32_t c : text) {
+    // Latin-1's keysyms are its code points; the others have the code point above 0x01000000.
+    const KeySym sym = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) ? KeySym{c} : KeySym{0x01000000u | c};
+    KeyCode code = XKeysymToKeycode(m_display, sym);
+    if (code == 0) code = BindSpareKey(sym);
+    if (code == 0) continue;
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != sym;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    Sync();
+  }
 }
 
 void XHost::CountErrors() {

@@ -3,6 +3,7 @@
 // visual or a 32-bit ARGB one), its children and pixels, and XTest input. Xlib stays inside.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 struct _XDisplay;
@@ -37,6 +38,10 @@ class XHost {
   void Button(unsigned button, bool down);
   // The key that gives the keysym.
   void Key(unsigned long keysym, bool down);
+  // Each character pressed and released on the key that types it, with Shift where it is the
+  // key's second level; a character that no key types is first given a key of its own, which it
+  // keeps (a client reads the new keyboard mapping when its events reach it).
+  void Type(std::u32string_view text);
 
   // Counts the errors this connection's requests get, instead of the default exit.
   static void CountErrors();
@@ -46,6 +51,8 @@ class XHost {
 
  private:
   void Sync();
+  // A key code without symbols, now typing the keysym; 0 when none is free.
+  unsigned char BindSpareKey(unsigned long keysym);
   ::_XDisplay* m_display;
   unsigned long m_parent = 0;
 };

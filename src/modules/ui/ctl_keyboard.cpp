@@ -1,6 +1,7 @@
 #include "modules/ui/ctl_keyboard.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/ug_base.h"
 #include "gui/visual_ob.h"
@@ -53,6 +54,7 @@ void Ctl_Keyboard2::BuildVisual(ModuleFrame& frame) {
 
 void Ctl_Keyboard2::ClearEngineObject() {
   m_keys.fill(0);
+  m_holders.fill(0);
   m_lastNote = -1;
   Repaint();
   CUG::ClearEngineObject();
@@ -64,43 +66,61 @@ bool Ctl_Keyboard2::IsKeyOn(std::int64_t note) const {
 
 void Ctl_Keyboard2::Post(int code, int note) { GetEngineObject()->PostUiNotify(code, note); }
 
-void Ctl_Keyboard2::PressNote(int note) {
+void Ctl_Keyboard2::PressNote(int note, Holder by) {
   if (GetEngineObject() == nullptr) return;
-  auto& key = m_keys[static_cast<std::size_t>(note)];
-  if (m_hold && key != 0) {
+  const auto n = static_cast<std::size_t>(note);
+  if (m_hold && m_keys[n] != 0) {
     Post(ug_midi_keyboard::kKeyUp, note);
-    key = 0;
-    m_lastNote = -1;
+    m_keys[n] = 0;
+    m_holders[n] = 0;
+    if (by == kMouse) m_lastNote = -1;
   } else {
-    m_lastNote = note;
-    key = 1;
-    Post(ug_midi_keyboard::kKeyDown, note);
+    if (by == kMouse) m_lastNote = note;
+    // Hold keeps what it plays without a holder; hold going off ends it.
+    if (!m_hold) m_holders[n] |= by;
+    if (m_keys[n] == 0) {
+      m_keys[n] = 1;
+      Post(ug_midi_keyboard::kKeyDown, note);
+    }
   }
   Repaint();
 }
 
-void Ctl_Keyboard2::ReleaseNote(int note) {
-  if (GetEngineObject() == nullptr || m_hold || !IsKeyOn(note)) return;
+void Ctl_Keyboard2::ReleaseNote(int note, Holder by) {
+  if (GetEngineObject() == nullptr) return;
+  const auto n = static_cast<std::size_t>(note);
+  m_holders[n] &= static_cast<std::uint8_t>(~by);
+  if (m_hold || m_keys[n] == 0) return;
+  if (by == kMouse) m_lastNote = -1;
+  if (m_holders[n] != 0) return;
   Post(ug_midi_keyboard::kKeyUp, note);
-  m_keys[static_cast<std::size_t>(note)] = 0;
-  m_lastNote = -1;
+  m_keys[n] = 0;
   Repaint();
+}
+
+void Ctl_Keyboard2::ReleaseAll() {
+  m_holders.fill(0);
+  m_lastNote = -1;
+  if (GetEngineObject() == nullptr) return;
+  for (int note = 0; note < keyboard_layout::kNoteCount; ++note) {
+    if (m_keys[static_cast<std::size_t>(note)] == 0) continue;
+    Post(ug_midi_keyboard::kKeyUp, note);
+    m_keys[static_cast<std::size_t>(note)] = 0;
+  }
 }
 
 void Ctl_Keyboard2::OnLButtonDown(platform::ui::Window& window, unsigned, Point point) {
   if (point.x <= keyboard_layout::kHoldCorner && point.y <= keyboard_layout::kHoldCorner) {
     m_hold = !m_hold;
-    if (!m_hold) {
-      for (int note = 0; note < keyboard_layout::kNoteCount; ++note) ReleaseNote(note);
-    }
+    if (!m_hold) ReleaseAll();
   } else {
-    PressNote(keyboard_layout::NoteAt(point, ClientSizeOf(window)));
+    PressNote(keyboard_layout::NoteAt(point, ClientSizeOf(window)), kMouse);
   }
   Repaint();
 }
 
 void Ctl_Keyboard2::OnLButtonUp(platform::ui::Window&, unsigned, Point) {
-  if (!m_hold && m_lastNote >= 0) ReleaseNote(m_lastNote);
+  if (!m_hold && m_lastNote >= 0) ReleaseNote(m_lastNote, kMouse);
 }
 
 void Ctl_Keyboard2::OnMouseMove(platform::ui::Window& window, unsigned, Point point) {
@@ -108,18 +128,18 @@ void Ctl_Keyboard2::OnMouseMove(platform::ui::Window& window, unsigned, Point po
   if (note == m_lastNote || GetEngineObject() == nullptr) return;
   // The new note sounds before the one it glides from ends.
   const int previous = m_lastNote;
-  PressNote(note);
-  if (!m_hold && previous >= 0) ReleaseNote(previous);
+  PressNote(note, kMouse);
+  if (!m_hold && previous >= 0) ReleaseNote(previous, kMouse);
   m_lastNote = note;
 }
 
 void Ctl_Keyboard2::OnKeyDown(platform::ui::Window&, unsigned key, unsigned, unsigned flags) {
   if ((flags & platform::ui::kKeyWasDown) != 0 || ModifierDown()) return;
-  if (const int note = keyboard_layout::NoteOfKey(key); note >= 0) PressNote(note);
+  if (const int note = keyboard_layout::NoteOfKey(key); note >= 0) PressNote(note, kComputerKey);
 }
 
 void Ctl_Keyboard2::OnKeyUp(platform::ui::Window&, unsigned key, unsigned, unsigned) {
-  if (const int note = keyboard_layout::NoteOfKey(key); note >= 0) ReleaseNote(note);
+  if (const int note = keyboard_layout::NoteOfKey(key); note >= 0) ReleaseNote(note, kComputerKey);
 }
 
 void Ctl_Keyboard2::OnPaint(platform::ui::Window& window, platform::gfx::Dc& dc) {

@@ -1,12 +1,14 @@
 // "KeyBoard" (document half and panel): a piano keyboard drawn on the panel that plays notes
 // with the mouse and the computer keys, each note-on and note-off posted straight to the
-// engine object (notices 3 and 4). The "T" corner toggles hold: held notes sound until they are
-// clicked again, and hold going off releases them. Key states live only here and start up again
-// with each engine; without one, nothing plays. A press ends in a release however the mouse
-// lets go (the window losing the capture or closing); a computer key's note ends with the key's
-// release, which the window layer brings back to the panel wherever the keys have gone since, and
-// sends when the editor loses the keyboard or closes. Ctl_Keyboard is an older keyboard that
-// documents may still hold: it loads and does nothing.
+// engine object (notices 3 and 4). A note sounds from the first of the mouse and the keys that
+// holds it down until the last of them lets go: one note-on and one note-off, whatever the
+// order. The "T" corner toggles hold: held notes sound until they are clicked again, and hold
+// going off releases them. Key states live only here and start up again with each engine;
+// without one, nothing plays. A press ends in a release however the mouse lets go (the window
+// losing the capture or closing); a computer key's note ends with the key's release, which the
+// window layer brings back to the panel wherever the keys have gone since, and sends when the
+// editor loses the keyboard or closes or the panel's window goes. Ctl_Keyboard is an older
+// keyboard that documents may still hold: it loads and does nothing.
 #pragma once
 
 #include <array>
@@ -52,17 +54,25 @@ class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
   bool IsHolding() const { return m_hold; }
   // False for a note outside 0 to 127.
   bool IsKeyOn(std::int64_t note) const;
+  // The note the mouse plays, -1 for none.
   int GetLastNote() const { return m_lastNote; }
 
  private:
-  void PressNote(int note);
-  void ReleaseNote(int note);
+  // What holds a note down while hold is off.
+  enum Holder : std::uint8_t { kMouse = 1, kComputerKey = 2 };
+  // Hold on: the note toggles. Off: it sounds unless it does already, and by holds it.
+  void PressNote(int note, Holder by);
+  // by lets go; the note ends when nothing holds it any more, never while holding.
+  void ReleaseNote(int note, Holder by);
+  // Hold going off: every note ends.
+  void ReleaseAll();
   void Post(int code, int note);
   void Repaint() { Notify(notify_code::kProgramDisplay); }
 
   bool m_hold = false;
   int m_lastNote = -1;
   std::array<std::uint8_t, keyboard_layout::kNoteCount> m_keys{};
+  std::array<std::uint8_t, keyboard_layout::kNoteCount> m_holders{};  // Holder bits
 };
 
 class Ctl_Keyboard : public Ctl_SelfDrawing {

@@ -15,4 +15,13 @@ char32_t UnicodeOfCp1252(std::uint8_t byte) {
   return mapped != 0 ? mapped : byte;
 }
 
+std::uint8_t Cp1252OfUnicode(char32_t code) {
+  if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return 0;
+  if (code <= 0xFF) return static_cast<std::uint8_t>(code);
+  for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
+    if (UnicodeOfCp1252(static_cast<std::uint8_t>(byte)) == code) return static_cast<std::uint8_t>(byte);
+  }
+  return 0;
+}
+
 }  // namespace platform::gfx

@@ -7,5 +7,8 @@ namespace platform::gfx {
 
 // The code point of a byte; bytes the code page leaves unassigned keep their own value.
 char32_t UnicodeOfCp1252(std::uint8_t byte);
+// The byte of a printable character (a control character counts as none); 0 for a character the
+// code page lacks.
+std::uint8_t Cp1252OfUnicode(char32_t code);
 
 }  // namespace platform::gfx

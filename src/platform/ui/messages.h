@@ -81,6 +81,8 @@ inline constexpr unsigned VK_F12 = 0x7B;
 inline constexpr unsigned VK_OEM_COMMA = 0xBC;
 inline constexpr unsigned VK_OEM_MINUS = 0xBD;
 inline constexpr unsigned VK_OEM_PERIOD = 0xBE;
+// A key that has no code of its own here and only types its character.
+inline constexpr unsigned VK_PACKET = 0xE7;
 inline constexpr unsigned kVirtualKeys = 256;
 
 // Scroll codes.

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/colour.h"
 #include "platform/ui/x11_error_trap.h"
+#include "platform/ui/x11_keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -13,6 +14,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdlib>
@@ -38,43 +40,6 @@ struct Channel {
                      : static_cast<unsigned long>(value8 >> (8 - bits)) << shift;
   }
 };
-
-struct KeyMapping {
-  KeySym first;
-  KeySym last;
-  unsigned vk;
-};
-
-constexpr KeyMapping kKeys[] = {
-    {XK_a, XK_z, 'A'},           {XK_A, XK_Z, 'A'},         {XK_0, XK_9, '0'},
-    {XK_F1, XK_F12, VK_F1},      {XK_Tab, XK_Tab, VK_TAB},  {XK_ISO_Left_Tab, XK_ISO_Left_Tab, VK_TAB},
-    {XK_Return, XK_Return, VK_RETURN}, {XK_KP_Enter, XK_KP_Enter, VK_RETURN},
-    {XK_space, XK_space, VK_SPACE}, {XK_BackSpace, XK_BackSpace, VK_BACK}, {XK_Escape, XK_Escape, VK_ESCAPE},
-    {XK_Left, XK_Left, VK_LEFT}, {XK_Up, XK_Up, VK_UP},     {XK_Right, XK_Right, VK_RIGHT},
-    {XK_Down, XK_Down, VK_DOWN}, {XK_Prior, XK_Prior, VK_PRIOR}, {XK_Next, XK_Next, VK_NEXT},
-    {XK_End, XK_End, VK_END},    {XK_Home, XK_Home, VK_HOME}, {XK_Insert, XK_Insert, VK_INSERT},
-    {XK_Delete, XK_Delete, VK_DELETE}, {XK_Shift_L, XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, XK_Control_R, VK_CONTROL}, {XK_Menu, XK_Menu, VK_APPS},
-    {XK_comma, XK_comma, VK_OEM_COMMA}, {XK_minus, XK_minus, VK_OEM_MINUS}, {XK_period, XK_period, VK_OEM_PERIOD},
-    {XK_KP_0, XK_KP_9, VK_NUMPAD0}, {XK_KP_Subtract, XK_KP_Subtract, VK_SUBTRACT},
-    {XK_KP_Decimal, XK_KP_Decimal, VK_DECIMAL},
-};
-
-unsigned VirtualKeyOf(KeySym sym) {
-  for (const KeyMapping& m : kKeys) {
-    if (sym >= m.first && sym <= m.last) return m.vk + static_cast<unsigned>(sym - m.first);
-  }
-  return 0;
-}
-
-// Latin-1 text is code page 1252 where both have printable characters; control characters pass
-// for the keys that make them.
-unsigned CharacterOf(const char* text, int length) {
-  if (length != 1) return 0;
-  const auto c = static_cast<unsigned char>(text[0]);
-  if (c == 0x7F || (c >= 0x80 && c < 0xA0)) return 0;
-  return c;
-}
 
 // An event of the editor's window as the screen takes it. The queue is read under the trap and
 // handed on after it: a handler may open, idle or close a hosted editor, and a plug-in that
@@ -118,6 +83,8 @@ struct X11Backend::State {
   gfx::Region exposed;
   std::vector<Input> inputs;
   std::vector<NativeChild> natives;
+  // The key code that pressed each virtual key last.
+  std::array<KeyCode, kVirtualKeys> keyCodes{};
 
   // The server's pixel for one of the buffer's 0xRRGGBB pixels.
   unsigned long Pixel(std::uint32_t p) const {
@@ -125,6 +92,9 @@ struct X11Backend::State {
   }
   unsigned long PixelOf(gfx::ColourRef colour) const { return Pixel(gfx::PixelOf(colour)); }
   void Read(XEvent& event);
+  void ReadKey(XKeyEvent& key);
+  // The keys the screen holds that the server has up: each goes up there.
+  void ReleaseKeysLetGo(Screen& screen);
 
   ~State() {
     if (display == nullptr) return;
@@ -332,15 +302,9 @@ void X11Backend::State::Read(XEvent& event) {
       inputs.push_back({Input::Kind::move, at(event.xmotion.x, event.xmotion.y)});
       break;
     case KeyPress:
-    case KeyRelease: {
-      char text[8] = {};
-      KeySym sym = NoSymbol;
-      const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-      const unsigned vk = VirtualKeyOf(sym);
-      const bool down = event.type == KeyPress;
-      if (vk != 0) inputs.push_back({Input::Kind::key, {}, {}, down, vk, down ? CharacterOf(text, length) : 0});
+    case KeyRelease:
+      ReadKey(event.xkey);
       break;
-    }
     case FocusOut:
       // The releases of the keys held now go to the window that has the focus.
       inputs.push_back({Input::Kind::focusLost, {}});
@@ -361,6 +325,41 @@ void X11Backend::State::Read(XEvent& event) {
   }
 }
 
+void X11Backend::State::ReadKey(XKeyEvent& key) {
+  char text[8] = {};
+  KeySym chosen = NoSymbol;
+  const int length = XLookupString(&key, text, sizeof text, &chosen, nullptr);
+  const unsigned character = CharacterOfKeySym(chosen, text, length);
+  const KeySym unmodified = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 0);
+  const unsigned vk = VirtualKeyOfKeySyms(unmodified, chosen, character);
+  if (vk == 0) return;
+  const bool down = key.type == KeyPress;
+  if (down) keyCodes[vk] = static_cast<KeyCode>(key.keycode);
+  inputs.push_back({Input::Kind::key, {}, {}, down, vk, down ? character : 0});
+}
+
+void X11Backend::State::ReleaseKeysLetGo(Screen& screen) {
+  // Keys pressed while another window has the focus are let go there once the pointer has left
+  // the editor: only the server's key map tells.
+  const auto heldHere = [&](unsigned vk) { return keyCodes[vk] != 0 && screen.KeyIsDown(vk); };
+  bool anyHeld = false;
+  for (unsigned vk = 1; vk < kVirtualKeys && !anyHeld; ++vk) anyHeld = heldHere(vk);
+  if (!anyHeld || lost || windowGone) return;
+  char down[32] = {};
+  {
+    XErrorTrap trap(display);
+    XQueryKeymap(display, down);
+    if (trap.Failed()) return;
+  }
+  for (unsigned vk = 1; vk < kVirtualKeys; ++vk) {
+    if (!heldHere(vk)) continue;
+    const unsigned code = keyCodes[vk];
+    if ((static_cast<unsigned char>(down[code / 8]) >> (code % 8) & 1u) != 0) continue;
+    keyCodes[vk] = 0;
+    screen.KeyEvent(vk, false, 0);
+  }
+}
+
 void X11Backend::Poll(Screen& screen) {
   if (Lost()) return;
   Display* display = m->display;
@@ -370,6 +369,8 @@ void X11Backend::Poll(Screen& screen) {
     while (!Lost() && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      // Sent to every client: a new layout types other characters.
+      if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
       if (event.xany.window == m->window) m->Read(event);
     }
     if (!m->exposed.IsEmpty() && !Lost()) {
@@ -391,6 +392,7 @@ void X11Backend::Poll(Screen& screen) {
       case Input::Kind::focusLost: screen.ReleaseKeys(); break;
     }
   }
+  m->ReleaseKeysLetGo(screen);
 }
 
 namespace {

@@ -195,6 +195,49 @@ TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 64}, {4, 64}, {3, 60}, {4, 60}}));
 }
 
+// The mouse and the computer keys on one keyboard: a note sounds once, from the first of them
+// that holds it down, and ends once, when the last of them lets go, in every order.
+TEST(KeyboardPanel, ANoteEndsWhenNeitherTheMouseNorAKeyHoldsIt) {
+  constexpr Point kC2{5, 30};    // note 36
+  constexpr Point kC4{145, 30};  // note 60, which Q plays
+  using Step = std::function<void(platform::ui::HeadlessScreen&)>;
+  const auto press = [](Point at) {
+    return Step([at](platform::ui::HeadlessScreen& screen) {
+      screen.Move(at.x, at.y);
+      screen.Press();
+    });
+  };
+  const auto moveTo = [](Point at) { return Step([at](platform::ui::HeadlessScreen& screen) { screen.Move(at.x, at.y); }); };
+  const Step release = [](platform::ui::HeadlessScreen& screen) { screen.Release(); };
+  const Step qDown = [](platform::ui::HeadlessScreen& screen) { screen.KeyDown('Q'); };
+  const Step qUp = [](platform::ui::HeadlessScreen& screen) { screen.KeyUp('Q'); };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    Notices sent;
+  } cases[] = {
+      {"key, mouse, key up, mouse up", {qDown, press(kC2), qUp, release}, {{3, 60}, {3, 36}, {4, 60}, {4, 36}}},
+      {"key, mouse, mouse up, key up", {qDown, press(kC2), release, qUp}, {{3, 60}, {3, 36}, {4, 36}, {4, 60}}},
+      {"mouse, key, mouse up, key up", {press(kC2), qDown, release, qUp}, {{3, 36}, {3, 60}, {4, 36}, {4, 60}}},
+      {"mouse, key, key up, mouse up", {press(kC2), qDown, qUp, release}, {{3, 36}, {3, 60}, {4, 60}, {4, 36}}},
+      {"the mouse on the key's note, key up first", {qDown, press(kC4), qUp, release}, {{3, 60}, {4, 60}}},
+      {"the mouse on the key's note, mouse up first", {qDown, press(kC4), release, qUp}, {{3, 60}, {4, 60}}},
+      {"the key on the mouse's note", {press(kC4), qDown, release, qUp}, {{3, 60}, {4, 60}}},
+      {"the key on the mouse's note, key up first", {press(kC4), qDown, qUp, release}, {{3, 60}, {4, 60}}},
+      {"a glide onto the key's note and off it", {qDown, press(kC2), moveTo(kC4), moveTo(kC2), release, qUp},
+       {{3, 60}, {3, 36}, {4, 36}, {3, 36}, {4, 36}, {4, 60}}},
+      {"a glide onto the key's note, key up there", {qDown, press(kC2), moveTo(kC4), qUp, release},
+       {{3, 60}, {3, 36}, {4, 36}, {4, 60}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyboardPanel panel;
+    for (const Step& step : c.steps) step(panel.Screen());
+    EXPECT_EQ(panel.Sent(), c.sent);
+    for (const int note : {36, 60}) EXPECT_FALSE(panel.Keyboard().IsKeyOn(note)) << note;
+  }
+}
+
 // The keys go to the panel's window; a click into another module's text field takes them while Q
 // is held, and the screen's window losing the keyboard ends a held key's note at once. Hold keeps
 // a note that a key started, as it keeps one the mouse started.

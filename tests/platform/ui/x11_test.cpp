@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <X11/keysym.h>
 
 #include "platform/gfx/colour.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/native_child.h"
 #include "platform/ui/x11_backend.h"
@@ -203,6 +205,60 @@ TEST_F(X11Test, TheKeysOfANumberGiveTheirCharacters) {
     if (line.starts_with("char")) chars.push_back(line.substr(0, line.find(' ', 5)));
   }
   EXPECT_EQ(chars, (Log{"char 0x2D", "char 0x37", "char 0x2E", "char 0x2C", "char 0x35"}));
+}
+
+// The host's window takes the focus back while the pointer stays over the editor: the server
+// still gives the editor the presses, but a release goes to the host's window once the pointer
+// has left. The editor lets the key go at its next poll all the same, a modifier too (one held
+// down for good would silence every key that ignores its combinations).
+TEST_F(X11Test, AKeyLetGoWhileTheHostHasTheFocusGoesUpAtTheNextPoll) {
+  const struct {
+    unsigned long keysym;
+    unsigned vk;
+  } cases[] = {{XK_q, 'Q'}, {XK_Shift_L, VK_SHIFT}, {XK_slash, VK_PACKET}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vk);
+    XHost host;
+    Editor editor(host, true);
+    Probe probe(editor.screen->Root());
+    FocusA(host, editor, probe);
+    host.FocusParent();
+    editor.Settle();
+    host.Move(20, 20);
+    host.Key(c.keysym, true);
+    editor.Settle();
+    ASSERT_TRUE(editor.screen->KeyIsDown(c.vk)) << "pressed over the editor";
+    host.Move(300, 300);  // beyond the host's window too
+    host.Key(c.keysym, false);
+    editor.Settle();
+    EXPECT_FALSE(editor.screen->KeyIsDown(c.vk));
+    char up[32];
+    std::snprintf(up, sizeof up, "keyup 0x%X", c.vk);
+    EXPECT_EQ(std::ranges::count_if(probe.a.log, [&](const std::string& line) { return line.starts_with(up); }), 1);
+  }
+}
+
+// Every character a key types reaches the focused field as its byte of code page 1252: the
+// punctuation the key table lacks, Shift's second level, Latin-1, the code page's own letters
+// above 0x7F on keys of their own; a character the code page lacks types nothing. Backspace,
+// which the table names, still deletes.
+TEST_F(X11Test, EveryCharacterAKeyTypesReachesTheFocusedField) {
+  XHost host;
+  Editor editor(host, true);
+  Edit field;
+  ASSERT_TRUE(field.Create(0, {0, 0, 120, 20}, editor.screen->Root(), 1));
+  host.Move(20, 10);
+  host.Button(1, true);
+  host.Button(1, false);
+  editor.Settle();
+  field.SetFocus();
+  host.Type(U"samples/kick_01 (hard).wav");
+  host.Type(U"!:;@[]\\");
+  host.Type(U"\u00e9\u00df\u20ac\u0160\u0416x");
+  host.Key(XK_BackSpace, true);
+  host.Key(XK_BackSpace, false);
+  editor.Settle();
+  EXPECT_EQ(field.GetWindowText(), "samples/kick_01 (hard).wav!:;@[]\\\xE9\xDF\x80\x8A");
 }
 
 // The SysV segments this process made that still exist (other processes make theirs).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -26,9 +27,32 @@ namespace {
 
 std::array<std::atomic<int>, 16> g_automations{};
 
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+struct SentNote {
+  AEffect* effect;
+  int status;
+  int key;
+};
+std::mutex g_sentMutex;
+std::vector<SentNote> g_sent;
+
+void RecordNotes(AEffect* effect, const VstEvents& events) {
+  const std::lock_guard lock(g_sentMutex);
+  for (VstInt32 i = 0; i < events.numEvents; ++i) {
+    const VstEvent* event = vstEventAt(events, i);
+    if (event == nullptr || event->type != kVstMidiType) continue;
+    const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
+    const int status = static_cast<unsigned char>(midi.midiData[0]) & 0xF0;
+    if (status == 0x80 || status == 0x90) g_sent.push_back({effect, status, static_cast<unsigned char>(midi.midiData[1])});
+  }
+}
+
+VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float) {
   if (opcode == audioMasterAutomate && index >= 0 && static_cast<std::size_t>(index) < g_automations.size()) {
     ++g_automations[static_cast<std::size_t>(index)];
+  }
+  if (opcode == audioMasterProcessEvents && ptr != nullptr) {
+    RecordNotes(effect, *static_cast<const VstEvents*>(ptr));
+    return 1;
   }
   return opcode == audioMasterVersion ? 2400 : 0;
 }
@@ -182,6 +206,7 @@ DemoEffect::~DemoEffect() {
   if (made_) {
     Dispatch(effEditClose);
     Dispatch(effMainsChanged, 0);
+    TakeSentNotes();
   }
   effect_.reset();
   ov_vst_editor::SetBackendMaker({});
@@ -234,6 +259,22 @@ int DemoEffect::Automations(VstInt32 index) {
   return index >= 0 && static_cast<std::size_t>(index) < g_automations.size()
              ? g_automations[static_cast<std::size_t>(index)].load()
              : 0;
+}
+
+std::vector<std::pair<int, int>> DemoEffect::TakeSentNotes() {
+  const std::lock_guard lock(g_sentMutex);
+  std::vector<std::pair<int, int>> notes;
+  AEffect* own = Record();
+  std::erase_if(g_sent, [&](const SentNote& sent) {
+    if (sent.effect != own) return false;
+    notes.emplace_back(sent.status, sent.key);
+    return true;
+  });
+  return notes;
+}
+
+const std::vector<float>& DemoEffect::Output(int index) const {
+  return samples_.at(samples_.size() - outputs_.size() + static_cast<std::size_t>(index));
 }
 
 void WhileTheHostPlays(DemoEffect& effect, const std::function<VstMidiEvent(int block)>& eventAt,

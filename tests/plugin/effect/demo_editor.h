@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.h"
@@ -118,6 +119,10 @@ class DemoEffect {
   void Click(Point at);
   // The host parameter's audioMasterAutomate calls so far, from every effect of the program.
   static int Automations(VstInt32 index);
+  // The notes this effect sent the host since the last call, as (status, key) pairs in order.
+  std::vector<std::pair<int, int>> TakeSentNotes();
+  // The last block's samples of the output.
+  const std::vector<float>& Output(int index) const;
 
  private:
   bool made_ = false;
