@@ -294,8 +294,9 @@ std::intptr_t ug_vst_plugin::SetTime(VstTimeInfo* time) {
 }
 
 const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
-  // The engine's record has the time-info layout.
-  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfo(filter));
+  // A VST 2 plug-in takes the record as the time of the first frame of the call it is in. The
+  // engine's record has the time-info layout.
+  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfoAt(filter, call_start_));
 }
 
 // ---- Processing

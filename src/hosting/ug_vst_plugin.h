@@ -110,7 +110,8 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   std::vector<float*> input_blocks_;
   std::vector<float> spare_input_;
   std::vector<float> spare_output_;
-  // The frames and the clock of the current call into the plug-in, for the MIDI it sends back.
+  // The frames and the clock of the current call into the plug-in, for the MIDI it sends back and
+  // the time it asks for.
   sample_clock call_start_ = 0;
   int call_frames_ = 0;
 };
