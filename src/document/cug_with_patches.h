@@ -88,6 +88,9 @@ class CUG_with_patches : public CUG {
 
  private:
   void ChooseProgramFileThen(bool program, bool open);
+  // The file at that full path, in the form the programs take.
+  void SaveProgramFileAt(bool program, const std::string& file);
+  void LoadProgramFileAt(bool program, const std::string& file);
   std::string FullProgramPath(bool program, const std::string& path) const;
 
   std::vector<std::uint8_t> m_chunkBuffer;
