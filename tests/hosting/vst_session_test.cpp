@@ -152,8 +152,8 @@ TEST_F(VstSessionTest, AHostedPluginsStateComesBackInANewInstance) {
 // (without the section) reads as it always did.
 TEST_F(VstSessionTest, WithoutSuchStateTheChunkIsAsItWasAndOldChunksReadAsBefore) {
   Instance plain(false);
-  plain.main->RemoveObject(plain.inner);
-  plain.main->RemoveObject(plain.own);
+  plain.inner->Delete();
+  plain.own->Delete();
   auto& follower = dynamic_cast<CContainer&>(app_test::AddModule(*plain.main, "Container", "Follower"));
   app_test::AddModule(follower, "Slider", "Inside");
   EXPECT_EQ(plain.HostChunk(), plain.Chunk());
