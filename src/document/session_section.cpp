@@ -7,13 +7,14 @@
 #include "base/utility.h"
 #include "document/container.h"
 #include "platform/archive/archive.h"
+#include "platform/archive/held_count.h"
 
 namespace session_section {
 
 namespace {
 
 using platform::archive::Archive;
-using platform::archive::ArchiveException;
+using platform::archive::ReadHeldCount;
 
 // Every module with programs below the container, depth first in child order.
 void CollectModules(const CContainer& container, std::vector<CUG_with_patches*>& modules) {
@@ -29,13 +30,6 @@ std::string KeyOf(const CUG_with_patches& module) { return module.GetRuntimeClas
 
 std::int32_t Magic() { return MakeFourCharCode("OVss"); }
 
-// A stored count of items, each at least itemBytes long, that the bytes left must hold.
-std::size_t CheckedCount(Archive& ar, std::size_t itemBytes) {
-  const std::int32_t count = ar.Read<std::int32_t>();
-  if (count < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative count");
-  ar.Require(static_cast<std::size_t>(count) * itemBytes);
-  return static_cast<std::size_t>(count);
-}
 
 }  // namespace
 
@@ -63,14 +57,14 @@ void Append(CContainer& main, std::vector<std::uint8_t>& chunk) {
 void Read(CContainer& main, Archive& ar) {
   if (ar.Remaining() < sizeof(std::int32_t) || ar.Read<std::int32_t>() != Magic()) return;
   // Each record holds at least its key's length byte and its size.
-  const std::size_t count = CheckedCount(ar, 5);
+  const std::size_t count = ReadHeldCount(ar, 5);
   std::vector<CUG_with_patches*> modules;
   CollectModules(main, modules);
   std::size_t next = 0;
   for (std::size_t r = 0; r < count; ++r) {
     const std::string key = ar.ReadText();
     std::vector<std::uint8_t> state;
-    ar.Block(state, CheckedCount(ar, 1));
+    ar.Block(state, ReadHeldCount(ar, 1));
     std::size_t found = next;
     while (found < modules.size() && KeyOf(*modules[found]) != key) ++found;
     if (found == modules.size()) continue;

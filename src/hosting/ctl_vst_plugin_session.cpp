@@ -7,21 +7,10 @@
 // words (controller << 16 | NRPN).
 #include "hosting/ctl_vst_plugin.h"
 #include "platform/archive/archive.h"
-
-namespace {
+#include "platform/archive/held_count.h"
 
 using platform::archive::Archive;
-using platform::archive::ArchiveException;
-
-// A stored count of items, each at least itemBytes long, that the bytes left must hold.
-std::size_t CheckedCount(Archive& ar, std::size_t itemBytes) {
-  const std::int32_t count = ar.Read<std::int32_t>();
-  if (count < 0) throw ArchiveException(ArchiveException::Cause::generic, "negative count");
-  ar.Require(static_cast<std::size_t>(count) * itemBytes);
-  return static_cast<std::size_t>(count);
-}
-
-}  // namespace
+using platform::archive::ReadHeldCount;
 
 std::vector<std::uint8_t> Ctl_VST_Plugin::GetSessionState() {
   if (!wrapper_.IsLoaded()) return {};
@@ -61,7 +50,7 @@ void Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
   std::vector<std::uint8_t> chunk;
   std::vector<float> values;
   if (chunked) {
-    ar.Block(chunk, CheckedCount(ar, 1));
+    ar.Block(chunk, ReadHeldCount(ar, 1));
   } else {
     if (parameters < 0) return;
     ar.Require(static_cast<std::size_t>(parameters) * sizeof(float));
@@ -72,7 +61,7 @@ void Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
   ar.Require(static_cast<std::size_t>(programs));  // each name takes its length byte
   std::vector<std::string> names(static_cast<std::size_t>(programs));
   for (std::string& name : names) name = ar.ReadText();
-  std::vector<std::int32_t> controllers(CheckedCount(ar, sizeof(std::int32_t)));
+  std::vector<std::int32_t> controllers(ReadHeldCount(ar, sizeof(std::int32_t)));
   for (std::int32_t& word : controllers) word = ar.Read<std::int32_t>();
 
   const bool fits = wrapper_.IsLoaded() && unique_id == GetUniqueId() && chunked == ProgramsAreChunks() &&
