@@ -204,9 +204,9 @@ namespace {
 // A full path as the parts it is joined from: folder, name, then "." and the extension.
 using FullPathParts = std::array<std::string_view, 4>;
 
-FullPathParts SplitFullPath(std::string_view name, std::string_view extension) {
+FullPathParts SplitFullPath(std::string_view name, std::string_view extension, bool addExtension = true) {
   FullPathParts parts{{{}, name, {}, {}}};
-  if (!HasFileExtension(name)) {
+  if (addExtension && !HasFileExtension(name)) {
     parts[2] = ".";
     parts[3] = extension;
   }
@@ -219,6 +219,12 @@ FullPathParts SplitFullPath(std::string_view name, std::string_view extension) {
 std::string COrvantaAppBase::MakeFullPath(const std::string& name, const std::string& extension) const {
   std::string path;
   for (std::string_view part : SplitFullPath(name, extension)) path += part;
+  return path;
+}
+
+std::string COrvantaAppBase::MakeChosenPath(const std::string& name, const std::string& extension) const {
+  std::string path;
+  for (std::string_view part : SplitFullPath(name, extension, false)) path += part;
   return path;
 }
 

@@ -125,6 +125,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // Appends "." and the extension when the name has none; puts the file type's default folder
   // in front unless the name is absolute (a leading separator or a drive letter).
   std::string MakeFullPath(const std::string& name, const std::string& extension) const override;
+  std::string MakeChosenPath(const std::string& name, const std::string& extension) const override;
   // Opens MakeFullPath(name, extension) for reading (looked up ignoring case when the exact
   // name is missing); failing that, a read-only view of the embedded file whose file name
   // equals the path's ignoring case; null when neither exists. The view lives as long as the

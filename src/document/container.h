@@ -95,6 +95,15 @@ class CContainer : public CUG_with_patches {
   void CopyPatchToRange(int first, int last) override;
   void WriteChunk(platform::archive::Archive& ar, bool preset);
   void ReadChunk(platform::archive::Archive& ar, bool preset);
+  // The host's chunk of the main container: the chunk, and after a bank's programs the section of
+  // what the user set below it in the editor (session_section).
+  int GetHostChunk(const void** data, bool program);
+  int SetHostChunk(const void* data, int size, bool program);
+  // An inner container's own programs: its program choice and names, with its values too when
+  // it ignores program changes (the main container's programs then do not reach them). Nothing
+  // for one that follows program changes without a "Patch Select".
+  std::vector<std::uint8_t> GetSessionState() override;
+  void SetSessionState(std::span<const std::uint8_t> state) override;
 
   int GetCurrentProgram() const { return m_currentProgram; }
   // Bounded to 0..127; a change tells the program parameters, every module child and code 28.
@@ -190,6 +199,8 @@ class CContainer : public CUG_with_patches {
  private:
   void TellPatchSelectChange(const CDocOb& object);
   void NotifyProgramParameters();
+  // The chunk in those bytes, then the session section when asked for.
+  int ReadChunkBytes(const void* data, int size, bool program, bool withSection);
   struct ReadObjects {
     std::vector<CDocOb*> kept;         // in the order read
     std::vector<CLine2*> converted;    // lines made from old records

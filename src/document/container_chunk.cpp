@@ -6,6 +6,7 @@
 
 #include "document/container.h"
 #include "document/per_program_values.h"
+#include "document/session_section.h"
 #include "platform/archive/archive.h"
 #include "platform/os/messages.h"
 
@@ -16,6 +17,10 @@ constexpr std::int32_t kMagicById = 852170;
 constexpr std::int32_t kMagicByName = 852218;
 
 constexpr const char* kSomeNotLoaded = "Some parameters could not be loaded";
+
+// The forms of a container's session state after its current program.
+constexpr std::int32_t kNamesOnly = 0;
+constexpr std::int32_t kBankChunk = 1;
 
 // The program whose value a chunk holds for the parameter: a preset holds the value in use, which
 // is program 0's for a control that ignores program changes.
@@ -123,14 +128,62 @@ int CContainer::GetChunk(const void** data, bool program) {
   return static_cast<int>(ChunkBuffer().size());
 }
 
-int CContainer::SetChunk(const void* data, int size, bool program) {
+int CContainer::SetChunk(const void* data, int size, bool program) { return ReadChunkBytes(data, size, program, false); }
+
+int CContainer::GetHostChunk(const void** data, bool program) {
+  GetChunk(data, program);
+  if (!program) session_section::Append(*this, ChunkBuffer());
+  *data = ChunkBuffer().data();
+  return static_cast<int>(ChunkBuffer().size());
+}
+
+int CContainer::SetHostChunk(const void* data, int size, bool program) {
+  return ReadChunkBytes(data, size, program, !program);
+}
+
+int CContainer::ReadChunkBytes(const void* data, int size, bool program, bool withSection) {
   if (data == nullptr || size <= 0) return 0;
   platform::archive::Archive ar =
       platform::archive::Archive::Loading(std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)));
   try {
     ReadChunk(ar, program);
+    if (withSection) session_section::Read(*this, ar);
   } catch (const platform::archive::ArchiveException&) {
     // A chunk that ends early keeps what was read before the end; the host hears nothing.
   }
   return 0;
+}
+
+std::vector<std::uint8_t> CContainer::GetSessionState() {
+  if (FollowsProgramChange() && !HasPatchSelectChild()) return {};
+  platform::archive::Archive ar = platform::archive::Archive::Storing();
+  ar.Write(static_cast<std::int32_t>(m_currentProgram));
+  if (IgnoresProgramChange()) {
+    ar.Write(kBankChunk);
+    WriteChunk(ar, false);
+  } else {
+    ar.Write(kNamesOnly);
+    ar.Write(kProgramCount);
+    for (int program = 0; program < kProgramCount; ++program) ar.WriteText(GetPatchName(program));
+  }
+  return ar.TakeBytes();
+}
+
+void CContainer::SetSessionState(std::span<const std::uint8_t> state) {
+  platform::archive::Archive ar = platform::archive::Archive::Loading(state);
+  const std::int32_t current = ar.Read<std::int32_t>();
+  const std::int32_t form = ar.Read<std::int32_t>();
+  if (form == kBankChunk) {
+    ReadChunk(ar, false);
+  } else if (form == kNamesOnly) {
+    const std::int32_t names = ar.Read<std::int32_t>();
+    for (std::int32_t program = 0; program < names; ++program) {
+      std::string name = ar.ReadText();
+      if (program < kProgramCount) SetPatchName(program, name);
+    }
+  } else {
+    return;
+  }
+  // Last, so that the controls show the restored values of the program chosen.
+  SetCurrentProgram(BoundedProgram(current));
 }

@@ -59,9 +59,20 @@ void CUG_with_patches::NotifyProgramChanged() { Notify(notify_code::kProgramDisp
 void CUG_with_patches::SaveProgramFile(bool program, const std::string& path) {
   if (path.empty()) {
     ChooseProgramFileThen(program, false);
-    return;
+  } else {
+    SaveProgramFileAt(program, FullProgramPath(program, path));
   }
-  const std::string file = FullProgramPath(program, path);
+}
+
+void CUG_with_patches::LoadProgramFile(bool program, const std::string& path) {
+  if (path.empty()) {
+    ChooseProgramFileThen(program, true);
+  } else {
+    LoadProgramFileAt(program, FullProgramPath(program, path));
+  }
+}
+
+void CUG_with_patches::SaveProgramFileAt(bool program, const std::string& file) {
   if (ProgramsAreChunks()) {
     SaveChunkFile(program, file);
   } else {
@@ -69,12 +80,7 @@ void CUG_with_patches::SaveProgramFile(bool program, const std::string& path) {
   }
 }
 
-void CUG_with_patches::LoadProgramFile(bool program, const std::string& path) {
-  if (path.empty()) {
-    ChooseProgramFileThen(program, true);
-    return;
-  }
-  const std::string file = FullProgramPath(program, path);
+void CUG_with_patches::LoadProgramFileAt(bool program, const std::string& file) {
   if (ProgramsAreChunks()) {
     LoadChunkFile(program, file);
   } else {
@@ -90,12 +96,14 @@ void CUG_with_patches::ChooseProgramFileThen(bool program, bool open) {
     return;
   }
   // The application calls only while this module exists. A load that the user gives up still
-  // ends as every load does.
+  // ends as every load does. The file chosen is the file: its name gets no extension here (the
+  // chooser adds one only to a typed name of no file, and asked before replacing the file).
   application->ChooseFileThen(
       *this, open, ExtensionOf(program), "",
-      [this, program, open](const std::string& name) {
+      [this, application, program, open](const std::string& name) {
         if (name.empty()) return;
-        open ? LoadProgramFile(program, name) : SaveProgramFile(program, name);
+        const std::string file = application->MakeChosenPath(name, ExtensionOf(program));
+        open ? LoadProgramFileAt(program, file) : SaveProgramFileAt(program, file);
       },
       [this, open] {
         if (open) OnProgramsLoaded();

@@ -39,6 +39,9 @@ class ApplicationServices {
   // Adds the extension when missing and the file type's default folder unless the name holds
   // ':'.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
+  // The file a name from the chooser names: the folder as MakeFullPath puts it, the name as it
+  // was chosen (a name without an extension is a file without one).
+  virtual std::string MakeChosenPath(const std::string& name, const std::string& extension) const = 0;
   // The sample rate in Hz that the host gave this instance, with or without an engine.
   virtual float GetSampleRate() const = 0;
   // The engine master that engine objects are built for; null while there is none.

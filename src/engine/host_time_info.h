@@ -27,11 +27,18 @@ static_assert(offsetof(HostTimeInfo, timeSigNumerator) == 64);
 static_assert(offsetof(HostTimeInfo, flags) == 84);
 
 namespace time_info_flags {
+inline constexpr std::int32_t kTransportPlaying = 0x2;
 inline constexpr std::int32_t kPpqPosValid = 0x200;
+inline constexpr std::int32_t kTempoValid = 0x400;
 inline constexpr std::int32_t kBarsValid = 0x800;
+inline constexpr std::int32_t kTimeSigValid = 0x2000;
+inline constexpr std::int32_t kClockValid = 0x8000;
 }  // namespace time_info_flags
 
 // Moves a time record taken at the host block start to a point offset samples later (negative:
-// earlier), as the filter asks: sample position, and with kPpqPosValid the quarter-note position,
-// bar start and samples to the next MIDI clock (24 per quarter note).
-void MoveTimeInfo(HostTimeInfo& info, double offset, double sample_rate, std::int32_t filter);
+// earlier), by what the host's flags say it holds: while the transport plays, the sample
+// position, and with a quarter-note position and a tempo that position, the bar start by whole
+// bars of the host's signature. A field that cannot be moved loses its flag; none is added. The
+// samples to the nearest MIDI clock (24 per quarter note; 0 or negative: back to the last one)
+// are worked out wherever there is a quarter-note position and a tempo.
+void MoveTimeInfo(HostTimeInfo& info, double offset, double sample_rate);

@@ -179,13 +179,17 @@ void OvAudioMaster::SetHostParametersChanged() {
   pending_.store(true, std::memory_order_release);
 }
 
-const HostTimeInfo* OvAudioMaster::GetTimeInfo(std::int32_t filter) {
-  const std::int32_t asked = filter | time_info_flags::kPpqPosValid | time_info_flags::kBarsValid;
+const HostTimeInfo* OvAudioMaster::GetTimeInfo(std::int32_t filter) { return GetTimeInfoAt(filter, last_grid_point_); }
+
+const HostTimeInfo* OvAudioMaster::GetTimeInfoAt(std::int32_t filter, sample_clock frame) {
+  using namespace time_info_flags;
+  // The move needs the tempo and the signature as well as the positions.
+  const std::int32_t asked = filter | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid;
   const HostTimeInfo* host = application_.GetHostTimeInfo(asked);
   if (host == nullptr) return nullptr;
   time_info_ = *host;
-  const double offset = static_cast<double>(last_grid_point_) - static_cast<double>(host_block_start_);
-  MoveTimeInfo(time_info_, offset, application_.GetSampleRate(), filter);
+  const double offset = static_cast<double>(frame) - static_cast<double>(host_block_start_);
+  MoveTimeInfo(time_info_, offset, application_.GetSampleRate());
   return &time_info_;
 }
 

@@ -80,9 +80,11 @@ class OvAudioMaster : public EventProcessor {
   // Any thread: the host changed parameters; the application hears of it at the next block.
   void SetHostParametersChanged();
 
-  // The host's time info moved to the current sub-block; null when the host gives none. Valid
-  // until the next call.
+  // The host's time info moved to the last grid point, the start of a module library's buffers;
+  // null when the host gives none. Valid until the next call.
   const HostTimeInfo* GetTimeInfo(std::int32_t filter);
+  // The same moved to that frame of the engine's clock (within the current host block).
+  const HostTimeInfo* GetTimeInfoAt(std::int32_t filter, sample_clock frame);
   // Queues a message for the user; with once, a text equal to the last posted one is dropped.
   void PostMessage(std::string_view text, bool once);
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,

@@ -196,8 +196,8 @@ void Ctl_VST_Plugin::ApplyCompatibilityFixes() {
 }
 
 bool Ctl_VST_Plugin::TestProcessReplacing() {
-  const int inputs = wrapper_.GetNumInputs();
-  const int outputs = wrapper_.GetNumOutputs();
+  const int inputs = wrapper_.GetDeclaredInputs();
+  const int outputs = wrapper_.GetDeclaredOutputs();
   if (outputs < 1) return false;
   constexpr float kUntouched = 124000000.0f;
   std::vector<float> zeros(8, 0.0f);
@@ -209,7 +209,7 @@ bool Ctl_VST_Plugin::TestProcessReplacing() {
   wrapper_.Resume();
   wrapper_.SetSampleRate(44100.0f);
   wrapper_.SetBlockSize(8);
-  wrapper_.RunReplacing(input_pointers.data(), output_pointers.data(), 8);
+  wrapper_.RunReplacing(input_pointers, output_pointers, 8);
   wrapper_.Suspend();
   return marked[0] > 100.0f;
 }

@@ -67,6 +67,11 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   int GetProgramCount() const override { return wrapper_.GetNumPrograms(); }
   int GetChunk(const void** data, bool isPreset) override;
   int SetChunk(const void* data, int size, bool isPreset) override;
+  // What the user set in the plug-in's editor and in its module: the plug-in's bank chunk (or
+  // its current program's values), its program names and current program, and the MIDI
+  // controllers of its parameters. Restored only into the same plug-in of the same shape.
+  std::vector<std::uint8_t> GetSessionState() override;
+  void SetSessionState(std::span<const std::uint8_t> state) override;
 
   void SetEditorActive(bool active);
   void SelectProgram(int program);
@@ -133,6 +138,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // To the plug-in when it is there; values and chunks only when the state fits it.
   void ApplyStoredState(const StoredState& state, bool chunkPerProgram);
   StoredState CurrentState();
+  void ApplyControllers(const std::vector<std::int32_t>& controllers);
+  std::vector<std::int32_t> CurrentControllers() const;
   void StoreState(platform::archive::Archive& ar);
   void TakeMarks();
   // The plug-in's program count as stored state counts it: 1 when it reports none.

@@ -93,11 +93,26 @@ void Ctl_VST_Plugin::ApplyStoredState(const StoredState& state, bool chunkPerPro
     if (state.chunked && chunkPerProgram) wrapper_.SetChunk(program.chunk.data(), static_cast<int>(program.chunk.size()), false);
     for (std::size_t p = 0; p < program.values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), program.values[p]);
   }
-  for (std::size_t i = 0; i < state.controllers.size() && i < parameters_.size(); ++i) {
+  ApplyControllers(state.controllers);
+}
+
+void Ctl_VST_Plugin::ApplyControllers(const std::vector<std::int32_t>& controllers) {
+  for (std::size_t i = 0; i < controllers.size() && i < parameters_.size(); ++i) {
     if (parameters_[i] == nullptr) continue;
-    parameters_[i]->SetMidiController(state.controllers[i] >> 16);
-    parameters_[i]->SetMidiNrpn(state.controllers[i] & 0xFFFF);
+    parameters_[i]->SetMidiController(controllers[i] >> 16);
+    parameters_[i]->SetMidiNrpn(controllers[i] & 0xFFFF);
   }
+}
+
+std::vector<std::int32_t> Ctl_VST_Plugin::CurrentControllers() const {
+  std::vector<std::int32_t> controllers;
+  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
+    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
+    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
+    controllers.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
+                                                    (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
+  }
+  return controllers;
 }
 
 Ctl_VST_Plugin::StoredState Ctl_VST_Plugin::CurrentState() {
@@ -121,12 +136,7 @@ Ctl_VST_Plugin::StoredState Ctl_VST_Plugin::CurrentState() {
     for (std::size_t p = 0; p < program.values.size(); ++p) program.values[p] = wrapper_.GetParameterValue(static_cast<int>(p));
   }
   wrapper_.SetProgram(state.current);
-  for (const std::unique_ptr<parameter_vst>& parameter : parameters_) {
-    const int controller = parameter != nullptr ? parameter->GetMidiController() : -1;
-    const int nrpn = parameter != nullptr ? parameter->GetMidiNrpn() : 0;
-    state.controllers.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(controller) << 16 |
-                                                          (static_cast<std::uint32_t>(nrpn) & 0xFFFF)));
-  }
+  state.controllers = CurrentControllers();
   return state;
 }
 

@@ -72,12 +72,13 @@ void ug_vst_plugin::Open() {
     if (plug.GetDatatype() != PT_AUDIO) continue;
     (plug.GetDirection() == DR_OUT ? output_blocks_ : input_blocks_).push_back(plug.GetSamplePtr());
   }
-  const int inputs = HasPlugin() ? wrapper_->GetNumInputs() : 0;
-  const int outputs = HasPlugin() ? wrapper_->GetNumOutputs() : 0;
-  input_pointers_.assign(static_cast<std::size_t>(inputs), nullptr);
-  output_pointers_.assign(static_cast<std::size_t>(outputs), nullptr);
-  aligned_inputs_.assign(static_cast<std::size_t>(inputs), {});
-  aligned_outputs_.assign(static_cast<std::size_t>(outputs), {});
+  // A pointer for every channel the plug-in declares, however many plugs the module has.
+  const auto inputs = static_cast<std::size_t>(HasPlugin() ? wrapper_->GetDeclaredInputs() : 0);
+  const auto outputs = static_cast<std::size_t>(HasPlugin() ? wrapper_->GetDeclaredOutputs() : 0);
+  input_pointers_.assign(inputs, nullptr);
+  output_pointers_.assign(outputs, nullptr);
+  aligned_inputs_.assign(std::min(inputs, input_blocks_.size()), {});
+  aligned_outputs_.assign(std::min(outputs, output_blocks_.size()), {});
   const auto spare = static_cast<std::size_t>(std::max(GetAudioMaster()->GetSubBlockSize(), 2 * kAlignedFrames));
   spare_input_.assign(spare, 0.0f);
   spare_output_.assign(spare, 0.0f);
@@ -138,9 +139,12 @@ void ug_vst_plugin::ChooseProcessRoutine() {
   } else {
     SetProcessRoutine(&ug_vst_plugin::ProcessAlignedAccumulating);
   }
-  for (std::size_t i = 0; i < aligned_inputs_.size(); ++i) input_pointers_[i] = aligned_inputs_[i].data();
-  for (std::size_t k = 0; k < aligned_outputs_.size(); ++k) {
-    output_pointers_[k] = aligned_outputs_[k].data() + kAlignedFrames;
+  for (std::size_t i = 0; i < input_pointers_.size(); ++i) {
+    input_pointers_[i] = i < aligned_inputs_.size() ? aligned_inputs_[i].data() : spare_aligned_input_.data();
+  }
+  for (std::size_t k = 0; k < output_pointers_.size(); ++k) {
+    output_pointers_[k] = (k < aligned_outputs_.size() ? aligned_outputs_[k].data() : spare_aligned_output_.data()) +
+                          kAlignedFrames;
     std::fill_n(output_pointers_[k], kAlignedFrames, 0.0f);
   }
 }
@@ -294,8 +298,9 @@ std::intptr_t ug_vst_plugin::SetTime(VstTimeInfo* time) {
 }
 
 const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
-  // The engine's record has the time-info layout.
-  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfo(filter));
+  // A VST 2 plug-in takes the record as the time of the first frame of the call it is in. The
+  // engine's record has the time-info layout.
+  return reinterpret_cast<const VstTimeInfo*>(GetAudioMaster()->GetTimeInfoAt(filter, call_start_));
 }
 
 // ---- Processing
@@ -313,15 +318,12 @@ void ug_vst_plugin::ClearSpareInputs(int frames) {
   if (input_pointers_.size() > input_blocks_.size()) std::fill_n(spare_input_.begin(), frames, 0.0f);
 }
 
-void ug_vst_plugin::CallPlugin(int frames, bool replacing) {
+bool ug_vst_plugin::CallPlugin(int frames, bool replacing) {
   call_frames_ = frames;
   VST_Wrapper::AudioCall scope(*wrapper_, *this);
   if (outgoing_.GetCount() > 0) wrapper_->SendEvents(outgoing_.GetEvents());
-  if (replacing) {
-    wrapper_->RunReplacing(input_pointers_.data(), output_pointers_.data(), frames);
-  } else {
-    wrapper_->RunAccumulating(input_pointers_.data(), output_pointers_.data(), frames);
-  }
+  return replacing ? wrapper_->RunReplacing(input_pointers_, output_pointers_, frames)
+                   : wrapper_->RunAccumulating(input_pointers_, output_pointers_, frames);
 }
 
 void ug_vst_plugin::PointAt(int start) {
@@ -337,6 +339,11 @@ void ug_vst_plugin::ZeroOutputs(int start, int count) {
   for (float* block : output_blocks_) std::fill_n(block + start, count, 0.0f);
 }
 
+void ug_vst_plugin::ZeroAlignedOutputs() {
+  for (auto& buffer : aligned_outputs_) std::fill_n(buffer.data() + kAlignedFrames, kAlignedFrames, 0.0f);
+  std::fill_n(spare_aligned_output_.data() + kAlignedFrames, kAlignedFrames, 0.0f);
+}
+
 void ug_vst_plugin::ProcessSilence(int start, int count) { ZeroOutputs(start, count); }
 
 void ug_vst_plugin::ProcessDirectReplacing(int start, int count) {
@@ -344,7 +351,7 @@ void ug_vst_plugin::ProcessDirectReplacing(int start, int count) {
   PointAt(start);
   ClearSpareInputs(count);
   call_start_ = GetSampleClock();
-  CallPlugin(count, true);
+  if (!CallPlugin(count, true)) ZeroOutputs(start, count);
 }
 
 void ug_vst_plugin::ProcessDirectAccumulating(int start, int count) {
@@ -354,7 +361,7 @@ void ug_vst_plugin::ProcessDirectAccumulating(int start, int count) {
   ZeroOutputs(start, count);
   std::fill_n(spare_output_.begin(), count, 0.0f);
   call_start_ = GetSampleClock();
-  CallPlugin(count, false);
+  CallPlugin(count, false);  // the outputs are zeroed already
 }
 
 void ug_vst_plugin::ProcessAlignedReplacing(int start, int count) { ProcessAligned(start, count, true); }
@@ -363,25 +370,22 @@ void ug_vst_plugin::ProcessAlignedAccumulating(int start, int count) { ProcessAl
 
 void ug_vst_plugin::ProcessAligned(int start, int count, bool replacing) {
   sample_clock window = GetSampleClock() - input_fill_;
-  const std::size_t inputs = std::min(aligned_inputs_.size(), input_blocks_.size());
-  const std::size_t outputs = std::min(aligned_outputs_.size(), output_blocks_.size());
   int consumed = 0;
   int produced = 0;
   while (consumed < count) {
     const int n = std::min(kAlignedFrames - input_fill_, count - consumed);
-    for (std::size_t i = 0; i < inputs; ++i) {
+    for (std::size_t i = 0; i < aligned_inputs_.size(); ++i) {
       std::copy_n(input_blocks_[i] + start + consumed, n, aligned_inputs_[i].data() + input_fill_);
     }
     input_fill_ += n;
     int limit = kAlignedFrames;
     if (input_fill_ == kAlignedFrames) {
       SendMidiToPlugin(window, kAlignedFrames);
-      for (std::size_t i = inputs; i < aligned_inputs_.size(); ++i) aligned_inputs_[i].fill(0.0f);
-      if (!replacing) {
-        for (float* out : output_pointers_) std::fill_n(out, kAlignedFrames, 0.0f);
-      }
+      // Channels beyond the module's plugs share one buffer each way; the plug-in may write its inputs.
+      spare_aligned_input_.fill(0.0f);
+      if (!replacing) ZeroAlignedOutputs();
       call_start_ = window;
-      CallPlugin(kAlignedFrames, replacing);
+      if (!CallPlugin(kAlignedFrames, replacing)) ZeroAlignedOutputs();
       input_fill_ -= kAlignedFrames;
       window += kAlignedFrames;
       limit = 2 * kAlignedFrames;
@@ -391,7 +395,7 @@ void ug_vst_plugin::ProcessAligned(int start, int count, bool replacing) {
     const int r = limit - output_read_ - m;
     for (std::size_t k = 0; k < aligned_outputs_.size(); ++k) {
       float* buffer = aligned_outputs_[k].data();
-      if (k < outputs) std::copy_n(buffer + output_read_, m, output_blocks_[k] + start + produced);
+      std::copy_n(buffer + output_read_, m, output_blocks_[k] + start + produced);
       std::copy(buffer + output_read_ + m, buffer + output_read_ + m + r, buffer + kAlignedFrames - r);
     }
     output_read_ = kAlignedFrames - r;

@@ -69,8 +69,9 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   // Returns how many of the input's first events it has looked at.
   int ScanAutomation(int sample_count);
   void SendMidiToPlugin(sample_clock window_start, int length);
-  // One call of the plug-in over the pointer arrays, events first.
-  void CallPlugin(int frames, bool replacing);
+  // One call of the plug-in over the pointer arrays, events first; false when it was not called
+  // (it declares more channels than the arrays hold).
+  bool CallPlugin(int frames, bool replacing);
   void PointAt(int start);
   void ProcessDirectReplacing(int start, int count);
   void ProcessDirectAccumulating(int start, int count);
@@ -79,6 +80,7 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   void ProcessAligned(int start, int count, bool replacing);
   void ProcessSilence(int start, int count);
   void ZeroOutputs(int start, int count);
+  void ZeroAlignedOutputs();
   void ClearSpareInputs(int frames);
 
   bool midi_automation_ = false;
@@ -95,8 +97,11 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   std::vector<float*> output_pointers_;
   bool alignment_fix_ = false;
   int alignment_fix_index_ = 0;
+  // One per channel that has a plug; the channels beyond share the spares.
   std::vector<std::array<float, 2 * kAlignedFrames>> aligned_inputs_;
   std::vector<std::array<float, 2 * kAlignedFrames>> aligned_outputs_;
+  std::array<float, 2 * kAlignedFrames> spare_aligned_input_{};
+  std::array<float, 2 * kAlignedFrames> spare_aligned_output_{};
   int input_fill_ = 0;
   int scanned_unread_ = 0;  // events at the input's front already scanned for automation
   int output_read_ = kAlignedFrames;
@@ -110,7 +115,8 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   std::vector<float*> input_blocks_;
   std::vector<float> spare_input_;
   std::vector<float> spare_output_;
-  // The frames and the clock of the current call into the plug-in, for the MIDI it sends back.
+  // The frames and the clock of the current call into the plug-in, for the MIDI it sends back and
+  // the time it asks for.
   sample_clock call_start_ = 0;
   int call_frames_ = 0;
 };

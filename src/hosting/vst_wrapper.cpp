@@ -92,6 +92,12 @@ int VST_Wrapper::Load(const std::string& path) {
     platform::os::ShowMessage(LoadMessage(error));
     return 1;
   }
+  // Every channel it declares gets a buffer: more than that many would be no plug-in's.
+  if (GetDeclaredInputs() > kMaxCount || GetDeclaredOutputs() > kMaxCount) {
+    unload();
+    platform::os::ShowMessage("Can't open VST Plugin. (too many audio channels). (" + path + ").");
+    return 1;
+  }
   Call(effOpen);
   program_names_.clear();
   ReadProgramNames(true);
@@ -116,18 +122,27 @@ std::intptr_t VST_Wrapper::Call(std::int32_t opcode, std::int32_t index, std::in
   }
 }
 
-void VST_Wrapper::RunReplacing(float** inputs, float** outputs, int frames) noexcept {
-  try {
-    processReplacing(inputs, outputs, frames);
-  } catch (...) {
-  }
+bool VST_Wrapper::Holds(std::span<float*> inputs, std::span<float*> outputs) const {
+  return static_cast<std::size_t>(GetDeclaredInputs()) <= inputs.size() &&
+         static_cast<std::size_t>(GetDeclaredOutputs()) <= outputs.size();
 }
 
-void VST_Wrapper::RunAccumulating(float** inputs, float** outputs, int frames) noexcept {
+bool VST_Wrapper::RunReplacing(std::span<float*> inputs, std::span<float*> outputs, int frames) noexcept {
+  if (!Holds(inputs, outputs)) return false;
   try {
-    process(inputs, outputs, frames);
+    processReplacing(inputs.data(), outputs.data(), frames);
   } catch (...) {
   }
+  return true;
+}
+
+bool VST_Wrapper::RunAccumulating(std::span<float*> inputs, std::span<float*> outputs, int frames) noexcept {
+  if (!Holds(inputs, outputs)) return false;
+  try {
+    process(inputs.data(), outputs.data(), frames);
+  } catch (...) {
+  }
+  return true;
 }
 
 void VST_Wrapper::SendEvents(VstEvents* events) noexcept {
@@ -196,6 +211,8 @@ std::intptr_t VST_Wrapper::Suspend() { return Call(effMainsChanged, 0, 0); }
 
 int VST_Wrapper::GetNumInputs() const { return IsLoaded() ? Bounded(effect()->numInputs, kMaxChannels) : 0; }
 int VST_Wrapper::GetNumOutputs() const { return IsLoaded() ? Bounded(effect()->numOutputs, kMaxChannels) : 0; }
+int VST_Wrapper::GetDeclaredInputs() const { return IsLoaded() ? std::max(effect()->numInputs, 0) : 0; }
+int VST_Wrapper::GetDeclaredOutputs() const { return IsLoaded() ? std::max(effect()->numOutputs, 0) : 0; }
 int VST_Wrapper::GetNumPrograms() const { return IsLoaded() ? Bounded(effect()->numPrograms, kMaxCount) : 0; }
 int VST_Wrapper::GetFlags() const { return IsLoaded() ? effect()->flags : 0; }
 bool VST_Wrapper::CanReplacing() const { return (GetFlags() & effFlagsCanReplacing) != 0; }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   static constexpr std::size_t kParameterNameLength = 20;
   static constexpr std::size_t kProgramNameLength = 49;
   static constexpr std::size_t kEffectNameLength = 99;
-  // Program and parameter counts a plug-in may report; larger ones count as this many.
+  // Program, parameter and channel counts a plug-in may report; larger program and parameter
+  // counts count as this many, a plug-in with more channels is refused at load.
   static constexpr int kMaxCount = 1 << 16;
+  // The audio plugs the module takes at most; the channels beyond get spare buffers.
   static constexpr int kMaxChannels = 256;
 
   explicit VST_Wrapper(VST_HostApp* owner);
@@ -58,8 +61,12 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void SetBlockSize(int size);
   void Resume();
   std::intptr_t Suspend();
+  // The module's audio plugs: the channels, at most kMaxChannels.
   int GetNumInputs() const;
   int GetNumOutputs() const;
+  // Every channel the record declares now.
+  int GetDeclaredInputs() const;
+  int GetDeclaredOutputs() const;
   int GetNumPrograms() const;
   int GetFlags() const;
   bool CanReplacing() const;
@@ -113,8 +120,10 @@ class VST_Wrapper : public ov::vst::HostedEffect {
                      void* ptr = nullptr, float opt = 0.0f);
 
   // Calls for any thread, the audio thread's processing among them; exceptions end here.
-  void RunReplacing(float** inputs, float** outputs, int frames) noexcept;
-  void RunAccumulating(float** inputs, float** outputs, int frames) noexcept;
+  // The plug-in runs only while the arrays hold a pointer for every channel its record declares
+  // now (a plug-in may change its counts); false when it did not run.
+  bool RunReplacing(std::span<float*> inputs, std::span<float*> outputs, int frames) noexcept;
+  bool RunAccumulating(std::span<float*> inputs, std::span<float*> outputs, int frames) noexcept;
   void SendEvents(VstEvents* events) noexcept;
   // A value that is not finite is not sent.
   void SetParameterValue(int index, float value) noexcept;
@@ -143,6 +152,7 @@ class VST_Wrapper : public ov::vst::HostedEffect {
                                    void* ptr, float opt) override;
 
  private:
+  bool Holds(std::span<float*> inputs, std::span<float*> outputs) const;
   // The text the plug-in writes into a zeroed buffer for the request, at most maxLength bytes.
   std::string ReadText(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                        std::size_t maxLength);

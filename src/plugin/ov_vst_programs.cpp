@@ -55,7 +55,7 @@ bool OvVst::copyProgram(VstInt32 destination) {
 VstInt32 OvVst::getChunk(void** data, bool isPreset) {
   BringDocumentUpToDate();
   const void* chunk = nullptr;
-  const int size = main_->GetChunk(&chunk, isPreset);
+  const int size = main_->GetHostChunk(&chunk, isPreset);
   *data = const_cast<void*>(chunk);
   return size;
 }
@@ -63,7 +63,7 @@ VstInt32 OvVst::getChunk(void** data, bool isPreset) {
 VstInt32 OvVst::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   // Restoring is no automation: the cached values follow without the host being told.
   const HostParameterScope restoring(host_parameters_, &param_info::SetSettingFromHost);
-  return main_->SetChunk(data, byteSize, isPreset);
+  return main_->SetHostChunk(data, byteSize, isPreset);
 }
 
 void OvVst::OnValueChanged() {

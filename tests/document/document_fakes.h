@@ -50,6 +50,7 @@ class FakeApplication : public ApplicationServices {
     if (choices.back().onCancelled) choices.back().onCancelled();
   }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  std::string MakeChosenPath(const std::string& name, const std::string&) const override { return name; }
   // No files; tests with files derive their own.
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }
   void QueueMessage(std::string text, platform::os::MessageIcon) override { messages.push_back(std::move(text)); }

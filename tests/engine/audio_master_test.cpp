@@ -212,7 +212,8 @@ TEST_F(AudioMasterTest, CallHostReachesTheHost) {
 TEST_F(AudioMasterTest, WithoutHostTimeInfoModulesGetNull) {
   Build(64);
   EXPECT_EQ(master.GetTimeInfo(0), nullptr);
-  EXPECT_EQ(app.asked_filter, 0xA00);
+  // What moving the record needs is asked for with the positions.
+  EXPECT_EQ(app.asked_filter, 0x2E00);
 }
 
 TEST_F(AudioMasterTest, TimeInfoIsMovedToTheCurrentSubBlock) {
@@ -221,6 +222,10 @@ TEST_F(AudioMasterTest, TimeInfoIsMovedToTheCurrentSubBlock) {
   app.time_info.samplePos = 1000.0;
   app.time_info.ppqPos = 1.0;
   app.time_info.tempo = 125.0;
+  app.time_info.timeSigNumerator = 4;
+  app.time_info.timeSigDenominator = 4;
+  app.time_info.flags = time_info_flags::kTransportPlaying | time_info_flags::kPpqPosValid |
+                        time_info_flags::kTempoValid | time_info_flags::kBarsValid | time_info_flags::kTimeSigValid;
   app.sample_rate = 3200.0f;  // 1/64 MIDI clock per sample: exact in binary
   std::vector<HostTimeInfo> seen;
   constexpr std::int32_t kFilter = time_info_flags::kPpqPosValid | time_info_flags::kBarsValid;
@@ -233,30 +238,67 @@ TEST_F(AudioMasterTest, TimeInfoIsMovedToTheCurrentSubBlock) {
   EXPECT_DOUBLE_EQ(seen[0].samplePos, 900.0);
   EXPECT_DOUBLE_EQ(seen[1].samplePos, 1028.0);
   EXPECT_DOUBLE_EQ(seen[1].ppqPos, (24.0 + 28.0 / 64.0) / 24.0);
-  EXPECT_DOUBLE_EQ(seen[1].barStartPos, 1.0);
+  EXPECT_DOUBLE_EQ(seen[1].barStartPos, 0.0);  // still the host's bar
   EXPECT_EQ(seen[1].samplesToNextClock, -28);
-  EXPECT_NE(seen[1].flags & time_info_flags::kPpqPosValid, 0);
+  EXPECT_EQ(seen[1].flags, app.time_info.flags);
 }
 
-TEST(TimeInfoTest, OnlyWhatTheFilterAsksForIsMoved) {
-  HostTimeInfo info;
-  info.tempo = 120.0;
-  info.ppqPos = 2.0;
-  MoveTimeInfo(info, 64.0, 48000.0, 0);
-  EXPECT_DOUBLE_EQ(info.samplePos, 64.0);
-  EXPECT_DOUBLE_EQ(info.ppqPos, 2.0);
-  EXPECT_EQ(info.flags, 0);
-  MoveTimeInfo(info, 0.0, 48000.0, time_info_flags::kPpqPosValid);
-  EXPECT_DOUBLE_EQ(info.barStartPos, 0.0);  // bars only when asked for
+// A record taken at a block's start, moved 64 samples on (or back) at 750 Hz and 120 bpm: 1/375
+// quarter note a sample.
+TEST(TimeInfoTest, WhatTheHostGaveIsMovedAndNothingElseClaimed) {
+  using namespace time_info_flags;
+  constexpr std::int32_t kAll = kTransportPlaying | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid;
+  struct Case {
+    const char* what;
+    std::int32_t flags;
+    double offset;
+    double ppq, bar_start;
+    int numerator, denominator;
+    double moved_sample, moved_ppq, moved_bar_start;
+    std::int32_t moved_flags;
+  } cases[] = {
+      {"within the bar", kAll, 64, 2.0, 0.0, 4, 4, 64, 2.0 + 64 / 375.0, 0.0, kAll},
+      {"into the next bar of 4/4", kAll, 64, 3.9, 0.0, 4, 4, 64, 3.9 + 64 / 375.0, 4.0, kAll},
+      {"into the next bar of 3/4", kAll, 64, 8.9, 6.0, 3, 4, 64, 8.9 + 64 / 375.0, 9.0, kAll},
+      {"onto the bar line of 7/8", kAll, 75, 3.3, 0.0, 7, 8, 75, 3.5, 3.5, kAll},
+      {"back into the bar before in 6/8", kAll, -64, 6.1, 6.0, 6, 8, -64, 6.1 - 64 / 375.0, 3.0, kAll},
+      {"a stopped transport stays", kAll & ~kTransportPlaying, 64, 3.9, 0.0, 4, 4, 0, 3.9, 0.0,
+       kAll & ~kTransportPlaying},
+      {"no quarter notes given, none claimed", kTransportPlaying | kTempoValid, 64, 0.0, 0.0, 4, 4, 64, 0.0, 0.0,
+       kTransportPlaying | kTempoValid},
+      {"no tempo: the quarter notes are no longer the call's", kTransportPlaying | kPpqPosValid | kBarsValid, 64,
+       2.0, 0.0, 4, 4, 64, 2.0, 0.0, kTransportPlaying},
+      {"no signature: no bar to count by", kAll & ~kTimeSigValid, 64, 3.9, 0.0, 4, 4, 64, 3.9 + 64 / 375.0, 0.0,
+       kAll & ~kTimeSigValid & ~kBarsValid},
+      {"at the record's own frame nothing moves", kAll & ~kTimeSigValid, 0, 3.9, 0.0, 4, 4, 0, 3.9, 0.0,
+       kAll & ~kTimeSigValid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTimeInfo info;
+    info.tempo = 120.0;
+    info.ppqPos = c.ppq;
+    info.barStartPos = c.bar_start;
+    info.timeSigNumerator = c.numerator;
+    info.timeSigDenominator = c.denominator;
+    info.flags = c.flags;
+    MoveTimeInfo(info, c.offset, 750.0);
+    EXPECT_DOUBLE_EQ(info.samplePos, c.moved_sample);
+    EXPECT_NEAR(info.ppqPos, c.moved_ppq, 1e-12);
+    EXPECT_DOUBLE_EQ(info.barStartPos, c.moved_bar_start);
+    EXPECT_EQ(info.flags, c.moved_flags);
+  }
 }
 
 TEST(TimeInfoTest, NoTempoGivesNoClockCount) {
   HostTimeInfo info;
   info.ppqPos = 2.0;
-  MoveTimeInfo(info, 64.0, 48000.0, time_info_flags::kPpqPosValid);
+  info.flags = time_info_flags::kTransportPlaying | time_info_flags::kPpqPosValid | time_info_flags::kTempoValid;
+  MoveTimeInfo(info, 64.0, 48000.0);
   EXPECT_DOUBLE_EQ(info.ppqPos, 2.0);
   EXPECT_EQ(info.samplesToNextClock, 0);
-  MoveTimeInfo(info, 64.0, 0.0, time_info_flags::kPpqPosValid);
+  info.tempo = 120.0;
+  MoveTimeInfo(info, 64.0, 0.0);
   EXPECT_EQ(info.samplesToNextClock, 0);
 }
 

@@ -8,6 +8,8 @@
 
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_rig.h"
+#include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace {
 
@@ -293,6 +295,76 @@ TEST_F(VstEngineTest, ChannelsBeyondTheModulesPlugsReadZerosAndWriteNowhere) {
   engine_test::AudioProbe& out = bench->Capture(engine, Out(1));
   bench->Run(128);
   EXPECT_EQ(out.GetSamples().back(), 1.5f);
+}
+
+// The module takes at most 256 audio plugs each way; a plug-in that declares more still gets a
+// pointer for every channel, those beyond reading zeros and writing into a spare.
+TEST_F(VstEngineTest, EveryDeclaredChannelGetsABufferBeyondTheModulesPlugs) {
+  constexpr int kChannels = 300;
+  struct Case {
+    const char* what;
+    int flags;
+    const char* alignment;
+    float last;  // what output k carries at the end: input + k
+  } cases[] = {
+      {"replacing", effFlagsCanReplacing, "0", 0.5f},
+      {"accumulating", 0, "0", 0.5f},
+      {"aligned", effFlagsCanReplacing, "1", 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.Script().flags = c.flags;
+    fake.Script().numInputs = kChannels;
+    fake.Script().numOutputs = kChannels;
+    Load();
+    EXPECT_EQ(vst_test::CountPlugs(*module, "Signal in"), VST_Wrapper::kMaxChannels);
+    EXPECT_EQ(vst_test::CountPlugs(*module, "Signal Out"), VST_Wrapper::kMaxChannels);
+    Set("Data Alignment Fix", c.alignment);
+    ug_vst_plugin& engine = Build(64);
+    bench->FeedConstant(engine, In(), c.last);
+    engine_test::AudioProbe& first = bench->Capture(engine, Out(0));
+    engine_test::AudioProbe& last = bench->Capture(engine, Out(VST_Wrapper::kMaxChannels - 1));
+    fake.ClearLog();
+    bench->Run(256);
+    EXPECT_EQ(fake.CallsOf(c.flags != 0 ? ovfake::kProcessReplacing : ovfake::kProcess).size(),
+              c.alignment[0] == '1' ? 8u : 4u);
+    EXPECT_EQ(first.GetSamples().back(), c.last);
+    EXPECT_EQ(last.GetSamples().back(), c.last + static_cast<float>(VST_Wrapper::kMaxChannels - 1));
+  }
+}
+
+// A plug-in that declares more channels after the engine opened is not called with the shorter
+// arrays: its module plays silence.
+TEST_F(VstEngineTest, APluginThatGrowsItsChannelsWhileRunningIsNotCalled) {
+  for (const char* alignment : {"0", "1"}) {
+    SCOPED_TRACE(alignment);
+    Load();
+    Set("Data Alignment Fix", alignment);
+    ug_vst_plugin& engine = Build(64);
+    bench->FeedConstant(engine, In(), 0.5f);
+    engine_test::AudioProbe& out = bench->Capture(engine, Out(1));
+    bench->Run(128);
+    EXPECT_EQ(out.GetSamples().back(), 1.5f);
+    module->GetWrapper().effect()->numOutputs = 40;
+    fake.ClearLog();
+    bench->Run(128);
+    EXPECT_TRUE(fake.CallsOf(ovfake::kProcessReplacing).empty());
+    EXPECT_EQ(out.GetSamples().back(), 0.0f);
+  }
+}
+
+TEST_F(VstEngineTest, APluginWithMoreChannelsThanAnyIsRefusedAtLoad) {
+  for (bool inputs : {true, false}) {
+    SCOPED_TRACE(inputs ? "inputs" : "outputs");
+    (inputs ? fake.Script().numInputs : fake.Script().numOutputs) = VST_Wrapper::kMaxCount + 1;
+    platform::os::ClearCapturedMessages();
+    module = vst_test::NewVstModule();
+    EXPECT_FALSE(module->LoadPlugin(fake.Path()));
+    EXPECT_FALSE(module->GetWrapper().IsLoaded());
+    EXPECT_EQ(os_test::CapturedTexts(), std::vector<std::string>{"Can't open VST Plugin. (too many audio channels). (" + fake.Path() + ")."});
+    fake.Script().numInputs = 1;
+    fake.Script().numOutputs = 2;
+  }
 }
 
 TEST_F(VstEngineTest, ACopyWithoutWrapperIsSilent) {

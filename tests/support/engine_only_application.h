@@ -29,6 +29,7 @@ class EngineOnlyApplication : public ApplicationServices {
   void ChooseFileThen(CDocOb&, bool, const std::string&, const std::string&, std::function<void(const std::string&)>,
                       std::function<void()>) override {}
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
+  std::string MakeChosenPath(const std::string& name, const std::string&) const override { return name; }
   float GetSampleRate() const override { return engine_master_.GetSampleRate(); }
   OvAudioMaster* GetEngineMaster() const override { return &engine_master_; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }

@@ -167,7 +167,10 @@ void FileChooser::Confirm() {
   }
   // A folder that is not there.
   if (path.back() == '/') return;
-  if (os::ExtensionPart(path).empty() && !m_setup.defaultExtension.empty()) path += "." + m_setup.defaultExtension;
+  // A file of the typed name is that file; only a name of none gets the default extension.
+  if (os::ExtensionPart(path).empty() && !m_setup.defaultExtension.empty() && !os::PathExists(path)) {
+    path += "." + m_setup.defaultExtension;
+  }
   Take(path);
 }
 

@@ -7,7 +7,8 @@
 //
 // A click on a row selects it (a file's name fills "File name:"); a double click enters a folder
 // or takes a file; Return takes the typed name (a folder's name enters it, a name without an
-// extension gets the default one) or, in the list, enters the selected folder; Escape cancels.
+// extension that names no file gets the default one) or, in the list, enters the selected
+// folder; Escape cancels.
 // Saving over a file that exists asks first. Names keep their bytes: they are shown as code page
 // 1252 and returned as read.
 
@@ -34,7 +35,7 @@ struct FileChooserSetup {
   std::vector<FileFilter> filters;  // the first one is chosen; none: every file
   std::string folder;               // where the list starts; either separator
   std::string name;                 // "File name:" at the start
-  std::string defaultExtension;     // added to a typed name without one
+  std::string defaultExtension;     // added to a typed name without one that names no file
 };
 
 class FileChooser : public Dialog {

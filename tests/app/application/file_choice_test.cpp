@@ -276,5 +276,50 @@ TEST_F(FileChoiceTest, ASavedBankLoadsBackThroughTheChooser) {
   EXPECT_TRUE(platform::os::CapturedMessages().empty());
 }
 
+// The program bar's Save Bank and Load Bank take the file the user names: a name without an
+// extension is that file when there is one (asked before it is replaced), and only a name of no
+// file gets ".fxb".
+TEST_F(FileChoiceTest, AChosenNameWithoutAnExtensionIsTheFileSavedAndRead) {
+  WriteFile(folder.Path() + "mybank", "old");
+  WriteFile(folder.Path() + "mybank.fxb", "another file");
+  const auto answer_yes = [this] {
+    auto* question = dynamic_cast<platform::ui::QuestionDialog*>(screen->Get().TopModal());
+    ASSERT_NE(question, nullptr);
+    const auto* text = dynamic_cast<const platform::ui::StaticText*>(question->Children().front());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetWindowText(), "mybank already exists.\nDo you want to replace it?");
+    screen->Key(platform::ui::VK_RETURN);
+    screen->Pump();
+  };
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kSaveBank);
+  Type(folder.Path() + "mybank");
+  answer_yes();
+  screen->Pump();
+  const std::string saved = ReadFile(folder.Path() + "mybank");
+  ASSERT_EQ(saved.size(), 160u + module->chunk.size());
+  EXPECT_EQ(saved.substr(0, 4), "CcnK");
+  EXPECT_EQ(ReadFile(folder.Path() + "mybank.fxb"), "another file") << "the other file is left alone";
+
+  // Picked from the list of all files.
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kLoadBank);
+  FileChooser& load = Chooser();
+  load.TypeBox().SetFocus();
+  screen->Key(platform::ui::VK_DOWN);
+  const Rows rows = ChooserRows(load);
+  const auto picked = std::find(rows.begin(), rows.end(), "mybank");
+  ASSERT_NE(picked, rows.end());
+  ui_test::DoubleClickRow(*screen, load, static_cast<int>(picked - rows.begin()));
+  screen->Pump();
+  EXPECT_EQ(module->received, module->chunk) << "read from the file named";
+  EXPECT_EQ(module->loads, 1);
+  EXPECT_TRUE(platform::os::CapturedMessages().empty());
+
+  module->OnMenuCommand(view_kind::kStructure, menu_command::kSaveBank);
+  Type("fresh");
+  screen->Pump();
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() + "fresh.fxb")) << "a name of no file gets the extension";
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "fresh"));
+}
+
 }  // namespace
 }  // namespace app_test

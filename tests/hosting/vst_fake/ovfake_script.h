@@ -11,6 +11,7 @@ inline constexpr int kMaxNames = 64;
 inline constexpr int kMaxLog = 8192;
 inline constexpr int kMaxEvents = 256;
 inline constexpr int kMaxChunk = 4096;
+inline constexpr int kMaxTimes = 8192;
 
 enum EntryMode : int { kGood = 0, kNullEffect, kThrow, kBadMagic };
 
@@ -28,6 +29,15 @@ inline constexpr std::int32_t kProcessReplacing = 1002;
 struct ReceivedEvent {
   std::int32_t deltaFrames;
   unsigned char data[4];
+};
+
+// The time record one processing call was answered, with the call's frames.
+struct TimeSeen {
+  std::int32_t frames;
+  std::int32_t flags;
+  double samplePos;
+  double ppqPos;
+  double barStartPos;
 };
 
 struct Script {
@@ -49,6 +59,7 @@ struct Script {
   bool echoMidi;              // sends every received event back, from inside processing
   bool midiFromOwnThread;     // at effMainsChanged 1 a thread of its own sends MIDI and automates
   bool askTimeInProcess;
+  std::int32_t timeFilter;    // the filter asked with
   bool askFileAtOpen;         // asks for a file from inside effOpen
   bool copyProgramAnswers;    // effCopyProgram answers 1
   int chunkSize;              // effGetChunk's size, the chunk bytes below
@@ -68,6 +79,7 @@ struct Log {
   int setChunkIndex;
   unsigned char setChunk[kMaxChunk];
   int timeAnswers;            // non-null answers to audioMasterGetTime
+  TimeSeen times[kMaxTimes];  // the first of them
   int fileAsks;               // audioMasterOpenFileSelector calls made
   std::intptr_t fileAnswer;   // the last one's answer
   char vendor[64];

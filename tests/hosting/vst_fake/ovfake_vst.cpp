@@ -207,10 +207,16 @@ float GetParameter(AEffect*, VstInt32 index) {
   return index >= 0 && index < ovfake::kMaxNames ? ovfake_script.parameters[index] : 0.0f;
 }
 
-void AfterProcessing(Instance& self) {
+void AfterProcessing(Instance& self, VstInt32 frames) {
   const ovfake::Script& script = ovfake_script;
-  if (script.askTimeInProcess && self.host(&self.effect, audioMasterGetTime, 0, 0, nullptr, 0.0f) != 0) {
-    ++ovfake_log.timeAnswers;
+  if (script.askTimeInProcess) {
+    const auto* time = reinterpret_cast<const VstTimeInfo*>(
+        self.host(&self.effect, audioMasterGetTime, 0, script.timeFilter, nullptr, 0.0f));
+    ovfake::Log& log = ovfake_log;
+    if (time != nullptr && log.timeAnswers < ovfake::kMaxTimes) {
+      log.times[log.timeAnswers] = {frames, time->flags, time->samplePos, time->ppqPos, time->barStartPos};
+    }
+    if (time != nullptr) ++log.timeAnswers;
   }
   if (script.eventCountSent != 0) SendEvents(self, nullptr, script.eventCountSent);
   if (self.echoCount > 0) {
@@ -233,7 +239,7 @@ void Run(AEffect* effect, float** inputs, float** outputs, VstInt32 frames, bool
       }
     }
   }
-  AfterProcessing(self);
+  AfterProcessing(self, frames);
 }
 
 void Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) { Run(effect, inputs, outputs, frames, false); }

@@ -184,6 +184,42 @@ TEST_F(FileChooserTest, SavingOverAFileAsksFirst) {
   EXPECT_EQ(ends, std::vector<int>{IDOK}) << "a new file: no question";
 }
 
+// A typed name without an extension is the file of that name when there is one; only a name of
+// no file gets the default extension, and the question before saving names the file taken.
+TEST_F(FileChooserTest, ATypedNameWithoutAnExtensionTakesTheFileOfThatName) {
+  folder.Write("noext", "x");
+  const struct {
+    bool open;
+    const char* typed;
+    const char* question;  // empty: none
+    const char* chosen;
+  } cases[] = {
+      {true, "noext", "", "noext"},
+      {true, "a", "", "a.sf2"},
+      {false, "noext", "noext already exists.\nDo you want to replace it?", "noext"},
+      {false, "a", "a.sf2 already exists.\nDo you want to replace it?", "a.sf2"},
+      {false, "fresh", "", "fresh.sf2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.open ? "open " : "save ") + c.typed);
+    ends.clear();
+    Open(c.open);
+    TypeName(c.typed);
+    if (c.question[0] != '\0') {
+      auto* question = dynamic_cast<QuestionDialog*>(screen.Get().TopModal());
+      ASSERT_NE(question, nullptr);
+      const auto* text = dynamic_cast<const StaticText*>(question->Children().front());
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->GetWindowText(), c.question);
+      screen.Key(VK_RETURN);  // "Yes"
+      screen.Pump();
+    }
+    screen.Pump();
+    EXPECT_EQ(ends, std::vector<int>{IDOK});
+    EXPECT_EQ(chooser->ChosenPath(), Base() + c.chosen);
+  }
+}
+
 TEST_F(FileChooserTest, AnUnreadableFolderListsNothingAndAFullOneStopsAtTheBound) {
   Open();
   chooser->EnterFolder(folder.Path() + "/missing");

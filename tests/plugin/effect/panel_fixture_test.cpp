@@ -67,5 +67,46 @@ TEST(PanelFixtureTest, TheNextProgramArrowChangesOnlyTheNameEditor) {
       << "changed (" << changed.left << "," << changed.top << "," << changed.right << "," << changed.bottom << ")";
 }
 
+// The program chosen and renamed on the inner program bar is part of the session the host saves:
+// its bank chunk, restored into a new instance, brings "Inner" back to it.
+TEST(PanelFixtureTest, TheInnerProgramChosenOnItsBarComesBackWithTheHostsChunk) {
+  std::vector<std::uint8_t> chunk;
+  {
+    DemoEffect saved;
+    ASSERT_TRUE(saved.Made()) << "the panel fixture beside the program";
+    ASSERT_TRUE(saved.OpenEditor());
+    saved.Dispatch(effEditIdle);
+    saved.Click({38, 26});
+    saved.Click({38, 26});
+    const std::vector<CMyEdit*> edits = gui_test::AllBelow<CMyEdit>(saved.Editor().GetView());
+    ASSERT_EQ(edits.size(), 1u);
+    const Rect field = edits[0]->GetRectInWindow();
+    saved.Click({(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    for (int i = 0; i < 8; ++i) saved.Input().Key(platform::ui::VK_BACK);
+    saved.Input().Type("Bright");
+    saved.Input().Key(platform::ui::VK_RETURN);
+    saved.Dispatch(effEditIdle);
+    auto* inner = dynamic_cast<CContainer*>(ModuleOf(saved.Editor(), "Inner"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->GetCurrentProgram(), 2);
+    ASSERT_EQ(inner->GetPatchName(2), "Bright");
+    void* data = nullptr;
+    const auto size = saved.Dispatch(effGetChunk, 0, &data);
+    ASSERT_GT(size, 0);
+    chunk.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+  }
+  DemoEffect restored;
+  restored.Dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+  ASSERT_TRUE(restored.OpenEditor());
+  restored.Dispatch(effEditIdle);
+  auto* inner = dynamic_cast<CContainer*>(ModuleOf(restored.Editor(), "Inner"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->GetCurrentProgram(), 2);
+  EXPECT_EQ(inner->GetPatchName(2), "Bright");
+  const std::vector<CMyEdit*> edits = gui_test::AllBelow<CMyEdit>(restored.Editor().GetView());
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]->GetWindowText(), "Bright") << "the bar shows it";
+}
+
 }  // namespace
 }  // namespace effect_test
