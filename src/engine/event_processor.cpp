@@ -37,18 +37,28 @@ bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
 
 }  // namespace
 
-void EventProcessor::AddEvent(ug_event* event, bool wake) {
-  if (event == nullptr) return;
+void EventProcessor::AddEvent(ug_event* event, bool wake) { AddEventAfter(event, wake, nullptr); }
+
+ug_event* EventProcessor::AddEventAfter(ug_event* event, bool wake, ug_event* earlier) {
+  if (event == nullptr) return earlier;
   if (!takes_events_) {
     FreeEvent(event);
-    return;
+    return earlier;
   }
   if (wake && suspended_ && !HasFlag(ug_flags::kAsleep)) Resume();
-  if (HasFlag(ug_flags::kAsleep)) DropReplacedBy(*event);
+  if (HasFlag(ug_flags::kAsleep)) {
+    DropReplacedBy(*event);
+    earlier = nullptr;  // the drop may have freed it
+  }
 
-  // From the tail: events mostly come in time order.
-  ug_event* before = last_event_;
-  while (before != nullptr && before->time > event->time) before = before->prev;
+  ug_event* before = earlier;
+  if (before != nullptr) {
+    while (before->next != nullptr && before->next->time <= event->time) before = before->next;
+  } else {
+    // From the tail: events mostly come in time order.
+    before = last_event_;
+    while (before != nullptr && before->time > event->time) before = before->prev;
+  }
   event->prev = before;
   event->next = before != nullptr ? before->next : first_event_;
   if (event->next != nullptr) {
@@ -61,6 +71,7 @@ void EventProcessor::AddEvent(ug_event* event, bool wake) {
   } else {
     first_event_ = event;
   }
+  return event;
 }
 
 void EventProcessor::RefuseEvents() {

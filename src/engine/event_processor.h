@@ -27,6 +27,10 @@ class EventProcessor {
   // asleep one keeps only the newest panel notice of a code and value, controller value of a
   // number and program change.
   void AddEvent(ug_event* event, bool wake);
+  // AddEvent for a run of events in time order: the search starts at earlier, the run's event
+  // queued before (null: at the tail), so that the run costs what appending it would. Returns
+  // the event's place for the next of the run (earlier when the event was not kept).
+  ug_event* AddEventAfter(ug_event* event, bool wake, ug_event* earlier);
   // For a processor that will never run: frees what is queued and every event sent from now on.
   void RefuseEvents();
   void ClearEvents();
