@@ -31,7 +31,7 @@ std::vector<VstMidiEvent> HostList(Order order, int frames) {
         frame = static_cast<int>(static_cast<std::int64_t>(i % (kEvents / 2)) * frames / (kEvents / 2));
         break;
     }
-    events.push_back(Midi(frame, 0xB0, 1, i % 128));
+    events.push_back(engine_test::Midi(frame, 0xB0, 1, i % 128));
   }
   return events;
 }
@@ -80,7 +80,7 @@ void BM_HostList(benchmark::State& state) {
   bench.Connect(input, 0, first, 0);
   bench.Connect(input, 0, second, 0);
   bench.Start();
-  MidiEventsRecord record(HostList(order, frames));
+  engine_test::MidiEventsRecord record(HostList(order, frames));
   const VstEvents* lists[] = {record.Record()};
   for (auto _ : state) {
     input.BeginHostMidi(lists);
