@@ -113,6 +113,8 @@ void ug_base::CloneInto(ug_base& copy) {
   copy.parent_ = parent_;
   copy.program_change_target_ = program_change_target_;
   copy.SetAudioMaster(GetAudioMaster());
+  // Flagged first, so that a type may declare its copy's plugs as a copy's.
+  copy.flags_ = (flags_ & ~(ug_flags::kAsleep | ug_flags::kOpen)) | ug_flags::kClone;
   // Plug for plug, so that the clone's indexes are the original's wherever a type declares its
   // spares: a plain declaration's plug binds the copy's own variable, a spare copy is made after
   // the original's.
@@ -129,7 +131,6 @@ void ug_base::CloneInto(ug_base& copy) {
     }
   }
   copy.CreateBuffers();
-  copy.flags_ = (flags_ & ~(ug_flags::kAsleep | ug_flags::kOpen)) | ug_flags::kClone;
 }
 
 UPlug& ug_base::AddPlug(std::unique_ptr<UPlug> plug) {

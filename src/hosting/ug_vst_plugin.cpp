@@ -45,7 +45,10 @@ void ug_vst_plugin::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(&midi_in_, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "MIDI Input Plug");
   declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1",
                             "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 3, "MIDI Channel");
-  declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "MIDI Output Plug");
+  // A voice copy has no plug-in and writes no MIDI: its output is the null ring, so that the
+  // copies keep no room that grows with the voices and the declared block.
+  midi_output* const out = HasFlag(ug_flags::kClone) ? &NullMidiOutput() : &midi_out_;
+  declarations.emplace_back(out, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "MIDI Output Plug");
   declarations.emplace_back(nullptr, "Signal in", DR_IN, PT_AUDIO, "0", "", 0x41, "");
   declarations.emplace_back(nullptr, "Signal Out", DR_OUT, PT_AUDIO, "", "", 0x40, "");
   declarations.emplace_back(&replacing_fix_, "ProcessReplacing Fix", DR_PARAMETER, PT_BOOL, "0", "", 0,
