@@ -51,8 +51,8 @@ class midi_output {
   void CountDropped(std::int64_t count) { dropped_ += count; }
 
   int GetCapacity() const { return static_cast<int>(entries_.size()); }
-  // No room for another entry until its slowest reader, or the one that read last, reads on
-  // (always so at capacity 0).
+  // No room for another entry until its slowest reader that still reads, or the one that read
+  // last, reads on, nor once this slice's own entries fill it (always so at capacity 0).
   bool IsFull() const;
   int GetReaderCount() const { return static_cast<int>(readers_.size()); }
   int GetWritePosition() const { return write_; }
