@@ -47,22 +47,34 @@ bool IsVoiceEvent(const ug_event& event) {
 
 }  // namespace
 
-void EventProcessor::AddEvent(ug_event* event, bool wake) { Queue(event, wake, false); }
+void EventProcessor::AddEvent(ug_event* event, bool wake) { Queue(event, wake, nullptr, false); }
 
-void EventProcessor::AddEventAheadOfVoiceEvents(ug_event* event, bool wake) { Queue(event, wake, true); }
+ug_event* EventProcessor::AddEventAfter(ug_event* event, bool wake, ug_event* earlier) {
+  return Queue(event, wake, earlier, false);
+}
 
-void EventProcessor::Queue(ug_event* event, bool wake, bool ahead_of_voice_events) {
-  if (event == nullptr) return;
+void EventProcessor::AddEventAheadOfVoiceEvents(ug_event* event, bool wake) { Queue(event, wake, nullptr, true); }
+
+ug_event* EventProcessor::Queue(ug_event* event, bool wake, ug_event* earlier, bool ahead_of_voice_events) {
+  if (event == nullptr) return earlier;
   if (!takes_events_) {
     FreeEvent(event);
-    return;
+    return earlier;
   }
   if (wake && suspended_ && !HasFlag(ug_flags::kAsleep)) Resume();
-  if (HasFlag(ug_flags::kAsleep)) DropReplacedBy(*event);
+  if (HasFlag(ug_flags::kAsleep)) {
+    DropReplacedBy(*event);
+    earlier = nullptr;  // the drop may have freed it
+  }
 
-  // From the tail: events mostly come in time order.
-  ug_event* before = last_event_;
-  while (before != nullptr && before->time > event->time) before = before->prev;
+  ug_event* before = earlier;
+  if (before != nullptr) {
+    while (before->next != nullptr && before->next->time <= event->time) before = before->next;
+  } else {
+    // From the tail: events mostly come in time order.
+    before = last_event_;
+    while (before != nullptr && before->time > event->time) before = before->prev;
+  }
   if (ahead_of_voice_events) {
     for (const ug_event* queued = before; queued != nullptr && queued->time == event->time; queued = queued->prev) {
       if (IsVoiceEvent(*queued)) before = queued->prev;
@@ -80,6 +92,7 @@ void EventProcessor::Queue(ug_event* event, bool wake, bool ahead_of_voice_event
   } else {
     first_event_ = event;
   }
+  return event;
 }
 
 void EventProcessor::RefuseEvents() {

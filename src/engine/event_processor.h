@@ -27,7 +27,11 @@ class EventProcessor {
   // asleep one keeps only the newest panel notice of a code and value, controller value of a
   // number and program change.
   void AddEvent(ug_event* event, bool wake);
-  // The same, for a call this processor made earlier for a later sample: it goes ahead of the
+  // AddEvent for a run of events in time order: the search starts at earlier, the run's event
+  // queued before (null: at the tail), so that the run costs what appending it would. Returns
+  // the event's place for the next of the run (earlier when the event was not kept).
+  ug_event* AddEventAfter(ug_event* event, bool wake, ug_event* earlier);
+  // AddEvent for a call this processor made earlier for a later sample: it goes ahead of the
   // voice events (notes, cuts, glides) already queued for that sample. Those arrive ahead of
   // time when a slice holds more than one sample; with slices of one sample they come after the
   // call, and the order must not depend on the host's block size.
@@ -67,7 +71,7 @@ class EventProcessor {
  private:
   friend class OvAudioMaster;  // the run list links
 
-  void Queue(ug_event* event, bool wake, bool ahead_of_voice_events);
+  ug_event* Queue(ug_event* event, bool wake, ug_event* earlier, bool ahead_of_voice_events);
   void Unlink(ug_event* event);
   void DropReplacedBy(const ug_event& added);
 

@@ -3,6 +3,13 @@
 // while no reader would lose an unread one, however late in a block that reader reads. A reader
 // counts from its first look into the ring on, so that one whose module never reads (a note
 // source's voice copy, a hosted plug-in's copy without a plug-in) holds up nobody.
+//
+// A ring of an engine follows the engine's slices, since a reader may also stop reading: its
+// voice asleep, its module suspended or out of the run list. Only a reader that looked in this
+// slice or the one before holds the ring. One that looks again after a longer pause has missed
+// what came meanwhile: it reads on from the entries of the slice before and this one (the MIDI
+// that woke it, whose slice may have passed its module's turn), or from the slice its voice
+// woke in, and never replays what went stale.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +45,14 @@ class midi_output {
   void Write(const midi_event& event);
   // Frees the entries and makes that many zeroed ones; the ring starts empty for every reader.
   void Resize(int capacity);
+  // While the engine is built: the count of the engine's slices, which rises as each begins.
+  void FollowSlices(const std::uint64_t* slices);
+  // Entries a writer could not give the ring, beside those Write dropped.
+  void CountDropped(std::int64_t count) { dropped_ += count; }
 
   int GetCapacity() const { return static_cast<int>(entries_.size()); }
-  // No room for another entry until its slowest reader, or the one that read last, reads on
-  // (always so at capacity 0).
+  // No room for another entry until its slowest reader that still reads, or the one that read
+  // last, reads on, nor once this slice's own entries fill it (always so at capacity 0).
   bool IsFull() const;
   int GetReaderCount() const { return static_cast<int>(readers_.size()); }
   int GetWritePosition() const { return write_; }
@@ -51,8 +62,20 @@ class midi_output {
  private:
   friend class midi_input;
 
+  // Whether something done in that slice still counts (always, for a ring that follows none).
+  bool IsRecent(std::uint64_t slice) const;
+  // The first entry written in that slice or after, for the slice before this one or this one.
+  int FirstWrittenSince(std::uint64_t slice) const;
+
   int last_read_ = 0;
   int write_ = 0;
+  const std::uint64_t* slices_ = nullptr;
+  std::uint64_t last_read_slice_ = 0;
+  // The first entry written in the slice of the latest write, and the first one still held of
+  // the slice before it (equal when that slice wrote nothing).
+  std::uint64_t mark_slice_ = 0;
+  int mark_ = 0;
+  int earlier_mark_ = 0;
   std::vector<midi_event> entries_;
   std::int64_t dropped_ = 0;
   // Set while the engine is built (on the window thread), never while it runs.
@@ -70,6 +93,9 @@ class midi_input {
 
   // From the ring's start.
   void SetSource(midi_output* source);
+  // The module is back in the run list (its voice woke): once it looks, it reads what came from
+  // this slice on.
+  void Rejoin();
   midi_output* GetSource() const { return source_; }
 
   bool IsEmpty() const;
@@ -86,10 +112,15 @@ class midi_input {
   void Attach(midi_output* source);
   void Detach();
   int Position() const;
+  void Look() const;
+  bool Holds() const;
 
   midi_output* source_ = nullptr;
-  int read_ = 0;
+  // A look after a pause moves the reader past what went stale.
+  mutable int read_ = 0;
   mutable bool looked_ = false;
+  mutable std::uint64_t looked_slice_ = 0;
+  std::uint64_t rejoined_slice_ = 0;
 };
 
 // Process-wide stand-ins for MIDI plugs whose values a module does not use. The null ring has

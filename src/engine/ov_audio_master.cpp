@@ -12,7 +12,8 @@ OvAudioMaster::OvAudioMaster(EngineApplication& application, std::size_t event_c
       application_(application),
       events_(event_capacity),
       sub_block_size_(ComputeSubBlockSize(kFallbackHostBlockSize)),
-      midi_room_(MidiBlockRoom(kFallbackHostBlockSize)) {
+      midi_room_(MidiBlockRoom(kFallbackHostBlockSize)),
+      midi_batch_(static_cast<std::size_t>(midi_room_)) {
   SetAudioMaster(this);
   SetSortOrder(kMasterSortOrder);
   SetSuspended(true);  // out of the run list until an event arrives
@@ -28,6 +29,7 @@ OvAudioMaster::~OvAudioMaster() {
 void OvAudioMaster::SetSubBlockSize(int host_block_size) {
   sub_block_size_ = ComputeSubBlockSize(host_block_size);
   midi_room_ = MidiBlockRoom(host_block_size < 1 ? kFallbackHostBlockSize : host_block_size);
+  midi_batch_.assign(static_cast<std::size_t>(midi_room_), QueuedMidi{});
 }
 
 void OvAudioMaster::Start(ug_base& root) {
@@ -68,6 +70,7 @@ void OvAudioMaster::ProcessBlock(int sample_count) {
 }
 
 void OvAudioMaster::RunSlice(int length) {
+  ++slices_begun_;
   slice_end_ = engine_clock_ + static_cast<sample_clock>(length);
   for (EventProcessor* processor = run_head_; processor != nullptr; processor = next_to_run_) {
     running_now_ = processor;

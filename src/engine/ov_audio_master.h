@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_application.h"
 #include "engine/event_pool.h"
@@ -21,6 +23,14 @@ class ug_base;
 namespace platform::os {
 class OutputFile;
 }
+
+// A MIDI entry a reader queues, with its place among those it took at once.
+struct QueuedMidi {
+  sample_clock time;
+  int order;
+  int param1;
+  int param2;
+};
 
 // Destroy the engine's modules before their master: their events belong to its pool.
 class OvAudioMaster : public EventProcessor {
@@ -38,6 +48,9 @@ class OvAudioMaster : public EventProcessor {
   int GetSubBlockSize() const { return sub_block_size_; }
   // The events one host block may carry through each MIDI ring (see MidiBlockRoom).
   int GetMidiRoom() const { return midi_room_; }
+  // Audio thread: room for a ring's worth of entries, where a reader puts what it takes from a
+  // ring in time order before it queues them (one reader at a time).
+  std::span<QueuedMidi> GetMidiBatch() { return midi_batch_; }
 
   // Window thread, after a successful build: resets the clocks and opens the root module, through
   // which every module joins the run list. The application then sets running.
@@ -50,6 +63,8 @@ class OvAudioMaster : public EventProcessor {
   // Counted as each block begins: a copy that the window thread replaced may be freed once a
   // later block has begun, since readers hold what they read only within a block.
   const std::atomic<std::uint64_t>& GetBlocksBegun() const { return blocks_begun_; }
+  // Counted as each slice begins (audio thread): the engine's MIDI rings follow it.
+  const std::uint64_t& GetSlicesBegun() const { return slices_begun_; }
 
   void InsertInRunList(EventProcessor& processor);
   void RemoveFromRunList(EventProcessor& processor);
@@ -120,6 +135,7 @@ class OvAudioMaster : public EventProcessor {
   EventPool events_;
   int sub_block_size_;
   int midi_room_;
+  std::vector<QueuedMidi> midi_batch_;
 
   sample_clock engine_clock_ = 0;
   sample_clock last_grid_point_ = 0;
@@ -132,6 +148,7 @@ class OvAudioMaster : public EventProcessor {
   std::atomic<bool> host_parameters_changed_{false};
   std::atomic<bool> running_{false};
   std::atomic<std::uint64_t> blocks_begun_{0};
+  std::uint64_t slices_begun_ = 1;  // what opens before the first slice counts as slice 1
   UiNotifyRing ring_;
 
   EventProcessor* run_head_ = nullptr;

@@ -144,7 +144,9 @@ void ug_base::SizeMidiOutputs() {
   const int capacity = GetAudioMaster()->GetMidiRoom() + 1;
   for (const auto& plug : plugs_) {
     midi_output* ring = plug->GetMidiOutput();
-    if (ring != nullptr && ring != &NullMidiOutput() && ring->GetCapacity() < capacity) ring->Resize(capacity);
+    if (ring == nullptr || ring == &NullMidiOutput()) continue;
+    if (ring->GetCapacity() < capacity) ring->Resize(capacity);
+    ring->FollowSlices(&GetAudioMaster()->GetSlicesBegun());
   }
 }
 
@@ -184,6 +186,10 @@ void ug_base::Sleep() {
 
 void ug_base::Wake() {
   if (!HasFlag(ug_flags::kAsleep)) return;
+  // What came to its MIDI inputs while it slept is stale.
+  for (const auto& plug : plugs_) {
+    if (midi_input* reader = plug->GetMidiInput()) reader->Rejoin();
+  }
   CatchUpToMaster();
   flags_ &= ~ug_flags::kAsleep;
   if (!IsSuspended()) {
@@ -225,12 +231,31 @@ void ug_base::ScheduleProgramChange(sample_clock time, int program) {
 }
 
 void ug_base::QueueMidiInput(midi_input& reader, int channel, int tag) {
+  const std::span<QueuedMidi> batch = GetAudioMaster()->GetMidiBatch();
   while (!reader.IsEmpty()) {
-    const midi_event entry = reader.Read();
-    const int status = entry.message & 0xFF;
-    if (status >= 0xF0 || channel == -1 || (status & 0x0F) == channel) {
-      AddEvent(GetAudioMaster()->NewEvent(entry.time, UET_MIDI, entry.message, tag), true);
+    std::size_t count = 0;
+    while (count < batch.size() && !reader.IsEmpty()) {
+      const midi_event entry = reader.Read();
+      const int status = entry.message & 0xFF;
+      if (status >= 0xF0 || channel == -1 || (status & 0x0F) == channel) {
+        batch[count] = {entry.time, static_cast<int>(count), entry.message, tag};
+        ++count;
+      }
     }
+    QueueInTimeOrder(batch.first(count), UET_MIDI);
+  }
+}
+
+// A ring may hold its entries out of time order (a host's list that is): sorted first, they are
+// queued in one pass instead of a search through the queue for each.
+void ug_base::QueueInTimeOrder(std::span<QueuedMidi> batch, int type) {
+  const auto earlier = [](const QueuedMidi& a, const QueuedMidi& b) {
+    return a.time != b.time ? a.time < b.time : a.order < b.order;
+  };
+  if (!std::is_sorted(batch.begin(), batch.end(), earlier)) std::sort(batch.begin(), batch.end(), earlier);
+  ug_event* last = nullptr;
+  for (const QueuedMidi& entry : batch) {
+    last = AddEventAfter(GetAudioMaster()->NewEvent(entry.time, type, entry.param1, entry.param2), true, last);
   }
 }
 

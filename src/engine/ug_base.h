@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,6 +19,7 @@ class EngineContainer;
 class ModuleDocument;
 class connector;
 class midi_input;
+struct QueuedMidi;
 class ULookup;
 class ULookup_Integer;
 class CUGLookupList;
@@ -127,6 +129,9 @@ class ug_base : public EventProcessor {
   // Drains the reader and queues the kept entries as UET_MIDI events: channel messages of the
   // channel (all when -1) and every system message.
   void QueueMidiInput(midi_input& reader, int channel, int tag);
+  // Queues an event of the type (param1, param2 as the entry gives) for each entry, in time
+  // order, the entries of equal time in their order; sorts the entries.
+  void QueueInTimeOrder(std::span<QueuedMidi> batch, int type);
   void ResetSleepCounter();
   // The routine of a module with nothing to compute: leaves the run list once no event waits.
   void SleepRoutine(int offset, int count);

@@ -113,12 +113,24 @@ void ug_base::CloneInto(ug_base& copy) {
   copy.parent_ = parent_;
   copy.program_change_target_ = program_change_target_;
   copy.SetAudioMaster(GetAudioMaster());
-  copy.BuildDeclaredPlugs();
-  for (std::size_t i = copy.plugs_.size(); i < plugs_.size(); ++i) {
-    copy.AddPlug(std::make_unique<UPlug>(copy, *plugs_[i]));
+  // Flagged first, so that a type may declare its copy's plugs as a copy's.
+  copy.flags_ = (flags_ & ~(ug_flags::kAsleep | ug_flags::kOpen)) | ug_flags::kClone;
+  // Plug for plug, so that the clone's indexes are the original's wherever a type declares its
+  // spares: a plain declaration's plug binds the copy's own variable, a spare copy is made after
+  // the original's.
+  std::vector<InterfaceObject> declarations;
+  copy.DeclarePlugs(declarations);
+  for (const std::unique_ptr<UPlug>& plug : plugs_) {
+    const int index = plug->GetDeclarationIndex();
+    const bool plain = index >= 0 && static_cast<std::size_t>(index) < declarations.size() &&
+                       !declarations[static_cast<std::size_t>(index)].IsSpare();
+    if (plain) {
+      copy.AddPlug(std::make_unique<UPlug>(copy, declarations[static_cast<std::size_t>(index)])).SetDeclarationIndex(index);
+    } else {
+      copy.AddPlug(std::make_unique<UPlug>(copy, *plug));
+    }
   }
   copy.CreateBuffers();
-  copy.flags_ = (flags_ & ~(ug_flags::kAsleep | ug_flags::kOpen)) | ug_flags::kClone;
 }
 
 UPlug& ug_base::AddPlug(std::unique_ptr<UPlug> plug) {

@@ -45,7 +45,10 @@ void ug_vst_plugin::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   declarations.emplace_back(&midi_in_, "MIDI In", DR_IN, PT_MIDI, "", "", 0, "MIDI Input Plug");
   declarations.emplace_back(&channel_, "Channel", DR_IN, PT_ENUM, "-1",
                             "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 3, "MIDI Channel");
-  declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "MIDI Output Plug");
+  // A voice copy has no plug-in and writes no MIDI: its output is the null ring, so that the
+  // copies keep no room that grows with the voices and the declared block.
+  midi_output* const out = HasFlag(ug_flags::kClone) ? &NullMidiOutput() : &midi_out_;
+  declarations.emplace_back(out, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0, "MIDI Output Plug");
   declarations.emplace_back(nullptr, "Signal in", DR_IN, PT_AUDIO, "0", "", 0x41, "");
   declarations.emplace_back(nullptr, "Signal Out", DR_OUT, PT_AUDIO, "", "", 0x40, "");
   declarations.emplace_back(&replacing_fix_, "ProcessReplacing Fix", DR_PARAMETER, PT_BOOL, "0", "", 0,
@@ -91,8 +94,9 @@ void ug_vst_plugin::Open() {
   scanned_unread_ = 0;
   entries_.clear();
   entries_.reserve(kListsPerParameter * parameters_.size());
-  // As much MIDI as one host block may carry, all in one stretch.
-  outgoing_.Reserve(GetAudioMaster()->GetMidiRoom());
+  // As much MIDI as one host block may carry, all in one stretch; a copy without a plug-in sends
+  // none.
+  if (HasPlugin()) outgoing_.Reserve(GetAudioMaster()->GetMidiRoom());
   Start();
   BuildControllerLists();
 }
@@ -203,6 +207,8 @@ int ug_vst_plugin::ScanAutomation(int sample_count) {
   // events of a block's last frames), so that none is queued twice.
   const sample_clock end = GetSampleClock() + static_cast<sample_clock>(sample_count);
   const int pending = midi_in_.GetPendingCount();
+  const std::span<QueuedMidi> batch = GetAudioMaster()->GetMidiBatch();
+  std::size_t count = 0;
   int n = std::min(scanned_unread_, pending);
   for (; n < pending; ++n) {
     const midi_event event = midi_in_.PeekAhead(n);
@@ -213,9 +219,15 @@ int ug_vst_plugin::ScanAutomation(int sample_count) {
     const bool control_change = channel_ == -1 ? status == 0xB0 : (status & 0xF0) == 0xB0;
     const int controller = MidiData1(event.message);
     if (!control_change || !IsBound(controller)) continue;
+    if (count == batch.size()) {
+      QueueInTimeOrder(batch, UET_CONTROLLER);
+      count = 0;
+    }
     const sample_clock time = event.time + (alignment_fix_ ? kAlignedFrames : 0);
-    AddEvent(GetAudioMaster()->NewEvent(time, UET_CONTROLLER, controller, MidiData2(event.message) & 0x7F), true);
+    batch[count] = {time, static_cast<int>(count), controller, MidiData2(event.message) & 0x7F};
+    ++count;
   }
+  QueueInTimeOrder(batch.first(count), UET_CONTROLLER);
   return n;
 }
 
@@ -278,9 +290,14 @@ void ug_vst_plugin::SendMidiToPlugin(sample_clock window_start, int length) {
 
 void ug_vst_plugin::ReceiveMidiFromPlugin(const VstEvents* events) {
   if (events == nullptr) return;
-  const int count = std::clamp(events->numEvents, 0, kMaxEventsFromPlugin);
+  const int count = std::max(events->numEvents, 0);
   bool written = false;
   for (int i = 0; i < count; ++i) {
+    // As much as the ring has room for; the rest is counted as dropped, unread.
+    if (midi_out_.IsFull()) {
+      midi_out_.CountDropped(count - i);
+      break;
+    }
     const VstEvent* event = vstEventAt(*events, i);
     if (event == nullptr || event->type != kVstMidiType) continue;
     const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
@@ -306,6 +323,12 @@ const VstTimeInfo* ug_vst_plugin::GetTime(int filter) {
 // ---- Processing
 
 void ug_vst_plugin::RunBlock(int sample_count) {
+  // A copy without a plug-in never reads "MIDI In", so it never looks into the ring either and
+  // holds up no writer.
+  if (!HasPlugin()) {
+    ug_base::RunBlock(sample_count);
+    return;
+  }
   const int pending = midi_in_.GetPendingCount();
   const int scanned = midi_automation_ ? ScanAutomation(sample_count) : 0;
   ug_base::RunBlock(sample_count);

@@ -29,8 +29,6 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   // Each parameter is filed under at most this many controllers (a parameter number: its
   // selectors, 6 and 38; a coarse controller: its fine one too).
   static constexpr int kListsPerParameter = 6;
-  // The most events taken from one request of the plug-in.
-  static constexpr int kMaxEventsFromPlugin = 1024;
   static constexpr int kRebuildControllerLists = 8;
 
   ug_vst_plugin() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/connector.h"
 #include "engine/ov_audio_master.h"
 #include "plugin/host_buffers.h"
 #include "plugin/host_io_link.h"
@@ -25,8 +26,16 @@ void ug_vst_in::Open() {
   ug_base::Open();
   const int room = GetAudioMaster()->GetMidiRoom();
   host_midi_.Reserve(room);
-  // One slice may carry a whole block's events, and each reader may queue them all as events.
-  const auto readers = static_cast<std::size_t>(midi_out_.GetReaderCount());
+  // One slice may carry a whole block's events, and each reader may queue them all as events. A
+  // voice copy reads only while its voice plays and handles what it queued before the next
+  // module runs, as its original does, so the originals' room serves the copies too: the
+  // room does not grow with the voices.
+  std::size_t readers = 0;
+  if (const UPlug* out = GetPlug(0)) {
+    for (const connector* to : out->GetConnectors()) {
+      if (&to->GetSource() == out && !to->GetDestination().GetOwner().HasFlag(ug_flags::kClone)) ++readers;
+    }
+  }
   GetAudioMaster()->ReserveMoreEvents(static_cast<std::size_t>(room) * readers);
   host_.assign(static_cast<std::size_t>(std::max(GetPlugCount() - 1, 0)), nullptr);
   for (int i = 1; i < GetPlugCount(); ++i) SetPlugState(i, GetSampleClock(), ST_RUN);

@@ -185,6 +185,67 @@ TEST(MidiRingTest, AReaderThatReadsLateIsNotLapped) {
   EXPECT_EQ(ring.GetDroppedCount(), 0);
 }
 
+// In an engine's slices a reader that stops reading (its voice asleep, its module out of the run
+// list) holds up nobody once a slice has passed without its look. When it looks again it reads on
+// from the slice before (whose MIDI may have woken it after its turn) or from the slice its voice
+// woke in, never what went stale; and a writer never laps the entries of its own slice.
+TEST(MidiRingTest, AReaderThatStopsReadingHoldsUpNobodyAndSkipsWhatWentStale) {
+  std::uint64_t slice = 1;
+  midi_output ring(8);
+  ring.FollowSlices(&slice);
+  midi_input reading(&ring);
+  midi_input pausing(&ring);
+  int written = 0;
+  const auto next_slice = [&](int writes) {
+    ++slice;
+    for (int i = 0; i < writes; ++i) ring.Write({0, 0, ++written});
+  };
+  const auto drain = [](midi_input& reader) {
+    std::vector<int> read;
+    while (!reader.IsEmpty()) read.push_back(reader.Read().message);
+    return read;
+  };
+  const auto pause = [&](int slices) {
+    for (int i = 0; i < slices; ++i) {
+      next_slice(5);
+      drain(reading);
+    }
+  };
+
+  next_slice(3);
+  EXPECT_EQ(drain(reading), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(drain(pausing), (std::vector<int>{1, 2, 3}));
+  pause(5);
+  EXPECT_EQ(ring.GetDroppedCount(), 0) << "the pausing reader held the ring";
+
+  // Back with the slice before's entries (24 to 28) and this one's.
+  next_slice(2);
+  EXPECT_EQ(drain(pausing), (std::vector<int>{24, 25, 26, 27, 28, 29, 30}));
+  drain(reading);
+
+  // Its voice woke in this slice: only what came in it.
+  pause(3);
+  next_slice(2);
+  pausing.Rejoin();
+  EXPECT_EQ(drain(pausing), (std::vector<int>{46, 47}));
+  drain(reading);
+
+  // A pause with nothing written since the slice before: nothing to read.
+  pause(2);
+  next_slice(0);
+  next_slice(0);
+  EXPECT_TRUE(pausing.IsEmpty());
+  drain(reading);
+
+  // With every reader paused, one slice takes no more than the ring holds.
+  next_slice(0);
+  next_slice(0);
+  const std::int64_t dropped = ring.GetDroppedCount();
+  next_slice(10);
+  EXPECT_EQ(ring.GetDroppedCount() - dropped, 3);
+  EXPECT_EQ(drain(reading).size(), 7u);
+}
+
 TEST(MidiRingTest, ReadersWithoutARingAndTheNullRingStayEmpty) {
   midi_input unconnected;
   EXPECT_TRUE(unconnected.IsEmpty());

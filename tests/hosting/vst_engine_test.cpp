@@ -379,6 +379,18 @@ TEST_F(VstEngineTest, ACopyWithoutWrapperIsSilent) {
   for (float sample : out.GetSamples()) ASSERT_EQ(sample, 0.0f);
 }
 
+// A voice copy has no plug-in and writes no MIDI: its output keeps no room, which would grow with
+// the voices and the declared block.
+TEST_F(VstEngineTest, AVoiceCopyKeepsNoMidiRoom) {
+  Load();
+  bench = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{.host_block_size = 8192});
+  ug_vst_plugin& engine = vst_test::AddEngineObject(*bench, *module);
+  const std::unique_ptr<ug_base> copy = engine.Clone();
+  const int out = vst_test::PlugIndex(*module, "MIDI Out");
+  EXPECT_GT(engine.GetPlug(out)->GetMidiOutput()->GetCapacity(), 16384);
+  EXPECT_EQ(copy->GetPlug(out)->GetMidiOutput()->GetCapacity(), 0);
+}
+
 TEST_F(VstEngineTest, TimeIsAnsweredOnlyInsideTheModulesCall) {
   fake.Script().askTimeInProcess = true;
   Load();

@@ -9,6 +9,7 @@
 #include "plugin/ug_vst_in.h"
 #include "plugin/ug_vst_out.h"
 #include "registry/module_registry.h"
+#include "support/bench_modules.h"
 #include "support/engine_bench.h"
 #include "support/midi_events_record.h"
 
@@ -175,6 +176,29 @@ TEST_F(IoModulesTest, ClosingUnlinksTheEffect) {
   output.Close();
   EXPECT_EQ(application->input, nullptr);
   EXPECT_EQ(application->output, nullptr);
+}
+
+// A voice copy of a reader of the host's MIDI reads only while its voice plays and handles what
+// it queued before the next module runs, as its original does: the engine's events make room for
+// the originals' reading alone, whatever the voices and the declared block.
+TEST(VstInputRoomTest, VoiceCopiesOfItsReadersTakeNoRoomOfTheirOwn) {
+  for (const int block : {512, 8192}) {
+    std::vector<std::size_t> capacities;
+    for (const int copies : {0, 31}) {
+      EngineBench bench({.sample_rate = 44100.0f, .host_block_size = block});
+      auto& input = bench.AddFromDocument<ug_vst_in>("VST Input", IoPlugs(DR_OUT, 0, 0x8));
+      MidiProbe& reader = bench.CaptureMidi(input, 0);
+      for (int i = 0; i < copies; ++i) {
+        std::unique_ptr<ug_base> copy = reader.Clone();
+        UPlug& in = *copy->GetPlug(0);
+        bench.GetRoot().AddChild(std::move(copy), 0);
+        bench.Connect(*input.GetPlug(0), in);
+      }
+      bench.Start();
+      capacities.push_back(bench.GetMaster().GetEventPool().GetCapacity());
+    }
+    EXPECT_EQ(capacities[1], capacities[0]) << "a declared block of " << block;
+  }
 }
 
 TEST(IoModuleTypesTest, TheCatalogueRowsMakeTheModules) {

@@ -110,7 +110,9 @@ void ug_midi_recorder::WriteEvent(sample_clock time, int message) {
     return;
   }
   track_bytes_ += static_cast<std::uint32_t>(event_bytes);
-  last_event_ms_ = ms;
+  // An early-stamped event is stored at the time base (delta 0), which never moves back: the
+  // events after it keep their own times.
+  last_event_ms_ = std::max(last_event_ms_, ms);
 }
 
 void ug_midi_recorder::FinishMidiFile() {

@@ -29,11 +29,20 @@ class RunningDocument : public DocumentServices, public engine_test::EngineOnlyA
   // scheduled. Returns the rounds.
   template <class Round>
   int RunBlocksWhile(int blocks, Round&& round) {
+    return RunBlocksWhile(blocks, round, [] {});
+  }
+  // The same, with after_block() on the audio thread after each block (a reader of the engine's
+  // MIDI, which reads at every slice as a module does).
+  template <class Round, class AfterBlock>
+  int RunBlocksWhile(int blocks, Round&& round, AfterBlock&& after_block) {
     std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::thread audio([&] {
       while (!started.load()) std::this_thread::yield();
-      for (int block = 0; block < blocks; ++block) master.ProcessBlock(kHostBlock);
+      for (int block = 0; block < blocks; ++block) {
+        master.ProcessBlock(kHostBlock);
+        after_block();
+      }
       done.store(true);
     });
     int rounds = 0;

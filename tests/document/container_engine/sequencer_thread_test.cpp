@@ -58,13 +58,18 @@ TEST(SequencerThreads, TheWindowThreadEditsWhileTheEnginesPlay) {
   midi_input played(steps.GetEngineObject()->GetPlugByName("MIDI Out")->GetMidiOutput());
   document.master.Start(dynamic_cast<ug_container&>(*engine));
   document.master.SetRunning(true);
-  const int rounds = document.RunBlocksWhile(3000, [&](int round) { Edit(steps, drums, round); });
+  // Read at every block, as a module reads: a reader that stops reading holds up nobody and on
+  // its next look reads only what is recent.
+  bool noteOn = false;
+  const int rounds = document.RunBlocksWhile(
+      3000, [&](int round) { Edit(steps, drums, round); },
+      [&] {
+        while (!played.IsEmpty()) {
+          if ((played.Read().message & 0xF0) == 0x90) noteOn = true;
+        }
+      });
   document.master.SetRunning(false);
   EXPECT_GT(rounds, 0);
-  bool noteOn = false;
-  while (!played.IsEmpty()) {
-    if ((played.Read().message & 0xF0) == 0x90) noteOn = true;
-  }
   EXPECT_TRUE(noteOn);
   engine.reset();
 }

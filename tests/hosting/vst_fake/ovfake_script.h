@@ -10,6 +10,8 @@ namespace ovfake {
 inline constexpr int kMaxNames = 64;
 inline constexpr int kMaxLog = 8192;
 inline constexpr int kMaxEvents = 256;
+// Events echoed from one call: more than a host's reset of every key on every channel.
+inline constexpr int kMaxEcho = 4096;
 inline constexpr int kMaxChunk = 4096;
 inline constexpr int kMaxTimes = 8192;
 

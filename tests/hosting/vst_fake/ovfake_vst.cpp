@@ -25,7 +25,7 @@ struct Instance {
   audioMasterCallback host = nullptr;
   int program = 0;
   std::thread own;
-  VstMidiEvent echo[ovfake::kMaxEvents]{};
+  VstMidiEvent echo[ovfake::kMaxEcho]{};
   int echoCount = 0;
   ERect rect{0, 0, 300, 400};
   ovfake::FakeEditor* editor = nullptr;
@@ -47,10 +47,10 @@ void SendEvents(Instance& self, VstEvent** pointers, std::int32_t count) {
   struct {
     VstInt32 numEvents;
     VstIntPtr reserved;
-    VstEvent* events[ovfake::kMaxEvents];
+    VstEvent* events[ovfake::kMaxEcho];
   } record{};
   record.numEvents = count;
-  for (int i = 0; i < count && i < ovfake::kMaxEvents && pointers != nullptr; ++i) record.events[i] = pointers[i];
+  for (int i = 0; i < count && i < ovfake::kMaxEcho && pointers != nullptr; ++i) record.events[i] = pointers[i];
   self.host(&self.effect, audioMasterProcessEvents, 0, 0, &record, 0.0f);
 }
 
@@ -164,7 +164,7 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
           out.deltaFrames = midi->deltaFrames;
           std::memcpy(out.data, midi->midiData, 4);
         }
-        if (script.echoMidi && self.echoCount < ovfake::kMaxEvents) self.echo[self.echoCount++] = *midi;
+        if (script.echoMidi && self.echoCount < ovfake::kMaxEcho) self.echo[self.echoCount++] = *midi;
       }
       return 1;
     }
@@ -220,7 +220,7 @@ void AfterProcessing(Instance& self, VstInt32 frames) {
   }
   if (script.eventCountSent != 0) SendEvents(self, nullptr, script.eventCountSent);
   if (self.echoCount > 0) {
-    VstEvent* pointers[ovfake::kMaxEvents];
+    VstEvent* pointers[ovfake::kMaxEcho];
     for (int i = 0; i < self.echoCount; ++i) pointers[i] = reinterpret_cast<VstEvent*>(&self.echo[i]);
     SendEvents(self, pointers, self.echoCount);
     self.echoCount = 0;
@@ -265,9 +265,27 @@ void ScriptEditorDefaults(ovfake::Script& script) {
 }
 #endif
 
+#ifdef OVFAKE_MIDI_DEFAULTS
+// Unscripted: an effect that passes every MIDI event it gets back to the host from inside its
+// processing and its input to its output.
+void ScriptMidiDefaults(ovfake::Script& script) {
+  if (script.flags != 0) return;
+  script.numInputs = 1;
+  script.numOutputs = 1;
+  script.flags = effFlagsCanReplacing;
+  script.vstVersion = 2400;
+  script.touchOutputs = true;
+  script.echoMidi = true;
+  std::strcpy(script.effectName, "MIDI Echo");
+}
+#endif
+
 AEffect* Entry(audioMasterCallback host) {
 #ifdef OVFAKE_EDITOR_DEFAULTS
   ScriptEditorDefaults(ovfake_script);
+#endif
+#ifdef OVFAKE_MIDI_DEFAULTS
+  ScriptMidiDefaults(ovfake_script);
 #endif
   const ovfake::Script& script = ovfake_script;
   ovfake_log.hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
