@@ -131,11 +131,8 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   // still be telling it.
   std::atomic<OvAudioMaster*> parameter_engine_{nullptr};
   std::atomic<int> parameter_calls_{0};
+  // Some host value may wait for the document: a dispatched call with none reads only this.
   std::atomic<bool> host_values_pending_{false};
-  // The engine container that the host's programs switch, with the stamp of its last program
-  // change that the document has caught up with (see setParameter).
-  std::atomic<const EngineContainer*> program_target_{nullptr};
-  std::atomic<std::uint64_t> caught_up_program_{0};
   // Held by every dispatched call; setParameter only tries it. Recursive, because a host may
   // call back in while it answers one of the effect's requests.
   std::recursive_mutex document_mutex_;
