@@ -271,9 +271,16 @@ void CControl::SendValueToEngine() {
 }
 
 void CControl::PublishLiveProgram() {
-  if (m_liveProgram.exchange(GetCurrentPatch(), std::memory_order_seq_cst) != GetCurrentPatch()) {
-    m_liveProgramStamp.store(NextValueStamp(), std::memory_order_seq_cst);
-  }
+  const int live = GetCurrentPatch();
+  if (m_liveProgram.exchange(live, std::memory_order_seq_cst) == live) return;
+  // Following a program the patch changed to itself, the change is as old as the patch's: a
+  // host value set since is newer.
+  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  const EngineContainer* target = control != nullptr ? control->GetProgramChangeTarget() : nullptr;
+  const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;
+  const bool followed = control != nullptr && control->GetValueProgram() == live &&
+                        sent > m_liveProgramStamp.load(std::memory_order_seq_cst);
+  m_liveProgramStamp.store(followed ? sent : NextValueStamp(), std::memory_order_seq_cst);
 }
 
 const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {

@@ -153,8 +153,10 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   const EngineContainer* target = GetProgramChangeTarget();
   const std::uint64_t changed = document != nullptr ? document->GetLiveProgramStamp() : 0;
   load_stamp_ = std::max(changed, target != nullptr ? target->GetProgramSentStamp() : 0);
-  // A reload of the document's value of the same program the host has heard of from the document.
-  if (keeps || !same) PublishToHost(held_);
+  // The document tells the host of its own values in a program it chose, exactly; a program of
+  // the patch's own choice the host hears of here.
+  const bool patch_chose = !same && document != nullptr && document->GetEngineProgram(-1) != loaded;
+  if (keeps || patch_chose) PublishToHost(held_);
 }
 
 std::uint64_t ug_control::NewestStamp(int program) const {

@@ -71,6 +71,9 @@ class ug_control : public ug_base {
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }
+  // Any thread: the patch changed program after the document last did, to another one (the
+  // document has not caught up).
+  bool LeftDocumentProgram() const;
   static constexpr int kPrograms = 128;
   // Window thread: each normalised value the control took (from a controller or the host) and
   // the document has not stored yet, once, with its stamp and the program it belongs to. One per
@@ -112,8 +115,6 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
-  // The patch changed program after the document last did, to another one.
-  bool LeftDocumentProgram() const;
   // A value event for the program the host has chosen (see QueueHostValue).
   void QueueValue(sample_clock time, int controller, StampedValue value);
   // The stamp of the newest value of the program that the control knows of.

@@ -50,6 +50,14 @@ void OvVst::setParameter(VstInt32 index, float value) {
 
 void OvVst::ApplyToDocument(param_info& entry) {
   generic_parameter* parameter = entry.GetParameter();
+  // Once the patch has left the document's program, the value belongs to the program the
+  // engine control holds: it takes it at the next block, and the document stores it from there.
+  const auto* control = dynamic_cast<const CControl*>(parameter);
+  const auto* engine_control = control != nullptr ? dynamic_cast<const ug_control*>(control->GetEngineObject()) : nullptr;
+  if (engine_control != nullptr && engine_control->LeftDocumentProgram()) {
+    host_values_pending_.store(true);
+    return;
+  }
   if (!entry.TakeChanged() || parameter == nullptr) return;
   const StampedValue host = entry.GetCachedStamped();
   entry.SetSettingFromHost(true);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <latch>
@@ -17,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "document/container.h"
+#include "document/generic_parameter.h"
 #include "plugin/effect/effect_fixture.h"
 #include "support/allocation_counter.h"
 
@@ -132,6 +135,8 @@ TEST(HostValueOrderTest, AHostValueEqualToAStaleCopyIsNotDropped) {
 
 // A hundred controls; host threads own halves of them, so each parameter's last value is known.
 constexpr int kControls = 100;
+constexpr int kBoundControls = 8;
+constexpr int kFirstController = 20;
 
 std::vector<std::uint8_t> Chunk(EffectHost& host) {
   void* data = nullptr;
@@ -148,7 +153,11 @@ long BusyBlocks() {
 }
 
 TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
-  PluginCopy copy("Threads", HundredControlsProject()->Bytes());
+  std::unique_ptr<Project> project = HundredControlsProject();
+  // The audio thread's MIDI moves the first of its own controls.
+  const std::vector<generic_parameter*> parameters = project->Main().CollectParameters();
+  for (int index = 0; index < kBoundControls; ++index) parameters[static_cast<std::size_t>(index)]->SetMidiController(kFirstController + index);
+  PluginCopy copy("Threads", project->Bytes());
   HeldLibrary library(copy.Path());
   EffectHost host;
   host.Open(copy.Path(), kBlock);
@@ -187,7 +196,8 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
     // Warm: every path has run once before counting.
     host.processReplacing(nullptr, pointers.data(), kBlock);
     for (long block = BusyBlocks(); block > 0; --block) {
-      host.SendMidi({Midi(0, 0xC0, static_cast<int>(random() % 4), 0)});
+      const auto control = static_cast<unsigned char>(kFirstController + static_cast<int>(random() % kBoundControls));
+      host.SendMidi({Midi(0, 0xB0, control, static_cast<unsigned char>(random() % 128))});
       audio_allocations += engine_test::CountThreadAllocations(play);
     }
     busy.store(false);
@@ -214,6 +224,7 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
       host.dispatch(effGetParamDisplay, turn % kControls, 0, text);
       if (turn % 16 == 0) Chunk(host);
       if (turn % 64 == 0) host.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+      if (turn % 32 == 16) host.dispatch(effSetProgram, 0, (turn / 32) % 4);
     }
     restoring_stopped.count_down();
     setters_done.wait();
@@ -248,7 +259,20 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
                     << reader.getParameter(index) << ", last set " << expected;
     }
   }
-  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(lost, 0) << "program " << host.dispatch(effGetProgram);
+  if (lost > 0 && std::getenv("OV_DEBUG_PROGRAMS") != nullptr) {
+    for (int index = 0; index < kControls; ++index) {
+      const float expected = last[static_cast<std::size_t>(index)];
+      if (host.getParameter(index) == expected && std::abs(reader.getParameter(index) - expected) <= 1e-6f) continue;
+      std::string where;
+      for (int program = 0; program < 5; ++program) {
+        reader.dispatch(effSetProgram, 0, program);
+        if (std::abs(reader.getParameter(index) - expected) <= 1e-6f) where += " " + std::to_string(program);
+      }
+      reader.dispatch(effSetProgram, 0, host.dispatch(effGetProgram));
+      std::fprintf(stderr, "param %d last value in programs:%s\n", index, where.c_str());
+    }
+  }
   host.Suspend();
 }
 
