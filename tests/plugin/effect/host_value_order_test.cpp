@@ -2,13 +2,13 @@
 // patch's own program changes and MIDI controllers reach getParameter without a dispatcher call,
 // controllers belong to the program the host chose and reach an engine from its first block, and
 // an equal value is dropped only when it equals the newest copy. Then host threads automate,
-// idle, ask displays and restore chunks at once, and every parameter ends at its last value,
-// while the thread that calls processReplacing allocates nothing.
+// send MIDI controllers, idle, ask displays, change programs and restore chunks at once, and
+// every parameter ends at its last value, while the thread that calls processReplacing
+// allocates nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <latch>
@@ -156,7 +156,9 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
   std::unique_ptr<Project> project = HundredControlsProject();
   // The audio thread's MIDI moves the first of its own controls.
   const std::vector<generic_parameter*> parameters = project->Main().CollectParameters();
-  for (int index = 0; index < kBoundControls; ++index) parameters[static_cast<std::size_t>(index)]->SetMidiController(kFirstController + index);
+  for (int index = 0; index < kBoundControls; ++index) {
+    parameters[static_cast<std::size_t>(index)]->SetMidiController(kFirstController + index);
+  }
   PluginCopy copy("Threads", project->Bytes());
   HeldLibrary library(copy.Path());
   EffectHost host;
@@ -259,20 +261,7 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
                     << reader.getParameter(index) << ", last set " << expected;
     }
   }
-  EXPECT_EQ(lost, 0) << "program " << host.dispatch(effGetProgram);
-  if (lost > 0 && std::getenv("OV_DEBUG_PROGRAMS") != nullptr) {
-    for (int index = 0; index < kControls; ++index) {
-      const float expected = last[static_cast<std::size_t>(index)];
-      if (host.getParameter(index) == expected && std::abs(reader.getParameter(index) - expected) <= 1e-6f) continue;
-      std::string where;
-      for (int program = 0; program < 5; ++program) {
-        reader.dispatch(effSetProgram, 0, program);
-        if (std::abs(reader.getParameter(index) - expected) <= 1e-6f) where += " " + std::to_string(program);
-      }
-      reader.dispatch(effSetProgram, 0, host.dispatch(effGetProgram));
-      std::fprintf(stderr, "param %d last value in programs:%s\n", index, where.c_str());
-    }
-  }
+  EXPECT_EQ(lost, 0);
   host.Suspend();
 }
 
