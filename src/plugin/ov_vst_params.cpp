@@ -50,6 +50,7 @@ void OvVst::setParameter(VstInt32 index, float value) {
 
 void OvVst::ApplyToDocument(param_info& entry) {
   generic_parameter* parameter = entry.GetParameter();
+  if (!entry.IsChanged() || parameter == nullptr) return;
   // Once the patch has left the document's program, the value belongs to the program the
   // engine control holds: it takes it at the next block, and the document stores it from there.
   const auto* control = dynamic_cast<const CControl*>(parameter);
@@ -58,7 +59,7 @@ void OvVst::ApplyToDocument(param_info& entry) {
     host_values_pending_.store(true);
     return;
   }
-  if (!entry.TakeChanged() || parameter == nullptr) return;
+  if (!entry.TakeChanged()) return;
   const StampedValue host = entry.GetCachedStamped();
   entry.SetSettingFromHost(true);
   parameter->SetValueNormalisedStamped(host.value, host.stamp);

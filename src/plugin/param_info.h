@@ -48,6 +48,7 @@ class param_info : public Notifiable {
   // Set by the host's setParameter, taken when the value has gone to the engine.
   void MarkChanged() { changed_.store(true, std::memory_order_release); }
   bool TakeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
+  bool IsChanged() const { return changed_.load(std::memory_order_acquire); }
 
   // Raised while the effect sets the document parameter itself, so that the change is not echoed
   // back to the host.

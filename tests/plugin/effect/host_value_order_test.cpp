@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "document/container.h"
+#include "document/control.h"
+#include "document/plug.h"
 #include "document/generic_parameter.h"
 #include "plugin/effect/effect_fixture.h"
 #include "support/allocation_counter.h"
@@ -100,10 +102,24 @@ TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispa
   host.Suspend();
 }
 
-TEST(HostValueOrderTest, AControllerReachesTheEngineFromItsFirstBlock) {
-  LevelPlugin plugin;
-  plugin.Controller(127);
-  EXPECT_FLOAT_EQ(plugin.Run(kSettle), 1.0f);
+// A slider files itself for its controller when the engine opens, not in its own first block,
+// which comes after the container has relayed that block's controllers.
+TEST(HostValueOrderTest, AControllerReachesASliderFromTheEnginesFirstBlock) {
+  Project project("Slider");
+  auto& slider = dynamic_cast<CControl&>(project.Add("Slider"));
+  slider.SetMidiController(kLevelController);
+  project.ConnectToOutside(slider.GetPlug("Signal Out"));
+  project.ConnectToOutside(project.Add("MIDI Automator").GetPlug("MIDI In"));
+  PluginCopy copy("FirstBlock", project.Bytes());
+  EffectHost host;
+  host.Open(copy.Path(), kBlock);
+  host.Resume();
+  host.SendMidi({Midi(0, 0xB0, kLevelController, 127)});
+  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
+  for (int block = 0; block < kSettle; ++block) host.Run(outputs);
+  EXPECT_FLOAT_EQ(outputs[0].back(), 1.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(0), 1.0f);
+  host.Suspend();
 }
 
 TEST(HostValueOrderTest, AControllerAfterAHostProgramChangeBelongsToTheNewProgram) {
