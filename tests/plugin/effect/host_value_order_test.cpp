@@ -147,6 +147,18 @@ TEST(HostValueOrderTest, AHostValueEqualToAStaleCopyIsNotDropped) {
   EXPECT_FLOAT_EQ(plugin.host.getParameter(kLevel), 0.5f);
 }
 
+// "Wave" (1) plays choice 1 of three: a host value a little off it picks the same choice, which
+// the engine declines, and the host reads what plays, not what it sent.
+TEST(HostValueOrderTest, AHostValueTheEngineDeclinesReadsAsWhatPlays) {
+  constexpr VstInt32 kWave = 1;
+  LevelPlugin plugin;
+  plugin.Run(2);
+  const float playing = plugin.host.getParameter(kWave);
+  plugin.host.setParameter(kWave, playing + 0.05f);
+  plugin.Run(2);
+  EXPECT_FLOAT_EQ(plugin.host.getParameter(kWave), playing);
+}
+
 // ---- Threads
 
 // A hundred controls; host threads own halves of them, so each parameter's last value is known.
