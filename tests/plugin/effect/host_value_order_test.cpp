@@ -104,6 +104,20 @@ TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispa
 
 // A slider files itself for its controller when the engine opens, not in its own first block,
 // which comes after the container has relayed that block's controllers.
+// The demo's "Level" (5), a meter: a host that only plays, with no dispatcher call, reads it.
+TEST(HostValueOrderTest, AMeterReadsWithNoDispatcherCall) {
+  constexpr VstInt32 kMeter = 5;
+  EffectHost host;
+  host.Open(OV_DEMO_PLUGIN, kBlock);
+  host.Resume();
+  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
+  host.SendMidi({Midi(0, 0x90, 60, 100)});
+  // A fifth of a second: the meter reads several times.
+  for (int block = 0; block < 150; ++block) host.Run(outputs);
+  EXPECT_GT(host.getParameter(kMeter), 0.0f);
+  host.Suspend();
+}
+
 TEST(HostValueOrderTest, AControllerReachesASliderFromTheEnginesFirstBlock) {
   Project project("Slider");
   auto& slider = dynamic_cast<CControl&>(project.Add("Slider"));
