@@ -110,7 +110,8 @@ void COrvantaAppBase::QueueMessage(std::string text, platform::os::MessageIcon i
     std::lock_guard lock(message_mutex_);
     messages_.push_back({std::move(text), icon});
   }
-  refresh_queue_.Add(*this);
+  // A message added while the application waits is shown by that refresh.
+  if (MarkRefreshQueued()) refresh_queue_.Add(*this);
 }
 
 void COrvantaAppBase::QueueRefresh(Refreshable& item) { refresh_queue_.Add(item); }

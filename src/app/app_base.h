@@ -5,7 +5,7 @@
 // and the files that the project carries.
 //
 // Threads: the engine queues messages and refreshes on the audio thread and may add idle
-// clients there; the refresh queue, the message list and the idle list each have their own lock,
+// clients there; the message list and the idle list each have their own lock (the refresh queue needs none),
 // and nothing is refreshed or shown while one is held. Everything else runs on the window
 // thread (DESIGN: the effect's serialised non-audio calls).
 

@@ -206,15 +206,47 @@ void CControl::Refresh() {
   auto* control = dynamic_cast<ug_control*>(GetEngineObject());
   if (control == nullptr) return;
   // The type's own mapping of the normalised value, as the host's value takes it, into the
-  // program the engine held: a float number of the engine's would not read back exactly.
-  control->TakeValues([this](int program, float normalised) {
+  // program the engine held: a float number of the engine's would not read back exactly. A
+  // take older than the program's value (a host value or edit made since) loses.
+  control->TakeValues([this](int program, StampedValue taken) {
     if (!InStores(program)) return;
     m_storingTakenProgram = program;
-    SetValueNormalised(normalised);
+    m_incomingStamp = taken.stamp;
+    SetValueNormalised(taken.value);
+    m_incomingStamp = 0;
     m_storingTakenProgram = -1;
   });
   SetDocumentModified();
   NotifyValueChangedByPatch();
+}
+
+void CControl::SetValueNormalisedStamped(float normalised, std::uint64_t stamp) {
+  m_incomingStamp = stamp;
+  SetValueNormalised(normalised);
+  m_incomingStamp = 0;
+}
+
+std::uint64_t CControl::GetValueStamp(int program) const {
+  return m_stamps[static_cast<std::size_t>(ResolveEngineProgram(program))].load(std::memory_order_acquire);
+}
+
+std::uint64_t CControl::GetChangeStamp() const {
+  const int live = GetCurrentPatch();
+  const std::uint64_t value = InStores(live) ? m_stamps[static_cast<std::size_t>(live)].load() : 0;
+  return std::max(value, m_liveProgramStamp.load(std::memory_order_seq_cst));
+}
+
+bool CControl::AcceptStore(int program, bool equal) {
+  // An equal value of the control's own changes nothing; one made elsewhere (a host value, an
+  // engine take) becomes the newest even so, since a copy it did not reach may play another.
+  if (equal && m_incomingStamp == 0) return false;
+  auto& held = m_stamps[static_cast<std::size_t>(program)];
+  const std::uint64_t stamp = m_incomingStamp != 0 ? m_incomingStamp : NextValueStamp();
+  if (stamp <= held.load(std::memory_order_relaxed)) return false;
+  held.store(stamp, std::memory_order_release);
+  if (!equal) return true;
+  if (program == GetCurrentPatch() && m_storingTakenProgram < 0) SendValueToEngine();
+  return false;
 }
 
 // ---- Values
@@ -239,9 +271,16 @@ void CControl::SendValueToEngine() {
 }
 
 void CControl::PublishLiveProgram() {
-  if (m_liveProgram.exchange(GetCurrentPatch(), std::memory_order_seq_cst) != GetCurrentPatch()) {
-    m_liveProgramStamp.store(NextProgramChangeStamp(), std::memory_order_seq_cst);
-  }
+  const int live = GetCurrentPatch();
+  if (m_liveProgram.exchange(live, std::memory_order_seq_cst) == live) return;
+  // Following a program the patch changed to itself, the change is as old as the patch's: a
+  // host value set since is newer.
+  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  const EngineContainer* target = control != nullptr ? control->GetProgramChangeTarget() : nullptr;
+  const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;
+  const bool followed = control != nullptr && control->GetValueProgram() == live &&
+                        sent > m_liveProgramStamp.load(std::memory_order_seq_cst);
+  m_liveProgramStamp.store(followed ? sent : NextValueStamp(), std::memory_order_seq_cst);
 }
 
 const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {
@@ -289,7 +328,7 @@ int CControl::ResolveEngineProgram(int program) const {
 
 void CControl::SetPatchIntValue(int program, int value) {
   program = ResolveProgram(program);
-  if (!m_intValues.Has(program) || m_intValues.Load(program) == value) return;
+  if (!m_intValues.Has(program) || !AcceptStore(program, m_intValues.Load(program) == value)) return;
   m_intValues.Store(program, value);
   if (program == GetCurrentPatch()) OnValueChanged(true);
   SetDocumentModified();
@@ -297,7 +336,7 @@ void CControl::SetPatchIntValue(int program, int value) {
 
 void CControl::SetPatchFloatValue(int program, double value) {
   program = ResolveProgram(program);
-  if (!m_doubleValues.Has(program) || m_doubleValues.Load(program) == value) return;
+  if (!m_doubleValues.Has(program) || !AcceptStore(program, m_doubleValues.Load(program) == value)) return;
   m_doubleValues.Store(program, value);
   if (program == GetCurrentPatch()) OnValueChanged(true);
   SetDocumentModified();
@@ -309,7 +348,7 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
   switch (m_dataType) {
     case kInteger: SetPatchIntValue(program, platform::os::ParseInt(text, 10)); break;
     case kText: {
-      if (!m_textValues.Has(program) || m_textValues.Get(program) == text) return;
+      if (!m_textValues.Has(program) || !AcceptStore(program, m_textValues.Get(program) == text)) return;
       StoreText(program, text);
       if (program == GetCurrentPatch()) OnValueChanged(true);
       SetDocumentModified();
@@ -413,6 +452,8 @@ void CControl::CopyPatchToRange(int source, int first, int last) {
     default: break;
   }
   if (!copied) return;
+  const std::uint64_t stamp = NextValueStamp();
+  for (int program = first; program <= last; ++program) m_stamps[static_cast<std::size_t>(program)].store(stamp);
   const int live = GetCurrentPatch();
   if (live >= first && live <= last) OnValueChanged(true);
 }

@@ -21,6 +21,7 @@
 #include "document/generic_parameter.h"
 #include "document/per_program_values.h"
 #include "document/program_values.h"
+#include "engine/value_stamp.h"
 
 class CControl : public CUG, public generic_parameter, public PerProgramValues {
  public:
@@ -63,6 +64,12 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void Refresh() override;
   int GetEngineProgram(int program) const override { return ResolveEngineProgram(program); }
   std::uint64_t GetLiveProgramStamp() const override { return m_liveProgramStamp.load(std::memory_order_seq_cst); }
+  // Any thread: the stamp of the program's value (-1: the engine's live program).
+  std::uint64_t GetValueStamp(int program) const override;
+  AtomicStampedValue* GetHostValueCell() const override { return m_hostValue; }
+  // Window thread, before an engine is built: the host's cached value of this control, to which
+  // the engine control publishes what it plays.
+  void SetHostValueCell(AtomicStampedValue* cell) { m_hostValue = cell; }
 
   // ---- The control's own operations
   virtual void RefreshEditors() {}
@@ -143,6 +150,9 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   bool IsFileName() const override { return false; }
   std::string GetHint() const override { return m_hint; }
   int GetId() const override { return m_parameterId; }
+  // The newer of the live program's value and the program change that made it live.
+  std::uint64_t GetChangeStamp() const override;
+  void SetValueNormalisedStamped(float normalised, std::uint64_t stamp) override;
 
  protected:
   void SetParameterId(int id) { m_parameterId = id; }
@@ -177,6 +187,14 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   std::atomic<std::uint64_t> m_liveProgramStamp{0};
   // While Refresh stores what the engine took: the program that -1 means.
   int m_storingTakenProgram = -1;
+  // Per program: the stamp of the change that made the value (0: the project's).
+  std::array<std::atomic<std::uint64_t>, kPatchCount> m_stamps{};
+  // While a value made elsewhere is stored: its stamp (0: the store is a change of its own).
+  std::uint64_t m_incomingStamp = 0;
+  // Whether a store of a value (equal to the held one or not) into the program goes on; an
+  // older change loses to the program's. Stamps the program when it goes on.
+  bool AcceptStore(int program, bool equal);
+  AtomicStampedValue* m_hostValue = nullptr;
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;
 };

@@ -4,6 +4,7 @@
 // notifier: value changes are told as code 31, list and editability changes as 37 and 38, and
 // its destruction as code 8.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ class generic_parameter : public Notifier {
   virtual std::string GetFileExtension() const = 0;
   virtual bool IsFileName() const = 0;
   virtual int GetId() const { return 0; }
+  // The stamp (NextValueStamp) of the change that made the current value, or 0 for a parameter
+  // that keeps none: its notices are as new as they come.
+  virtual std::uint64_t GetChangeStamp() const { return 0; }
+  // The value with the stamp of the change that made it elsewhere (a host's setParameter): it
+  // is taken only when it is newer than the value held.
+  virtual void SetValueNormalisedStamped(float normalised, std::uint64_t /*stamp*/) { SetValueNormalised(normalised); }
 
   void NotifyValueChanged();          // code 31, extra 0: the host may take it as automation
   void NotifyValueChangedByPatch();   // code 31, extra 1: the value came from the patch

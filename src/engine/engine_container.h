@@ -6,18 +6,12 @@
 #include <stdexcept>
 
 #include "engine/engine_types.h"
+#include "engine/value_stamp.h"
 
 class ug_base;
 class ug_control;
 class UPlug;
 class Voice;
-
-// One clock for the program changes of the document and of the engines, on any thread: a
-// control tells by it whether the document chose a program after its target last sent one.
-inline std::uint64_t NextProgramChangeStamp() {
-  static std::atomic<std::uint64_t> clock{0};
-  return clock.fetch_add(1, std::memory_order_seq_cst) + 1;
-}
 
 class EngineContainer {
  public:
@@ -39,7 +33,9 @@ class EngineContainer {
   // thread; a container without voices switches nothing).
   virtual void SendProgramChange(const EngineContainer& /*target*/, int /*program*/) {}
   // Audio thread: a program change for this target was sent.
-  void NoteProgramSent() const { program_sent_.store(NextProgramChangeStamp(), std::memory_order_seq_cst); }
+  // A control tells by the stamps whether the document chose a program after its target last
+  // sent one.
+  void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
 
  protected:

@@ -29,7 +29,9 @@ bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
   if (queued.type != added.type) return false;
   switch (added.type) {
     case UET_UI_NOTIFY: return queued.param1 == added.param1 && queued.param2 == added.param2;
-    case UET_CONTROLLER: return queued.param1 == added.param1;
+    // A value of the same program, not older (values carry the stamp of their change).
+    case UET_CONTROLLER:
+      return queued.param1 == added.param1 && queued.param3 == added.param3 && queued.stamp <= added.stamp;
     case UET_PROG_CHANGE: return true;
     default: return false;
   }

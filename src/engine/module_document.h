@@ -10,6 +10,7 @@
 #include "engine/engine_types.h"
 #include "engine/refreshable.h"
 
+class AtomicStampedValue;
 class OvAudioMaster;
 class ug_base;
 
@@ -41,8 +42,14 @@ class ModuleDocument : public Refreshable {
   // Audio thread, lock-free: the program whose value the engine reads when it asks for the
   // program (-1: the live one); 0 for a module without per-program values.
   virtual int GetEngineProgram(int /*program*/) const { return 0; }
-  // Audio thread, lock-free: when the live program last changed (NextProgramChangeStamp).
+  // Audio thread, lock-free: when the live program last changed (NextValueStamp).
   virtual std::uint64_t GetLiveProgramStamp() const { return 0; }
+  // Audio thread, lock-free: the stamp of the change that made the program's value (-1: the
+  // live one); 0 for a module that keeps none.
+  virtual std::uint64_t GetValueStamp(int /*program*/) const { return 0; }
+  // The host's cached value of a host parameter, which the engine control publishes what it
+  // plays to; null for other modules.
+  virtual AtomicStampedValue* GetHostValueCell() const { return nullptr; }
 
  protected:
   ~ModuleDocument() override = default;

@@ -1,41 +1,48 @@
 #include "engine/refresh_queue.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr std::size_t kInitialRoom = 64;
-
-}  // namespace
-
-RefreshQueue::RefreshQueue() : room_(kInitialRoom) { items_.reserve(room_); }
-
 void RefreshQueue::Add(Refreshable& item) {
-  std::lock_guard lock(mutex_);
-  items_.push_back(&item);
+  Refreshable* head = head_.load(std::memory_order_relaxed);
+  do {
+    item.refresh_next_ = head;
+  } while (!head_.compare_exchange_weak(head, &item, std::memory_order_release, std::memory_order_relaxed));
+}
+
+Refreshable* RefreshQueue::TakeAll() {
+  Refreshable* newest = head_.exchange(nullptr, std::memory_order_acquire);
+  Refreshable* oldest = nullptr;
+  while (newest != nullptr) {
+    Refreshable* next = newest->refresh_next_;
+    newest->refresh_next_ = oldest;
+    oldest = newest;
+    newest = next;
+  }
+  return oldest;
 }
 
 void RefreshQueue::RunPending() {
-  // The fresh list is allocated here, before the lock, and swapped in: the audio thread keeps
-  // finding room without allocating.
-  std::vector<Refreshable*> taken;
-  taken.reserve(room_);
-  {
-    std::lock_guard lock(mutex_);
-    taken.swap(items_);
-    for (Refreshable* item : taken) item->ClearRefreshQueued();
+  Refreshable* item = TakeAll();
+  while (item != nullptr) {
+    // Read before the flag falls: from then on an add may relink the item.
+    Refreshable* next = item->refresh_next_;
+    item->ClearRefreshQueued();
+    item->Refresh();
+    item = next;
   }
-  room_ = std::max(room_, taken.capacity());
-  for (Refreshable* item : taken) item->Refresh();
 }
 
 void RefreshQueue::Clear() {
-  std::lock_guard lock(mutex_);
-  for (Refreshable* item : items_) item->ClearRefreshQueued();
-  items_.clear();
+  Refreshable* item = TakeAll();
+  while (item != nullptr) {
+    Refreshable* next = item->refresh_next_;
+    item->ClearRefreshQueued();
+    item = next;
+  }
 }
 
 std::size_t RefreshQueue::GetCount() const {
-  std::lock_guard lock(mutex_);
-  return items_.size();
+  std::size_t count = 0;
+  for (const Refreshable* item = head_.load(std::memory_order_acquire); item != nullptr; item = item->refresh_next_) {
+    ++count;
+  }
+  return count;
 }

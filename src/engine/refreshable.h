@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+class RefreshQueue;
+
 class Refreshable {
  public:
   virtual ~Refreshable() = default;
@@ -16,5 +18,10 @@ class Refreshable {
   void ClearRefreshQueued() { refresh_queued_.store(false, std::memory_order_release); }
 
  private:
+  friend class RefreshQueue;
+
   std::atomic<bool> refresh_queued_{false};
+  // The queue's link while the object waits: the queue is a list of its items, so adding
+  // neither locks nor allocates.
+  Refreshable* refresh_next_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "engine/midi_buffers.h"
 #include "engine/module_document.h"
 #include "engine/ov_audio_master.h"
+#include "engine/value_stamp.h"
 
 ug_base::ug_base() : EventProcessor(nullptr), routine_(&ug_base::EmptyRoutine) {}
 
@@ -292,6 +293,13 @@ void ug_base::ShowMessage(std::string_view text, bool once) {
 
 void ug_base::PostUiNotify(int code, int value) {
   if (OvAudioMaster* master = GetAudioMaster()) master->PostUiNotify(*this, code, value);
+}
+
+void ug_base::PublishToHost(float normalised) {
+  AtomicStampedValue* cell = document_ != nullptr ? document_->GetHostValueCell() : nullptr;
+  if (cell == nullptr) return;
+  const float held = normalised > 0.0f ? std::min(normalised, 1.0f) : 0.0f;
+  cell->StoreIfNewer({NextValueStamp(), held});
 }
 
 void ug_base::RequestGuiUpdate() {

@@ -146,6 +146,9 @@ class ug_base : public EventProcessor {
   void PostUiNotify(int code, int value);
   // Asks the window thread to refresh the document object's display.
   void RequestGuiUpdate();
+  // Audio thread: a new reading of an output that is a host parameter (0..1; a NaN is 0), which
+  // getParameter answers with no dispatcher call; the document's refresh tells it again.
+  void PublishToHost(float normalised);
   // The application's shared table of that name (see engine/ulookup.h), for the sample rate the
   // content depends on or -1. Window thread while the engine is built and opened.
   ULookup& GetLookupTable(std::string_view name, int sample_rate);

@@ -29,13 +29,16 @@ short HeldToShort(int value) { return static_cast<short>(std::clamp(value, -3276
 
 }  // namespace
 
-ug_control::ug_control() {
-  for (auto& taken : taken_) taken.store(kNothingTaken, std::memory_order_relaxed);
-  SetProcessRoutine(&ug_control::SleepRoutine);
-}
+ug_control::ug_control() { SetProcessRoutine(&ug_control::SleepRoutine); }
 
 ug_control::~ug_control() {
   if (controller_link_.lists != nullptr) controller_link_.lists->Unfile(*this);
+}
+
+void ug_control::Open() {
+  ug_base::Open();
+  if (const ModuleDocument* document = GetDocument()) host_value_ = document->GetHostValueCell();
+  RegisterController();
 }
 
 void ug_control::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
@@ -99,14 +102,17 @@ void ug_control::HandleEvent(ug_event& event) {
     case UET_CONTROLLER: {
       const int held = value_program_.load(std::memory_order_relaxed);
       const int program = event.param3 > 0 ? std::min(event.param3 - 1, kPrograms - 1) : held;
-      auto& taken = taken_[static_cast<std::size_t>(program)];
+      const StampedValue offered{event.stamp, std::bit_cast<float>(event.param2)};
+      if (offered.stamp <= NewestStamp(program)) break;
+      taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered);
       if (program != held) {
         // Kept for its program, which this control loads next.
-        taken.store(static_cast<std::uint32_t>(event.param2), std::memory_order_release);
         RequestGuiUpdate();
-      } else if (SetValueNormalised(std::bit_cast<float>(event.param2))) {
-        taken.store(static_cast<std::uint32_t>(event.param2), std::memory_order_release);
+        break;
       }
+      held_ = offered;
+      // A value the control declines leaves what it played: the host reads that.
+      PublishToHost({offered.stamp, SetValueNormalised(offered.value) ? offered.value : GetValueNormalised()});
       break;
     }
     default:
@@ -128,10 +134,41 @@ void ug_control::HandleProgramChange(int, int program) {
 void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
   const int loaded = std::clamp(document != nullptr ? document->GetEngineProgram(program) : 0, 0, kPrograms - 1);
+  const bool same = loaded == value_program_.load(std::memory_order_relaxed);
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
-  const std::uint64_t taken = taken_[static_cast<std::size_t>(loaded)].load(std::memory_order_acquire);
-  if (taken != kNothingTaken) SetValueNormalised(std::bit_cast<float>(static_cast<std::uint32_t>(taken)));
+  const std::uint64_t stored = document != nullptr ? document->GetValueStamp(loaded) : 0;
+  const StampedValue taken = taken_[static_cast<std::size_t>(loaded)].Load();
+  // A value of the held program that the document has taken off but not stored yet is in
+  // neither of the others.
+  const StampedValue own = same ? held_ : StampedValue{};
+  const StampedValue& kept = taken.stamp >= own.stamp ? taken : own;
+  const bool keeps = kept.stamp > stored;
+  if (keeps) {
+    SetValueNormalised(kept.value);
+    held_ = kept;
+  } else {
+    held_ = {stored, GetValueNormalised()};
+  }
+  const EngineContainer* target = GetProgramChangeTarget();
+  const std::uint64_t changed = document != nullptr ? document->GetLiveProgramStamp() : 0;
+  load_stamp_ = std::max(changed, target != nullptr ? target->GetProgramSentStamp() : 0);
+  // The document tells the host of its own values in a program it chose, exactly; a program of
+  // the patch's own choice the host hears of here.
+  const bool patch_chose = !same && document != nullptr && document->GetEngineProgram(-1) != loaded;
+  if (keeps || patch_chose) PublishToHost(held_);
+}
+
+std::uint64_t ug_control::NewestStamp(int program) const {
+  const ModuleDocument* document = GetDocument();
+  std::uint64_t newest = taken_[static_cast<std::size_t>(program)].Load().stamp;
+  if (document != nullptr) newest = std::max(newest, document->GetValueStamp(program));
+  if (program == value_program_.load(std::memory_order_relaxed)) newest = std::max(newest, held_.stamp);
+  return newest;
+}
+
+void ug_control::PublishToHost(StampedValue playing) const {
+  if (host_value_ != nullptr) host_value_->StoreIfNewer({std::max(playing.stamp, load_stamp_), playing.value}, true);
 }
 
 void ug_control::LoadPatchValue(int, bool) {}
@@ -139,21 +176,22 @@ void ug_control::LoadPatchValue(int, bool) {}
 bool ug_control::SetValueNormalised(float) { return false; }
 
 void ug_control::QueueValueNormalised(sample_clock time, int controller, float normalised) {
-  if (OvAudioMaster* master = GetAudioMaster()) {
-    AddEvent(master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(normalised)), true);
-  }
+  QueueValue(time, controller, {NextValueStamp(), normalised});
 }
 
-void ug_control::QueueHostValue(sample_clock time, float normalised) {
+void ug_control::QueueHostValue(sample_clock time, StampedValue value) { QueueValue(time, GetControllerId(), value); }
+
+void ug_control::QueueValue(sample_clock time, int controller, StampedValue value) {
   OvAudioMaster* master = GetAudioMaster();
   if (master == nullptr) return;
   const ModuleDocument* document = GetDocument();
   const EngineContainer* target = GetProgramChangeTarget();
   const bool chosen =
       document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
-  ug_event* event = master->NewEvent(time, UET_CONTROLLER, GetControllerId(), std::bit_cast<int>(normalised));
+  ug_event* event = master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value.value));
   // 0: the program held when the event is handled, after the patch's program changes before it.
   event->param3 = chosen ? document->GetEngineProgram(-1) + 1 : 0;
+  event->stamp = value.stamp;
   AddEvent(event, true);
 }
 

@@ -12,13 +12,13 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/controller_lists.h"
 #include "engine/ug_base.h"
+#include "engine/value_stamp.h"
 
 class ug_control : public ug_base {
  public:
@@ -35,6 +35,9 @@ class ug_control : public ug_base {
   ug_control();
   // Leaves the controller list that holds it.
   ~ug_control() override;
+  // Files the control for its controllers before the first block, whose controllers the
+  // container's MIDI automation relays before the control's own turn.
+  void Open() override;
 
   // "Channel", "MIDI In", "MIDI Out", "MIDI Controller ID", "Ignore Program Change", "MIDI NRPN".
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
@@ -53,29 +56,33 @@ class ug_control : public ug_base {
   virtual void LoadPatchValue(int program, bool announce);
   // Control types set their value from a normalised one (0..1); true when it was taken.
   virtual bool SetValueNormalised(float normalised);
-  // A UET_CONTROLLER event of the value (0..1), waking the control: it takes its turn after the
-  // events of that time that wait already, and SetValueNormalised applies it then.
+  // A MIDI controller's value (0..1) as a UET_CONTROLLER event, stamped now, waking the control:
+  // it takes its turn after the events of that time that wait already, and SetValueNormalised
+  // applies it then, when it is the newest of its program.
   void QueueValueNormalised(sample_clock time, int controller, float normalised);
-  // The same for a host value, which belongs to the program the host has chosen: the document's
-  // when the document changed program after the control's target last sent one (that change is
-  // on its way here, and then the control goes on with the value), else the one the control
-  // holds when it handles the event, after the program changes sent before.
-  void QueueHostValue(sample_clock time, float normalised);
+  // The same for a host value, stamped by the host's setParameter. Both belong to the program
+  // the host has chosen: the document's when the document changed program after the control's
+  // target last sent one (that change is on its way here, and then the control goes on with the
+  // value), else the one the control holds when it handles the event, after the program changes
+  // sent before.
+  void QueueHostValue(sample_clock time, StampedValue value);
   virtual std::string GetValueText() const;
   virtual float GetValueNormalised() const;
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }
+  // Any thread: the patch changed program after the document last did, to another one (the
+  // document has not caught up).
+  bool LeftDocumentProgram() const;
   static constexpr int kPrograms = 128;
   // Window thread: each normalised value the control took (from a controller or the host) and
-  // the document has not stored yet, once, with the program the control held when it took it.
-  // One per program: a later value of the same program replaces the earlier one.
+  // the document has not stored yet, once, with its stamp and the program it belongs to. One per
+  // program: the newest.
   template <class Store>
   void TakeValues(Store&& store) {
     for (int program = 0; program < kPrograms; ++program) {
-      const std::uint64_t taken = taken_[static_cast<std::size_t>(program)].exchange(kNothingTaken,
-                                                                                     std::memory_order_acq_rel);
-      if (taken != kNothingTaken) store(program, std::bit_cast<float>(static_cast<std::uint32_t>(taken)));
+      const StampedValue taken = taken_[static_cast<std::size_t>(program)].Exchange({});
+      if (taken.stamp != 0) store(program, taken);
     }
   }
 
@@ -89,9 +96,10 @@ class ug_control : public ug_base {
   bool IgnoresProgramChange() const { return ignore_program_change_; }
 
  protected:
-  // Every load of a program's value, so that the control knows whose value it holds. What the
-  // control took of that program and the document has not stored yet is newer than the
-  // document's value (the document stores it before it changes), and the control goes on with it.
+  // Every load of a program's value, so that the control knows whose value it holds: the newest
+  // by stamp of the document's value, what the control took of that program that the document
+  // has not stored yet, and what it holds of it. Published to the host as at least as new as
+  // the newest program change, the document's or the patch's.
   void LoadProgramValue(int program, bool announce);
 
   // For control types that declare these settings under their own plug layout.
@@ -107,10 +115,18 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
-  // The patch changed program after the document last did, to another one.
-  bool LeftDocumentProgram() const;
+  // A value event for the program the host has chosen (see QueueHostValue).
+  void QueueValue(sample_clock time, int controller, StampedValue value);
+  // The stamp of the newest value of the program that the control knows of.
+  std::uint64_t NewestStamp(int program) const;
+  // Audio thread: what the control plays now goes to the host's cached value, so that
+  // getParameter answers it without a dispatcher call; at least as new as the last load.
+  void PublishToHost(StampedValue playing) const;
   std::atomic<int> value_program_{0};
-  // Per program: kNothingTaken, or the taken normalised value's bits.
-  static constexpr std::uint64_t kNothingTaken = ~std::uint64_t{0};
-  std::array<std::atomic<std::uint64_t>, kPrograms> taken_;
+  // Audio thread: the held program's newest value and the stamp of its load.
+  StampedValue held_;
+  std::uint64_t load_stamp_ = 0;
+  AtomicStampedValue* host_value_ = nullptr;  // from the document at Open
+  // Per program: what the control took and the document has not stored yet (stamp 0: nothing).
+  std::array<AtomicStampedValue, kPrograms> taken_;
 };

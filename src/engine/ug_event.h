@@ -1,6 +1,8 @@
 // A time-stamped change inside a running engine.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/engine_types.h"
 
 class ug_base;
@@ -40,6 +42,7 @@ struct ug_event {
   int param1 = 0;
   int param2 = 0;
   int param3 = 0;          // the third integer of note events (velocity)
+  std::uint64_t stamp = 0;  // value events: when the change was made (NextValueStamp)
   void* ptr = nullptr;     // a connector or a Voice
   EventCall call;
 

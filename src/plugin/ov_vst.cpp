@@ -9,6 +9,7 @@
 
 #include "app/doc_base.h"
 #include "document/container.h"
+#include "document/control.h"
 #include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
 #include "platform/os/messages.h"
@@ -70,6 +71,7 @@ void OvVst::BindHostParameters() {
   for (generic_parameter* parameter : parameters) {
     auto entry = std::make_unique<param_info>();
     entry->Init(*this, *parameter, static_cast<int>(host_parameters_.size()));
+    if (auto* control = dynamic_cast<CControl*>(parameter)) control->SetHostValueCell(&entry->GetCachedCell());
     host_parameters_.push_back(std::move(entry));
   }
   setNumParams(static_cast<VstInt32>(host_parameters_.size()));
@@ -93,6 +95,9 @@ OvVst::~OvVst() {
   suspend();
   ParamWatcher::SetParameter(nullptr);
   // The host parameters stop listening before the parameters they watch go with the document.
+  for (const auto& entry : host_parameters_) {
+    if (auto* control = dynamic_cast<CControl*>(entry->GetParameter())) control->SetHostValueCell(nullptr);
+  }
   while (!host_parameters_.empty()) host_parameters_.pop_back();
   // The editor's view shows the main container: it goes first.
   setEditor(nullptr);
@@ -121,7 +126,6 @@ void OvVst::StopProcessing() {
   resumed_.store(false);
   WaitForProcessingCall();
   parameter_engine_.store(nullptr);
-  program_target_.store(nullptr);
   while (parameter_calls_.load() != 0) std::this_thread::yield();
 }
 
@@ -136,11 +140,9 @@ void OvVst::resume() {
   needIdle();
   replacing_.store(true);
   if (!started) return;
-  caught_up_program_.store(0);
-  program_target_.store(dynamic_cast<const EngineContainer*>(main_->GetEngineObject()));
   parameter_engine_.store(app_.GetEngineMaster());
   // Host values that arrived while no engine could take them reach it at the first block.
-  if (host_values_pending_.exchange(false)) app_.GetEngineMaster()->SetHostParametersChanged();
+  if (host_values_pending_.load()) app_.GetEngineMaster()->SetHostParametersChanged();
   resumed_.store(true);
 }
 

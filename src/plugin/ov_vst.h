@@ -97,13 +97,14 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   void BindHostParameters();
   void DescribeToHost();
   param_info* HostParameter(VstInt32 index) const;
-  // The host's value goes to the document now, or waits for the next call that holds the lock.
+  // The host's value goes to the document now with its stamp, or waits for the next call that
+  // holds the lock (or, once the patch has left the document's program, for the engine).
   void ApplyToDocument(param_info& entry);
-  // The one rule for every order of calls, run before every dispatched call acts and before an
-  // engine goes: the values the engine took reach the document in the programs it took them in
-  // (the refresh queue), then every host value that no engine has taken yet goes to the
-  // document, in the program current now. A change from the patch never replaces a host value
-  // that waits (param_info), so each change lands once, in the order made.
+  // Run before every dispatched call acts and before an engine goes: the values the engine took
+  // reach the document in the programs it took them in (the refresh queue), then every host
+  // value that no engine has taken yet goes to the document, in the program current now. Each
+  // copy keeps the newer by stamp, so the order of these hand-overs decides nothing. With
+  // nothing waiting it reads two flags.
   void BringDocumentUpToDate();
 
   // Resume and suspend: clear `resumed`, wait for a running block and for setParameter calls
@@ -131,11 +132,8 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   // still be telling it.
   std::atomic<OvAudioMaster*> parameter_engine_{nullptr};
   std::atomic<int> parameter_calls_{0};
+  // Some host value may wait for the document: a dispatched call with none reads only this.
   std::atomic<bool> host_values_pending_{false};
-  // The engine container that the host's programs switch, with the stamp of its last program
-  // change that the document has caught up with (see setParameter).
-  std::atomic<const EngineContainer*> program_target_{nullptr};
-  std::atomic<std::uint64_t> caught_up_program_{0};
   // Held by every dispatched call; setParameter only tries it. Recursive, because a host may
   // call back in while it answers one of the effect's requests.
   std::recursive_mutex document_mutex_;

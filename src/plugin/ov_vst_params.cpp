@@ -28,51 +28,53 @@ void OvVst::setParameter(VstInt32 index, float value) {
   // A parameter that only shows the patch keeps the patch's value, which getParameter answers.
   if (entry == nullptr || !entry->TakesHostValues() || std::isnan(value)) return;
   value = std::clamp(value, 0.0f, 1.0f);
+  // The cached value is the newest copy (the engine publishes what it plays to it): an equal
+  // value is a repeat.
+  if (value == entry->GetCachedValue()) return;
   // Announce the call before looking at the engine, so that a suspend that clears the engine
   // first waits for it.
   parameter_calls_.fetch_add(1);
   OvAudioMaster* engine = parameter_engine_.load();
-  // The cached values are the document's, which has not heard of a program change that the
-  // patch made since: then an equal value is no repeat.
-  const EngineContainer* target = program_target_.load();
-  const bool current = target == nullptr || target->GetProgramSentStamp() == caught_up_program_.load();
-  if (value == entry->GetCachedValue() && current) {
-    parameter_calls_.fetch_sub(1);
-    return;
+  if (entry->SetHostValue(value)) {
+    entry->MarkChanged();
+    host_values_pending_.store(true);
+    if (engine != nullptr) engine->SetHostParametersChanged();
   }
-  entry->SetCachedValue(value);
-  entry->MarkChanged();
-  if (engine != nullptr) engine->SetHostParametersChanged();
   parameter_calls_.fetch_sub(1);
   if (engine != nullptr) return;
   // From a thread other than the one dispatching, the document waits for the next call that
   // holds the lock; a host's audio thread never blocks here.
   std::unique_lock lock(document_mutex_, std::try_to_lock);
-  if (lock.owns_lock()) {
-    ApplyToDocument(*entry);
-  } else {
-    host_values_pending_.store(true);
-  }
+  if (lock.owns_lock()) ApplyToDocument(*entry);
 }
 
 void OvVst::ApplyToDocument(param_info& entry) {
   generic_parameter* parameter = entry.GetParameter();
-  if (!entry.TakeChanged() || parameter == nullptr) return;
+  if (!entry.IsChanged() || parameter == nullptr) return;
+  // Once the patch has left the document's program, the value belongs to the program the
+  // engine control holds: it takes it at the next block, and the document stores it from there.
+  const auto* control = dynamic_cast<const CControl*>(parameter);
+  const auto* engine_control = control != nullptr ? dynamic_cast<const ug_control*>(control->GetEngineObject()) : nullptr;
+  if (engine_control != nullptr && engine_control->LeftDocumentProgram()) {
+    host_values_pending_.store(true);
+    return;
+  }
+  if (!entry.TakeChanged()) return;
+  const StampedValue host = entry.GetCachedStamped();
   entry.SetSettingFromHost(true);
-  parameter->SetValueNormalised(entry.GetCachedValue());
+  parameter->SetValueNormalisedStamped(host.value, host.stamp);
   entry.SetSettingFromHost(false);
 }
 
 void OvVst::BringDocumentUpToDate() {
-  host_values_pending_.store(false);
-  if (const EngineContainer* target = program_target_.load()) caught_up_program_.store(target->GetProgramSentStamp());
-  app_.GetRefreshQueue().RunPending();
+  // With nothing waiting this is two flag reads, whatever the count of controls.
+  if (app_.GetRefreshQueue().HasPending()) app_.GetRefreshQueue().RunPending();
+  if (!host_values_pending_.exchange(false)) return;
   for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
 }
 
 // The values go to the controls as events behind the panel's notices of this block, so that the
-// newer of a drag and a host value wins either way: a notice reloads the document's value, and
-// a host value set before a drag is the drag's by now (the cached value follows the panel).
+// newer of a drag and a host value wins either way: each copy keeps the newer by stamp.
 void OvVst::PushHostParameters() {
   for (auto entry = host_parameters_.rbegin(); entry != host_parameters_.rend(); ++entry) {
     if (!(*entry)->TakeChanged()) continue;
@@ -80,7 +82,7 @@ void OvVst::PushHostParameters() {
     auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
     const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
     if (master == nullptr) continue;
-    engine_control->QueueHostValue(master->GetEngineClock(), (*entry)->GetCachedValue());
+    engine_control->QueueHostValue(master->GetEngineClock(), (*entry)->GetCachedStamped());
   }
 }
 

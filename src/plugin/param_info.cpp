@@ -17,7 +17,7 @@ void param_info::Init(AudioEffect& effect, generic_parameter& parameter, int ind
   parameter_ = &parameter;
   takes_host_values_ = !parameter.IsOutput() && parameter.CanBeAutomated();
   parameter.AddListener(this);
-  SetCachedValue(parameter.GetValueNormalised());
+  value_.Exchange({parameter.GetChangeStamp(), parameter.GetValueNormalised()});
 }
 
 void param_info::OnNotify(Notifier* source, int code, void* extra) {
@@ -28,10 +28,12 @@ void param_info::OnNotify(Notifier* source, int code, void* extra) {
   }
   if (code != notify_code::kValueChanged) return;
   const bool from_patch = NotifiedValue(extra) == 1;
-  if (from_patch && changed_.load(std::memory_order_acquire)) return;
   const float value = parameter_->GetValueNormalised();
-  if (value == GetCachedValue()) return;
-  SetCachedValue(value);
+  const StampedValue cached = value_.Load();
+  // A parameter that keeps no stamps changes as it tells; a value made after the document's (a
+  // host value set during this very notice) stays.
+  const std::uint64_t stamp = parameter_->GetChangeStamp();
+  if (!value_.StoreIfNewer({stamp != 0 ? stamp : NextValueStamp(), value}, true) || value == cached.value) return;
   const bool tell_host =
       parameter_->IsOutput() || (!from_patch && !setting_from_host_ && parameter_->CanBeAutomated());
   if (tell_host) effect_->setParameterAutomated(index_, value);

@@ -1,6 +1,8 @@
 // One host parameter of the plug-in: it watches one document parameter and tells the host when
 // the parameter changes, and it carries the host's own changes to the engine (cached value and
-// changed flag, read by the effect at the next block).
+// changed flag, read by the effect at the next block). The cached value is the newest by stamp
+// of the host's values, the document's notices and what the engine control plays, which the
+// audio thread publishes to it; getParameter answers it.
 #pragma once
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "document/notifier.h"
+#include "engine/value_stamp.h"
 
 class AudioEffect;
 class generic_parameter;
@@ -26,10 +29,10 @@ class param_info : public Notifiable {
   // cannot automate), whose value the host cannot set.
   bool TakesHostValues() const { return takes_host_values_; }
 
-  // Code 8: the parameter goes; code 31: its value changed. A changed value is sent to the host
+  // Code 8: the parameter goes; code 31: its value changed. The document's value is taken when
+  // its stamp is at least as new as the cached one's, and then sent to the host
   // (setParameterAutomated) when the parameter is an output (a meter), or when the change came
   // from the user (extra not 1), not from the host itself, and the parameter can be automated.
-  // A host value that still waits is newer than any change from the patch, which leaves it.
   void OnNotify(Notifier* source, int code, void* extra) override;
 
   int GetIndex() const { return index_; }
@@ -37,11 +40,15 @@ class param_info : public Notifiable {
   generic_parameter* GetParameter() const { return parameter_; }
 
   // The host's threads and the audio thread share these without a lock.
-  float GetCachedValue() const { return value_.load(std::memory_order_acquire); }
-  void SetCachedValue(float value) { value_.store(value, std::memory_order_release); }
+  float GetCachedValue() const { return value_.Load().value; }
+  StampedValue GetCachedStamped() const { return value_.Load(); }
+  AtomicStampedValue& GetCachedCell() { return value_; }
+  // The host's value, stamped now; false when a newer one came first.
+  bool SetHostValue(float value) { return value_.StoreIfNewer({NextValueStamp(), value}); }
   // Set by the host's setParameter, taken when the value has gone to the engine.
   void MarkChanged() { changed_.store(true, std::memory_order_release); }
   bool TakeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
+  bool IsChanged() const { return changed_.load(std::memory_order_acquire); }
 
   // Raised while the effect sets the document parameter itself, so that the change is not echoed
   // back to the host.
@@ -53,7 +60,7 @@ class param_info : public Notifiable {
 
   int index_ = 0;
   generic_parameter* parameter_ = nullptr;
-  std::atomic<float> value_{0.0f};
+  AtomicStampedValue value_;
   AudioEffect* effect_ = nullptr;
   std::atomic<bool> changed_{false};
   bool setting_from_host_ = false;

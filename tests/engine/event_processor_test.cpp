@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,33 @@ TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestOfEachStateItTakesOnWaking) {
   EXPECT_EQ(queued, (std::vector<Sent>{{UET_MIDI, 0x90, 0}, {UET_UI_NOTIFY, 6, 0}, {UET_UI_NOTIFY, 5, 0},
                                        {UET_UI_NOTIFY, 5, 1}, {UET_CONTROLLER, 8, 4}, {UET_CONTROLLER, 7, 2},
                                        {UET_PROG_CHANGE, 4, 0}, {UET_MIDI, 0x90, 0}}));
+}
+
+// A value replaces a waiting one of its controller only for the same program and when it is not
+// older: the control keeps the newest value of each program.
+TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestValueOfEachProgram) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  master.ProcessBlock(128);
+  recorder.Sleep();
+  struct Value {
+    int program;  // param3
+    std::uint64_t stamp;
+    int value;
+    bool operator==(const Value&) const = default;
+  };
+  const std::vector<Value> sent{{0, 5, 1}, {2, 6, 2}, {0, 4, 3}, {0, 7, 4}, {2, 8, 5}};
+  for (const Value& v : sent) {
+    ug_event* event = master.NewEvent(200, UET_CONTROLLER, 7, v.value);
+    event->param3 = v.program;
+    event->stamp = v.stamp;
+    recorder.AddEvent(event, true);
+  }
+  std::vector<Value> queued;
+  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) {
+    queued.push_back({e->param3, e->stamp, e->param2});
+  }
+  EXPECT_EQ(queued, (std::vector<Value>{{0, 7, 4}, {2, 8, 5}}));
 }
 
 TEST_F(EventQueueTest, CatchingUpRestampsEventsThatFellDue) {

@@ -51,16 +51,6 @@ TEST(RefreshQueueTest, RefreshesInQueueOrder) {
   EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
 }
 
-// The application is added for every message without the test, so it may wait twice.
-TEST(RefreshQueueTest, AddItselfDoesNotTestTheQueuedFlag) {
-  RefreshQueue queue;
-  Item application;
-  queue.Add(application);
-  queue.Add(application);
-  queue.RunPending();
-  EXPECT_EQ(application.refreshed, 2);
-}
-
 TEST(RefreshQueueTest, ClearDropsTheItemsWhichCanBeQueuedAgain) {
   RefreshQueue queue;
   Item a;

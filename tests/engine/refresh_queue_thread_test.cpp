@@ -1,4 +1,5 @@
-// The audio thread adds while the window thread drains.
+// The audio thread (and a second thread, as messages may come from anywhere) adds while the
+// window thread drains.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,9 +19,9 @@ class Counted : public Refreshable {
 TEST(RefreshQueueThreadTest, EveryRequestIsServedWhileTheWindowThreadDrains) {
   RefreshQueue queue;
   std::vector<Counted> items(16);
-  std::atomic<bool> done{false};
+  std::atomic<int> running{2};
   std::atomic<int> queued{0};
-  std::thread audio([&] {
+  const auto add = [&] {
     for (int round = 0; round < 2000; ++round) {
       for (Counted& item : items) {
         if (item.MarkRefreshQueued()) {
@@ -29,10 +30,13 @@ TEST(RefreshQueueThreadTest, EveryRequestIsServedWhileTheWindowThreadDrains) {
         }
       }
     }
-    done.store(true);
-  });
-  while (!done.load()) queue.RunPending();
+    running.fetch_sub(1);
+  };
+  std::thread audio(add);
+  std::thread other(add);
+  while (running.load() != 0) queue.RunPending();
   audio.join();
+  other.join();
   queue.RunPending();
   int refreshed = 0;
   for (const Counted& item : items) {

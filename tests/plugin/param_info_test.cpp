@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/generic_parameter.h"
+#include "engine/value_stamp.h"
 #include "platform/vst/audio_effect.h"
 
 namespace {
@@ -30,7 +33,11 @@ class FakeParameter : public generic_parameter {
   FakeParameter(bool automatable, bool output) : automatable_(automatable), output_(output) {}
   bool CanBeAutomated() const override { return automatable_; }
   bool IsOutput() const override { return output_; }
-  float GetValueNormalised() const override { return value; }
+  float GetValueNormalised() const override {
+    if (while_read) std::exchange(while_read, {})();
+    return value;
+  }
+  std::uint64_t GetChangeStamp() const override { return stamp; }
   std::string GetUnitsLabel() const override { return ""; }
   bool IsPerProgram() const override { return true; }
   bool IsNameEditable() const override { return false; }
@@ -56,6 +63,9 @@ class FakeParameter : public generic_parameter {
   }
 
   float value = 0.25f;
+  std::uint64_t stamp = 0;  // none: each notice is as new as it comes
+  // Runs once, inside the next read of the value (another thread's call in mid-notice).
+  mutable std::function<void()> while_read;
 
  private:
   bool automatable_;
@@ -126,6 +136,37 @@ TEST(ParamInfoTest, StopsListeningWhenDestroyed) {
   }
   parameter.Change(0.5f);  // would reach a destroyed listener
   EXPECT_TRUE(effect.automated.empty());
+}
+
+// The document's notice carries the stamp of its value; the cached value keeps the newer. A host
+// value that lands while the document tells of an older one (a catch-up on the window thread,
+// setParameter on another) stays; the host's own value coming back through the document, as the
+// document maps it, is taken.
+TEST(ParamInfoTest, TheCachedValueKeepsTheNewerOfTheHostsAndTheDocuments) {
+  const struct {
+    const char* what;
+    bool host_value_meanwhile;
+    bool document_holds_the_host_value;
+    float cached;
+  } cases[] = {
+      {"a host value set during the notice of an older one", true, false, 0.7f},
+      {"the host's value stored by the document", false, true, 0.3f},
+      {"a change made by the document", false, false, 0.3f},
+  };
+  for (const auto& c : cases) {
+    RecordingEffect effect;
+    FakeParameter parameter(true, false);
+    param_info info;
+    info.Init(effect, parameter, 0);
+    parameter.stamp = NextValueStamp();
+    if (c.host_value_meanwhile) parameter.while_read = [&info] { info.SetHostValue(0.7f); };
+    if (c.document_holds_the_host_value) {
+      info.SetHostValue(0.29f);
+      parameter.stamp = info.GetCachedStamped().stamp;
+    }
+    parameter.Change(0.3f);
+    EXPECT_EQ(info.GetCachedValue(), c.cached) << c.what;
+  }
 }
 
 TEST(ParamInfoTest, TheChangedFlagIsTakenOnce) {

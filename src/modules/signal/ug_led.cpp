@@ -144,5 +144,7 @@ void ug_led::StopTimer() {
 
 void ug_led::Show(float level) {
   display_.store(level, std::memory_order_relaxed);
+  // The panel reads percent (or meter units over 100).
+  PublishToHost(level * 0.01f);
   RequestGuiUpdate();
 }

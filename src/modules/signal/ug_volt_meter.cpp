@@ -81,6 +81,9 @@ void ug_volt_meter::Timer() {
   const bool changed = GetDisplay() != average_;
   if (changed) {
     display_.store(average_, std::memory_order_relaxed);
+    // Volts / 10, the root of the mean square in "AC RMS" (none while that is still negative).
+    const bool rms = mode_ == kAcRms;
+    PublishToHost(rms ? (average_ > 0.0f ? std::sqrt(average_) : 0.0f) : average_);
     RequestGuiUpdate();
   }
   if (!changed && input_static_) {

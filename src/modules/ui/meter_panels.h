@@ -4,6 +4,7 @@
 // value is held within 0..1 and is never a NaN.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "document/control.h"
@@ -21,6 +22,8 @@ class MeterPanel : public CControl {
   void Refresh() override;
   void SendValueToEngine() override {}
   bool IsOutput() const override { return true; }
+  // Each reading told is as new as it comes (the engine publishes its own as it measures).
+  std::uint64_t GetChangeStamp() const override { return 0; }
   float GetReading() const { return reading_; }
 
  protected:

@@ -20,6 +20,5 @@ void ug_param_enum_in::DeclarePlugs(std::vector<InterfaceObject>& declarations) 
 
 void ug_param_enum_in::Open() {
   ug_control::Open();
-  RegisterController();
   SetProcessRoutine(&ug_base::SleepRoutine);
 }

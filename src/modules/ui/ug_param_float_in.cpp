@@ -27,7 +27,6 @@ void ug_param_float_in::DeclarePlugs(std::vector<InterfaceObject>& declarations)
 
 void ug_param_float_in::Open() {
   ug_control::Open();
-  RegisterController();
   ramp_.Attach(GetPlug(kSignalOut), GetSampleClock());
   SetProcessRoutine(&ug_param_float_in::ProcessOutput);
 }

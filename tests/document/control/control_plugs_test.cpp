@@ -12,6 +12,7 @@
 #include "control_test_types.h"
 #include "document/document_fakes.h"
 #include "engine/ov_audio_master.h"
+#include "engine/value_stamp.h"
 #include "support/fake_application.h"
 
 namespace control_test {
@@ -137,6 +138,7 @@ TEST(ControlPlugsTest, ValuesReachTheEngineControlOnlyForTheLiveProgram) {
   ug_event taken;
   taken.type = UET_CONTROLLER;
   taken.param2 = std::bit_cast<int>(0.75f);
+  taken.stamp = NextValueStamp();  // as the container relays it
   engineControl->HandleEvent(taken);
   document.modified = false;
   control.Refresh();

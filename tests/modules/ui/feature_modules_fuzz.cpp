@@ -21,6 +21,7 @@
 #include "platform/os/messages.h"
 #include "support/engine_bench.h"
 #include "support/fuzz_input.h"
+#include "engine/value_stamp.h"
 
 namespace {
 
@@ -185,7 +186,9 @@ void Play(Patch& patch, test_support::FuzzInput& in) {
   OvAudioMaster& master = patch.bench.GetMaster();
   for (int block = 0; block < 4; ++block) {
     for (ug_base* engine : engines) {
-      engine->AddEvent(master.NewEvent(patch.bench.Now(), UET_CONTROLLER, 7, in.Take<int>()), true);
+      ug_event* controller = master.NewEvent(patch.bench.Now(), UET_CONTROLLER, 7, in.Take<int>());
+      controller->stamp = NextValueStamp();
+      engine->AddEvent(controller, true);
       engine->AddEvent(master.NewEvent(patch.bench.Now() + 3, UET_PROG_CHANGE, in.Take<std::uint8_t>()), true);
       engine->PostUiNotify(in.Take<std::uint8_t>() % 2 == 0 ? ug_control::kUserChangedValue : ug_control::kControllerIdChanged,
                            in.Take<int>());

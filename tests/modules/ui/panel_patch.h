@@ -13,6 +13,7 @@
 #include "document/container.h"
 #include "document/plug.h"
 #include "engine/ov_audio_master.h"
+#include "engine/value_stamp.h"
 #include "support/engine_bench.h"
 
 namespace panel_test {
@@ -73,7 +74,10 @@ struct PanelPatch {
 
   // The controller value that a container sends its controls, at time.
   void SendNormalisedAt(ug_base& engine, sample_clock time, float normalised) {
-    engine.AddEvent(bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised)), true);
+    // As the container relays a controller: stamped as it is sent.
+    ug_event* event = bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised));
+    event->stamp = NextValueStamp();
+    engine.AddEvent(event, true);
   }
   // The program change that a container sends its controls, at time.
   void SendProgramChangeAt(ug_base& engine, sample_clock time, int program) {

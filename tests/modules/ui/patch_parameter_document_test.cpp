@@ -4,6 +4,7 @@
 // settings, the level's texts and the VU stretch, and the list of what "Choice" feeds.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -177,6 +178,24 @@ TEST(PatchParameterDocumentTest, TheEnginesValueComesBackWithoutGoingOutAgain) {
   EXPECT_FLOAT_EQ(patch.panel->Values().scaled.GetValue(), 10.0f / 3.0f);
   EXPECT_FLOAT_EQ(patch.panel->Values().unscaled.GetValue(), 1.0f / 3.0f);
   EXPECT_EQ(listener.notices, (std::vector<std::pair<int, std::intptr_t>>{{31, 1}})) << "marked as the engine's only";
+}
+
+// A value the engine takes after the document has a newer one (a host value caught up while the
+// older one waited among the engine's events) loses in both copies: by the stamps of the changes,
+// not by the order the copies hear of them.
+TEST(PatchParameterDocumentTest, AnOlderValueThatTheEngineTakesLateLosesToTheDocuments) {
+  VoltagePatch patch("Patch Parameter - Voltage");
+  auto& engine = patch.BuildEngine<ug_param_float_in>();
+  patch.bench.Run(64);
+  const std::uint64_t older = NextValueStamp();
+  patch.panel->SetValueNormalised(0.75f);
+  ug_event* late = patch.bench.GetMaster().NewEvent(64, UET_CONTROLLER, 7, std::bit_cast<int>(0.25f));
+  late->stamp = older;
+  engine.AddEvent(late, true);
+  patch.bench.Run(64);
+  patch.RunRefreshes();
+  EXPECT_FLOAT_EQ(engine.GetValueNormalised(), 0.75f);
+  EXPECT_FLOAT_EQ(patch.panel->GetValueNormalised(), 0.75f);
 }
 
 TEST(PatchParameterDocumentTest, RangeChangesReachTheEngineHalf) {

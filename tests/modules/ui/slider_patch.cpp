@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/ov_audio_master.h"
+#include "engine/value_stamp.h"
 
 namespace slider_test {
 
@@ -23,7 +24,10 @@ ug_slider& SliderPatch::BuildEngine() {
 }
 
 void SliderPatch::SendNormalisedAt(sample_clock time, float normalised) {
-  engine->AddEvent(bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised)), true);
+  // As the container relays a controller: stamped as it is sent.
+  ug_event* event = bench.GetMaster().NewEvent(time, UET_CONTROLLER, 7, std::bit_cast<int>(normalised));
+  event->stamp = NextValueStamp();
+  engine->AddEvent(event, true);
 }
 
 void SliderPatch::SendProgramChangeAt(sample_clock time, int program) {
