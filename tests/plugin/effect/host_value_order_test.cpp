@@ -4,7 +4,7 @@
 // an equal value is dropped only when it equals the newest copy. Then host threads automate,
 // send MIDI controllers, idle, ask displays, change programs and restore chunks at once, and
 // every parameter ends at its last value, while the thread that calls processReplacing
-// allocates nothing.
+// allocates nothing and never finds a lock held.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +24,7 @@
 #include "document/generic_parameter.h"
 #include "plugin/effect/effect_fixture.h"
 #include "support/allocation_counter.h"
+#include "support/lock_counter.h"
 
 namespace effect_test {
 namespace {
@@ -220,6 +221,7 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
   std::latch restoring_stopped(1);
   std::latch setters_done(2);
   long audio_allocations = 0;
+  long audio_contended_locks = 0;
 
   const auto set_round = [&](int first, std::mt19937& random, bool final) {
     std::uniform_int_distribution<int> step(0, 1000);
@@ -242,7 +244,8 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
     for (long block = BusyBlocks(); block > 0; --block) {
       const auto control = static_cast<unsigned char>(kFirstController + static_cast<int>(random() % kBoundControls));
       host.SendMidi({Midi(0, 0xB0, control, static_cast<unsigned char>(random() % 128))});
-      audio_allocations += engine_test::CountThreadAllocations(play);
+      audio_contended_locks += engine_test::CountThreadContendedLocks(
+          [&] { audio_allocations += engine_test::CountThreadAllocations(play); });
     }
     busy.store(false);
     restoring_stopped.wait();
@@ -289,6 +292,7 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
     host.dispatch(effIdle);
   }
   EXPECT_EQ(audio_allocations, 0) << "the thread that calls processReplacing allocated";
+  EXPECT_EQ(audio_contended_locks, 0) << "the thread that calls processReplacing found a lock held";
   EffectHost reader;
   reader.Open(copy.Path(), kBlock);
   std::vector<std::uint8_t> chunk = Chunk(host);
