@@ -32,9 +32,8 @@ class EngineContainer {
   // Switches every module of every open voice whose program-change target is the target (audio
   // thread; a container without voices switches nothing).
   virtual void SendProgramChange(const EngineContainer& /*target*/, int /*program*/) {}
-  // Audio thread: a program change for this target was sent.
-  // A control tells by the stamps whether the document chose a program after its target last
-  // sent one.
+  // Audio thread: the patch chose a program for this target of its own (not one it relays for the
+  // document). A control tells by the stamps whether the document chose a program after that.
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
 

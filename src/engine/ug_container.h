@@ -44,7 +44,6 @@ class ug_container : public VoiceList, public ug_base, public EngineContainer {
   Voice& GetVoiceAt(int index) override { return VoiceList::GetVoiceAt(index); }
   int GetVoiceCount() const override { return VoiceList::GetVoiceCount(); }
   void SendProgramChange(const EngineContainer& target, int program) override {
-    target.NoteProgramSent();
     VoiceList::SendProgramChange(target, program);
   }
 

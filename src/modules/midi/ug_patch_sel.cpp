@@ -26,6 +26,9 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
   const int program = MidiData1(message);
   if (program == GetProgram()) return;
   SetProgram(program);
+  // The patch's own choice, newer than the document's; a program the panel relays (the host's or
+  // the panel's choice) is the document's and keeps the document's stamp.
+  if (const EngineContainer* target = GetProgramChangeTarget()) target->NoteProgramSent();
   SendProgram();
   RequestGuiUpdate();
 }

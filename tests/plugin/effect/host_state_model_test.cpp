@@ -1,9 +1,12 @@
 // The effect against a small model of what a host expects, over seeded sequences of host calls in
-// any order: parameter values, blocks (some with a MIDI program change), idles, program changes,
-// chunks saved and restored, program copies, suspends and resumes. The model: each parameter
-// holds, per program, the last value set in the program current when it was set; a chunk
-// restores what it held. getParameter answers the model after every dispatched call, and at the
-// end of a sequence the engine's controls and a chunk read into another instance do too.
+// any order: parameter values (some equal to what the host reads, the program stores or the
+// engine plays), blocks (some with a MIDI program change or a controller bound to a control),
+// idles, program changes, chunks saved and restored, program copies, suspends and resumes. The
+// host's callbacks may themselves set a value or run a block, so that a call lands inside another
+// (inside a catch-up, say) in the same order every run. The model: each parameter holds, per
+// program, the last value set or played in the program current then; a chunk restores what it
+// held. getParameter answers the model after every dispatched call and when read between blocks,
+// and at the end of a sequence the engine's controls and a chunk read into another instance do too.
 //
 // Each sequence runs on a new effect of the demo project and of a project with a hundred
 // controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
@@ -15,16 +18,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/container.h"
 #include "document/control.h"
+#include "document/generic_parameter.h"
 #include "engine/ug_control.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/effect/project_player.h"
@@ -39,8 +45,34 @@ constexpr VstInt32 kBlock = 64;
 constexpr int kMaxSteps = 14;
 constexpr float kEngineTolerance = 2e-5f;
 
+// The callbacks a host may answer with a call of its own, and what it does then: the first callback
+// of that kind after the arming runs it, once. One thread runs the model, so one host will do.
+constexpr VstInt32 kReentrantCallbacks[] = {audioMasterAutomate, audioMasterUpdateDisplay, audioMasterBeginEdit,
+                                             audioMasterEndEdit, audioMasterGetTime};
+struct ArmedCallback {
+  VstInt32 opcode = -1;
+  std::function<void()> call;
+};
+ArmedCallback armed;
+
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == armed.opcode) {
+    const std::function<void()> call = std::move(armed.call);
+    armed = {};
+    call();
+  }
   return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+const char* CallbackName(VstInt32 opcode) {
+  switch (opcode) {
+    case audioMasterAutomate: return "audioMasterAutomate";
+    case audioMasterUpdateDisplay: return "audioMasterUpdateDisplay";
+    case audioMasterBeginEdit: return "audioMasterBeginEdit";
+    case audioMasterEndEdit: return "audioMasterEndEdit";
+    case audioMasterGetTime: return "audioMasterGetTime";
+    default: return "?";
+  }
 }
 
 std::vector<std::uint8_t> FileBytes(const char* path) {
@@ -52,6 +84,10 @@ enum class Call {
   kSetParameter,
   kBlock,
   kBlockWithProgramChange,
+  kBlockWithController,
+  kReadBetweenBlocks,
+  kSetParameterInCallback,
+  kBlockInCallback,
   kIdle,
   kEditIdle,
   kSetProgram,
@@ -63,18 +99,44 @@ enum class Call {
   kResume,
 };
 
+// Which value a host value is: the one given, or one another copy holds when the call is made.
+enum class Same { kNone, kHostRead, kStored, kPlaying };
+
 struct Step {
   Call call;
-  int index = 0;  // parameter, program or saved chunk
-  float value = 0.0f;
+  int index = 0;  // parameter, program, saved chunk or bound control
+  float value = 0.0f;  // a host value, or a controller's value (0-127)
+  Same same = Same::kNone;
+  VstInt32 callback = -1;  // the callback that makes the call, for those made in one
 };
+
+std::string DescribeValue(const Step& step) {
+  switch (step.same) {
+    case Same::kNone: break;
+    case Same::kHostRead: return "what getParameter answers";
+    case Same::kStored: return "what the program stores";
+    case Same::kPlaying: return "what the engine plays";
+  }
+  std::ostringstream out;
+  out << step.value;
+  return out.str();
+}
 
 std::string Describe(const Step& step) {
   std::ostringstream out;
   switch (step.call) {
-    case Call::kSetParameter: out << "setParameter(" << step.index << ", " << step.value << ")"; break;
+    case Call::kSetParameter: out << "setParameter(" << step.index << ", " << DescribeValue(step) << ")"; break;
     case Call::kBlock: out << "block"; break;
     case Call::kBlockWithProgramChange: out << "block with MIDI program change " << step.index << ", block"; break;
+    case Call::kBlockWithController:
+      out << "block with the controller of parameter " << step.index << " at " << step.value << ", block";
+      break;
+    case Call::kReadBetweenBlocks: out << "getParameter of each, no dispatcher call"; break;
+    case Call::kSetParameterInCallback:
+      out << "at the next " << CallbackName(step.callback) << ": setParameter(" << step.index << ", "
+          << DescribeValue(step) << ")";
+      break;
+    case Call::kBlockInCallback: out << "at the next " << CallbackName(step.callback) << ": block"; break;
     case Call::kIdle: out << "effIdle"; break;
     case Call::kEditIdle: out << "effEditIdle"; break;
     case Call::kSetProgram: out << "effSetProgram(" << step.index << ")"; break;
@@ -116,9 +178,9 @@ class Instance {
   int Programs() const { return e_->numPrograms; }
   void Set(int index, float value) { e_->setParameter(e_, index, value); }
   float Get(int index) { return e_->getParameter(e_, index); }
-  void Block(std::optional<int> programChange = std::nullopt) {
-    if (programChange) {
-      midi_.Set({Midi(5, 0xC0, *programChange, 0)});
+  void Block(std::optional<VstMidiEvent> event = std::nullopt) {
+    if (event) {
+      midi_.Set({*event});
       Dispatch(effProcessEvents, 0, 0, midi_.Record());
     }
     e_->processReplacing(e_, in_.data(), out_.data(), kBlock);
@@ -133,6 +195,8 @@ class Instance {
   void Restore(std::vector<std::uint8_t> chunk, bool preset) {
     Dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
   }
+  // The document's value of the parameter in the current program, or null.
+  const generic_parameter* Document(int index) { return dynamic_cast<const generic_parameter*>(ModuleOf(index)); }
   // The engine control of the parameter, or null.
   const ug_control* EngineControl(int index) {
     const CUG* module = ModuleOf(index);
@@ -151,7 +215,7 @@ class Instance {
   std::vector<int> Settable() {
     std::vector<int> settable;
     for (int i = 0; i < Parameters(); ++i) {
-      const auto* parameter = dynamic_cast<const generic_parameter*>(ModuleOf(i));
+      const generic_parameter* parameter = Document(i);
       if (parameter != nullptr && !parameter->IsOutput() && parameter->CanBeAutomated()) settable.push_back(i);
     }
     return settable;
@@ -181,9 +245,19 @@ struct Saved {
   Values values;  // a preset's: its one program in values[0]
 };
 
+// Parameters bound to MIDI controllers: the parameter and its controller.
+struct Bound {
+  int parameter;
+  int controller;
+};
+
+// What a slider plays for a controller's value.
+float ControllerValue(float value) { return value / 127.0f; }
+
 class HostStateModel {
  public:
-  HostStateModel(const Values& initial, const std::vector<int>& settable) : values_(initial), settable_(settable) {}
+  HostStateModel(const Values& initial, const std::vector<int>& settable, const std::vector<Bound>& bound)
+      : values_(initial), settable_(settable), bound_(bound) {}
 
   // Runs the steps on a new instance; the first disagreement, or nothing.
   std::optional<std::string> Run(const std::vector<Step>& steps, Instance& reader) {
@@ -191,44 +265,69 @@ class HostStateModel {
     if (!effect.Made()) return "the effect was not made";
     effect.Dispatch(effMainsChanged, 0, 1);
     resumed_ = true;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (!Apply(steps[i], effect)) continue;
-      if (auto fault = CheckHostView(effect)) return "after step " + std::to_string(i + 1) + ": " + *fault;
+    armed = {};
+    std::optional<std::string> fault;
+    for (std::size_t i = 0; i < steps.size() && !fault; ++i) {
+      const Check check = Apply(steps[i], effect);
+      if (check == Check::kNone) continue;
+      // The checks' own calls are no host's: an armed call waits for the next step's.
+      ArmedCallback waiting = std::exchange(armed, {});
+      fault = CheckHostView(effect, check == Check::kAfterDispatch);
+      armed = std::move(waiting);
+      if (fault) fault = "after step " + std::to_string(i + 1) + ": " + *fault;
     }
-    return CheckEnd(effect, reader);
+    armed = {};
+    if (!fault) fault = CheckEnd(effect, reader);
+    return fault;
   }
 
  private:
-  // Runs the step on the effect and on the model; true when it was a dispatched call.
-  bool Apply(const Step& step, Instance& effect) {
+  enum class Check { kNone, kAfterDispatch, kBetweenBlocks };
+
+  // Runs the step on the effect and on the model; what to check after it.
+  Check Apply(const Step& step, Instance& effect) {
     switch (step.call) {
       case Call::kSetParameter:
-        effect.Set(step.index, step.value);
-        values_[Program()][static_cast<std::size_t>(step.index)] = step.value;
-        return false;
+        SetParameter(step, effect);
+        return Check::kNone;
       case Call::kBlock:
         effect.Block();
-        return false;
+        return Check::kNone;
+      case Call::kBlockWithController: {
+        if (bound_.empty()) return Check::kNone;
+        const Bound& bound = bound_[static_cast<std::size_t>(step.index) % bound_.size()];
+        effect.Block(Midi(5, 0xB0, bound.controller, static_cast<int>(step.value)));
+        effect.Block();
+        if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
+        return Check::kNone;
+      }
+      case Call::kReadBetweenBlocks: return Check::kBetweenBlocks;
+      case Call::kSetParameterInCallback:
+        armed = {step.callback, [this, step, &effect] { SetParameter(step, effect); }};
+        return Check::kNone;
+      case Call::kBlockInCallback:
+        armed = {step.callback, [&effect] { effect.Block(); }};
+        return Check::kNone;
       case Call::kBlockWithProgramChange:
         // The patch switches within the block after the one that brings the message.
-        effect.Block(step.index);
+        effect.Block(Midi(5, 0xC0, step.index, 0));
         effect.Block();
         if (resumed_) program_ = step.index;
-        return false;
-      case Call::kIdle: effect.Dispatch(effIdle); return true;
-      case Call::kEditIdle: effect.Dispatch(effEditIdle); return true;
+        return Check::kNone;
+      case Call::kIdle: effect.Dispatch(effIdle); return Check::kAfterDispatch;
+      case Call::kEditIdle: effect.Dispatch(effEditIdle); return Check::kAfterDispatch;
       case Call::kSetProgram:
         effect.Dispatch(effSetProgram, 0, step.index);
         program_ = step.index;
-        return true;
+        return Check::kAfterDispatch;
       case Call::kGetBank:
       case Call::kGetPreset: {
         const bool preset = step.call == Call::kGetPreset;
         saved_.push_back({effect.Chunk(preset), preset, preset ? Values{values_[Program()]} : values_});
-        return true;
+        return Check::kAfterDispatch;
       }
       case Call::kSetChunk: {
-        if (saved_.empty()) return false;
+        if (saved_.empty()) return Check::kNone;
         const Saved& chunk = saved_[static_cast<std::size_t>(step.index) % saved_.size()];
         effect.Restore(chunk.bytes, chunk.preset);
         if (chunk.preset) {
@@ -236,28 +335,43 @@ class HostStateModel {
         } else {
           values_ = chunk.values;
         }
-        return true;
+        return Check::kAfterDispatch;
       }
       case Call::kCopyProgram:
         effect.Dispatch(effCopyProgram, step.index);
         values_[static_cast<std::size_t>(step.index)] = values_[Program()];
-        return true;
+        return Check::kAfterDispatch;
       case Call::kSuspend:
         effect.Dispatch(effMainsChanged, 0, 0);
         resumed_ = false;
-        return true;
+        return Check::kAfterDispatch;
       case Call::kResume:
         effect.Dispatch(effMainsChanged, 0, 1);
         resumed_ = true;
-        return true;
+        return Check::kAfterDispatch;
     }
-    return false;
+    return Check::kNone;
+  }
+
+  // A host value, taken from the copy it is to equal at the moment it is set.
+  void SetParameter(const Step& step, Instance& effect) {
+    float value = step.value;
+    if (step.same == Same::kHostRead) value = effect.Get(step.index);
+    if (const generic_parameter* stored = effect.Document(step.index); step.same == Same::kStored && stored) {
+      value = stored->GetValueNormalised();
+    }
+    if (const ug_control* playing = effect.EngineControl(step.index); step.same == Same::kPlaying && playing) {
+      value = playing->GetValueNormalised();
+    }
+    effect.Set(step.index, value);
+    values_[Program()][static_cast<std::size_t>(step.index)] = value;
   }
 
   std::size_t Program() const { return static_cast<std::size_t>(program_); }
 
-  std::optional<std::string> CheckHostView(Instance& effect) {
-    if (effect.Dispatch(effGetProgram) != program_) {
+  // Between blocks only getParameter is asked: a dispatched call would catch up first.
+  std::optional<std::string> CheckHostView(Instance& effect, bool dispatched = true) {
+    if (dispatched && effect.Dispatch(effGetProgram) != program_) {
       return "effGetProgram answers " + std::to_string(effect.Dispatch(effGetProgram)) + ", not " +
              std::to_string(program_);
     }
@@ -310,6 +424,7 @@ class HostStateModel {
 
   Values values_;
   const std::vector<int>& settable_;
+  const std::vector<Bound>& bound_;
   int program_ = 0;
   bool resumed_ = false;
   std::vector<Saved> saved_;
@@ -321,6 +436,20 @@ float Value(std::mt19937& random) {
   return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
 }
 
+// A host value, at times one equal to what another copy holds when it is set.
+Step HostValue(std::mt19937& random, Call call, int parameter) {
+  Step step{call, parameter, Value(random)};
+  constexpr Same kinds[] = {Same::kNone, Same::kNone, Same::kNone, Same::kHostRead, Same::kStored, Same::kPlaying};
+  step.same = kinds[random() % std::size(kinds)];
+  return step;
+}
+
+// A controller's value: the ends, the middle and any.
+float ControllerStep(std::mt19937& random) {
+  constexpr int values[] = {0, 64, 127};
+  return static_cast<float>(random() % 2 == 0 ? values[random() % 3] : static_cast<int>(random() % 128));
+}
+
 std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settable, int programs) {
   const int length = 1 + static_cast<int>(random() % kMaxSteps);
   // A few parameters per sequence, so that a value meets the others' changes.
@@ -329,9 +458,9 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
   std::vector<Step> steps;
   for (int i = 0; i < length; ++i) {
     const int program = static_cast<int>(random() % programs);
-    switch (random() % 20) {
+    switch (random() % 27) {
       case 0: case 1: case 2: case 3: case 4: case 5:
-        steps.push_back({Call::kSetParameter, chosen[random() % 3], Value(random)});
+        steps.push_back(HostValue(random, Call::kSetParameter, chosen[random() % 3]));
         break;
       case 6: case 7: case 8: steps.push_back({Call::kBlock}); break;
       case 9: steps.push_back({Call::kBlockWithProgramChange, program}); break;
@@ -343,7 +472,23 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
       case 16: steps.push_back({Call::kSetChunk, static_cast<int>(random() % 4)}); break;
       case 17: steps.push_back({Call::kCopyProgram, program}); break;
       case 18: steps.push_back({Call::kSuspend}); break;
-      default: steps.push_back({Call::kResume}); break;
+      case 19: steps.push_back({Call::kResume}); break;
+      case 20: case 21:
+        steps.push_back({Call::kBlockWithController, static_cast<int>(random() % 3), ControllerStep(random)});
+        break;
+      case 22: steps.push_back({Call::kReadBetweenBlocks}); break;
+      case 23: case 24: {
+        Step step = HostValue(random, Call::kSetParameterInCallback, chosen[random() % 3]);
+        step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        steps.push_back(step);
+        break;
+      }
+      default: {
+        Step step{Call::kBlockInCallback};
+        step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        steps.push_back(step);
+        break;
+      }
     }
   }
   return steps;
@@ -366,7 +511,7 @@ Values InitialValues(Instance& effect) {
 }
 
 // Sequences that the generator finds only in long runs, checked first.
-void RunModel(const char* project, const std::vector<std::uint8_t>& bytes,
+void RunModel(const char* project, const std::vector<std::uint8_t>& bytes, const std::vector<Bound>& bound = {},
               const std::vector<std::vector<Step>>& fixed = {}) {
   WriteBesideProgram(bytes);
   Instance reader;
@@ -379,7 +524,7 @@ void RunModel(const char* project, const std::vector<std::uint8_t>& bytes,
   const unsigned seed = EnvNumber("OV_HOST_STATE_SEED", 68);
   const unsigned count = EnvNumber("OV_HOST_STATE_COUNT", 100);
   std::mt19937 random(seed);
-  const auto fails = [&](const std::vector<Step>& steps) { return HostStateModel(initial, settable).Run(steps, reader); };
+  const auto fails = [&](const std::vector<Step>& steps) { return HostStateModel(initial, settable, bound).Run(steps, reader); };
 
   std::optional<std::vector<Step>> shortest;
   for (const std::vector<Step>& steps : fixed) {
@@ -422,11 +567,23 @@ void ExpectARestartKeepsWhatTheEngineTook() {
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
   RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
-  // A host value between a restore of more controls than the ring holds and a program change
-  // of the patch's MIDI: it stays with its program.
-  RunModel("a hundred controls", HundredControlsProject()->Bytes(),
-           {{{Call::kGetPreset}, {Call::kSetProgram, 31}, {Call::kSetChunk, 0}, {Call::kSetParameter, 46, 0.9375f},
-             {Call::kBlockWithProgramChange, 61}}});
+  // The first three sliders on controllers, relayed by a "MIDI Automator".
+  std::unique_ptr<Project> hundred = HundredControlsProject();
+  std::vector<Bound> bound;
+  const std::vector<generic_parameter*> parameters = hundred->Main().CollectParameters();
+  for (int index = 0; index < 3; ++index) {
+    bound.push_back({index, 20 + index});
+    parameters[static_cast<std::size_t>(index)]->SetMidiController(20 + index);
+  }
+  hundred->ConnectToOutside(hundred->Add("MIDI Automator").GetPlug("MIDI In"));
+  RunModel("a hundred controls", hundred->Bytes(), bound,
+           {// A host value between a restore of more controls than the ring holds and a program
+            // change of the patch's MIDI: it stays with its program.
+            {{Call::kGetPreset}, {Call::kSetProgram, 31}, {Call::kSetChunk, 0}, {Call::kSetParameter, 46, 0.9375f},
+             {Call::kBlockWithProgramChange, 61}},
+            // A host value in the block the engine follows the host's program change in (the
+            // patch relays it): the document takes it, and a copy of the program made then holds it.
+            {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}}});
   ExpectARestartKeepsWhatTheEngineTook();
 }
 
