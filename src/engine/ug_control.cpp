@@ -151,11 +151,16 @@ void ug_control::LoadProgramValue(int program, bool announce) {
     held_ = {stored, GetValueNormalised()};
   }
   const EngineContainer* target = GetProgramChangeTarget();
-  const std::uint64_t changed = document != nullptr ? document->GetLiveProgramStamp() : 0;
-  load_stamp_ = std::max(changed, target != nullptr ? target->GetProgramSentStamp() : 0);
+  const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;
   // The document tells the host of its own values in a program it chose, exactly; a program of
-  // the patch's own choice the host hears of here.
-  const bool patch_chose = !same && document != nullptr && document->GetEngineProgram(-1) != loaded;
+  // the patch's own choice the host hears of here, also one back to the document's program
+  // (the host read the program the patch left).
+  const bool patch_chose = !same && document != nullptr &&
+                           (document->GetEngineProgram(-1) != loaded || sent > document->GetLiveProgramStamp());
+  // A program the document has left since it chose it (a relayed change the engine follows late)
+  // is only as new as the patch's last own choice, not the document's newer one.
+  const std::uint64_t changed = document != nullptr && !patch_chose ? document->GetLiveProgramStamp() : 0;
+  load_stamp_ = std::max(changed, sent);
   if (keeps || patch_chose) PublishToHost(held_);
 }
 

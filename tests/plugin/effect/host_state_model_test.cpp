@@ -44,6 +44,10 @@ namespace {
 constexpr VstInt32 kBlock = 64;
 constexpr int kMaxSteps = 14;
 constexpr float kEngineTolerance = 2e-5f;
+// What the engine plays is a stored value through its float volts: a host value equal to it,
+// which the engine declines, is kept in the chunk as the stored one, and a program the patch
+// changes to reads so until the document follows at the next dispatched call.
+constexpr float kStoredTolerance = 1e-6f;
 
 // The callbacks a host may answer with a call of its own, and what it does then: the first callback
 // of that kind after the arming runs it, once. One thread runs the model, so one host will do.
@@ -85,6 +89,8 @@ enum class Call {
   kBlock,
   kBlockWithProgramChange,
   kBlockWithController,
+  kBlockWithNote,
+  kPanelEdit,
   kReadBetweenBlocks,
   kSetParameterInCallback,
   kBlockInCallback,
@@ -131,6 +137,8 @@ std::string Describe(const Step& step) {
     case Call::kBlockWithController:
       out << "block with the controller of parameter " << step.index << " at " << step.value << ", block";
       break;
+    case Call::kBlockWithNote: out << "block with a note on"; break;
+    case Call::kPanelEdit: out << "panel edit of parameter " << step.index << " to " << step.value; break;
     case Call::kReadBetweenBlocks: out << "getParameter of each, no dispatcher call"; break;
     case Call::kSetParameterInCallback:
       out << "at the next " << CallbackName(step.callback) << ": setParameter(" << step.index << ", "
@@ -196,7 +204,7 @@ class Instance {
     Dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
   }
   // The document's value of the parameter in the current program, or null.
-  const generic_parameter* Document(int index) { return dynamic_cast<const generic_parameter*>(ModuleOf(index)); }
+  generic_parameter* Document(int index) { return dynamic_cast<generic_parameter*>(ModuleOf(index)); }
   // The engine control of the parameter, or null.
   const ug_control* EngineControl(int index) {
     const CUG* module = ModuleOf(index);
@@ -301,6 +309,17 @@ class HostStateModel {
         if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
         return Check::kNone;
       }
+      case Call::kBlockWithNote:
+        // A meter then reads the sound, and the host hears of it at each catch-up.
+        effect.Block(Midi(5, 0x90, 60, 100));
+        return Check::kNone;
+      case Call::kPanelEdit:
+        // As the window thread edits: the host hears of it, and may answer with a call.
+        if (generic_parameter* parameter = effect.Document(step.index)) {
+          values_[Program()][static_cast<std::size_t>(step.index)] = step.value;
+          parameter->SetValueNormalised(step.value);
+        }
+        return Check::kNone;
       case Call::kReadBetweenBlocks: return Check::kBetweenBlocks;
       case Call::kSetParameterInCallback:
         armed = {step.callback, [this, step, &effect] { SetParameter(step, effect); }};
@@ -375,9 +394,10 @@ class HostStateModel {
       return "effGetProgram answers " + std::to_string(effect.Dispatch(effGetProgram)) + ", not " +
              std::to_string(program_);
     }
+    const float tolerance = dispatched ? 0.0f : kStoredTolerance;
     for (const int i : settable_) {
       const float expected = values_[Program()][static_cast<std::size_t>(i)];
-      if (effect.Get(i) != expected) {
+      if (std::fabs(effect.Get(i) - expected) > tolerance) {
         std::ostringstream out;
         out.precision(9);
         out << "getParameter(" << i << ") is " << effect.Get(i) << ", not " << expected << " (program " << program_
@@ -410,7 +430,7 @@ class HostStateModel {
       reader.Dispatch(effSetProgram, 0, program);
       for (const int i : settable_) {
         const float expected = values_[static_cast<std::size_t>(program)][static_cast<std::size_t>(i)];
-        if (reader.Get(i) != expected) {
+        if (std::fabs(reader.Get(i) - expected) > kStoredTolerance) {
           std::ostringstream out;
           out.precision(9);
           out << "the final bank chunk restores " << reader.Get(i) << " for parameter " << i << " of program "
@@ -458,7 +478,7 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
   std::vector<Step> steps;
   for (int i = 0; i < length; ++i) {
     const int program = static_cast<int>(random() % programs);
-    switch (random() % 27) {
+    switch (random() % 30) {
       case 0: case 1: case 2: case 3: case 4: case 5:
         steps.push_back(HostValue(random, Call::kSetParameter, chosen[random() % 3]));
         break;
@@ -477,6 +497,11 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         steps.push_back({Call::kBlockWithController, static_cast<int>(random() % 3), ControllerStep(random)});
         break;
       case 22: steps.push_back({Call::kReadBetweenBlocks}); break;
+      case 26: steps.push_back({Call::kBlockWithNote}); break;
+      case 27: case 28:
+        // On the grid, which the document's volts keep exactly.
+        steps.push_back({Call::kPanelEdit, chosen[random() % 3], static_cast<float>(random() % 17) / 16.0f});
+        break;
       case 23: case 24: {
         Step step = HostValue(random, Call::kSetParameterInCallback, chosen[random() % 3]);
         step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
@@ -566,7 +591,13 @@ void ExpectARestartKeepsWhatTheEngineTook() {
 
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
-  RunModel("the demo", FileBytes(OV_DEMO_PROJECT));
+  RunModel("the demo", FileBytes(OV_DEMO_PROJECT), {},
+           {// The host leaves a program before the engine follows it there: the late switch to it
+            // does not overwrite what the host reads of the program it chose since.
+            {{Call::kSetProgram, 3}, {Call::kBlock}, {Call::kSetProgram, 0}},
+            // The patch changes program and back with no dispatcher call: the host reads the
+            // values of the program it is back in.
+            {{Call::kBlockWithProgramChange, 2}, {Call::kBlockWithProgramChange, 0}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
