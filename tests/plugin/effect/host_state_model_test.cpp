@@ -1,9 +1,9 @@
 // The effect against a small model of what a host expects, over seeded sequences of host calls in
 // any order: parameter values (some equal to what the host reads, the program stores or the
-// engine plays), blocks (some with a MIDI program change or a controller bound to a control),
-// idles, program changes, chunks saved and restored, program copies, suspends and resumes. The
-// host's callbacks may themselves set a value or run a block, so that a call lands inside another
-// (inside a catch-up, say) in the same order every run. The model: each parameter holds, per
+// engine plays), panel edits, blocks (some with a MIDI program change, a controller bound to a
+// control or a note), idles, program changes, chunks saved and restored, program copies,
+// suspends and resumes. The host's callbacks may themselves set a value or run a block, so that a
+// call lands inside another (inside a catch-up, say) in the same order every run. The model: each parameter holds, per
 // program, the last value set or played in the program current then; a chunk restores what it
 // held. getParameter answers the model after every dispatched call and when read between blocks,
 // and at the end of a sequence the engine's controls and a chunk read into another instance do too.
