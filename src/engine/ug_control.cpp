@@ -148,20 +148,19 @@ void ug_control::LoadProgramValue(int program, bool announce) {
     SetValueNormalised(kept.value);
     held_ = kept;
   } else {
-    held_ = {stored, GetValueNormalised()};
+    held_ = {stored, GetStoredNormalised(loaded)};
   }
   const EngineContainer* target = GetProgramChangeTarget();
   const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;
-  // The document tells the host of its own values in a program it chose, exactly; a program of
-  // the patch's own choice the host hears of here, also one back to the document's program
-  // (the host read the program the patch left).
-  const bool patch_chose = !same && document != nullptr &&
-                           (document->GetEngineProgram(-1) != loaded || sent > document->GetLiveProgramStamp());
-  // A program the document has left since it chose it (a relayed change the engine follows late)
-  // is only as new as the patch's last own choice, not the document's newer one.
-  const std::uint64_t changed = document != nullptr && !patch_chose ? document->GetLiveProgramStamp() : 0;
-  load_stamp_ = std::max(changed, sent);
-  if (keeps || patch_chose) PublishToHost(held_);
+  const std::uint64_t chosen = document != nullptr ? document->GetLiveProgramStamp() : 0;
+  // The host reads the program chosen last: the patch's own (also one back to the document's
+  // program, after the host read the one the patch left), or else the document's. A relayed
+  // change the engine follows late, to a program the document has left since, the host does not
+  // read: the engine follows the document's newer choice next.
+  const bool patch_chose = sent > chosen;
+  const bool host_reads = document == nullptr || patch_chose || document->GetEngineProgram(-1) == loaded;
+  load_stamp_ = std::max(chosen, sent);
+  if (host_reads && (keeps || (patch_chose && !same))) PublishToHost(held_);
 }
 
 std::uint64_t ug_control::NewestStamp(int program) const {
@@ -203,6 +202,8 @@ void ug_control::QueueValue(sample_clock time, int controller, StampedValue valu
 std::string ug_control::GetValueText() const { return {}; }
 
 float ug_control::GetValueNormalised() const { return 0.0f; }
+
+float ug_control::GetStoredNormalised(int) const { return GetValueNormalised(); }
 
 void ug_control::RegisterController() {
   if (EngineContainer* target = GetProgramChangeTarget()) target->RefileController(*this);

@@ -68,6 +68,10 @@ class ug_control : public ug_base {
   void QueueHostValue(sample_clock time, StampedValue value);
   virtual std::string GetValueText() const;
   virtual float GetValueNormalised() const;
+  // Audio thread: the program's stored value as the document's normalised value reads it (in
+  // double, not through the control's float output), so that the host reads exactly what the
+  // program stores; by default what the control plays.
+  virtual float GetStoredNormalised(int program) const;
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }

@@ -118,9 +118,10 @@ bool Ctl_Slider::GetFeature(int index, FeatureInfo& info) {
   return true;
 }
 
-float Ctl_Slider::GetValueNormalised() const {
-  const double lo = GetLoValue();
-  const double normalised = (GetPatchFloatValue(-1) - lo) / (GetHiValue() - lo);
+float Ctl_Slider::GetValueNormalised() const { return NormalisedOf(GetPatchFloatValue(-1), GetLoValue(), GetHiValue()); }
+
+float Ctl_Slider::NormalisedOf(double volts, double lo, double hi) {
+  const double normalised = (volts - lo) / (hi - lo);
   if (std::isnan(normalised) || normalised > 1.0) return 1.0f;
   return normalised < 0.0 ? 0.0f : static_cast<float>(normalised);
 }

@@ -52,6 +52,8 @@ class Ctl_Slider : public CControl {
   double GetHiValue() const;
   // The buttons take the nearer end of the range; other appearances the value itself.
   static double SnapToEnds(double value, double lo, double hi, int appearance);
+  // The host's value of volts over the range: 1 past "Hi Value" (or for no number), 0 below.
+  static float NormalisedOf(double volts, double lo, double hi);
 
  private:
   double PlugNumber(const char* name, double missing) const;

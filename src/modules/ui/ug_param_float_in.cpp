@@ -2,6 +2,7 @@
 
 #include "document/control.h"
 #include "engine/ov_audio_master.h"
+#include "modules/ui/scaled_value.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_param_float_in);
@@ -53,6 +54,13 @@ std::string ug_param_float_in::GetValueText() const { return ramp_.GetValueText(
 float ug_param_float_in::GetValueNormalised() const {
   const Bounds bounds = GetBounds();
   return ramp_.GetNormalised(bounds.lo, bounds.hi);
+}
+
+float ug_param_float_in::GetStoredNormalised(int program) const {
+  const auto* control = dynamic_cast<const CControl*>(GetDocument());
+  if (control == nullptr) return GetValueNormalised();
+  const Bounds bounds = GetBounds();
+  return ScaledValue::NormalisedOver(control->LoadPatchFloatValue(program), bounds.lo, bounds.hi);
 }
 
 void ug_param_float_in::StartRamp(bool ramp) {

@@ -38,6 +38,8 @@ class ug_param_float_in : public ug_patch_parameter {
   std::string GetValueText() const override;
   // Not clamped above 1; 0 for an empty range.
   float GetValueNormalised() const override;
+  // As the document parameter maps it.
+  float GetStoredNormalised(int program) const override;
 
   // Window thread, at any time.
   void SetBounds(float lo, float hi) { bounds_.store(std::bit_cast<std::uint64_t>(Bounds{lo, hi}), std::memory_order_relaxed); }

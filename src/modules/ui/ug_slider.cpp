@@ -91,6 +91,13 @@ std::string ug_slider::GetValueText() const { return ramp_.GetValueText(); }
 
 float ug_slider::GetValueNormalised() const { return ramp_.GetNormalised(lo_value_, hi_value_); }
 
+float ug_slider::GetStoredNormalised(int program) const {
+  const auto* control = dynamic_cast<const CControl*>(GetDocument());
+  if (control == nullptr) return GetValueNormalised();
+  const double volts = Ctl_Slider::SnapToEnds(control->LoadPatchFloatValue(program), lo_value_, hi_value_, appearance_);
+  return Ctl_Slider::NormalisedOf(volts, lo_value_, hi_value_);
+}
+
 void ug_slider::StartRamp(bool ramp) {
   ramp_.Start(GetSampleClock(), RampLength(ramp));
   SetProcessRoutine(&ug_slider::ProcessOutput);

@@ -35,6 +35,8 @@ class ug_slider : public ug_control {
   std::string GetValueText() const override;
   // Not clamped above 1 (a value past "Hi Value"); 0 for an empty range.
   float GetValueNormalised() const override;
+  // As the document slider maps it, snapped as its panel shows it.
+  float GetStoredNormalised(int program) const override;
 
   float GetValue() const { return ramp_.GetValue(); }
 

@@ -597,7 +597,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kSetProgram, 3}, {Call::kBlock}, {Call::kSetProgram, 0}},
             // The patch changes program and back with no dispatcher call: the host reads the
             // values of the program it is back in.
-            {{Call::kBlockWithProgramChange, 2}, {Call::kBlockWithProgramChange, 0}}});
+            {{Call::kBlockWithProgramChange, 2}, {Call::kBlockWithProgramChange, 0}},
+            {{Call::kGetPreset}, {Call::kSetProgram, 1}, {Call::kGetBank}, {Call::kBlock}, {Call::kSetChunk, 0},
+             {Call::kSetProgram, 3}, {Call::kSetChunk, 1}},
+            {{Call::kSetProgram, 2}, {Call::kBlockWithProgramChange, 1}, {Call::kBlockWithProgramChange, 2}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
