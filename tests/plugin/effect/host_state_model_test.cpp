@@ -45,8 +45,7 @@ constexpr VstInt32 kBlock = 64;
 constexpr int kMaxSteps = 14;
 constexpr float kEngineTolerance = 2e-5f;
 // What the engine plays is a stored value through its float volts: a host value equal to it,
-// which the engine declines, is kept in the chunk as the stored one, and a program the patch
-// changes to reads so until the document follows at the next dispatched call.
+// which the engine declines, is kept in the chunk as the stored one.
 constexpr float kStoredTolerance = 1e-6f;
 
 // The callbacks a host may answer with a call of its own, and what it does then: the first callback
@@ -394,10 +393,9 @@ class HostStateModel {
       return "effGetProgram answers " + std::to_string(effect.Dispatch(effGetProgram)) + ", not " +
              std::to_string(program_);
     }
-    const float tolerance = dispatched ? 0.0f : kStoredTolerance;
     for (const int i : settable_) {
       const float expected = values_[Program()][static_cast<std::size_t>(i)];
-      if (std::fabs(effect.Get(i) - expected) > tolerance) {
+      if (effect.Get(i) != expected) {
         std::ostringstream out;
         out.precision(9);
         out << "getParameter(" << i << ") is " << effect.Get(i) << ", not " << expected << " (program " << program_

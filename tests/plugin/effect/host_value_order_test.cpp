@@ -2,9 +2,9 @@
 // patch's own program changes and MIDI controllers reach getParameter without a dispatcher call,
 // controllers belong to the program the host chose and reach an engine from its first block, and
 // an equal value is dropped only when it equals the newest copy. Then host threads automate,
-// send MIDI controllers, idle, ask displays, change programs and restore chunks at once, and
-// every parameter ends at its last value, while the thread that calls processReplacing
-// allocates nothing and never finds a lock held.
+// send MIDI controllers and program changes, idle, ask displays, change programs and restore
+// chunks at once, and every parameter ends at its last value, while the thread that calls
+// processReplacing allocates nothing and never finds a lock held.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -93,7 +93,7 @@ TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispa
   blocks(2);
   host.SendMidi({Midi(0, 0xC0, 1, 0)});
   blocks(2);
-  EXPECT_NEAR(host.getParameter(kCutoff), kProgram1Cutoff, 1e-6f);
+  EXPECT_EQ(host.getParameter(kCutoff), kProgram1Cutoff);
   // The host's lane, resent because getParameter differs, lands in the program the patch plays.
   host.setParameter(kCutoff, 0.3f);
   blocks(2);
@@ -243,7 +243,10 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
     host.processReplacing(nullptr, pointers.data(), kBlock);
     for (long block = BusyBlocks(); block > 0; --block) {
       const auto control = static_cast<unsigned char>(kFirstController + static_cast<int>(random() % kBoundControls));
-      host.SendMidi({Midi(0, 0xB0, control, static_cast<unsigned char>(random() % 128))});
+      std::vector<VstMidiEvent> midi{Midi(0, 0xB0, control, static_cast<unsigned char>(random() % 128))};
+      // Now and then the patch changes program itself, while the window thread changes it too.
+      if (random() % 24 == 0) midi.push_back(Midi(1, 0xC0, static_cast<unsigned char>(random() % 4), 0));
+      host.SendMidi(midi);
       audio_contended_locks += engine_test::CountThreadContendedLocks(
           [&] { audio_allocations += engine_test::CountThreadAllocations(play); });
     }
