@@ -112,7 +112,7 @@ void ug_control::HandleEvent(ug_event& event) {
       }
       held_ = offered;
       // A value the control declines leaves what it played: the host reads that.
-      PublishToHost({offered.stamp, SetValueNormalised(offered.value) ? offered.value : GetValueNormalised()});
+      PublishToHost({offered.stamp, SetValueNormalised(offered.value) ? offered.value : DeclinedNormalised(offered.value)});
       break;
     }
     default:
@@ -204,6 +204,8 @@ std::string ug_control::GetValueText() const { return {}; }
 float ug_control::GetValueNormalised() const { return 0.0f; }
 
 float ug_control::GetStoredNormalised(int) const { return GetValueNormalised(); }
+
+float ug_control::DeclinedNormalised(float) const { return GetValueNormalised(); }
 
 void ug_control::RegisterController() {
   if (EngineContainer* target = GetProgramChangeTarget()) target->RefileController(*this);

@@ -72,6 +72,9 @@ class ug_control : public ug_base {
   // double, not through the control's float output), so that the host reads exactly what the
   // program stores; by default what the control plays.
   virtual float GetStoredNormalised(int program) const;
+  // Audio thread: what the host reads once the control declines a value (SetValueNormalised
+  // false: it changes nothing the control plays); by default what the control plays.
+  virtual float DeclinedNormalised(float offered) const;
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }

@@ -40,6 +40,9 @@ class ug_param_float_in : public ug_patch_parameter {
   float GetValueNormalised() const override;
   // As the document parameter maps it.
   float GetStoredNormalised(int program) const override;
+  // Declines only a value that gives exactly the volts it plays: that value reads as what plays,
+  // where the volts' float would read a little off it.
+  float DeclinedNormalised(float offered) const override { return offered; }
 
   // Window thread, at any time.
   void SetBounds(float lo, float hi) { bounds_.store(std::bit_cast<std::uint64_t>(Bounds{lo, hi}), std::memory_order_relaxed); }

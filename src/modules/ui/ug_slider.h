@@ -37,6 +37,9 @@ class ug_slider : public ug_control {
   float GetValueNormalised() const override;
   // As the document slider maps it, snapped as its panel shows it.
   float GetStoredNormalised(int program) const override;
+  // Declines only a value that gives exactly the volts it plays: that value reads as what plays,
+  // where the volts' float would read a little off it.
+  float DeclinedNormalised(float offered) const override { return offered; }
 
   float GetValue() const { return ramp_.GetValue(); }
 

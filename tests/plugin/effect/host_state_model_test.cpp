@@ -596,9 +596,15 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // The patch changes program and back with no dispatcher call: the host reads the
             // values of the program it is back in.
             {{Call::kBlockWithProgramChange, 2}, {Call::kBlockWithProgramChange, 0}},
+            // The engine follows a host program change late, after the host has left that program
+            // and a bank restore has stored it anew: the host still reads the program it is in.
             {{Call::kGetPreset}, {Call::kSetProgram, 1}, {Call::kGetBank}, {Call::kBlock}, {Call::kSetChunk, 0},
              {Call::kSetProgram, 3}, {Call::kSetChunk, 1}},
-            {{Call::kSetProgram, 2}, {Call::kBlockWithProgramChange, 1}, {Call::kBlockWithProgramChange, 2}}});
+            // The patch comes back to the document's program: the host reads what it stores, exactly.
+            {{Call::kSetProgram, 2}, {Call::kBlockWithProgramChange, 1}, {Call::kBlockWithProgramChange, 2}},
+            // A host value that picks the volts the engine plays reads as set, not as those volts' float.
+            {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
+             {Call::kSetParameter, 0, 0.5625f}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
@@ -615,7 +621,9 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
              {Call::kBlockWithProgramChange, 61}},
             // A host value in the block the engine follows the host's program change in (the
             // patch relays it): the document takes it, and a copy of the program made then holds it.
-            {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}}});
+            {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}},
+            // A controller's value again, which the engine plays already.
+            {{Call::kBlockWithController, 1, 20.0f}, {Call::kIdle}, {Call::kBlockWithController, 1, 20.0f}}});
   ExpectARestartKeepsWhatTheEngineTook();
 }
 
