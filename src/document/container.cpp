@@ -371,12 +371,19 @@ void CContainer::NotifyProgramParameters() {
   }
 }
 
-void CContainer::SetCurrentProgram(int program) {
+void CContainer::SetCurrentProgram(int program) { ChangeProgram(program, 0); }
+
+void CContainer::FollowEngineProgram(int program, std::uint64_t stamp) { ChangeProgram(program, stamp); }
+
+void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   program = BoundedProgram(program);
   if (program == m_currentProgram) return;
   m_currentProgram = program;
+  // A change of its own while the modules hear of the engine's makes the rest of them its own.
+  m_followedProgramStamp = followedStamp;
   NotifyProgramParameters();
   for (CUG* module : Modules()) module->OnProgramChange(program);
+  m_followedProgramStamp = 0;
   NotifyProgramChanged();
 }
 

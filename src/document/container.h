@@ -108,6 +108,12 @@ class CContainer : public CUG_with_patches {
   int GetCurrentProgram() const { return m_currentProgram; }
   // Bounded to 0..127; a change tells the program parameters, every module child and code 28.
   void SetCurrentProgram(int program);
+  // The same for a program the engine changed to itself, as new as that change (its stamp): a
+  // newer one the engine makes meanwhile stays newer. A change made while the modules hear of it
+  // (a host answering with a program of its own) is the container's own.
+  void FollowEngineProgram(int program, std::uint64_t stamp);
+  // While the modules hear of a program the engine changed to: that change's stamp, else 0.
+  std::uint64_t GetFollowedProgramStamp() const { return m_followedProgramStamp; }
   // std::invalid_argument outside 0..127.
   std::string GetPatchName(int index) const;
   void SetPatchName(int index, const std::string& name);
@@ -225,6 +231,9 @@ class CContainer : public CUG_with_patches {
   CPlug2* FindPlugOfKind(int direction, int dataType) const;
 
   int m_openWindows = 0;
+  // followedStamp: the stamp of the engine's change that the container follows, or 0.
+  void ChangeProgram(int program, std::uint64_t followedStamp);
+
   DocumentServices* m_document = nullptr;
   Rect m_panelWindowRect{30, 30, 530, 330};
   Rect m_structureWindowRect{0, 0, 500, 400};
@@ -234,6 +243,7 @@ class CContainer : public CUG_with_patches {
   std::string m_skinName = "default";
   std::vector<std::unique_ptr<CDocOb>> m_children;
   int m_currentProgram = 0;
+  std::uint64_t m_followedProgramStamp = 0;
   std::vector<std::string> m_programNames;
   bool m_plugsHidden = false;
   variable_addin<bool, ExtraData_none> m_controlsOnPanel;

@@ -274,7 +274,13 @@ void CControl::PublishLiveProgram() {
   const int live = GetCurrentPatch();
   if (m_liveProgram.exchange(live, std::memory_order_seq_cst) == live) return;
   // Following a program the patch changed to itself, the change is as old as the patch's: a
-  // host value set since is newer.
+  // host value set since is newer, and so is the patch's next change, which may have come already.
+  const CContainer* parent = GetParent();
+  const std::uint64_t engine_change = parent != nullptr ? parent->GetFollowedProgramStamp() : 0;
+  if (engine_change > m_liveProgramStamp.load(std::memory_order_seq_cst)) {
+    m_liveProgramStamp.store(engine_change, std::memory_order_seq_cst);
+    return;
+  }
   const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
   const EngineContainer* target = control != nullptr ? control->GetProgramChangeTarget() : nullptr;
   const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;

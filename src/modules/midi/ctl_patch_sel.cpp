@@ -3,6 +3,7 @@
 #include "document/container.h"
 #include "document/control.h"
 #include "document/document_version.h"
+#include "engine/engine_container.h"
 #include "modules/midi/ug_patch_sel.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
@@ -41,6 +42,11 @@ std::unique_ptr<ug_base> Ctl_PatchSel::CreateEngineObject() {
 
 void Ctl_PatchSel::OnProgramChange(int program) {
   ug_patch_sel* engine = Engine();
+  // The engine's own program, which it may have left since for a newer one: sent back, it would
+  // undo that one. A program chosen meanwhile (a host answering the change with one of its own)
+  // goes to the engine, and so does every one after it.
+  if (program == m_followedProgram) return;
+  m_followedProgram = -1;
   if (engine == nullptr || engine->GetProgram() == program) return;
   engine->SetProgram(program);
   engine->PostUiNotify(ug_patch_sel::kSendProgram, 0);
@@ -48,8 +54,15 @@ void Ctl_PatchSel::OnProgramChange(int program) {
 
 void Ctl_PatchSel::Refresh() {
   const ug_patch_sel* engine = Engine();
-  if (engine == nullptr || engine->GetProgram() >= kUnsetProgram || GetParent() == nullptr) return;
-  GetParent()->SetCurrentProgram(engine->GetProgram());
+  const EngineContainer* target = engine != nullptr ? engine->GetProgramChangeTarget() : nullptr;
+  // Read before the program, which the engine writes first: a change the engine makes after
+  // this read is newer than the stamp the container follows with.
+  const std::uint64_t stamp = target != nullptr ? target->GetProgramSentStamp() : 0;
+  const int program = engine != nullptr ? engine->GetProgram() : kUnsetProgram;
+  if (program >= kUnsetProgram || GetParent() == nullptr) return;
+  m_followedProgram = program;
+  GetParent()->FollowEngineProgram(program, stamp);
+  m_followedProgram = -1;
 }
 
 ug_patch_sel* Ctl_PatchSel::Engine() const { return dynamic_cast<ug_patch_sel*>(GetEngineObject()); }

@@ -23,7 +23,8 @@ class Ctl_PatchSel : public CUG {
   void Serialize(platform::archive::Archive& ar) override;
   // The engine starts on the container's current program.
   std::unique_ptr<ug_base> CreateEngineObject() override;
-  // A program the engine does not have yet goes to it with the send notice.
+  // A program the engine does not have yet goes to it with the send notice; not the engine's own
+  // program that Refresh gives the container.
   void OnProgramChange(int program) override;
   // The engine's program (one it received) becomes the container's.
   void Refresh() override;
@@ -33,4 +34,7 @@ class Ctl_PatchSel : public CUG {
 
   // Owns the plugs of an old record, which the document's lines may still name.
   std::unique_ptr<CControl> m_legacyRecord;
+  // While Refresh gives the container the engine's program: that program, until another is
+  // chosen (-1: none).
+  int m_followedProgram = -1;
 };

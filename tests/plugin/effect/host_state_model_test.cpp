@@ -2,11 +2,12 @@
 // any order: parameter values (some equal to what the host reads, the program stores or the
 // engine plays), panel edits, blocks (some with a MIDI program change, a controller bound to a
 // control or a note), idles, program changes, chunks saved and restored, program copies,
-// suspends and resumes. The host's callbacks may themselves set a value or run a block, so that a
-// call lands inside another (inside a catch-up, say) in the same order every run. The model: each parameter holds, per
-// program, the last value set or played in the program current then; a chunk restores what it
-// held. getParameter answers the model after every dispatched call and when read between blocks,
-// and at the end of a sequence the engine's controls and a chunk read into another instance do too.
+// suspends and resumes. The host's callbacks may themselves set a value or run a block (one with a
+// MIDI program change too), so that a call lands inside another (inside a catch-up, say) in the
+// same order every run. The model: each parameter holds, per program, the last value set or
+// played in the program current then; a chunk restores what it held. getParameter answers the
+// model after every dispatched call and when read between blocks, and at the end of a sequence
+// the engine's controls and a chunk read into another instance do too.
 //
 // Each sequence runs on a new effect of the demo project and of a project with a hundred
 // controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
@@ -93,6 +94,7 @@ enum class Call {
   kReadBetweenBlocks,
   kSetParameterInCallback,
   kBlockInCallback,
+  kBlockWithProgramChangeInCallback,
   kIdle,
   kEditIdle,
   kSetProgram,
@@ -144,6 +146,10 @@ std::string Describe(const Step& step) {
           << DescribeValue(step) << ")";
       break;
     case Call::kBlockInCallback: out << "at the next " << CallbackName(step.callback) << ": block"; break;
+    case Call::kBlockWithProgramChangeInCallback:
+      out << "at the next " << CallbackName(step.callback) << ": block with MIDI program change " << step.index
+          << ", block";
+      break;
     case Call::kIdle: out << "effIdle"; break;
     case Call::kEditIdle: out << "effEditIdle"; break;
     case Call::kSetProgram: out << "effSetProgram(" << step.index << ")"; break;
@@ -327,10 +333,10 @@ class HostStateModel {
         armed = {step.callback, [&effect] { effect.Block(); }};
         return Check::kNone;
       case Call::kBlockWithProgramChange:
-        // The patch switches within the block after the one that brings the message.
-        effect.Block(Midi(5, 0xC0, step.index, 0));
-        effect.Block();
-        if (resumed_) program_ = step.index;
+        PatchProgramChange(step.index, effect);
+        return Check::kNone;
+      case Call::kBlockWithProgramChangeInCallback:
+        armed = {step.callback, [this, step, &effect] { PatchProgramChange(step.index, effect); }};
         return Check::kNone;
       case Call::kIdle: effect.Dispatch(effIdle); return Check::kAfterDispatch;
       case Call::kEditIdle: effect.Dispatch(effEditIdle); return Check::kAfterDispatch;
@@ -369,6 +375,13 @@ class HostStateModel {
         return Check::kAfterDispatch;
     }
     return Check::kNone;
+  }
+
+  // The patch switches within the block after the one that brings the message.
+  void PatchProgramChange(int program, Instance& effect) {
+    effect.Block(Midi(5, 0xC0, program, 0));
+    effect.Block();
+    if (resumed_) program_ = program;
   }
 
   // A host value, taken from the copy it is to equal at the moment it is set.
@@ -495,6 +508,12 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         steps.push_back({Call::kBlockWithController, static_cast<int>(random() % 3), ControllerStep(random)});
         break;
       case 22: steps.push_back({Call::kReadBetweenBlocks}); break;
+      case 29: {
+        Step step{Call::kBlockWithProgramChangeInCallback, program};
+        step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        steps.push_back(step);
+        break;
+      }
       case 26: steps.push_back({Call::kBlockWithNote}); break;
       case 27: case 28:
         // On the grid, which the document's volts keep exactly.
@@ -602,6 +621,11 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
              {Call::kSetProgram, 3}, {Call::kSetChunk, 1}},
             // The patch comes back to the document's program: the host reads what it stores, exactly.
             {{Call::kSetProgram, 2}, {Call::kBlockWithProgramChange, 1}, {Call::kBlockWithProgramChange, 2}},
+            // The patch changes program again while the document follows its last change (in the
+            // host's answer to the news): the document follows the newer one too.
+            {{Call::kBlockWithProgramChange, 1},
+             {Call::kBlockWithProgramChangeInCallback, 2, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kIdle}},
             // A host value that picks the volts the engine plays reads as set, not as those volts' float.
             {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
              {Call::kSetParameter, 0, 0.5625f}}});

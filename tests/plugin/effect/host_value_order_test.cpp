@@ -195,6 +195,67 @@ long BusyBlocks() {
   return blocks != nullptr ? std::atol(blocks) : 4000;
 }
 
+// The patch changes program in every block while a window thread idles: after the last change
+// the host reads that program's values, with no dispatcher call and after one, whenever the
+// window thread's catch-up met the changes (an old one sent back undid the newer ones; one
+// followed late outlived the newer one in getParameter).
+TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHolds) {
+  constexpr VstInt32 kCutoff = 0;
+  constexpr float kStoredCutoff[] = {0.75f, 0.4375f, 0.5625f, 0.25f};  // the demo's programs
+  constexpr int kRounds = 150;
+  constexpr int kChangingBlocks = 12;
+  EffectHost host;
+  host.Open(OV_DEMO_PLUGIN, kBlock);
+  host.Resume();
+  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
+  // Pause n: the audio thread asks for it, the window thread answers once its call has returned
+  // and waits until the audio thread lets it go on. (Counters of int: their waits are the
+  // kernel's own.)
+  std::atomic<int> asked{0};
+  std::atomic<int> answered{0};
+  std::atomic<int> released{0};
+  std::atomic<bool> finished{false};
+  const auto wait_for = [](std::atomic<int>& counter, int pause) {
+    for (int seen = counter.load(); seen != pause; seen = counter.load()) counter.wait(seen);
+  };
+  std::thread window([&] {
+    while (!finished.load()) {
+      if (const int pause = asked.load(); pause != answered.load()) {
+        answered.store(pause);
+        answered.notify_all();
+        wait_for(released, pause);
+        continue;
+      }
+      host.dispatch(effEditIdle);
+      host.dispatch(effIdle);
+    }
+  });
+  std::mt19937 random(75);
+  int stale_reads = 0;
+  int wrong_programs = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    int last = 0;
+    for (int block = 0; block < kChangingBlocks; ++block) {
+      last = static_cast<int>(random() % 4);
+      host.SendMidi({Midi(0, 0xC0, last, 0)});
+      host.Run(outputs);
+    }
+    asked.store(round + 1);
+    wait_for(answered, round + 1);
+    for (int block = 0; block < 4; ++block) host.Run(outputs);
+    if (host.getParameter(kCutoff) != kStoredCutoff[last]) ++stale_reads;
+    host.dispatch(effIdle);
+    if (host.dispatch(effGetProgram) != last || host.getParameter(kCutoff) != kStoredCutoff[last]) ++wrong_programs;
+    released.store(round + 1);
+    released.notify_all();
+  }
+  finished.store(true);
+  window.join();
+  EXPECT_EQ(stale_reads, 0) << "rounds whose last program getParameter did not read without a dispatcher call";
+  EXPECT_EQ(wrong_programs, 0) << "rounds that ended in another program than the last change's";
+  host.Suspend();
+}
+
 TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
   std::unique_ptr<Project> project = HundredControlsProject();
   // The audio thread's MIDI moves the first of its own controls.
