@@ -111,7 +111,7 @@ void CContainer::ReadChunk(platform::archive::Archive& ar, bool preset) {
       const std::string text = ar.ReadText();
       if (found == nullptr || program >= kProgramCount) continue;
       if (auto* control = dynamic_cast<PerProgramValues*>(found)) {
-        control->SetPatchValueText(ChunkProgramOf(*found, static_cast<int>(program), preset), text);
+        control->RestorePatchValueText(ChunkProgramOf(*found, static_cast<int>(program), preset), text);
       } else {
         found->SetValueText(text);
       }

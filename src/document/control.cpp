@@ -366,6 +366,14 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
   }
 }
 
+void CControl::RestorePatchValueText(int program, const std::string& text) {
+  m_incomingStamp = NextValueStamp();
+  SetPatchValueText(program, text);
+  m_incomingStamp = 0;
+  // An equal value told nobody: the host may read one on its way, which lost.
+  if (ResolveProgram(program) == GetCurrentPatch()) NotifyValueChangedByPatch();
+}
+
 int CControl::GetPatchIntValue(int program) const { return m_intValues.Load(ResolveProgram(program)); }
 
 double CControl::GetPatchFloatValue(int program) const { return m_doubleValues.Load(ResolveProgram(program)); }

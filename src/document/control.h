@@ -80,6 +80,9 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   virtual void SetPatchIntValue(int program, int value);
   // A program outside the stores, or a negative current program of the parent, changes nothing.
   void SetPatchValueText(int program, const std::string& text) override;
+  // Newer than a host value or engine take on its way to the program, which then loses, even
+  // where the text equals what the program stores; the host reads it.
+  void RestorePatchValueText(int program, const std::string& text) override;
   // program -1: the live one. Outside the stores: 0.
   virtual double GetPatchFloatValue(int program) const;
   // "%d", the text, or the value as FloatValueText shows it; "UnSupported Datatype" for other

@@ -12,6 +12,8 @@ class PerProgramValues {
   virtual std::string GetPatchStoredText(int program) const { return GetPatchValueText(program); }
   // A program outside the module's values is ignored.
   virtual void SetPatchValueText(int program, const std::string& text) = 0;
+  // A chunk's value: a change made now, also where it equals what the program stores.
+  virtual void RestorePatchValueText(int program, const std::string& text) { SetPatchValueText(program, text); }
   // The current program's value to the programs first to last.
   virtual void CopyPatchToRange(int first, int last) = 0;
 

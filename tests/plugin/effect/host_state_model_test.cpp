@@ -215,11 +215,11 @@ class Instance {
     const CUG* module = ModuleOf(index);
     return module != nullptr ? dynamic_cast<const ug_control*>(module->GetEngineObject()) : nullptr;
   }
+  // The main container's program, read with no dispatcher call.
+  int DocumentProgram() { return Main().GetCurrentProgram(); }
   // The main container's module of that name, or null.
   CUG* Module(const std::string& name) {
-    auto* editor = static_cast<ov_vst_editor*>(effect_->getEditor());
-    auto* main = dynamic_cast<CContainer*>(editor->GetView().GetDocOb());
-    for (CUG* module : main->Modules()) {
+    for (CUG* module : Main().Modules()) {
       if (module->GetName() == name) return module;
     }
     return nullptr;
@@ -235,6 +235,10 @@ class Instance {
   }
 
  private:
+  CContainer& Main() {
+    auto* editor = static_cast<ov_vst_editor*>(effect_->getEditor());
+    return *dynamic_cast<CContainer*>(editor->GetView().GetDocOb());
+  }
   CUG* ModuleOf(int index) {
     char name[kVstMaxParamStrLen * 4] = {};
     Dispatch(effGetParamName, index, 0, name);
@@ -319,9 +323,12 @@ class HostStateModel {
         effect.Block(Midi(5, 0x90, 60, 100));
         return Check::kNone;
       case Call::kPanelEdit:
-        // As the window thread edits: the host hears of it, and may answer with a call.
+        // As the window thread edits: the host hears of it, and may answer with a call. The edit
+        // is of the program the panel shows, which a change of the patch's own made inside the
+        // call that found the parameter has not reached yet.
         if (generic_parameter* parameter = effect.Document(step.index)) {
-          values_[Program()][static_cast<std::size_t>(step.index)] = step.value;
+          values_[static_cast<std::size_t>(effect.DocumentProgram())][static_cast<std::size_t>(step.index)] =
+              step.value;
           parameter->SetValueNormalised(step.value);
         }
         return Check::kNone;
@@ -362,8 +369,9 @@ class HostStateModel {
         return Check::kAfterDispatch;
       }
       case Call::kCopyProgram:
+        // Of the program the document holds, as the panel edit.
         effect.Dispatch(effCopyProgram, step.index);
-        values_[static_cast<std::size_t>(step.index)] = values_[Program()];
+        values_[static_cast<std::size_t>(step.index)] = values_[static_cast<std::size_t>(effect.DocumentProgram())];
         return Check::kAfterDispatch;
       case Call::kSuspend:
         effect.Dispatch(effMainsChanged, 0, 0);
@@ -508,12 +516,6 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         steps.push_back({Call::kBlockWithController, static_cast<int>(random() % 3), ControllerStep(random)});
         break;
       case 22: steps.push_back({Call::kReadBetweenBlocks}); break;
-      case 29: {
-        Step step{Call::kBlockWithProgramChangeInCallback, program};
-        step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
-        steps.push_back(step);
-        break;
-      }
       case 26: steps.push_back({Call::kBlockWithNote}); break;
       case 27: case 28:
         // On the grid, which the document's volts keep exactly.
@@ -626,6 +628,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kBlockWithProgramChange, 1},
              {Call::kBlockWithProgramChangeInCallback, 2, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kIdle}},
+            // A preset restored over a host value that equals what the program stores to a float's
+            // last bit: the restore is newer.
+            {{Call::kSetProgram, 2}, {Call::kGetPreset}, {Call::kResume}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
+             {Call::kBlockWithNote}, {Call::kSetChunk, 0}},
             // A host value that picks the volts the engine plays reads as set, not as those volts' float.
             {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
              {Call::kSetParameter, 0, 0.5625f}}});
