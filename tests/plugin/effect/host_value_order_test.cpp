@@ -78,29 +78,43 @@ TEST(HostValueOrderTest, GetParameterFollowsAControllerWithNoDispatcherCall) {
   EXPECT_FLOAT_EQ(plugin.Run(kSettle), 0.3f);
 }
 
-// The demo's "Cutoff" (2 to 10 V): program 1 stores 5.5 V.
-TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispatcherCall) {
-  constexpr VstInt32 kCutoff = 0;
-  constexpr float kProgram1Cutoff = 0.4375f;
+// The demo, resumed: its "Cutoff" (0, 2 to 10 V) stores 8, 5.5, 6.5 and 4 V in its four programs.
+constexpr VstInt32 kCutoff = 0;
+constexpr float kStoredCutoff[] = {0.75f, 0.4375f, 0.5625f, 0.25f};
+
+class DemoPlugin {
+ public:
+  DemoPlugin() {
+    host.Open(OV_DEMO_PLUGIN, kBlock);
+    host.Resume();
+    outputs_.assign(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
+  }
+  ~DemoPlugin() { host.Suspend(); }
+  void Run(int blocks) {
+    for (int block = 0; block < blocks; ++block) host.Run(outputs_);
+  }
+
   EffectHost host;
-  host.Open(OV_DEMO_PLUGIN, kBlock);
-  host.Resume();
-  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
-  const auto blocks = [&](int count) {
-    for (int block = 0; block < count; ++block) host.Run(outputs);
-  };
+
+ private:
+  std::vector<std::vector<float>> outputs_;
+};
+
+TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispatcherCall) {
+  DemoPlugin demo;
+  EffectHost& host = demo.host;
+  const auto blocks = [&](int count) { demo.Run(count); };
   host.setParameter(kCutoff, 0.3f);
   blocks(2);
   host.SendMidi({Midi(0, 0xC0, 1, 0)});
   blocks(2);
-  EXPECT_EQ(host.getParameter(kCutoff), kProgram1Cutoff);
+  EXPECT_EQ(host.getParameter(kCutoff), kStoredCutoff[1]);
   // The host's lane, resent because getParameter differs, lands in the program the patch plays.
   host.setParameter(kCutoff, 0.3f);
   blocks(2);
   host.dispatch(effIdle);
   EXPECT_EQ(host.dispatch(effGetProgram), 1);
   EXPECT_FLOAT_EQ(host.getParameter(kCutoff), 0.3f);
-  host.Suspend();
 }
 
 // A slider files itself for its controller when the engine opens, not in its own first block,
@@ -108,15 +122,11 @@ TEST(HostValueOrderTest, GetParameterFollowsThePatchsOwnProgramChangeWithNoDispa
 // The demo's "Level" (5), a meter: a host that only plays, with no dispatcher call, reads it.
 TEST(HostValueOrderTest, AMeterReadsWithNoDispatcherCall) {
   constexpr VstInt32 kMeter = 5;
-  EffectHost host;
-  host.Open(OV_DEMO_PLUGIN, kBlock);
-  host.Resume();
-  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
-  host.SendMidi({Midi(0, 0x90, 60, 100)});
+  DemoPlugin demo;
+  demo.host.SendMidi({Midi(0, 0x90, 60, 100)});
   // A fifth of a second: the meter reads several times.
-  for (int block = 0; block < 150; ++block) host.Run(outputs);
-  EXPECT_GT(host.getParameter(kMeter), 0.0f);
-  host.Suspend();
+  demo.Run(150);
+  EXPECT_GT(demo.host.getParameter(kMeter), 0.0f);
 }
 
 TEST(HostValueOrderTest, AControllerReachesASliderFromTheEnginesFirstBlock) {
@@ -200,14 +210,10 @@ long BusyBlocks() {
 // window thread's catch-up met the changes (an old one sent back undid the newer ones; one
 // followed late outlived the newer one in getParameter).
 TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHolds) {
-  constexpr VstInt32 kCutoff = 0;
-  constexpr float kStoredCutoff[] = {0.75f, 0.4375f, 0.5625f, 0.25f};  // the demo's programs
   constexpr int kRounds = 150;
   constexpr int kChangingBlocks = 12;
-  EffectHost host;
-  host.Open(OV_DEMO_PLUGIN, kBlock);
-  host.Resume();
-  std::vector<std::vector<float>> outputs(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
+  DemoPlugin demo;
+  EffectHost& host = demo.host;
   // Pause n: the audio thread asks for it, the window thread answers once its call has returned
   // and waits until the audio thread lets it go on. (Counters of int: their waits are the
   // kernel's own.)
@@ -238,11 +244,11 @@ TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHold
     for (int block = 0; block < kChangingBlocks; ++block) {
       last = static_cast<int>(random() % 4);
       host.SendMidi({Midi(0, 0xC0, last, 0)});
-      host.Run(outputs);
+      demo.Run(1);
     }
     asked.store(round + 1);
     wait_for(answered, round + 1);
-    for (int block = 0; block < 4; ++block) host.Run(outputs);
+    demo.Run(4);
     if (host.getParameter(kCutoff) != kStoredCutoff[last]) ++stale_reads;
     host.dispatch(effIdle);
     if (host.dispatch(effGetProgram) != last || host.getParameter(kCutoff) != kStoredCutoff[last]) ++wrong_programs;
@@ -253,7 +259,6 @@ TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHold
   window.join();
   EXPECT_EQ(stale_reads, 0) << "rounds whose last program getParameter did not read without a dispatcher call";
   EXPECT_EQ(wrong_programs, 0) << "rounds that ended in another program than the last change's";
-  host.Suspend();
 }
 
 TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
