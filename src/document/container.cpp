@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/utility.h"
+#include "document/control.h"
 #include "document/doc_iterators.h"
 #include "document/line.h"
 #include "document/parameter_cug_xtra.h"
@@ -385,6 +386,13 @@ void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   for (CUG* module : Modules()) module->OnProgramChange(program);
   m_followedProgramStamp = 0;
   NotifyProgramChanged();
+}
+
+void CContainer::ChooseCurrentProgramAgain() {
+  for (CUG* module : Modules()) {
+    if (auto* control = dynamic_cast<CControl*>(module)) control->ChooseLiveProgramAgain();
+    module->OnProgramChange(m_currentProgram);
+  }
 }
 
 void CContainer::OnProgramChange(int program) {

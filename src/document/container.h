@@ -112,6 +112,10 @@ class CContainer : public CUG_with_patches {
   // newer one the engine makes meanwhile stays newer. A change made while the modules hear of it
   // (a host answering with a program of its own) is the container's own.
   void FollowEngineProgram(int program, std::uint64_t stamp);
+  // The current program chosen once more: the modules hear of it as of a change, so that one
+  // whose engine plays another program since (the patch's own change, not followed yet) comes
+  // back to it.
+  void ChooseCurrentProgramAgain();
   // While the modules hear of a program the engine changed to: that change's stamp, else 0.
   std::uint64_t GetFollowedProgramStamp() const { return m_followedProgramStamp; }
   // std::invalid_argument outside 0..127.

@@ -226,6 +226,11 @@ void CControl::SetValueNormalisedStamped(float normalised, std::uint64_t stamp) 
   m_incomingStamp = 0;
 }
 
+bool CControl::PatchPlaysAnotherProgram() const {
+  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  return control != nullptr && control->LeftDocumentProgram();
+}
+
 std::uint64_t CControl::GetValueStamp(int program) const {
   return m_stamps[static_cast<std::size_t>(ResolveEngineProgram(program))].load(std::memory_order_acquire);
 }

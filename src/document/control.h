@@ -59,6 +59,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void OnLineRemoved(CPlug2* plug) override;
   // Refreshes the display when the control keeps per-program values.
   void OnProgramChange(int program) override;
+  // The live program chosen again (by the host): newer than the patch's own changes since.
+  void ChooseLiveProgramAgain() { m_liveProgramStamp.store(NextValueStamp(), std::memory_order_seq_cst); }
   // Each value the engine control took becomes the value of the program it belongs to (the one
   // the engine control held when it took it), without a notice back to the engine.
   void Refresh() override;
@@ -156,6 +158,7 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   // The newer of the live program's value and the program change that made it live.
   std::uint64_t GetChangeStamp() const override;
   void SetValueNormalisedStamped(float normalised, std::uint64_t stamp) override;
+  bool PatchPlaysAnotherProgram() const override;
 
  protected:
   void SetParameterId(int id) { m_parameterId = id; }

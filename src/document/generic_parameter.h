@@ -67,6 +67,9 @@ class generic_parameter : public Notifier {
   // The value with the stamp of the change that made it elsewhere (a host's setParameter): it
   // is taken only when it is newer than the value held.
   virtual void SetValueNormalisedStamped(float normalised, std::uint64_t /*stamp*/) { SetValueNormalised(normalised); }
+  // Any thread: the patch has changed program after the document last did, and plays another
+  // one, which the host reads then: the document's value is not the host's.
+  virtual bool PatchPlaysAnotherProgram() const { return false; }
 
   void NotifyValueChanged();          // code 31, extra 0: the host may take it as automation
   void NotifyValueChangedByPatch();   // code 31, extra 1: the value came from the patch

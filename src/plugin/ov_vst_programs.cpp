@@ -26,7 +26,13 @@ constexpr std::size_t kMaxHostText = 255;
 void OvVst::setProgram(VstInt32 program) {
   if (program < 0 || program >= numPrograms) return;
   AudioEffectX::setProgram(program);
-  main_->SetCurrentProgram(program);
+  // The host's choice is newer than a change of the patch's own that the container has not
+  // followed yet, also where it names the program the container holds.
+  if (program == main_->GetCurrentProgram()) {
+    main_->ChooseCurrentProgramAgain();
+  } else {
+    main_->SetCurrentProgram(program);
+  }
 }
 
 void OvVst::setProgramName(char* name) {
@@ -73,7 +79,8 @@ void OvVst::OnValueChanged() {
   int program = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), program, 10);
   if (error != std::errc() || program == getProgram()) return;
-  setProgram(program);
+  // The container has it already.
+  AudioEffectX::setProgram(program);
   updateDisplay();
 }
 

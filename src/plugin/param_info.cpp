@@ -27,6 +27,9 @@ void param_info::OnNotify(Notifier* source, int code, void* extra) {
     return;
   }
   if (code != notify_code::kValueChanged) return;
+  // A value of the program the document holds while the patch plays another, which the host
+  // reads (the engine publishes it): the host hears of the document's when the document follows.
+  if (parameter_->PatchPlaysAnotherProgram()) return;
   const bool from_patch = NotifiedValue(extra) == 1;
   const float value = parameter_->GetValueNormalised();
   const StampedValue cached = value_.Load();

@@ -30,7 +30,8 @@ class param_info : public Notifiable {
   bool TakesHostValues() const { return takes_host_values_; }
 
   // Code 8: the parameter goes; code 31: its value changed. The document's value is taken when
-  // its stamp is at least as new as the cached one's, and then sent to the host
+  // its stamp is at least as new as the cached one's and the patch does not play another
+  // program than the document's, and then sent to the host
   // (setParameterAutomated) when the parameter is an output (a meter), or when the change came
   // from the user (extra not 1), not from the host itself, and the parameter can be automated.
   void OnNotify(Notifier* source, int code, void* extra) override;

@@ -516,6 +516,12 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         steps.push_back({Call::kBlockWithController, static_cast<int>(random() % 3), ControllerStep(random)});
         break;
       case 22: steps.push_back({Call::kReadBetweenBlocks}); break;
+      case 29: {
+        Step step{Call::kBlockWithProgramChangeInCallback, program};
+        step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        steps.push_back(step);
+        break;
+      }
       case 26: steps.push_back({Call::kBlockWithNote}); break;
       case 27: case 28:
         // On the grid, which the document's volts keep exactly.
@@ -628,6 +634,15 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kBlockWithProgramChange, 1},
              {Call::kBlockWithProgramChangeInCallback, 2, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kIdle}},
+            // A panel edit after the patch changed program inside the call that found the control:
+            // the edit is of the program the panel shows; the host reads the patch's.
+            {{Call::kBlockWithProgramChangeInCallback, 2, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kBlockWithProgramChange, 3}, {Call::kPanelEdit, 0, 0.875f}},
+            // The host chooses the program the document holds in the call whose catch-up met a
+            // newer change of the patch's own: the host's choice is newest.
+            {{Call::kSetProgram, 0},
+             {Call::kBlockWithProgramChangeInCallback, 3, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kBlockWithProgramChange, 2}, {Call::kSetProgram, 2}},
             // A preset restored over a host value that equals what the program stores to a float's
             // last bit: the restore is newer.
             {{Call::kSetProgram, 2}, {Call::kGetPreset}, {Call::kResume}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
