@@ -341,7 +341,7 @@ void CControl::SetPatchIntValue(int program, int value) {
   program = ResolveProgram(program);
   if (!m_intValues.Has(program) || !AcceptStore(program, m_intValues.Load(program) == value)) return;
   m_intValues.Store(program, value);
-  if (program == GetCurrentPatch()) OnValueChanged(true);
+  OnStoredInto(program, program);
   SetDocumentModified();
 }
 
@@ -349,7 +349,7 @@ void CControl::SetPatchFloatValue(int program, double value) {
   program = ResolveProgram(program);
   if (!m_doubleValues.Has(program) || !AcceptStore(program, m_doubleValues.Load(program) == value)) return;
   m_doubleValues.Store(program, value);
-  if (program == GetCurrentPatch()) OnValueChanged(true);
+  OnStoredInto(program, program);
   SetDocumentModified();
 }
 
@@ -361,7 +361,7 @@ void CControl::SetPatchValueText(int program, const std::string& text) {
     case kText: {
       if (!m_textValues.Has(program) || !AcceptStore(program, m_textValues.Get(program) == text)) return;
       StoreText(program, text);
-      if (program == GetCurrentPatch()) OnValueChanged(true);
+      OnStoredInto(program, program);
       SetDocumentModified();
       break;
     }
@@ -473,8 +473,17 @@ void CControl::CopyPatchToRange(int source, int first, int last) {
   if (!copied) return;
   const std::uint64_t stamp = NextValueStamp();
   for (int program = first; program <= last; ++program) m_stamps[static_cast<std::size_t>(program)].store(stamp);
+  OnStoredInto(first, last);
+}
+
+void CControl::OnStoredInto(int first, int last) {
   const int live = GetCurrentPatch();
   if (live >= first && live <= last) OnValueChanged(true);
+  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  const int held = control != nullptr ? control->GetValueProgram() : live;
+  if (held != live && held >= first && held <= last && m_storingTakenProgram < 0) {
+    PostUiNotify(ug_control::kReloadIfHeld, held);
+  }
 }
 
 void CControl::CopyPatchToRange(int first, int last) { CopyPatchToRange(GetCurrentPatch(), first, last); }

@@ -200,6 +200,10 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   // Whether a store of a value (equal to the held one or not) into the program goes on; an
   // older change loses to the program's. Stamps the program when it goes on.
   bool AcceptStore(int program, bool equal);
+  // After a store into programs first to last: the live one tells of it and reaches the engine;
+  // another one that the engine control plays (the patch's own change, not followed yet) is
+  // reloaded there.
+  void OnStoredInto(int first, int last);
   AtomicStampedValue* m_hostValue = nullptr;
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;

@@ -81,6 +81,12 @@ void ug_control::HandleUiNotify(int code, int value) {
     case kReloadQuietly:
       LoadProgramValue(-1, false);
       break;
+    case kReloadIfHeld:
+      if (value != value_program_.load(std::memory_order_relaxed)) break;
+      LoadProgramValue(value, false);
+      // The host reads the patch's program while the document shows another.
+      if (LeftDocumentProgram()) PublishToHost(held_);
+      break;
     case kControllerIdChanged:
       controller_ = ListedController(value);
       RegisterController();

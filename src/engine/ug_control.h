@@ -27,6 +27,9 @@ class ug_control : public ug_base {
   // Panel notices (PostUiNotify codes).
   static constexpr int kUserChangedValue = 1;  // reload, then send to the automation output
   static constexpr int kReloadQuietly = 2;
+  // The value is a program whose stored value changed: the control reloads it when it holds it
+  // (a program the patch changed to itself, which the document does not show yet).
+  static constexpr int kReloadIfHeld = 34;
   // For control types whose document half keeps the settings itself: the value is the new
   // controller number (then the control is refiled) or NRPN number.
   static constexpr int kControllerIdChanged = 32;

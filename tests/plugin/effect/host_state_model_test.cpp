@@ -643,6 +643,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kSetProgram, 0},
              {Call::kBlockWithProgramChangeInCallback, 3, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kBlockWithProgramChange, 2}, {Call::kSetProgram, 2}},
+            // A copy into the program the patch plays while the document shows another: the engine
+            // plays the copy.
+            {{Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kBlockWithProgramChange, 2}, {Call::kCopyProgram, 1}},
             // A preset restored over a host value that equals what the program stores to a float's
             // last bit: the restore is newer.
             {{Call::kSetProgram, 2}, {Call::kGetPreset}, {Call::kResume}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
