@@ -233,11 +233,10 @@ class CContainer : public CUG_with_patches {
   void DropLinesThatJoinNothing();
   void SetSkinByName(const std::string& name);
   CPlug2* FindPlugOfKind(int direction, int dataType) const;
-
-  int m_openWindows = 0;
   // followedStamp: the stamp of the engine's change that the container follows, or 0.
   void ChangeProgram(int program, std::uint64_t followedStamp);
 
+  int m_openWindows = 0;
   DocumentServices* m_document = nullptr;
   Rect m_panelWindowRect{30, 30, 530, 330};
   Rect m_structureWindowRect{0, 0, 500, 400};

@@ -251,6 +251,7 @@ bool CControl::AcceptStore(int program, bool equal) {
   held.store(stamp, std::memory_order_release);
   if (!equal) return true;
   if (program == GetCurrentPatch() && m_storingTakenProgram < 0) SendValueToEngine();
+  ReloadWhereTheEngineHolds(program, program);
   return false;
 }
 
@@ -479,6 +480,11 @@ void CControl::CopyPatchToRange(int source, int first, int last) {
 void CControl::OnStoredInto(int first, int last) {
   const int live = GetCurrentPatch();
   if (live >= first && live <= last) OnValueChanged(true);
+  ReloadWhereTheEngineHolds(first, last);
+}
+
+void CControl::ReloadWhereTheEngineHolds(int first, int last) {
+  const int live = GetCurrentPatch();
   const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
   const int held = control != nullptr ? control->GetValueProgram() : live;
   if (held != live && held >= first && held <= last && m_storingTakenProgram < 0) {

@@ -202,8 +202,10 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   bool AcceptStore(int program, bool equal);
   // After a store into programs first to last: the live one tells of it and reaches the engine;
   // another one that the engine control plays (the patch's own change, not followed yet) is
-  // reloaded there.
+  // reloaded there (ReloadWhereTheEngineHolds), also after an equal value made elsewhere, which
+  // may differ from what that program plays.
   void OnStoredInto(int first, int last);
+  void ReloadWhereTheEngineHolds(int first, int last);
   AtomicStampedValue* m_hostValue = nullptr;
   int m_parameterId = 0;
   bool m_singleValueLoaded = false;
