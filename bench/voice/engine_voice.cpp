@@ -114,8 +114,8 @@ EngineVoicePatch::~EngineVoicePatch() {
   root_.reset();
 }
 
-void EngineVoicePatch::Send(int status, int data1, int data2) {
-  midi_->Send(master_.GetEngineClock(), status | data1 << 8 | data2 << 16);
+void EngineVoicePatch::SendAt(int offset, int status, int data1, int data2) {
+  midi_->Send(master_.GetEngineClock() + static_cast<sample_clock>(offset), status | data1 << 8 | data2 << 16);
 }
 
 void EngineVoicePatch::HoldNotes() {

@@ -23,6 +23,8 @@ class EngineVoicePatch {
   EngineVoicePatch(int voices, int host_block_size);
   ~EngineVoicePatch();
 
+  // A message at that frame of the next host block.
+  void SendAt(int offset, int status, int data1, int data2);
   // A note for every voice, held.
   void HoldNotes();
   // Releases every note and plays on until every voice is asleep; false when some voice is not.
@@ -34,7 +36,7 @@ class EngineVoicePatch {
   float Peak() const;
 
  private:
-  void Send(int status, int data1, int data2);
+  void Send(int status, int data1, int data2) { SendAt(0, status, data1, data2); }
 
   int voices_;
   int host_block_size_;

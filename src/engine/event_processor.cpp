@@ -37,27 +37,45 @@ bool ReplacesWhileAsleep(const ug_event& queued, const ug_event& added) {
   }
 }
 
-bool IsVoiceEvent(const ug_event& event) {
-  switch (event.type) {
-    case UET_NOTE_ON:
-    case UET_NOTE_OFF:
-    case UET_NOTE_CUT:
-    case UET_GLIDE: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
-void EventProcessor::AddEvent(ug_event* event, bool wake) { Queue(event, wake, nullptr, false); }
-
-ug_event* EventProcessor::AddEventAfter(ug_event* event, bool wake, ug_event* earlier) {
-  return Queue(event, wake, earlier, false);
+bool EventProcessor::HasEvents() const {
+  for (const EventLane& lane : lanes_) {
+    if (lane.first != nullptr) return true;
+  }
+  return false;
 }
 
-void EventProcessor::AddEventAheadOfVoiceEvents(ug_event* event, bool wake) { Queue(event, wake, nullptr, true); }
+bool EventProcessor::LeavesFirst(const ug_event& a, Lane a_lane, const ug_event& b, Lane b_lane) {
+  if (a.time != b.time) return a.time < b.time;
+  if ((a_lane == kCallLane) != (b_lane == kCallLane)) return a_lane == kCallLane;
+  return a.order < b.order;
+}
 
-ug_event* EventProcessor::Queue(ug_event* event, bool wake, ug_event* earlier, bool ahead_of_voice_events) {
+ug_event* EventProcessor::FindFirst(Lane* lane) const {
+  ug_event* first = nullptr;
+  Lane first_lane = kOtherLane;
+  for (int l = 0; l < kLaneCount; ++l) {
+    ug_event* head = lanes_[static_cast<std::size_t>(l)].first;
+    if (head == nullptr) continue;
+    if (first == nullptr || LeavesFirst(*head, static_cast<Lane>(l), *first, first_lane)) {
+      first = head;
+      first_lane = static_cast<Lane>(l);
+    }
+  }
+  if (lane != nullptr) *lane = first_lane;
+  return first;
+}
+
+void EventProcessor::AddEvent(ug_event* event, bool wake) { Queue(event, wake, nullptr, kOtherLane); }
+
+ug_event* EventProcessor::AddEventAfter(ug_event* event, bool wake, ug_event* earlier) {
+  return Queue(event, wake, earlier, kRunLane);
+}
+
+void EventProcessor::AddCallForLaterSample(ug_event* event, bool wake) { Queue(event, wake, nullptr, kCallLane); }
+
+ug_event* EventProcessor::Queue(ug_event* event, bool wake, ug_event* earlier, Lane lane_index) {
   if (event == nullptr) return earlier;
   if (!takes_events_) {
     FreeEvent(event);
@@ -69,30 +87,27 @@ ug_event* EventProcessor::Queue(ug_event* event, bool wake, ug_event* earlier, b
     earlier = nullptr;  // the drop may have freed it
   }
 
+  EventLane& lane = lanes_[static_cast<std::size_t>(lane_index)];
+  event->order = next_order_++;
   ug_event* before = earlier;
   if (before != nullptr) {
     while (before->next != nullptr && before->next->time <= event->time) before = before->next;
   } else {
-    // From the tail: events mostly come in time order.
-    before = last_event_;
+    // From the tail: each lane's events mostly come in time order.
+    before = lane.last;
     while (before != nullptr && before->time > event->time) before = before->prev;
   }
-  if (ahead_of_voice_events) {
-    for (const ug_event* queued = before; queued != nullptr && queued->time == event->time; queued = queued->prev) {
-      if (IsVoiceEvent(*queued)) before = queued->prev;
-    }
-  }
   event->prev = before;
-  event->next = before != nullptr ? before->next : first_event_;
+  event->next = before != nullptr ? before->next : lane.first;
   if (event->next != nullptr) {
     event->next->prev = event;
   } else {
-    last_event_ = event;
+    lane.last = event;
   }
   if (before != nullptr) {
     before->next = event;
   } else {
-    first_event_ = event;
+    lane.first = event;
   }
   return event;
 }
@@ -103,33 +118,27 @@ void EventProcessor::RefuseEvents() {
 }
 
 void EventProcessor::DropReplacedBy(const ug_event& added) {
-  for (ug_event* queued = first_event_; queued != nullptr;) {
-    ug_event* later = queued->next;
-    if (ReplacesWhileAsleep(*queued, added)) {
-      Unlink(queued);
-      FreeEvent(queued);
-    }
-    queued = later;
-  }
+  RemoveIf([&added](const ug_event& queued) { return ReplacesWhileAsleep(queued, added); });
 }
 
-void EventProcessor::Unlink(ug_event* event) {
+void EventProcessor::Unlink(EventLane& lane, ug_event* event) {
   if (event->prev != nullptr) {
     event->prev->next = event->next;
   } else {
-    first_event_ = event->next;
+    lane.first = event->next;
   }
   if (event->next != nullptr) {
     event->next->prev = event->prev;
   } else {
-    last_event_ = event->prev;
+    lane.last = event->prev;
   }
   event->prev = event->next = nullptr;
 }
 
 ug_event* EventProcessor::TakeFirstEvent() {
-  ug_event* event = first_event_;
-  if (event != nullptr) Unlink(event);
+  Lane lane = kOtherLane;
+  ug_event* event = FindFirst(&lane);
+  if (event != nullptr) Unlink(lanes_[static_cast<std::size_t>(lane)], event);
   return event;
 }
 
@@ -138,40 +147,34 @@ void EventProcessor::FreeEvent(ug_event* event) {
 }
 
 void EventProcessor::ClearEvents() {
-  while (ug_event* event = TakeFirstEvent()) FreeEvent(event);
+  for (EventLane& lane : lanes_) {
+    while (ug_event* event = lane.first) {
+      Unlink(lane, event);
+      FreeEvent(event);
+    }
+  }
 }
 
 void EventProcessor::PruneStateChanges(const void* connector) {
   const sample_clock limit = master_->GetLastGridPoint();
-  bool kept_one = false;
-  for (ug_event* event = last_event_; event != nullptr;) {
-    ug_event* earlier = event->prev;
-    if (event->type == UET_STAT_CHANGE && event->ptr == connector && event->time < limit) {
-      if (kept_one) {
-        Unlink(event);
-        FreeEvent(event);
-      }
-      kept_one = true;
-    }
-    event = earlier;
-  }
+  const auto earlier_change = [connector, limit](const ug_event& event) {
+    return event.type == UET_STAT_CHANGE && event.ptr == connector && event.time < limit;
+  };
+  const ug_event* newest = nullptr;
+  VisitEvents([&](const ug_event& event) {
+    if (earlier_change(event)) newest = &event;
+  });
+  RemoveIf([&](const ug_event& event) { return &event != newest && earlier_change(event); });
 }
 
 void EventProcessor::RemoveStateChanges(const void* connector) {
-  for (ug_event* event = first_event_; event != nullptr;) {
-    ug_event* later = event->next;
-    if (event->type == UET_STAT_CHANGE && event->ptr == connector) {
-      Unlink(event);
-      FreeEvent(event);
-    }
-    event = later;
-  }
+  RemoveIf([connector](const ug_event& event) { return event.type == UET_STAT_CHANGE && event.ptr == connector; });
 }
 
 void EventProcessor::CatchUpToMaster() {
   const sample_clock now = master_->GetEngineClock();
-  for (ug_event* event = first_event_; event != nullptr && event->time < now; event = event->next) {
-    event->time = now;
+  for (EventLane& lane : lanes_) {
+    for (ug_event* event = lane.first; event != nullptr && event->time < now; event = event->next) event->time = now;
   }
   clock_ = now;
 }

@@ -2,6 +2,7 @@
 // a sample clock, a sort order and the run-list links.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/engine_types.h"
@@ -26,16 +27,20 @@ class EventProcessor {
   // a module that does not run stays bounded: one that refuses events frees them at once, and an
   // asleep one keeps only the newest panel notice of a code and value, controller value of a
   // number and program change.
+  // The queue keeps three lanes, each in time order, so that no insert walks past events of
+  // another kind: the runs of AddEventAfter (a slice's MIDI, queued ahead), the calls for later
+  // samples, and every other event. Events leave by time; of equal times a call for a later sample
+  // comes first, the others in the order they were queued.
   void AddEvent(ug_event* event, bool wake);
   // AddEvent for a run of events in time order: the search starts at earlier, the run's event
   // queued before (null: at the tail), so that the run costs what appending it would. Returns
   // the event's place for the next of the run (earlier when the event was not kept).
   ug_event* AddEventAfter(ug_event* event, bool wake, ug_event* earlier);
-  // AddEvent for a call this processor made earlier for a later sample: it goes ahead of the
-  // voice events (notes, cuts, glides) already queued for that sample. Those arrive ahead of
-  // time when a slice holds more than one sample; with slices of one sample they come after the
-  // call, and the order must not depend on the host's block size.
-  void AddEventAheadOfVoiceEvents(ug_event* event, bool wake);
+  // AddEvent for a call this processor made earlier for a later sample: it goes ahead of every
+  // other event queued for that sample, behind the calls made before it. With slices of one
+  // sample everything else for that sample would arrive after it, and the order must not depend
+  // on the host's block size.
+  void AddCallForLaterSample(ug_event* event, bool wake);
   // For a processor that will never run: frees what is queued and every event sent from now on.
   void RefuseEvents();
   void ClearEvents();
@@ -45,8 +50,12 @@ class EventProcessor {
   // Restamps events that fell due while out of the run list to the master's clock.
   void CatchUpToMaster();
 
-  bool HasEvents() const { return first_event_ != nullptr; }
-  const ug_event* GetFirstEvent() const { return first_event_; }
+  bool HasEvents() const;
+  // The event handled next.
+  const ug_event* GetFirstEvent() const { return FindFirst(); }
+  // Every queued event in the order they are handled.
+  template <class Visit>
+  void VisitEvents(Visit visit) const;
 
   OvAudioMaster* GetAudioMaster() const { return master_; }
   void SetAudioMaster(OvAudioMaster* master) { master_ = master; }
@@ -71,12 +80,24 @@ class EventProcessor {
  private:
   friend class OvAudioMaster;  // the run list links
 
-  ug_event* Queue(ug_event* event, bool wake, ug_event* earlier, bool ahead_of_voice_events);
-  void Unlink(ug_event* event);
+  enum Lane { kCallLane, kRunLane, kOtherLane, kLaneCount };
+  struct EventLane {
+    ug_event* first = nullptr;
+    ug_event* last = nullptr;
+  };
+
+  // Of two lane heads, whether a leaves before b.
+  static bool LeavesFirst(const ug_event& a, Lane a_lane, const ug_event& b, Lane b_lane);
+  ug_event* FindFirst(Lane* lane = nullptr) const;
+  ug_event* Queue(ug_event* event, bool wake, ug_event* earlier, Lane lane);
+  void Unlink(EventLane& lane, ug_event* event);
+  // Frees every queued event that matches.
+  template <class Match>
+  void RemoveIf(Match match);
   void DropReplacedBy(const ug_event& added);
 
-  ug_event* first_event_ = nullptr;
-  ug_event* last_event_ = nullptr;
+  std::array<EventLane, kLaneCount> lanes_{};
+  std::uint64_t next_order_ = 0;
   bool suspended_ = false;
   bool takes_events_ = true;
   EventProcessor* run_prev_ = nullptr;
@@ -85,3 +106,33 @@ class EventProcessor {
   OvAudioMaster* master_;
   int sort_order_ = -1;
 };
+
+template <class Visit>
+void EventProcessor::VisitEvents(Visit visit) const {
+  std::array<const ug_event*, kLaneCount> heads{};
+  for (int l = 0; l < kLaneCount; ++l) heads[l] = lanes_[l].first;
+  for (;;) {
+    int next = -1;
+    for (int l = 0; l < kLaneCount; ++l) {
+      if (heads[l] == nullptr) continue;
+      if (next < 0 || LeavesFirst(*heads[l], static_cast<Lane>(l), *heads[next], static_cast<Lane>(next))) next = l;
+    }
+    if (next < 0) return;
+    visit(*heads[next]);
+    heads[next] = heads[next]->next;
+  }
+}
+
+template <class Match>
+void EventProcessor::RemoveIf(Match match) {
+  for (EventLane& lane : lanes_) {
+    for (ug_event* event = lane.first; event != nullptr;) {
+      ug_event* later = event->next;
+      if (match(*event)) {
+        Unlink(lane, event);
+        FreeEvent(event);
+      }
+      event = later;
+    }
+  }
+}

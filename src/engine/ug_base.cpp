@@ -221,7 +221,7 @@ void ug_base::QueueCall(sample_clock time, void (ug_base::*function)()) {
   ug_event* event = GetAudioMaster()->NewEvent(time, UET_RUN_FUNCTION);
   event->call = EventCall{this, function};
   if (time > GetSampleClock()) {
-    AddEventAheadOfVoiceEvents(event, true);
+    AddCallForLaterSample(event, true);
   } else {
     AddEvent(event, true);
   }

@@ -27,6 +27,7 @@ enum ug_event_type : int {
   UET_DRUM_GATE = 14,     // p1 drum index, p2 gate
   UET_CONTROLLER = 15,    // p1 controller number, p2 the bits of a float value
   UET_DELAYED_STATE = 19, // p1 state
+  UET_BEND_RANGE = 20,    // p1 the 14-bit data entry of the pitch-bend range
 };
 
 // A deferred call on a module: {module, member function without arguments}. It lives inside the
@@ -42,11 +43,15 @@ struct ug_event {
   int param1 = 0;
   int param2 = 0;
   int param3 = 0;          // the third integer of note events (velocity)
-  std::uint64_t stamp = 0;  // value events: when the change was made (NextValueStamp)
+  // Value events: when the change was made (NextValueStamp); a note source's note-on: the state
+  // of the note's channel at its frame.
+  std::uint64_t stamp = 0;
   void* ptr = nullptr;     // a connector or a Voice
   EventCall call;
 
-  // Queue links and the pool the event returns to; owned by EventProcessor and EventPool.
+  // Queue links, the place among events of equal time and the pool the event returns to; owned
+  // by EventProcessor and EventPool.
+  std::uint64_t order = 0;
   ug_event* prev = nullptr;
   ug_event* next = nullptr;
   EventPool* pool = nullptr;

@@ -70,7 +70,7 @@ ug_base* Voice::FindIOModule() const {
   return nullptr;
 }
 
-void Voice::Start(sample_clock time, int channel, int note, int velocity) {
+void Voice::Start(sample_clock time, int channel, int note, int velocity, std::uint64_t detail) {
   note_ = static_cast<short>(note);
   channel_ = static_cast<short>(channel);
   release_time_ = kHeld;
@@ -80,7 +80,7 @@ void Voice::Start(sample_clock time, int channel, int note, int velocity) {
   if (asleep_) Wake();
   if (note_source_ == nullptr) return;
   start_time_ = time;
-  SendToNoteSource(time, UET_NOTE_ON, channel, note, velocity);
+  SendToNoteSource(time, UET_NOTE_ON, channel, note, velocity, detail);
 }
 
 void Voice::Release(sample_clock time, int channel, int note) {
@@ -96,10 +96,11 @@ void Voice::Cut(sample_clock time, int channel, int note, int velocity) {
   SendToNoteSource(time, UET_NOTE_CUT, channel, note, velocity);
 }
 
-void Voice::SendToNoteSource(sample_clock time, int type, int channel, int note, int velocity) {
+void Voice::SendToNoteSource(sample_clock time, int type, int channel, int note, int velocity, std::uint64_t detail) {
   if (note_source_ == nullptr || note_source_->GetAudioMaster() == nullptr) return;
   ug_event* event = note_source_->GetAudioMaster()->NewEvent(time, type, channel, note);
   event->param3 = velocity;
+  event->stamp = detail;
   note_source_->AddEvent(event, true);
 }
 
@@ -108,8 +109,7 @@ void Voice::Sleep() {
   for (const auto& module : modules_) {
     if (SleepsWithVoice(*module)) module->Sleep();
   }
-  asleep_ = true;
-  release_time_ = 0;  // sleeping voices are the first to be taken
+  asleep_ = true;  // the release time stays: sleeping voices are taken in the order they were released
 }
 
 void Voice::Wake() {

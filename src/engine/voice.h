@@ -3,6 +3,7 @@
 // trigger, the modules of one drum). The voice forwards note events to its note source.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -51,7 +52,8 @@ class Voice {
   ug_base* FindIOModule() const;
 
   // --- Notes (audio thread) ---
-  void Start(sample_clock time, int channel, int note, int velocity);
+  // detail goes to the note source in the note-on event's stamp.
+  void Start(sample_clock time, int channel, int note, int velocity, std::uint64_t detail = 0);
   void Release(sample_clock time, int channel, int note);
   void Cut(sample_clock time, int channel, int note, int velocity);
   // Puts the per-voice modules (not the note source) to sleep, unless the note is held.
@@ -90,13 +92,13 @@ class Voice {
   bool IsOpen() const { return open_; }
 
  private:
-  void SendToNoteSource(sample_clock time, int type, int channel, int note, int velocity);
+  void SendToNoteSource(sample_clock time, int type, int channel, int note, int velocity, std::uint64_t detail = 0);
 
   std::vector<std::unique_ptr<ug_base>> modules_;
   ug_base* note_source_ = nullptr;
   sample_clock release_time_ = 0;
   sample_clock start_time_ = 0;
-  short channel_ = 0;
+  short channel_ = -1;  // none until the voice plays
   short note_ = kNoNote;
   bool cut_ = false;
   int index_;

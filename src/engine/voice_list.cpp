@@ -95,24 +95,25 @@ void VoiceList::Close() {
   for (const auto& voice : voices_) voice->Close();
 }
 
-int VoiceList::NoteOn(sample_clock time, int channel, int note, int velocity, int voice) {
+int VoiceList::NoteOn(sample_clock time, int channel, int note, int velocity, int voice, std::uint64_t detail) {
   Voice* chosen = nullptr;
   if (voice >= 0) {
     chosen = voice < GetVoiceCount() ? voices_[static_cast<std::size_t>(voice)].get() : voices_.front().get();
   } else {
     chosen = &ChooseVoice(time, channel, note);
   }
-  chosen->Start(time, channel, note, velocity);
+  chosen->Start(time, channel, note, velocity, detail);
   return chosen->GetIndex();
 }
 
 Voice& VoiceList::ChooseVoice(sample_clock time, int channel, int note) {
   if (voices_.front()->GetNote() == Voice::kNoNote) return *voices_.front();
   // From the last voice, replacing only on a strictly smaller time: ties go to the higher index.
+  // Sleeping voices come before sounding ones, each group in the order they were released: when
+  // a voice falls asleep depends on where blocks end, the order of releases does not.
+  Voice* asleep_first = nullptr;
   Voice* released_first = nullptr;
   Voice* started_first = nullptr;
-  sample_clock earliest_release = Voice::kHeld;
-  sample_clock earliest_start = Voice::kHeld;
   for (auto it = voices_.rbegin(); it != voices_.rend(); ++it) {
     Voice& candidate = **it;
     // A released note struck again is cut first.
@@ -120,18 +121,20 @@ Voice& VoiceList::ChooseVoice(sample_clock time, int channel, int note) {
         !candidate.IsCut()) {
       candidate.Cut(time, channel, note, kCutVelocity);
     }
-    if (candidate.GetReleaseTime() < earliest_release) {
-      earliest_release = candidate.GetReleaseTime();
-      released_first = &candidate;
+    // A voice that has not played yet is as silent as a sleeping one.
+    const bool silent = candidate.IsAsleep() || candidate.GetNote() == Voice::kNoNote;
+    Voice*& earliest = silent ? asleep_first : released_first;
+    if (!candidate.IsHeld() && (earliest == nullptr || candidate.GetReleaseTime() < earliest->GetReleaseTime())) {
+      earliest = &candidate;
     }
-    if (candidate.GetStartTime() < earliest_start) {
-      earliest_start = candidate.GetStartTime();
+    if (started_first == nullptr || candidate.GetStartTime() < started_first->GetStartTime()) {
       started_first = &candidate;
     }
   }
   if (GetVoiceCount() < GetPolyphonyLimit()) return GetVoiceAt(AddVoice());
-  if (released_first != nullptr) return *released_first;  // sleeping voices (0) come first
-  return started_first != nullptr ? *started_first : *voices_.front();
+  if (asleep_first != nullptr) return *asleep_first;
+  if (released_first != nullptr) return *released_first;
+  return *started_first;
 }
 
 int VoiceList::NoteOff(sample_clock time, int channel, int note, int) {

@@ -4,6 +4,7 @@
 // the audio thread; a voice added to play a note is the one allocation made there.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,9 @@ class VoiceList {
   void Close();
 
   // voice >= 0 asks for that voice (one beyond the last means voice 0); -1 lets the list choose.
-  // Answers the index of the voice started.
-  int NoteOn(sample_clock time, int channel, int note, int velocity, int voice);
+  // Answers the index of the voice started. detail rides on the note-on event for the voice's
+  // note source (what the note's channel was at its frame).
+  int NoteOn(sample_clock time, int channel, int note, int velocity, int voice, std::uint64_t detail = 0);
   // A note with bit 0x8000 releases every voice (answers 0); otherwise the held voice of the note
   // (its index, or -1 when none).
   int NoteOff(sample_clock time, int channel, int note, int velocity);

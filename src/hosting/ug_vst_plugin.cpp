@@ -304,7 +304,7 @@ void ug_vst_plugin::ReceiveMidiFromPlugin(const VstEvents* events) {
     // Kept inside the stretch the plug-in was called for.
     const int delta = std::clamp(midi.deltaFrames, 0, std::max(call_frames_ - 1, 0));
     const int message = Byte(midi.midiData[0]) | Byte(midi.midiData[1]) << 8 | Byte(midi.midiData[2]) << 16;
-    midi_out_.Write({call_start_ + delta, 0, message});
+    midi_out_.Write({call_start_ + call_latency_ + delta, 0, message});
     written = true;
   }
   if (written) ResumePlugDestinations(kMidiOut);
@@ -374,6 +374,7 @@ void ug_vst_plugin::ProcessDirectReplacing(int start, int count) {
   PointAt(start);
   ClearSpareInputs(count);
   call_start_ = GetSampleClock();
+  call_latency_ = 0;
   if (!CallPlugin(count, true)) ZeroOutputs(start, count);
 }
 
@@ -384,6 +385,7 @@ void ug_vst_plugin::ProcessDirectAccumulating(int start, int count) {
   ZeroOutputs(start, count);
   std::fill_n(spare_output_.begin(), count, 0.0f);
   call_start_ = GetSampleClock();
+  call_latency_ = 0;
   CallPlugin(count, false);  // the outputs are zeroed already
 }
 
@@ -408,6 +410,7 @@ void ug_vst_plugin::ProcessAligned(int start, int count, bool replacing) {
       spare_aligned_input_.fill(0.0f);
       if (!replacing) ZeroAlignedOutputs();
       call_start_ = window;
+      call_latency_ = kAlignedLatency;
       if (!CallPlugin(kAlignedFrames, replacing)) ZeroAlignedOutputs();
       input_fill_ -= kAlignedFrames;
       window += kAlignedFrames;

@@ -116,5 +116,7 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   // The frames and the clock of the current call into the plug-in, for the MIDI it sends back and
   // the time it asks for.
   sample_clock call_start_ = 0;
+  // How late the call's frames leave the module: its MIDI comes out as late as its audio.
+  sample_clock call_latency_ = 0;
   int call_frames_ = 0;
 };

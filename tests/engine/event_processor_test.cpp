@@ -13,7 +13,7 @@ namespace {
 
 std::vector<sample_clock> QueuedTimes(const EventProcessor& processor) {
   std::vector<sample_clock> times;
-  for (const ug_event* e = processor.GetFirstEvent(); e != nullptr; e = e->next) times.push_back(e->time);
+  processor.VisitEvents([&times](const ug_event& e) { times.push_back(e.time); });
   return times;
 }
 
@@ -84,9 +84,7 @@ TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestOfEachStateItTakesOnWaking) {
   };
   for (const Sent& s : sent) recorder.AddEvent(master.NewEvent(200, s.type, s.param1, s.param2), true);
   std::vector<Sent> queued;
-  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) {
-    queued.push_back({e->type, e->param1, e->param2});
-  }
+  recorder.VisitEvents([&queued](const ug_event& e) { queued.push_back({e.type, e.param1, e.param2}); });
   EXPECT_EQ(queued, (std::vector<Sent>{{UET_MIDI, 0x90, 0}, {UET_UI_NOTIFY, 6, 0}, {UET_UI_NOTIFY, 5, 0},
                                        {UET_UI_NOTIFY, 5, 1}, {UET_CONTROLLER, 8, 4}, {UET_CONTROLLER, 7, 2},
                                        {UET_PROG_CHANGE, 4, 0}, {UET_MIDI, 0x90, 0}}));
@@ -113,9 +111,7 @@ TEST_F(EventQueueTest, AsleepModuleKeepsTheNewestValueOfEachProgram) {
     recorder.AddEvent(event, true);
   }
   std::vector<Value> queued;
-  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) {
-    queued.push_back({e->param3, e->stamp, e->param2});
-  }
+  recorder.VisitEvents([&queued](const ug_event& e) { queued.push_back({e.param3, e.stamp, e.param2}); });
   EXPECT_EQ(queued, (std::vector<Value>{{0, 7, 4}, {2, 8, 5}}));
 }
 
@@ -143,10 +139,10 @@ TEST_F(EventQueueTest, ClearingFreesACallWithoutMakingIt) {
   EXPECT_EQ(master.GetEventPool().GetInUse(), in_use);
 }
 
-// A call made for a later sample goes ahead of the voice events already queued for that sample
-// (with one-sample slices they would arrive after it), behind calls made before it and behind
-// the events of that sample that are not voice events; a call for now is queued as any event.
-TEST_F(EventQueueTest, ACallForALaterSampleGoesAheadOfItsVoiceEvents) {
+// A call made for a later sample goes ahead of every event already queued for that sample (with
+// one-sample slices they would arrive after it), behind calls made before it; a call for now is
+// queued as any event.
+TEST_F(EventQueueTest, ACallForALaterSampleGoesAheadOfTheEventsOfItsSample) {
   Recorder& recorder = Add<Recorder>(5);
   Start();
   for (const int type : {UET_MIDI, UET_NOTE_OFF, UET_NOTE_ON, UET_GLIDE, UET_NOTE_CUT}) {
@@ -157,17 +153,38 @@ TEST_F(EventQueueTest, ACallForALaterSampleGoesAheadOfItsVoiceEvents) {
   recorder.ScheduleCall(10, &Recorder::Tick);
   recorder.ScheduleCall(0, &Recorder::Tick);
   std::vector<std::pair<sample_clock, int>> queued;
-  for (const ug_event* e = recorder.GetFirstEvent(); e != nullptr; e = e->next) queued.emplace_back(e->time, e->type);
+  recorder.VisitEvents([&queued](const ug_event& e) { queued.emplace_back(e.time, e.type); });
   EXPECT_EQ(queued, (std::vector<std::pair<sample_clock, int>>{{0, UET_RUN_FUNCTION},
+                                                               {10, UET_RUN_FUNCTION},
+                                                               {10, UET_RUN_FUNCTION},
                                                                {10, UET_MIDI},
-                                                               {10, UET_RUN_FUNCTION},
-                                                               {10, UET_RUN_FUNCTION},
                                                                {10, UET_NOTE_OFF},
                                                                {10, UET_NOTE_ON},
                                                                {10, UET_GLIDE},
                                                                {10, UET_NOTE_CUT},
                                                                {12, UET_NOTE_ON}}));
   recorder.ClearEvents();
+}
+
+// A run queued ahead (a slice's MIDI) and single events meet in time order; of equal times the
+// one queued first leaves first, whichever way each came.
+TEST_F(EventQueueTest, RunsAndSingleEventsLeaveInTimeThenQueuingOrder) {
+  Recorder& recorder = Add<Recorder>(5);
+  Start();
+  recorder.AddEvent(master.NewEvent(10, 100, 1), false);
+  ug_event* last = nullptr;
+  for (const int time : {10, 20, 30}) last = recorder.AddEventAfter(master.NewEvent(time, 101, time), false, last);
+  recorder.AddEvent(master.NewEvent(20, 100, 2), false);
+  recorder.AddEvent(master.NewEvent(5, 100, 3), false);
+  recorder.ScheduleCall(30, &Recorder::Tick);
+  std::vector<std::pair<int, int>> queued;
+  recorder.VisitEvents([&queued](const ug_event& e) { queued.emplace_back(e.type, e.param1); });
+  EXPECT_EQ(queued, (std::vector<std::pair<int, int>>{
+                        {100, 3}, {100, 1}, {101, 10}, {101, 20}, {100, 2}, {UET_RUN_FUNCTION, 0}, {101, 30}}));
+  master.ProcessBlock(128);
+  EXPECT_EQ(recorder.handled, (std::vector<Recorder::Handled>{
+                                  {5, 100, 3}, {10, 100, 1}, {10, 101, 10}, {20, 101, 20}, {20, 100, 2}, {30, UET_RUN_FUNCTION, 0},
+                                  {30, 101, 30}}));
 }
 
 TEST_F(EventQueueTest, RemovingAConnectorRemovesItsQueuedChanges) {

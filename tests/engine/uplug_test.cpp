@@ -15,7 +15,7 @@ namespace {
 
 std::size_t QueueLength(const EventProcessor& processor) {
   std::size_t length = 0;
-  for (const ug_event* e = processor.GetFirstEvent(); e != nullptr; e = e->next) ++length;
+  processor.VisitEvents([&length](const ug_event&) { ++length; });
   return length;
 }
 

@@ -38,7 +38,7 @@ TEST_F(VoiceMonitorTest, AReleasedVoiceIsReportedOnceTheMarginHasPassed) {
   Run(kHostBlock);
   EXPECT_EQ(ReportsOfVoiceZero(), std::vector<sample_clock>{1088});
   EXPECT_TRUE(root->GetVoiceAt(0).IsAsleep());
-  EXPECT_EQ(root->GetVoiceAt(0).GetReleaseTime(), 0u);
+  EXPECT_EQ(root->GetVoiceAt(0).GetReleaseTime(), 1000u);  // kept for the order of free voices
   EXPECT_TRUE(sound->HasFlag(ug_flags::kAsleep));
   EXPECT_FALSE(master.IsInRunList(*sound));
   EXPECT_FALSE(source->HasFlag(ug_flags::kAsleep));  // the note source stays awake

@@ -61,7 +61,7 @@ void ug_sample_player2::HandleMidi(sample_clock time, int message) {
 void ug_sample_player2::NoteOn(int channel, int note, int velocity) {
   ug_notesource::NoteOn(channel, note, velocity);
   Resume();
-  bend_ = GetChannelState(channel & 0x0F).bend;
+  bend_ = GetVoiceChannelState().bend;
   const ZoneResult found = SelectZone(channel, note, velocity);
   if (found != ZoneResult::kFound) {
     if (found == ZoneResult::kRom) SetRomFlag(*this, 1);
@@ -89,8 +89,7 @@ void ug_sample_player2::NoteOn(int channel, int note, int velocity) {
 }
 
 void ug_sample_player2::ComputeStep() {
-  const NoteSourceChannelState& channel = GetChannelState(GetCurrentChannel() & 0x0F);
-  const double semitones = channel.bend_range * static_cast<double>(bend_) + (GetCurrentNote() - RootKey()) +
+  const double semitones = GetVoiceChannelState().bend_range * static_cast<double>(bend_) + (GetCurrentNote() - RootKey()) +
                            TuneSemitones();
   const double ratio =
       std::exp2(semitones / 12.0) * GetPrimarySample().sample_rate / GetAudioMaster()->GetSampleRate();

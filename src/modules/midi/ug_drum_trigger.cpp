@@ -165,7 +165,7 @@ void ug_drum_trigger::HandleMidi(sample_clock time, int message) {
     hh_decay_ = decay;
     hh_decay_hold_ = GetAudioMaster()->GetSubBlockSize();
   }
-  GetVoiceList()->NoteOn(time, channel, index, velocity, voice);
+  StartVoice(time, channel, index, velocity, voice);
   if (decay_changed) SetPlugState(kHiHatDecayPlug, GetSampleClock(), ST_STATIC);
 }
 

@@ -118,7 +118,7 @@ void ug_midi_to_cv::HandleMidi(sample_clock time, int message) {
   }
   last_note_ = note;
   if (GetVoiceList() == nullptr) return;
-  const int voice = GetVoiceList()->NoteOn(time, channel, note, velocity, mono_ != 0 ? 0 : -1);
+  const int voice = StartVoice(time, channel, note, velocity, mono_ != 0 ? 0 : -1);
   ug_base* target = GetVoiceList()->GetVoiceAt(voice).GetNoteSource();
   if (target == nullptr) return;
   ug_event* glide = GetAudioMaster()->NewEvent(time, UET_GLIDE, std::bit_cast<int>(tracker_position_),
@@ -132,8 +132,8 @@ void ug_midi_to_cv::NoteOn(int channel, int note, int velocity) {
   SetProcessRoutine(&ug_midi_to_cv::GenerateOutputs);
   const sample_clock now = GetSampleClock();
   bend_rate_ = 0.0f;
-  bend_position_ = bend_target_ =
-      GetChannelState(channel & 0x0F).bend * static_cast<float>(bend_range_) / 120.0f;
+  bend_position_ = bend_target_ = GetVoiceChannelState().bend * static_cast<float>(bend_range_) / 120.0f;
+  aftertouch_.RampTo(now, GetVoiceChannelState().pressure, 0);  // as the bend: no ramp from the last note
   if (retrigger_ != 0 || mono_ == 0) gate_.SetValue(now, 0.0f);
   const float level = static_cast<float>(velocity) / 127.0f;
   if (mono_ == 0) {

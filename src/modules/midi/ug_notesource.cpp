@@ -1,5 +1,8 @@
 #include "modules/midi/ug_notesource.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/connector.h"
 #include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
@@ -14,6 +17,22 @@ namespace {
 constexpr int kAllNotes = -1;
 constexpr int kReleaseVelocity = 64;
 constexpr int kEnvelopeBlock = 10;
+
+// A channel's state in a note-on event: the bend (+8192), the bend range's data entry (14 bits
+// each) and the pressure (7 bits), the MIDI values the table was made from; the top bit marks it.
+constexpr std::uint64_t kCarriesState = std::uint64_t{1} << 63;
+
+std::uint64_t PackChannelState(const NoteSourceChannelState& state) {
+  const auto bend = static_cast<std::uint64_t>(std::lround(state.bend * 8192.0f) + 8192);
+  const auto range = static_cast<std::uint64_t>(std::lround(state.bend_range * 128.0f));
+  const auto pressure = static_cast<std::uint64_t>(std::lround(state.pressure * 127.0f));
+  return kCarriesState | (bend & 0x3FFF) | (range & 0x3FFF) << 14 | (pressure & 0x7F) << 28;
+}
+
+NoteSourceChannelState UnpackChannelState(std::uint64_t packed) {
+  return {static_cast<float>(static_cast<int>(packed & 0x3FFF) - 8192) / 8192.0f,
+          static_cast<float>((packed >> 14) & 0x3FFF) / 128.0f, static_cast<float>((packed >> 28) & 0x7F) / 127.0f};
+}
 
 }  // namespace
 
@@ -70,6 +89,8 @@ void ug_notesource::HandleEvent(ug_event& event) {
       HandleMidi(event.time, event.param1);
       break;
     case UET_NOTE_ON:
+      voice_channel_ = (event.stamp & kCarriesState) != 0 ? UnpackChannelState(event.stamp)
+                                                           : channels_[channel & (kMidiChannels - 1)];
       NoteOn(channel, note, velocity);
       break;
     case UET_NOTE_OFF:
@@ -79,13 +100,28 @@ void ug_notesource::HandleEvent(ug_event& event) {
       NoteCut(channel, note, velocity);
       break;
     case UET_PITCH_BEND:
-      SetPitchBend(static_cast<float>(event.param1) / 8192.0f);
-      break;
     case UET_AFTERTOUCH:
-      SetAftertouch(static_cast<float>(event.param1) / 127.0f);
+    case UET_BEND_RANGE:
+      TakeChannelMessage(event);
       break;
     default:
       ug_base::HandleEvent(event);
+  }
+}
+
+void ug_notesource::TakeChannelMessage(const ug_event& event) {
+  switch (event.type) {
+    case UET_PITCH_BEND:
+      voice_channel_.bend = static_cast<float>(event.param1) / 8192.0f;
+      SetPitchBend(voice_channel_.bend);
+      break;
+    case UET_AFTERTOUCH:
+      voice_channel_.pressure = static_cast<float>(event.param1) / 127.0f;
+      SetAftertouch(voice_channel_.pressure);
+      break;
+    default:
+      voice_channel_.bend_range = static_cast<float>(event.param1) / 128.0f;
+      break;
   }
 }
 
@@ -121,6 +157,10 @@ void ug_notesource::ReleaseNote(sample_clock time, int channel, int note, int ve
   }
 }
 
+int ug_notesource::StartVoice(sample_clock time, int channel, int note, int velocity, int voice) {
+  return voices_->NoteOn(time, channel, note, velocity, voice, PackChannelState(channels_[channel]));
+}
+
 void ug_notesource::ParseMidi(sample_clock time, int message) {
   const int status = MidiStatus(message);
   const int channel = status & 0x0F;
@@ -129,7 +169,7 @@ void ug_notesource::ParseMidi(sample_clock time, int message) {
   switch (status & 0xF0) {
     case 0x90:
       if (d2 != 0) {
-        if (voices_ != nullptr) voices_->NoteOn(time, channel, d1, d2, mono_ != 0 ? 0 : -1);
+        if (voices_ != nullptr) StartVoice(time, channel, d1, d2, mono_ != 0 ? 0 : -1);
         break;
       }
       [[fallthrough]];
@@ -145,6 +185,7 @@ void ug_notesource::ParseMidi(sample_clock time, int message) {
       }
       break;
     case 0xD0:
+      channels_[channel].pressure = static_cast<float>(d1) / 127.0f;
       SendToChannelVoices(channel, UET_AFTERTOUCH, d1);
       break;
     case 0xE0: {
@@ -173,6 +214,7 @@ void ug_notesource::HandleController(sample_clock time, int channel, int control
         SetControllerLsb(data_entry_, value);
       }
       state.bend_range = static_cast<float>(data_entry_) / 128.0f;
+      SendToChannelVoices(channel, UET_BEND_RANGE, data_entry_);
       break;
     case 64:
     case 69:
@@ -207,10 +249,13 @@ void ug_notesource::ReleaseEveryVoice(sample_clock time, int channel) {
   HandleAllReleased();
 }
 
+// By the channel each voice was given when its note was parsed, not by the one its note source
+// has handled so far: within a slice the voices handle their notes after the whole slice is parsed.
 void ug_notesource::SendToChannelVoices(int channel, int type, int value) {
-  for (ug_base* module = this; module != nullptr; module = module->GetNextClone()) {
-    auto* source = static_cast<ug_notesource*>(module);
-    if (source->current_channel_ != channel) continue;
+  if (voices_ == nullptr) return;
+  for (ug_base* source = this; source != nullptr; source = source->GetNextClone()) {
+    const int voice = source->GetVoiceNumber();
+    if (voice < 0 || voice >= voices_->GetVoiceCount() || voices_->GetVoiceAt(voice).GetChannel() != channel) continue;
     source->AddEvent(GetAudioMaster()->NewEvent(GetSampleClock(), type, value), true);
   }
 }

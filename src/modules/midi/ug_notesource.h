@@ -16,6 +16,7 @@ class VoiceList;
 struct NoteSourceChannelState {
   float bend = 0.0f;        // -1 .. 8191/8192
   float bend_range = 2.0f;  // semitones
+  float pressure = 0.0f;    // channel pressure, 0 .. 1
 };
 
 class ug_notesource : public ug_base, public VoiceDrivingSource {
@@ -49,7 +50,11 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   virtual void SetAftertouch(float pressure);
   virtual void SetPitchBend(float bend);
 
+  // The channel table as parsed so far (the primary's, ahead of the voices within a slice).
   const NoteSourceChannelState& GetChannelState(int channel) const { return channels_[channel]; }
+  // The state of this voice's channel at the event being handled: from its note-on and the
+  // channel messages since.
+  const NoteSourceChannelState& GetVoiceChannelState() const { return voice_channel_; }
   int GetCurrentChannel() const { return current_channel_; }
   int GetCurrentNote() const { return current_note_; }
 
@@ -58,6 +63,8 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   // The parser itself, for derived HandleMidi overrides.
   void ParseMidi(sample_clock time, int message);
   void ReleaseNote(sample_clock time, int channel, int note, int velocity);
+  // Starts a voice for the note (VoiceList::NoteOn); the voice gets the channel's state of now.
+  int StartVoice(sample_clock time, int channel, int note, int velocity, int voice);
   VoiceList* GetVoiceList() const { return voices_; }
   // For types that declare their own "MIDI In".
   midi_input& GetMidiReader() { return midi_in_; }
@@ -72,13 +79,15 @@ class ug_notesource : public ug_base, public VoiceDrivingSource {
   void CallGenerateOutputs(int offset, int count) { GenerateOutputs(offset, count); }
   void HandleController(sample_clock time, int channel, int controller, int value);
   void ReleaseEveryVoice(sample_clock time, int channel);
-  // To the primary and every clone whose voice plays on the channel.
+  // To the primary and every clone whose voice the voice list last gave to the channel.
   void SendToChannelVoices(int channel, int type, int value);
+  void TakeChannelMessage(const ug_event& event);
 
   std::array<NoteSourceChannelState, kMidiChannels> own_channels_{};
   NoteSourceChannelState* channels_ = own_channels_.data();  // the primary's, shared by clones
   ug_notesource* primary_ = this;
   VoiceList* voices_ = nullptr;
+  NoteSourceChannelState voice_channel_{};
   short current_channel_ = -1;  // none until the voice plays
   short current_note_ = -1;
   unsigned short data_entry_ = 0;
