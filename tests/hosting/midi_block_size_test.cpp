@@ -153,26 +153,29 @@ constexpr int Pressure(int channel, int value) { return 0xD0 | channel | value <
 // bend and pressure of its own frame, not of later in the block.
 TEST(MidiBlockSizeTest, ChannelMessagesReachTheVoicesOfTheirChannel) {
   const std::vector<Timed> midi{
-      {10, NoteOn(0, 60)},      {200, NoteOff(0, 60)},     {230, NoteOn(1, 64)},   // reuses a voice of channel 1
-      {236, Bend(0, 12000)},    {240, Pressure(0, 90)},                              // channel 1: none of its notes play
-      {300, NoteOn(2, 67)},     {320, Bend(2, 2000)},      {322, Pressure(2, 60)},   // after a fresh note
-      {400, Bend(1, 10000)},    {405, Pressure(1, 30)},    {410, NoteOn(1, 71)},     // a note of a bent, pressed channel
-      {600, NoteOff(1, 64)},    {620, NoteOff(2, 67)},     {640, NoteOff(1, 71)},
+      {0, NoteOn(0, 60)},      {5, NoteOn(0, 62)},      {9, NoteOn(0, 64)},      // every voice plays channel 1
+      {100, NoteOff(0, 62)},   {130, NoteOn(1, 65)},                               // channel 2 takes a voice of it
+      {136, Bend(0, 12000)},   {140, Pressure(0, 90)},                             // channel 1 only
+      {300, NoteOff(0, 64)},   {330, NoteOn(2, 67)},                               // channel 3 takes another
+      {350, Bend(2, 2000)},    {352, Pressure(2, 60)},                             // after its note
+      {400, Bend(1, 10000)},   {405, Pressure(1, 30)},  {410, NoteOn(1, 71)},      // before a note
+      {600, NoteOff(0, 60)},   {620, NoteOff(1, 65)},   {640, NoteOff(2, 67)},   {660, NoteOff(1, 71)},
   };
   ExpectTheSameAtEveryBlockSize(
       [&midi](const BlockSizes& blocks) { return RenderPolyphonicMidiToCv(midi, 2048, blocks); });
 }
 
-// Three voices: three notes, two of them released and asleep, then four more: the voices are
-// taken in the order the notes were released, and then the oldest held note is stolen.
+// Three voices: three notes, two of them released, then four more while the released voices
+// fall asleep (earlier or later in a sub-block, as the blocks end): the voices are taken in the
+// order their notes were released, and then the oldest held note is stolen.
 TEST(MidiBlockSizeTest, AFullPoolTakesTheSameVoicesAtEveryBlockSize) {
   const std::vector<Timed> midi{
-      {0, NoteOn(0, 60)},      {5, NoteOn(0, 64)},      {9, NoteOn(0, 67)},      {100, NoteOff(0, 64)},
-      {130, NoteOff(0, 60)},   {6000, NoteOn(0, 72)},   {6003, NoteOn(0, 76)},   {6010, NoteOn(0, 79)},
-      {6011, NoteOn(0, 84)},   {6900, NoteOff(0, 67)},  {6950, NoteOff(0, 72)},  {7000, NoteOff(0, 76)},
+      {0, NoteOn(0, 60)},     {5, NoteOn(0, 64)},     {9, NoteOn(0, 67)},     {100, NoteOff(0, 60)},
+      {130, NoteOff(0, 64)},  {250, NoteOn(0, 72)},   {253, NoteOn(0, 76)},   {260, NoteOn(0, 79)},
+      {261, NoteOn(0, 84)},   {1150, NoteOff(0, 67)}, {1200, NoteOff(0, 72)}, {1250, NoteOff(0, 76)},
   };
   ExpectTheSameAtEveryBlockSize(
-      [&midi](const BlockSizes& blocks) { return RenderPolyphonicMidiToCv(midi, 8192, blocks); });
+      [&midi](const BlockSizes& blocks) { return RenderPolyphonicMidiToCv(midi, 2048, blocks); });
 }
 
 // A plug-in that echoes what it receives and passes its audio through: its MIDI out keeps the
