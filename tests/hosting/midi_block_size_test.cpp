@@ -1,6 +1,7 @@
 // The same MIDI gives the same samples and the same MIDI out whatever blocks the host cuts it
 // into: a polyphonic "Midi to CV" patch with bends, pressure and stolen voices on several
-// channels, and a hosted plug-in that echoes its MIDI, with and without "Data Alignment Fix".
+// channels, a hosted plug-in that echoes its MIDI, with and without "Data Alignment Fix", and
+// the sequencer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_rig.h"
 #include "modules/midi/ug_midi_to_cv.h"
+#include "modules/midi/ug_step_sequencer.h"
 #include "modules/signal/ug_math_base.h"
 #include "modules/signal/ug_vca.h"
 #include "support/bench_modules.h"
@@ -69,7 +71,7 @@ void RunInBlocks(int frames, const BlockSizes& next, const std::function<void(in
 // Blocks of one frame give every event its own slice; the other sizes must agree with them.
 void ExpectTheSameAtEveryBlockSize(const Render& render) {
   const Rendered single = render([] { return 1; });
-  ASSERT_FALSE(single.samples.empty());
+  ASSERT_FALSE(single.samples.empty() && single.midi.empty());
   for (const int size : {7, 64, 512, 4096}) {
     SCOPED_TRACE(size);
     const Rendered rendered = render([size] { return size; });
@@ -214,6 +216,49 @@ TEST(MidiBlockSizeTest, AHostedPluginsMidiOutKeepsTheLatencyOfItsAudio) {
     }
     EXPECT_EQ(single.midi.front().first, 20 + latency);
     ExpectTheSameAtEveryBlockSize(render);
+  }
+}
+
+// One pattern of eight steps of six ticks, each note held five, as the sequencers' documents
+// build them.
+class EightSteps : public SequencerSource {
+ public:
+  int GetCurrentPattern() const override { return 0; }
+  bool IsSongMode() const override { return false; }
+  int GetChainEntry(int) const override { return -1; }
+  void BuildPatternEvents(int, MidiBar& bar) const override {
+    int last = 0;
+    for (int step = 0; step < 8; ++step) {
+      bar.Add(step * 6 - last, NoteOn(0, 48 + step));
+      bar.Add(5, NoteOff(0, 48 + step));
+      last = step * 6 + 5;
+    }
+    bar.SetLength(48);
+  }
+};
+
+// The sequencer on its own clock and on the clock of its MIDI input (a start and clocks at
+// uneven frames), transposed by a note at its input.
+TEST(MidiBlockSizeTest, TheSequencerSendsTheSameMidiAtEveryBlockSize) {
+  for (const char* sync : {"0", "1"}) {
+    SCOPED_TRACE(sync);
+    ExpectTheSameAtEveryBlockSize([sync](const BlockSizes& blocks) {
+      EightSteps source;
+      engine_test::EngineBench bench({.sample_rate = 48000.0f, .host_block_size = 64});
+      auto& sequencer = bench.Add<ug_step_sequencer>();
+      sequencer.SetSource(&source);
+      bench.SetFixed(sequencer, "Sync", sync);
+      engine_test::MidiFeed& in = bench.FeedMidi(sequencer, "MIDI In");
+      engine_test::MidiProbe& out = bench.CaptureMidi(sequencer, "MIDI Out");
+      bench.Start();
+      in.Send(3, 0xFA);
+      for (sample_clock tick = 0; tick < 60; ++tick) in.Send(5 + tick * 301 + tick % 7, 0xF8);
+      in.Send(4000, NoteOn(0, 64));
+      Rendered rendered;
+      RunInBlocks(20000, blocks, [&bench](int block) { bench.ProcessHostBlock(block); });
+      for (const midi_event& e : out.GetEvents()) rendered.midi.emplace_back(e.time, e.message);
+      return rendered;
+    });
   }
 }
 
