@@ -32,7 +32,6 @@ void BM_MidiBurst(benchmark::State& state) {
     patch.ProcessHostBlock();
   }
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["peak"] = patch.Peak();
 }
 
 // {kind, spread, events}: notes and controllers, in one frame and spread, 1,024 and 4,096.
