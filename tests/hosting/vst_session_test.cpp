@@ -29,7 +29,7 @@ using ChunkBytes = std::vector<std::uint8_t>;
 
 // One instance's patch: the main container with a slider of its own, "Inner" (a "Patch Select"
 // and a slider), "Own" (ignores program changes; a slider) and, when asked, "Hosted" on the fake;
-// reordered, as a later version of the project may hold them: "Hosted", "Own", "Inner".
+// reordered, as a later version of the project may hold them: added in the other order.
 struct Instance {
   explicit Instance(bool hosted, bool reordered = false) {
     EXPECT_TRUE(document.OnNewDocument());
@@ -192,11 +192,13 @@ TEST_F(VstSessionTest, AHostedPluginsStateComesBackInANewInstance) {
 // another order: two containers named "Synth", the first following the host's programs (no
 // record of its own), the second with its own "Patch Select".
 TEST_F(VstSessionTest, RecordsFindTheirModulesWhenNamesRepeatOrTheOrderChanged) {
+  // A module added goes first among the container's children.
   const auto twoSynths = [](Instance& instance) {
-    auto& follower = dynamic_cast<CContainer&>(app_test::AddModule(*instance.main, "Container", "Synth"));
-    app_test::AddModule(follower, "Slider", "Cutoff");
     auto& selecting = dynamic_cast<CContainer&>(app_test::AddModule(*instance.main, "Container", "Synth"));
     app_test::AddModule(selecting, "Patch Select", "Select");
+    auto& follower = dynamic_cast<CContainer&>(app_test::AddModule(*instance.main, "Container", "Synth"));
+    app_test::AddModule(follower, "Slider", "Cutoff");
+    EXPECT_EQ(instance.main->GetChildren().front().get(), &follower);
     return std::pair<CContainer*, CContainer*>{&follower, &selecting};
   };
   ChunkBytes chunk;
