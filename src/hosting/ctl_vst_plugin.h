@@ -150,6 +150,9 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void WriteEveryProgram(const std::vector<StoredState::Program>& programs, int current, bool data, bool chunkPerProgram);
   // The renamed programs named, then the current one chosen.
   void RestoreNamesThenProgram(const std::vector<std::string>& names, int current);
+  // The bank chunk, after the names and the program choice: it holds the edit of the program
+  // that plays.
+  void RestoreBankLast(const std::vector<std::uint8_t>& chunk, int current);
   void SelectUnlessPlaying(int program);
   void ReadStoredState(platform::archive::Archive& ar);
   // To the plug-in when it is there; values and chunks only when the state fits it.

@@ -68,6 +68,12 @@ void Ctl_VST_Plugin::RestoreNamesThenProgram(const std::vector<std::string>& nam
   if (current >= 0 && current < StoredProgramCount()) SelectUnlessPlaying(current);
 }
 
+void Ctl_VST_Plugin::RestoreBankLast(const std::vector<std::uint8_t>& chunk, int current) {
+  SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+  // A plug-in that went to another program at the chunk comes back; its edit went with it.
+  if (current >= 0 && current < StoredProgramCount()) SelectUnlessPlaying(current);
+}
+
 void Ctl_VST_Plugin::SelectUnlessPlaying(int program) {
   if (wrapper_.GetProgram() != program) wrapper_.SetProgram(program);
 }

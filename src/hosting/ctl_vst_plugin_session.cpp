@@ -68,13 +68,8 @@ bool Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
                     parameters == wrapper_.GetParameterCount() && programs == StoredProgramCount();
   if (!fits) return false;
   RestoreNamesThenProgram(names, current);
-  // Last: a plug-in may load its edit buffer from the stored program when it is selected, and
-  // the chunk and the values hold the edit.
-  if (chunked && !chunk.empty()) {
-    SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-    // A plug-in that went to another program at the chunk comes back; its edit went with it.
-    if (current >= 0 && current < programs) SelectUnlessPlaying(current);
-  }
+  // Last: the chunk and the values hold the edit of the program that plays.
+  if (chunked && !chunk.empty()) RestoreBankLast(chunk, current);
   for (std::size_t p = 0; p < values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), values[p]);
   ApplyControllers(controllers);
   OnProgramsLoaded();

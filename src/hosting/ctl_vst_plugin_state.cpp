@@ -79,11 +79,7 @@ void Ctl_VST_Plugin::ApplyStoredState(const StoredState& state, bool chunkPerPro
                       state.chunked == ProgramsAreChunks() && state.parameters == wrapper_.GetParameterCount();
     const bool bank = state.chunked && !chunkPerProgram;
     WriteEveryProgram(state.programs, state.current, fits && !bank, state.chunked);
-    // The bank last: it holds the edit of the program that plays.
-    if (bank && fits) {
-      wrapper_.SetChunk(state.chunk.data(), static_cast<int>(state.chunk.size()), false);
-      if (state.current >= 0 && state.current < StoredProgramCount()) SelectUnlessPlaying(state.current);
-    }
+    if (bank && fits) RestoreBankLast(state.chunk, state.current);
   }
   ApplyControllers(state.controllers);
 }
