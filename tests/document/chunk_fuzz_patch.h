@@ -33,21 +33,21 @@ inline vst_test::FakePlugin& Fake() {
 struct Patch {
   explicit Patch(bool chunkedPlugin) {
     for (int id : {2, 1}) main->AddObject(std::make_unique<document_test::TestControl>("c" + std::to_string(id), id));
-    own = &Add<CContainer>("Container", "Own");
+    own = Add<CContainer>("Container", "Own");
     own->GetPlug("Ignore Program Change")->SetValueText("1");
     own->AddObject(std::make_unique<document_test::TestControl>("c3", 3));
-    names = &Add<CContainer>("Container", "Names");
+    names = Add<CContainer>("Container", "Names");
     names->AddObject(Made("Patch Select"));
     ovfake::Script& script = Fake().Script();
     script.flags = effFlagsCanReplacing | (chunkedPlugin ? effFlagsProgramChunks : 0);
     static const char kState[] = "the plug-in's own state";
     std::copy(std::begin(kState), std::end(kState), script.chunk);
     script.chunkSize = chunkedPlugin ? static_cast<int>(sizeof kState) : 0;
-    hosted = &Add<Ctl_VST_Plugin>("VST Plugin", "Hosted");
+    hosted = Add<Ctl_VST_Plugin>("VST Plugin", "Hosted");
     hosted->SetPluginFile("\\fake.dll");
     hosted->OnLoaded();
-    beat = &Add<CDrumSeq>("Drum Sequencer", "Beat");
-    line = &Add<CStepSeq2>("Step Sequencer", "Line");
+    beat = Add<CDrumSeq>("Drum Sequencer", "Beat");
+    line = Add<CStepSeq2>("Step Sequencer", "Line");
   }
 
   static std::unique_ptr<CDocOb> Made(const char* type) {
