@@ -102,8 +102,9 @@ class CContainer : public CUG_with_patches {
   // An inner container's own programs: its program choice and names, with its values too when
   // it ignores program changes (the main container's programs then do not reach them). Nothing
   // for one that follows program changes without a "Patch Select".
+  bool KeepsSessionState() const override { return IgnoresProgramChange() || HasPatchSelectChild(); }
   std::vector<std::uint8_t> GetSessionState() override;
-  void SetSessionState(std::span<const std::uint8_t> state) override;
+  bool SetSessionState(std::span<const std::uint8_t> state) override;
 
   int GetCurrentProgram() const { return m_currentProgram; }
   // Bounded to 0..127; a change tells the program parameters, every module child and code 28.

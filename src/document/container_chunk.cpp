@@ -155,7 +155,7 @@ int CContainer::ReadChunkBytes(const void* data, int size, bool program, bool wi
 }
 
 std::vector<std::uint8_t> CContainer::GetSessionState() {
-  if (FollowsProgramChange() && !HasPatchSelectChild()) return {};
+  if (!KeepsSessionState()) return {};
   platform::archive::Archive ar = platform::archive::Archive::Storing();
   ar.Write(static_cast<std::int32_t>(m_currentProgram));
   if (IgnoresProgramChange()) {
@@ -169,21 +169,21 @@ std::vector<std::uint8_t> CContainer::GetSessionState() {
   return ar.TakeBytes();
 }
 
-void CContainer::SetSessionState(std::span<const std::uint8_t> state) {
+bool CContainer::SetSessionState(std::span<const std::uint8_t> state) {
   platform::archive::Archive ar = platform::archive::Archive::Loading(state);
   const std::int32_t current = ar.Read<std::int32_t>();
   const std::int32_t form = ar.Read<std::int32_t>();
+  if (form != kBankChunk && form != kNamesOnly) return false;
   if (form == kBankChunk) {
     ReadChunk(ar, false);
-  } else if (form == kNamesOnly) {
+  } else {
     const std::int32_t names = ar.Read<std::int32_t>();
     for (std::int32_t program = 0; program < names; ++program) {
       std::string name = ar.ReadText();
       if (program < kProgramCount) SetPatchName(program, name);
     }
-  } else {
-    return;
   }
   // Last, so that the controls show the restored values of the program chosen.
   SetCurrentProgram(BoundedProgram(current));
+  return true;
 }

@@ -8,7 +8,9 @@
 // stored no type) keeps the plugs and lines it was read with, takes no part in the engine
 // (IsDisabled answers true) and shows itself in the structure view so that it can be removed.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,14 @@ class CUG : public CDocOb, public ModuleDocument {
   virtual bool IsDisabled() const;
   virtual void UpdateEngineTitle() {}
   virtual bool WantsMidiAutomation() const { return false; }
+  // What the user set in the editor that neither the project's values nor the main container's
+  // programs keep, for the host's chunk (session_section). A module that keeps such state
+  // answers true and gives its record (never empty); a record is restored only into a module of
+  // the same class and name. SetSessionState treats the bytes as outside data: false when they do
+  // not fit this module, before anything changed; damage raises the archive's exception.
+  virtual bool KeepsSessionState() const { return false; }
+  virtual std::vector<std::uint8_t> GetSessionState() { return {}; }
+  virtual bool SetSessionState(std::span<const std::uint8_t>) { return false; }
 
   // Refreshable
   void Refresh() override {}

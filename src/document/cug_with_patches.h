@@ -6,7 +6,6 @@
 // SetChunk).
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -54,11 +53,6 @@ class CUG_with_patches : public CUG {
   // module's destruction.
   virtual int GetChunk(const void** data, bool program);
   virtual int SetChunk(const void* data, int size, bool program);
-  // What the user set in the editor that neither the project's values nor the main container's
-  // programs keep, for the host's chunk (session_section); empty for none. The bytes are the
-  // module's own; SetSessionState treats them as outside data.
-  virtual std::vector<std::uint8_t> GetSessionState() { return {}; }
-  virtual void SetSessionState(std::span<const std::uint8_t>) {}
 
   // The visual with the module's program bar around it (the factory's; the visual itself while
   // there is no bar).

@@ -70,8 +70,9 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // What the user set in the plug-in's editor and in its module: the plug-in's bank chunk (or
   // its current program's values), its program names and current program, and the MIDI
   // controllers of its parameters. Restored only into the same plug-in of the same shape.
+  bool KeepsSessionState() const override { return wrapper_.IsLoaded(); }
   std::vector<std::uint8_t> GetSessionState() override;
-  void SetSessionState(std::span<const std::uint8_t> state) override;
+  bool SetSessionState(std::span<const std::uint8_t> state) override;
 
   void SetEditorActive(bool active);
   void SelectProgram(int program);
@@ -111,7 +112,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   std::string GetProgramBoxText() const;
 
   // Program records in parameter form, in memory: the current program or the whole bank. Bytes
-  // that are not that kind of file throw program_file::FormatError before anything changes.
+  // that are not that kind of file throw program_file::FormatError before anything changes. The
+  // current program is read and written in place, never selected for it.
   std::vector<std::uint8_t> MakeParameterFile(bool program);
   void ReadParameterFile(bool program, std::span<const std::uint8_t> bytes);
 
@@ -134,6 +136,24 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
     std::vector<std::int32_t> controllers;  // controller << 16 | NRPN, one per parameter entry
   };
 
+  // The program the plug-in plays is never selected only to be read or written: many plug-ins
+  // load their edit buffer from the stored program when it is selected, and the user's edit
+  // would be lost. The current program is read and written in place; the others are selected
+  // for it, and the current one is selected again only when the plug-in plays another.
+  StoredState::Program ReadCurrentProgram();
+  // Its name, and with `data` its values (or, for the oldest form, its chunk).
+  void WriteCurrentProgram(const StoredState::Program& program, bool data, bool chunkPerProgram);
+  // Programs 0 .. count-1, the current one read first; its values are given back after the
+  // others were read, for a plug-in that reloads its edit buffer when it is selected.
+  std::vector<StoredState::Program> ReadEveryProgram(int count);
+  // The programs into the plug-in, every other first and `current` last; that one plays after.
+  void WriteEveryProgram(const std::vector<StoredState::Program>& programs, int current, bool data, bool chunkPerProgram);
+  // The renamed programs named, then the current one chosen.
+  void RestoreNamesThenProgram(const std::vector<std::string>& names, int current);
+  // The bank chunk, after the names and the program choice: it holds the edit of the program
+  // that plays.
+  void RestoreBankLast(const std::vector<std::uint8_t>& chunk, int current);
+  void SelectUnlessPlaying(int program);
   void ReadStoredState(platform::archive::Archive& ar);
   // To the plug-in when it is there; values and chunks only when the state fits it.
   void ApplyStoredState(const StoredState& state, bool chunkPerProgram);

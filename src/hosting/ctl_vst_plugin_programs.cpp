@@ -102,19 +102,12 @@ void Ctl_VST_Plugin::CopyPatchToRange(int first, int last) {
 
 std::vector<std::uint8_t> Ctl_VST_Plugin::MakeParameterFile(bool program) {
   std::vector<std::uint8_t> file;
-  const int noted = wrapper_.GetProgram();
-  const int first = program ? noted : 0;
-  const int end = program ? noted + 1 : wrapper_.GetNumPrograms();
+  const std::vector<StoredState::Program> programs =
+      program ? std::vector<StoredState::Program>{ReadCurrentProgram()} : ReadEveryProgram(wrapper_.GetNumPrograms());
   if (!program) vst_parameter_file::AppendBankHeader(file, GetUniqueId(), GetVersion(), wrapper_.GetNumPrograms());
-  const int count = wrapper_.GetParameterCount();
-  std::vector<float> values(static_cast<std::size_t>(count));
-  for (int p = first; p < end; ++p) {
-    wrapper_.SetProgram(p);
-    const std::string name = wrapper_.GetProgramName();
-    for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = wrapper_.GetParameterValue(i);
-    vst_parameter_file::AppendProgram(file, GetUniqueId(), GetVersion(), name, values);
+  for (const StoredState::Program& record : programs) {
+    vst_parameter_file::AppendProgram(file, GetUniqueId(), GetVersion(), record.name, record.values);
   }
-  wrapper_.SetProgram(noted);
   return file;
 }
 
@@ -126,22 +119,18 @@ void Ctl_VST_Plugin::ReadParameterFile(bool program, std::span<const std::uint8_
     platform::os::ShowMessage(kNotCompatible);
     return;
   }
-  const int noted = wrapper_.GetProgram();
-  const int first = program ? noted : 0;
-  const int end = program ? noted + 1 : programs;
-  for (int p = first; p < end; ++p) {
-    wrapper_.SetProgram(p);
-    const std::size_t record_index = static_cast<std::size_t>(p - first);
-    if (record_index >= parsed.programs.size()) break;  // the file ended
-    const vst_parameter_file::ProgramRecord& record = parsed.programs[record_index];
-    if (record.fxId != GetUniqueId()) {
-      platform::os::ShowMessage(kNotCompatible);
-      return;
-    }
-    wrapper_.SetProgramName(record.name);
-    for (std::size_t i = 0; i < record.values.size(); ++i) wrapper_.SetParameterValue(static_cast<int>(i), record.values[i]);
+  // The records before the first of another plug-in load; the loading stops there.
+  std::vector<StoredState::Program> records;
+  for (const vst_parameter_file::ProgramRecord& record : parsed.programs) {
+    if (record.fxId != GetUniqueId()) break;
+    records.push_back({record.name, {}, record.values});
   }
-  wrapper_.SetProgram(noted);
+  if (records.size() < parsed.programs.size()) platform::os::ShowMessage(kNotCompatible);
+  if (program) {
+    if (!records.empty()) WriteCurrentProgram(records.front(), true, false);
+  } else {
+    WriteEveryProgram(records, wrapper_.GetProgram(), true, false);
+  }
 }
 
 void Ctl_VST_Plugin::SaveParameterFile(bool program, const std::string& file) {

@@ -40,7 +40,7 @@ std::vector<std::uint8_t> Ctl_VST_Plugin::GetSessionState() {
   return ar.TakeBytes();
 }
 
-void Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
+bool Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
   Archive ar = Archive::Loading(state);
   const std::int32_t unique_id = ar.Read<std::int32_t>();
   const bool chunked = ar.Read<std::int32_t>() != 0;
@@ -52,12 +52,12 @@ void Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
   if (chunked) {
     ar.Block(chunk, ReadHeldCount(ar, 1));
   } else {
-    if (parameters < 0) return;
+    if (parameters < 0) return false;
     ar.Require(static_cast<std::size_t>(parameters) * sizeof(float));
     values.resize(static_cast<std::size_t>(parameters));
     for (float& value : values) value = ar.Read<float>();
   }
-  if (programs < 0) return;
+  if (programs < 0) return false;
   ar.Require(static_cast<std::size_t>(programs));  // each name takes its length byte
   std::vector<std::string> names(static_cast<std::size_t>(programs));
   for (std::string& name : names) name = ar.ReadText();
@@ -66,18 +66,12 @@ void Ctl_VST_Plugin::SetSessionState(std::span<const std::uint8_t> state) {
 
   const bool fits = wrapper_.IsLoaded() && unique_id == GetUniqueId() && chunked == ProgramsAreChunks() &&
                     parameters == wrapper_.GetParameterCount() && programs == StoredProgramCount();
-  if (!fits) return;
-  if (chunked && !chunk.empty()) SetChunk(chunk.data(), static_cast<int>(chunk.size()), false);
-  // Only renamed programs are selected to be named, so that the plug-in is switched no more than
-  // it must be.
-  for (int i = 0; i < programs; ++i) {
-    const std::string& name = names[static_cast<std::size_t>(i)];
-    if (name == wrapper_.GetStoredProgramName(i)) continue;
-    wrapper_.SetProgram(i);
-    wrapper_.SetProgramName(name);
-  }
-  if (current >= 0 && current < programs) wrapper_.SetProgram(current);
+  if (!fits) return false;
+  RestoreNamesThenProgram(names, current);
+  // Last: the chunk and the values hold the edit of the program that plays.
+  if (chunked && !chunk.empty()) RestoreBankLast(chunk, current);
   for (std::size_t p = 0; p < values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), values[p]);
   ApplyControllers(controllers);
   OnProgramsLoaded();
+  return true;
 }

@@ -69,29 +69,17 @@ void Ctl_VST_Plugin::ReadStoredState(Archive& ar) {
   }
   ApplyStoredState(state, version < 39);
   if (version < 43) ApplyCompatibilityFixes();
-  const int programs = StoredProgramCount();
-  if (wrapper_.IsLoaded() && state.current >= 0 && state.current < programs) wrapper_.SetProgram(state.current);
   // Without its library the module keeps what it read, to store it again.
   if (!wrapper_.IsLoaded()) kept_state_ = std::make_unique<StoredState>(std::move(state));
 }
 
 void Ctl_VST_Plugin::ApplyStoredState(const StoredState& state, bool chunkPerProgram) {
-  const bool present = wrapper_.IsLoaded();
-  const int programs = StoredProgramCount();
-  const bool fits = present && static_cast<int>(state.programs.size()) == programs &&
-                    state.chunked == ProgramsAreChunks() && state.parameters == wrapper_.GetParameterCount();
-  if (fits && state.chunked && !chunkPerProgram) {
-    wrapper_.SetChunk(state.chunk.data(), static_cast<int>(state.chunk.size()), false);
-  }
-  for (std::size_t i = 0; i < state.programs.size(); ++i) {
-    // Programs the plug-in does not have are passed over.
-    if (!present || static_cast<int>(i) >= programs) break;
-    const StoredState::Program& program = state.programs[i];
-    wrapper_.SetProgram(static_cast<int>(i));
-    wrapper_.SetProgramName(program.name);
-    if (!fits) continue;
-    if (state.chunked && chunkPerProgram) wrapper_.SetChunk(program.chunk.data(), static_cast<int>(program.chunk.size()), false);
-    for (std::size_t p = 0; p < program.values.size(); ++p) wrapper_.SetParameterValue(static_cast<int>(p), program.values[p]);
+  if (wrapper_.IsLoaded()) {
+    const bool fits = static_cast<int>(state.programs.size()) == StoredProgramCount() &&
+                      state.chunked == ProgramsAreChunks() && state.parameters == wrapper_.GetParameterCount();
+    const bool bank = state.chunked && !chunkPerProgram;
+    WriteEveryProgram(state.programs, state.current, fits && !bank, state.chunked);
+    if (bank && fits) RestoreBankLast(state.chunk, state.current);
   }
   ApplyControllers(state.controllers);
 }
@@ -126,16 +114,11 @@ Ctl_VST_Plugin::StoredState Ctl_VST_Plugin::CurrentState() {
     const int size = wrapper_.GetChunk(&chunk, false);
     if (size > 0) state.chunk.assign(static_cast<std::uint8_t*>(chunk), static_cast<std::uint8_t*>(chunk) + size);
   }
-  state.programs.resize(static_cast<std::size_t>(StoredProgramCount()));
+  state.programs = state.chunked ? std::vector<StoredState::Program>(static_cast<std::size_t>(StoredProgramCount()))
+                                 : ReadEveryProgram(StoredProgramCount());
   for (std::size_t i = 0; i < state.programs.size(); ++i) {
-    StoredState::Program& program = state.programs[i];
-    program.name = wrapper_.GetStoredProgramName(static_cast<int>(i));
-    if (state.chunked) continue;
-    wrapper_.SetProgram(static_cast<int>(i));
-    program.values.resize(static_cast<std::size_t>(state.parameters));
-    for (std::size_t p = 0; p < program.values.size(); ++p) program.values[p] = wrapper_.GetParameterValue(static_cast<int>(p));
+    state.programs[i].name = wrapper_.GetStoredProgramName(static_cast<int>(i));
   }
-  wrapper_.SetProgram(state.current);
   state.controllers = CurrentControllers();
   return state;
 }

@@ -577,7 +577,7 @@ TEST_F(VstModuleTest, ParameterFilesSaveAndReload) {
   EXPECT_EQ(fake.Script().parameters[0], 0.25f);
   EXPECT_TRUE(os_test::CapturedTexts().empty());
 
-  // Another plug-in's files: the bank changes nothing, the program file only the program.
+  // Another plug-in's files change nothing, and the program that plays is not selected for them.
   module->GetWrapper().effect()->uniqueID = 1234;
   fake.ClearLog();
   module->LoadParameterFile(false, bank);
@@ -613,20 +613,19 @@ TEST_F(VstModuleTest, AFileThatIsNoParameterFileChangesNoParameter) {
     bool program;
     std::vector<std::uint8_t> bytes;
     std::string message;
-    bool selectsProgram;
   };
   const Case cases[] = {
-      {"an empty program file", true, {}, notProgram, false},
-      {"an empty bank file", false, {}, notBank, false},
-      {"a program ending inside its header", true, first(program, 55), notProgram, false},
-      {"a bank ending inside its header", false, first(bank, 155), notBank, false},
-      {"a program in chunk form", true, module->MakeChunkFile(true, chunk, 4), notProgram, false},
-      {"a bank in chunk form", false, module->MakeChunkFile(false, chunk, 4), notBank, false},
-      {"a bank file loaded as a program", true, bank, notProgram, false},
-      {"a program file loaded as a bank", false, program, notBank, false},
-      {"another chunk magic", true, with(program, 0, "RIFF"), notProgram, false},
-      {"another plug-in's program", true, with(program, 16, "Othr"), notCompatible, true},
-      {"another plug-in's bank", false, with(bank, 16, "Othr"), notCompatible, false},
+      {"an empty program file", true, {}, notProgram},
+      {"an empty bank file", false, {}, notBank},
+      {"a program ending inside its header", true, first(program, 55), notProgram},
+      {"a bank ending inside its header", false, first(bank, 155), notBank},
+      {"a program in chunk form", true, module->MakeChunkFile(true, chunk, 4), notProgram},
+      {"a bank in chunk form", false, module->MakeChunkFile(false, chunk, 4), notBank},
+      {"a bank file loaded as a program", true, bank, notProgram},
+      {"a program file loaded as a bank", false, program, notBank},
+      {"another chunk magic", true, with(program, 0, "RIFF"), notProgram},
+      {"another plug-in's program", true, with(program, 16, "Othr"), notCompatible},
+      {"another plug-in's bank", false, with(bank, 16, "Othr"), notCompatible},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -641,7 +640,7 @@ TEST_F(VstModuleTest, AFileThatIsNoParameterFileChangesNoParameter) {
     EXPECT_TRUE(fake.CallsOf(ovfake::kSetParameter).empty());
     EXPECT_TRUE(std::equal(std::begin(kept), std::end(kept), fake.Script().parameters));
     EXPECT_TRUE(fake.CallsOf(effSetProgramName).empty());
-    EXPECT_EQ(fake.CallsOf(effSetProgram).empty(), !c.selectsProgram);
+    EXPECT_TRUE(fake.CallsOf(effSetProgram).empty()) << "the program that plays is read in place";
   }
 }
 

@@ -1,12 +1,15 @@
 // The sequencers' panel over real sequencer modules: both layouts cell by cell with their tab
 // orders, the drum panel's rows and overlapping cells, the stored place and a drag, the buttons
-// reaching the sequencer, a rebuild at each open, and how both panels look.
+// reaching the sequencer, a rebuild at each open, what the panels set kept in the host's chunk,
+// and how both panels look.
 
 #include "widgets/ctl_step_seq.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,47 @@ TEST_F(SequencerPanelTest, ClearAndCopyReachTheSequencer) {
   auto* dialog = dynamic_cast<dlg_pattern_copy*>(screen.Get().TopModal());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetSource(), 5);
+}
+
+// What the panels set in the sequencers, which no program keeps, comes back from the host's chunk
+// into fresh sequencers of the same names, as a host reopens its session: a drum cell clicked,
+// the tempo, and a step sequencer's pattern, step count and note.
+TEST_F(SequencerPanelTest, WhatThePanelSetsComesBackFromTheHostsChunk) {
+  CDrumSeq& drums = Add<CDrumSeq>();
+  drums.SetName("Beat");
+  CStepSeq2& steps = Add<CStepSeq2>({4, 400});
+  steps.SetName("Line");
+  std::vector<CMyBmpCtrl*> cells;
+  for (CMyBmpCtrl* bitmap : All<CMyBmpCtrl>(PanelOf(drums))) {
+    if (ParameterOf(*bitmap) == "DB") cells.push_back(bitmap);
+  }
+  ASSERT_EQ(cells.size(), 16u);
+  const Rect cell = cells[3]->GetRectInWindow();
+  screen.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  screen.Pump();
+  ASSERT_NE(drums.GetMask(1, 3) & 1 << 1, 0) << "the click sounds the kick at step 3";
+  drums.SetTempo(97.0f);
+  steps.SetPattern(4);
+  steps.SetStepCount(5);
+  steps.SetCurrentStep(&StepSeqStep::note, 60);
+  const void* data = nullptr;
+  const int size = container.GetHostChunk(&data, false);
+  const std::vector<std::uint8_t> chunk(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+
+  CContainer fresh;
+  const auto addNamed = [&fresh]<class Sequencer>(Sequencer* made, const char* name) -> Sequencer& {
+    made->SetName(name);
+    fresh.AddChild(std::unique_ptr<CDocOb>(made));
+    return *made;
+  };
+  CDrumSeq& freshDrums = addNamed(new CDrumSeq, "Beat");
+  CStepSeq2& freshSteps = addNamed(new CStepSeq2, "Line");
+  fresh.SetHostChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+  EXPECT_EQ(freshDrums.GetMask(1, 3), drums.GetMask(1, 3));
+  EXPECT_EQ(freshDrums.GetTempo(), 97.0f);
+  EXPECT_EQ(freshSteps.GetCurrentPattern(), 4);
+  EXPECT_EQ(freshSteps.GetStepCount(4), 5);
+  EXPECT_EQ(freshSteps.StepAt(4, 0).note.Get(), 60);
 }
 
 TEST_F(SequencerPanelTest, TheStepPanelLooksAsItsGolden) {

@@ -67,8 +67,8 @@ SharedInt& CDrumSeq::MaskAt(int pattern, int step) {
 
 int CDrumSeq::GetMask(int pattern, int step) const { return const_cast<CDrumSeq*>(this)->MaskAt(pattern, step).Get(); }
 
-void CDrumSeq::Serialize(platform::archive::Archive& ar) {
-  CPattSeq::Serialize(ar);
+void CDrumSeq::SerializeSequence(platform::archive::Archive& ar, int version) {
+  CPattSeq::SerializeSequence(ar, version);
   for (int pattern = 0; pattern < kPatternCount; ++pattern) {
     if (!ar.IsLoading()) {
       ar.Write(static_cast<std::int32_t>(GetStepCount(pattern)));

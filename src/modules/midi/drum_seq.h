@@ -24,7 +24,6 @@ class CDrumSeq : public CPattSeq {
   explicit CDrumSeq(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
-  void Serialize(platform::archive::Archive& ar) override;
   // Each step's notes on together, off a tick later; velocity 110 on an accented step, else 90.
   void BuildPatternEvents(int pattern, MidiBar& bar) const override;
   void ClearPattern(bool refresh) override;
@@ -40,6 +39,7 @@ class CDrumSeq : public CPattSeq {
   int GetMask(int pattern, int step) const;
 
  protected:
+  void SerializeSequence(platform::archive::Archive& ar, int version) override;
   // The selected row again, so that the cells show the new pattern.
   void OnPatternChanged(bool noneChanged) override;
   void CopySteps(int from, int first, int last) override;

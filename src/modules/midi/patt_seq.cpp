@@ -70,7 +70,36 @@ void CPattSeq::NotifyKind(int kind) const {
 
 void CPattSeq::Serialize(platform::archive::Archive& ar) {
   CControl::Serialize(ar);
-  const int version = GetDocumentVersion();
+  SerializeSequence(ar, ar.IsLoading() ? GetDocumentVersion() : kCurrentDocumentVersion);
+}
+
+std::vector<std::uint8_t> CPattSeq::GetSessionState() {
+  platform::archive::Archive ar = platform::archive::Archive::Storing();
+  SerializeSequence(ar, kCurrentDocumentVersion);
+  return ar.TakeBytes();
+}
+
+bool CPattSeq::SetSessionState(std::span<const std::uint8_t> state) {
+  platform::archive::Archive ar = platform::archive::Archive::Loading(state);
+  try {
+    SerializeSequence(ar, kCurrentDocumentVersion);
+  } catch (...) {
+    ShowRestoredSequence();  // what was read before the damage
+    throw;
+  }
+  ShowRestoredSequence();
+  return true;
+}
+
+void CPattSeq::ShowRestoredSequence() {
+  NotifyEditable(parameter_sequencer::kBar);
+  OnPatternChanged(true);
+  NotifyKind(parameter_sequencer::kValue);
+  RefreshEditors();
+  SendPatternToEngine();
+}
+
+void CPattSeq::SerializeSequence(platform::archive::Archive& ar, int version) {
   if (ar.IsLoading()) {
     if (version < kFirstVersionWithoutPadding) {
       std::uint8_t padding[16];

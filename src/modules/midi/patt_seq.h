@@ -6,7 +6,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "document/control.h"
@@ -42,8 +44,13 @@ class CPattSeq : public CControl, public SequencerSource, public PatternSequence
   explicit CPattSeq(Module_Info* type = nullptr, bool drums = false);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
-  // After the control's fields: tempo, mode, chain and (from version 25) the current pattern.
+  // After the control's fields, the sequence (SerializeSequence).
   void Serialize(platform::archive::Archive& ar) override;
+  // The sequence in its archive form, for the host's chunk: the patterns, tempo, mode, chain,
+  // current pattern and step counts that the panel edits and no program keeps.
+  bool KeepsSessionState() const override { return true; }
+  std::vector<std::uint8_t> GetSessionState() override;
+  bool SetSessionState(std::span<const std::uint8_t> state) override;
   // The panel view is the sequencer's own panel; other views as any module.
   CVisualOb* CreateVisual(int viewKind) override;
   void BuildVisual(ModuleFrame& frame) override;
@@ -89,6 +96,9 @@ class CPattSeq : public CControl, public SequencerSource, public PatternSequence
   static bool IsPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount; }
   // Told after the current pattern changed; true when it became or stopped being none.
   virtual void OnPatternChanged(bool noneChanged);
+  // Tempo, mode, chain and (from version 25) the current pattern, as the document of that version
+  // holds them; the sequencer types add their patterns.
+  virtual void SerializeSequence(platform::archive::Archive& ar, int version);
   // The sequencer's own per-pattern steps, for CopyPattern.
   virtual void CopySteps(int /*from*/, int /*first*/, int /*last*/) {}
   // The source pattern's entry of a per-pattern array into the targets, held to 0 .. 31.
@@ -113,6 +123,8 @@ class CPattSeq : public CControl, public SequencerSource, public PatternSequence
 
  private:
   parameter_sequencer* FindValue(int type) const;
+  // The editors and the engine after a sequence was read into a module in use.
+  void ShowRestoredSequence();
 
   int bar_ = 0;
   SharedInt mode_ = 0;

@@ -60,9 +60,8 @@ const StepSeqStep& CStepSeq2::StepAt(int pattern, int step) const {
   return const_cast<CStepSeq2*>(this)->StepAt(pattern, step);
 }
 
-void CStepSeq2::Serialize(platform::archive::Archive& ar) {
-  CPattSeq::Serialize(ar);
-  const int version = ar.IsLoading() ? GetDocumentVersion() : kCurrentDocumentVersion;
+void CStepSeq2::SerializeSequence(platform::archive::Archive& ar, int version) {
+  CPattSeq::SerializeSequence(ar, version);
   const int fields = 4 + (version >= kFirstVersionWithSlide ? 1 : 0) + (version == kSeq2VersionWithExtraField ? 1 : 0);
   for (int pattern = 0; pattern < kPatternCount; ++pattern) {
     if (!ar.IsLoading()) {

@@ -23,7 +23,6 @@ class CStepSeq2 : public CPattSeq {
   explicit CStepSeq2(Module_Info* type = nullptr);
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
-  void Serialize(platform::archive::Archive& ar) override;
   // Delta-timed events on channel 0. A sliding step's note-off comes after the next note-on; a
   // step of the sliding step's own note ties to it (neither note-on nor note-off).
   void BuildPatternEvents(int pattern, MidiBar& bar) const override;
@@ -49,6 +48,7 @@ class CStepSeq2 : public CPattSeq {
   void SetCurrentStep(SharedInt StepSeqStep::*field, int value);
 
  protected:
+  void SerializeSequence(platform::archive::Archive& ar, int version) override;
   // The first step is selected.
   void OnPatternChanged(bool noneChanged) override;
   void CopySteps(int from, int first, int last) override;

@@ -70,6 +70,11 @@ struct Script {
   bool drawEditor;            // effEditOpen fills a child of ptr with editorColour (0x00RRGGBB) on a
   std::uint32_t editorColour; // display connection of its own, of the editor rect's size
   bool sizeWindowFromIdle;    // the first effEditIdle asks audioMasterSizeWindow 600 x 200
+  // A preset-based plug-in: parameters above are the edit buffer, which effSetProgram reloads
+  // from the program's stored values below (an edit not stored is lost), and the chunks hold the
+  // edit buffer (a bank's also the current program and every stored program) instead of chunk.
+  bool presetBased;
+  float programValues[kMaxNames][kMaxNames];
 };
 
 struct Log {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "hosting/vst_fake/fake_editor.h"
 #include "hosting/vst_fake/ovfake_script.h"
@@ -30,6 +31,7 @@ struct Instance {
   ERect rect{0, 0, 300, 400};
   ovfake::FakeEditor* editor = nullptr;
   bool sizeAsked = false;
+  std::vector<float> presetChunk;  // what effGetChunk handed out of a preset-based plug-in
 };
 
 Instance* Of(AEffect* effect) { return static_cast<Instance*>(effect->object); }
@@ -70,6 +72,28 @@ void OwnThread(Instance* self) {
   }
 }
 
+// A preset-based plug-in's chunk: a bank holds the current program, the edit buffer and every
+// stored program's values; a preset the edit buffer alone.
+void MakePresetChunk(Instance& self, bool preset) {
+  const ovfake::Script& script = ovfake_script;
+  self.presetChunk.clear();
+  if (!preset) self.presetChunk.push_back(static_cast<float>(self.program));
+  self.presetChunk.insert(self.presetChunk.end(), script.parameters, script.parameters + script.numParams);
+  for (int p = 0; !preset && p < script.numPrograms; ++p) {
+    self.presetChunk.insert(self.presetChunk.end(), script.programValues[p], script.programValues[p] + script.numParams);
+  }
+}
+
+void ReadPresetChunk(Instance& self, const float* chunk, std::size_t floats, bool preset) {
+  ovfake::Script& script = ovfake_script;
+  const std::size_t params = static_cast<std::size_t>(script.numParams);
+  const std::size_t programs = preset ? 0 : static_cast<std::size_t>(script.numPrograms);
+  if (floats != (preset ? 0 : 1) + params * (1 + programs)) return;
+  if (!preset) self.program = static_cast<int>(*chunk++);
+  std::memcpy(script.parameters, chunk, params * sizeof(float));
+  for (std::size_t p = 0; p < programs; ++p) std::memcpy(script.programValues[p], chunk + params * (p + 1), params * sizeof(float));
+}
+
 void TakeScriptedRect(Instance& self) {
   const ovfake::Script& script = ovfake_script;
   if (script.scriptedRect) self.rect = {script.editorRect[0], script.editorRect[1], script.editorRect[2], script.editorRect[3]};
@@ -98,6 +122,9 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       if (script.throwOnSetProgram) throw std::runtime_error("refused");
       self.program = static_cast<int>(value);
       ovfake_log.currentProgram = self.program;
+      if (script.presetBased && self.program >= 0 && self.program < ovfake::kMaxNames) {
+        std::memcpy(ovfake_script.parameters, script.programValues[self.program], sizeof ovfake_script.parameters);
+      }
       return 0;
     case effGetProgram:
       return self.program;
@@ -147,6 +174,11 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       if (ptr != nullptr) *static_cast<ERect**>(ptr) = script.noEditorRect ? nullptr : &self.rect;
       return script.noEditorRect ? 0 : 1;
     case effGetChunk:
+      if (ptr != nullptr && script.presetBased) {
+        MakePresetChunk(self, index != 0);
+        *static_cast<void**>(ptr) = self.presetChunk.data();
+        return static_cast<VstIntPtr>(self.presetChunk.size() * sizeof(float));
+      }
       if (ptr == nullptr || script.chunkSize <= 0) return 0;
       *static_cast<void**>(ptr) = const_cast<unsigned char*>(script.chunk);
       return script.chunkSize;
@@ -154,6 +186,11 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       ovfake_log.setChunkSize = static_cast<int>(value);
       ovfake_log.setChunkIndex = index;
       if (value > 0 && value <= ovfake::kMaxChunk && ptr != nullptr) std::memcpy(ovfake_log.setChunk, ptr, static_cast<std::size_t>(value));
+      if (script.presetBased && ptr != nullptr && value > 0 && value % sizeof(float) == 0) {
+        std::vector<float> floats(static_cast<std::size_t>(value) / sizeof(float));
+        std::memcpy(floats.data(), ptr, static_cast<std::size_t>(value));
+        ReadPresetChunk(self, floats.data(), floats.size(), index != 0);
+      }
       return 0;
     case effProcessEvents: {
       const auto* events = static_cast<VstEvents*>(ptr);
