@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace platform::ui {
 
@@ -85,7 +85,7 @@ unsigned CharacterOfKeySym(KeySym chosen, const char* text, int length) {
     const auto c = static_cast<unsigned char>(text[0]);
     return c == 0x7F ? 0 : c;
   }
-  return gfx::Cp1252OfUnicode(UnicodeOfKeySym(chosen));
+  return os::Cp1252OfUnicode(UnicodeOfKeySym(chosen));
 }
 
 }  // namespace platform::ui
