@@ -132,13 +132,14 @@ TEST_F(EditorKeysX11Test, ANotePlayedWithoutTheFocusEndsWhenItsKeyIsLetGoElsewhe
 // number row's keys give é " ( - è ç à unshifted and the digits with Shift; they are the digit
 // keys, and play the notes of 2 3 5 6 7 9 0.
 TEST(EditorKeysAzertyX11Test, TheNumberRowOfAFrenchLayoutPlaysTheDigitKeysNotes) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  // A connection held open: the server resets its keyboard when its last client goes.
+  const ui_test::XHost keeper{0, 1, 1};
+  if (!keeper.Connected()) GTEST_SKIP() << "no X display";
   if (std::system("setxkbmap fr 2>/dev/null") != 0) GTEST_SKIP() << "no French layout";
   struct UsAgain {
     ~UsAgain() { [[maybe_unused]] const int done = std::system("setxkbmap us 2>/dev/null"); }
   } usAgain;
   ui_test::XHost host{0, kWidth, kHeight};
-  ASSERT_TRUE(host.Connected());
   WriteBesideProgram(KeyboardProject());
   DemoEffect demo(64, false);
   ASSERT_TRUE(demo.Made() && demo.OpenEditor(host.Parent()));
@@ -150,7 +151,7 @@ TEST(EditorKeysAzertyX11Test, TheNumberRowOfAFrenchLayoutPlaysTheDigitKeysNotes)
   Click(host, demo, corner);  // the panel has the keys, hold is off
   demo.TakeSentNotes();
   const struct {
-    KeySym sym;
+    unsigned long sym;
     int note;
   } row[] = {{XK_eacute, 61}, {XK_quotedbl, 63}, {XK_parenleft, 66}, {XK_minus, 68},
              {XK_egrave, 70}, {XK_ccedilla, 73}, {XK_agrave, 75}};
