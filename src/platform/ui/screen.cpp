@@ -635,12 +635,18 @@ void Screen::Pump() {
   FinishModalEnds();
   RunTimers();
   m_barTracking.Repeat(Now());
-  m_pointerWindow = WindowAt(ToBuffer(m_cursor));
-  m_pointerWindowFound = true;
-  for (std::size_t i = 0; i < m_popups.size(); ++i) {
-    if (!m_popups[i]->m_closed) m_popups[i]->Tick(Now());
+  {
+    // Every tooltip asks which window the pointer is over: found once for all of them.
+    m_pointerWindow = WindowAt(ToBuffer(m_cursor));
+    m_pointerWindowFound = true;
+    const struct Found {
+      bool& found;
+      ~Found() { found = false; }
+    } found{m_pointerWindowFound};
+    for (std::size_t i = 0; i < m_popups.size(); ++i) {
+      if (!m_popups[i]->m_closed) m_popups[i]->Tick(Now());
+    }
   }
-  m_pointerWindowFound = false;
   SweepPopups();
   ShowQueuedMessages(*this);
   PaintAndPresent();
