@@ -87,6 +87,15 @@ class KeyboardPanel {
   Module& AddModule(const char* type) {
     return AddDocumentModule<Module>(*patch_.container, type);
   }
+  // Its own window gone, the keyboard at (0, 0, 300, 40) and a wave shaper below it, boxed on
+  // one panel.
+  std::unique_ptr<BoxedPanel> BesideAShaper() {
+    screen.reset();
+    Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
+    auto& shaper = AddModule<Ctl_WaveShape2>("WaveShaper2");
+    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
+    return std::make_unique<BoxedPanel>(std::vector<CDocOb*>{&Keyboard(), &shaper});
+  }
   // The container and the keyboard in it go; the engine stays.
   void DropContainer() {
     patch_.Forget(Keyboard());
@@ -265,11 +274,8 @@ TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIs
   for (const bool hold : {false, true}) {
     SCOPED_TRACE(hold ? "holding" : "not holding");
     KeyboardPanel panel;
-    panel.screen.reset();
-    panel.Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
-    auto& shaper = panel.AddModule<Ctl_WaveShape2>("WaveShaper2");
-    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
-    BoxedPanel boxed(std::vector<CDocOb*>{&panel.Keyboard(), &shaper});
+    const std::unique_ptr<BoxedPanel> besideAShaper = panel.BesideAShaper();
+    BoxedPanel& boxed = *besideAShaper;
     boxed.panel.SetFocus();
     if (hold) boxed.screen.Click(boxed.WindowRect().left + 2, boxed.WindowRect().top + 2);
     ASSERT_EQ(panel.Keyboard().IsHolding(), hold);
@@ -299,14 +305,11 @@ TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIs
 // the key's real release, which then reaches no one.
 TEST(KeyboardPanel, ANoteAKeyStartedInAnotherWindowEndsWhenThatWindowCloses) {
   KeyboardPanel panel;
-  panel.screen.reset();
-  panel.Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
-  auto& shaper = panel.AddModule<Ctl_WaveShape2>("WaveShaper2");
-  shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
-  BoxedPanel boxed(std::vector<CDocOb*>{&panel.Keyboard(), &shaper});
+  const std::unique_ptr<BoxedPanel> besideAShaper = panel.BesideAShaper();
+  BoxedPanel& boxed = *besideAShaper;
   auto* shaperWindow = static_cast<CMyOwnerDrawn*>(FindBelow(boxed.panel, [&](CVisualOb& below) {
     const auto* window = dynamic_cast<CMyOwnerDrawn*>(&below);
-    return window != nullptr && &window->GetOwner() == &shaper;
+    return window != nullptr && &window->GetOwner() != &panel.Keyboard();
   }));
   ASSERT_NE(shaperWindow, nullptr);
   shaperWindow->SetFocus();
