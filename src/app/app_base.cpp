@@ -204,35 +204,51 @@ namespace {
 
 // A full path as the parts it is joined from: folder, name, then "." and the extension.
 using FullPathParts = std::array<std::string_view, 4>;
+// Whether the folder and the name name a file that is there.
+using NamesFile = bool (*)(std::string_view folder, std::string_view name);
 
-FullPathParts SplitFullPath(std::string_view name, std::string_view extension, bool addExtension = true) {
+// A name without an extension gets the type's extension unless it names a file without one (the
+// file a chooser picked by that name); with namesFile null, never.
+FullPathParts SplitFullPath(std::string_view name, std::string_view extension, NamesFile namesFile) {
   FullPathParts parts{{{}, name, {}, {}}};
-  if (addExtension && !HasFileExtension(name)) {
+  if (!platform::os::IsAbsolutePath(name)) parts[0] = ModuleRegistry::Instance().GetDefaultFolder(extension);
+  if (namesFile != nullptr && !HasFileExtension(name) && !namesFile(parts[0], name)) {
     parts[2] = ".";
     parts[3] = extension;
   }
-  if (!platform::os::IsAbsolutePath(name)) parts[0] = ModuleRegistry::Instance().GetDefaultFolder(extension);
   return parts;
+}
+
+// As the readers find it, the code page's names made the system's.
+bool ReadersFindFile(std::string_view folder, std::string_view name) {
+  return !name.empty() && platform::os::CanOpenForReading(std::string(folder) + std::string(name));
+}
+
+bool NamesFileInPlace(std::string_view folder, std::string_view name) {
+  return !name.empty() && platform::os::NamesRegularFile(folder, name);
+}
+
+std::string Joined(const FullPathParts& parts) {
+  std::string path;
+  for (std::string_view part : parts) path += part;
+  return path;
 }
 
 }  // namespace
 
 std::string COrvantaAppBase::MakeFullPath(const std::string& name, const std::string& extension) const {
-  std::string path;
-  for (std::string_view part : SplitFullPath(name, extension)) path += part;
-  return path;
+  return Joined(SplitFullPath(name, extension, &ReadersFindFile));
 }
 
 std::string COrvantaAppBase::MakeChosenPath(const std::string& name, const std::string& extension) const {
-  std::string path;
-  for (std::string_view part : SplitFullPath(name, extension, false)) path += part;
-  return path;
+  return Joined(SplitFullPath(name, extension, nullptr));
 }
 
 void COrvantaAppBase::CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const {
   if (buffer.empty()) return;
   std::size_t length = 0;
-  for (std::string_view part : SplitFullPath(name, extension)) {
+  // The library opens the path's bytes itself.
+  for (std::string_view part : SplitFullPath(name, extension, &NamesFileInPlace)) {
     const std::size_t taken = std::min(part.size(), buffer.size() - 1 - length);
     std::copy_n(part.data(), taken, buffer.data() + length);
     length += taken;

@@ -109,7 +109,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   void SetEditorOpen(bool open) { editor_open_.store(open); }
   void NoteHostIdle() { host_idles_.store(true); }
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
-  // MakeFullPath into the buffer.
+  // MakeFullPath into the buffer (a name without an extension tested by its bytes as they are).
   void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override;
 
   // The shared table of that name (case-sensitive), a ULookup_Integer when integer_kind else a
@@ -122,8 +122,9 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   // ---- Files
   // The folder of the plug-in library, with a trailing backslash, worked out once.
   static std::string GetProgramFolder();
-  // Appends "." and the extension when the name has none; puts the file type's default folder
-  // in front unless the name is absolute (a leading separator or a drive letter).
+  // Appends "." and the extension when the name has none and names no file without one (the file
+  // a chooser picked is the file read); puts the file type's default folder in front unless the
+  // name is absolute (a leading separator or a drive letter).
   std::string MakeFullPath(const std::string& name, const std::string& extension) const override;
   std::string MakeChosenPath(const std::string& name, const std::string& extension) const override;
   // Opens MakeFullPath(name, extension) for reading (looked up ignoring case when the exact

@@ -4,6 +4,7 @@
 
 #include "document/doc_ob.h"
 #include "platform/os/paths.h"
+#include "platform/os/system_names.h"
 
 namespace file_choice {
 
@@ -44,8 +45,11 @@ platform::ui::FileChooserSetup Setup(bool open, std::string_view extension, std:
   return setup;
 }
 
-std::string StoredName(std::string_view chosen, std::string_view extension, std::string_view defaultFolder) {
-  const std::string base = RelativeBase(extension, defaultFolder);
+std::string StoredName(std::string_view chosenPath, std::string_view extension, std::string_view defaultFolder) {
+  // Both as the chooser lists names: the default folder comes from the system as it is.
+  const std::string listed = platform::os::ListedPath(chosenPath);
+  const std::string_view chosen = listed;
+  const std::string base = platform::os::ListedPath(RelativeBase(extension, defaultFolder));
   const bool inside = !defaultFolder.empty() && chosen.size() > base.size() &&
                       platform::os::EqualsIgnoringCase(platform::os::ToNativePath(chosen.substr(0, base.size())),
                                                        platform::os::ToNativePath(base));

@@ -422,6 +422,10 @@ std::int32_t CContainer::GetUniqueId() const {
   return MakeFourCharCode(document != nullptr ? document->GetIdText() : std::string());
 }
 
+void CContainer::OnMenuCommand(int, int commandId) {
+  if (commandId == menu_command::kCopyPrograms) AskProgramCopyRange();
+}
+
 void CContainer::CopyPatchToRange(int first, int last) {
   const std::string current = GetProgramName();
   int n = 1;

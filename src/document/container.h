@@ -50,7 +50,8 @@ class CContainer : public CUG_with_patches {
   // The module's own step, then every child's in child order, depth first, with the same
   // version.
   void UpgradeFromVersion(int version) override;
-  void OnMenuCommand(int, int) override {}
+  // Only the program bar's " COPY" (AskProgramCopyRange); every other command is ignored.
+  void OnMenuCommand(int viewKind, int commandId) override;
   Rect GetWindowRect(int viewKind) const override;
   void SetWindowRect(int viewKind, const Rect& rect) override;
   void OnWindowClosed(int viewKind) override;

@@ -29,8 +29,13 @@ void CUG_with_patches::OnMenuCommand(int viewKind, int commandId) {
     case menu_command::kSaveBank: SaveProgramFile(false, ""); break;
     case menu_command::kLoadProgram: LoadProgramFile(true, ""); break;
     case menu_command::kSaveProgram: SaveProgramFile(true, ""); break;
+    case menu_command::kCopyPrograms: AskProgramCopyRange(); break;
     default: CUG::OnMenuCommand(viewKind, commandId); break;
   }
+}
+
+void CUG_with_patches::AskProgramCopyRange() {
+  if (DocumentVisualFactory* visuals = GetDocumentVisualFactory()) visuals->OpenProgramCopyDialog(*this);
 }
 
 void CUG_with_patches::BuildVisual(ModuleFrame& frame) {

@@ -21,7 +21,8 @@ class CUG_with_patches : public CUG {
 
   const platform::archive::ClassRecord& GetRuntimeClass() const override { return kClassRecord; }
   // 34909 and 34910 load and save a bank file, 34911 and 34912 a program file, each through the
-  // file chooser; others go to the module.
+  // file chooser; 32788 (the program bar's " COPY") asks for the range to copy the current
+  // program into (AskProgramCopyRange); others go to the module.
   void OnMenuCommand(int viewKind, int commandId) override;
   // "Load Bank", "Save Bank", "Load Inst" and "Save Inst": the four commands above (inline: the
   // menus' libraries link the window layer, the document does not).
@@ -31,6 +32,9 @@ class CUG_with_patches : public CUG {
     menu.AppendMenu(platform::ui::MF_STRING, menu_command::kLoadProgram, "Load Inst");
     menu.AppendMenu(platform::ui::MF_STRING, menu_command::kSaveProgram, "Save Inst");
   }
+  // The program bar's " COPY": the visual factory's program-copy dialog, which copies the
+  // current program into the range chosen.
+  void AskProgramCopyRange();
   // The module's box, then its program box.
   void BuildVisual(ModuleFrame& frame) override;
 

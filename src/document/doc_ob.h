@@ -34,6 +34,7 @@ class Module_Info;
 
 // Menu commands that document objects handle.
 namespace menu_command {
+inline constexpr int kCopyPrograms = 32788;  // the program bar's " COPY"
 inline constexpr int kLoadBank = 34909;
 inline constexpr int kSaveBank = 34910;
 inline constexpr int kLoadProgram = 34911;

@@ -36,8 +36,8 @@ class ApplicationServices {
   virtual void ChooseFileThen(CDocOb& requester, bool open, const std::string& extension,
                               const std::string& startName, std::function<void(const std::string& name)> onChosen,
                               std::function<void()> onCancelled) = 0;
-  // Adds the extension when missing and the file type's default folder unless the name holds
-  // ':'.
+  // Adds the extension when missing, unless the name without one names a file, and the file
+  // type's default folder unless the name is absolute.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
   // The file a name from the chooser names: the folder as MakeFullPath puts it, the name as it
   // was chosen (a name without an extension is a file without one).

@@ -99,6 +99,10 @@ class DocumentVisualFactory {
   // The pattern-copy dialog of the sequencer, on the screen whose handler runs; it opens on the
   // current pattern and stays open for further copies. Nothing blocks.
   virtual void OpenPatternCopyDialog(PatternSequencer& sequencer) = 0;
+  // The program-copy dialog of the module with programs, on the screen whose handler runs: it
+  // asks for the first and last program of the range (the current one preselected) and copies
+  // the current program into it (CopyPatchToRange). Nothing blocks.
+  virtual void OpenProgramCopyDialog(CUG_with_patches& module) = 0;
   // The About box with the text over the owner's screen; nothing for an empty text. Nothing
   // blocks.
   virtual void ShowAboutBox(platform::ui::Window* owner, const std::string& text) = 0;

@@ -33,8 +33,8 @@ class EngineApplication {
   // Any thread: whether idle calls come to the window thread, where the engine's notices are
   // taken; a module that waits for an answer from there waits only while they come.
   virtual bool IdleCallsCome() const = 0;
-  // The name with the extension added when it has none and the file type's folder in front
-  // unless it is absolute: where modules' files are read and written.
+  // The name with the extension added when it has none and names no file without one, and the
+  // file type's folder in front unless it is absolute: where modules' files are read and written.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;
   // Audio thread (the file modules read at engine open and while playing). A file found as
   // MakeFullPath names it, else the project's embedded file of that file name, as a memory view;
@@ -44,9 +44,9 @@ class EngineApplication {
   virtual std::intptr_t CallHost(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                  void* ptr, float opt) = 0;
   // Any thread, allocating nothing: the application's full path of a file of that file type (its
-  // MakeFullPath: the extension added when the name has none, the type's default folder in front
-  // unless the name is absolute), cut to fit the buffer with its terminating zero. An empty
-  // buffer gets nothing.
+  // MakeFullPath: the extension added when the name has none and names no file, the type's
+  // default folder in front unless the name is absolute), cut to fit the buffer with its
+  // terminating zero. An empty buffer gets nothing.
   virtual void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const = 0;
   // The application's shared lookup tables: they outlive every engine it builds, and each
   // application (each plug-in instance) has its own.

@@ -74,10 +74,10 @@ void CMyOwnerDrawn::KeyUp(unsigned key, unsigned repeat, unsigned flags) {
 }
 
 void CMyOwnerDrawn::ReleaseHeldKeys() {
+  // As the key's release would: the owner and the tree's key grabber (the keyboard playing the
+  // note that this window's key started) both hear it, as the real one comes here no more.
   for (unsigned key = 0; key < m_keysHeld.size(); ++key) {
-    if (!m_keysHeld.test(key)) continue;
-    m_keysHeld.reset(key);
-    m_owner.OnKeyUp(*this, key, 1, platform::ui::kKeyWasDown | platform::ui::kKeyReleased);
+    if (m_keysHeld.test(key)) KeyUp(key, 1, platform::ui::kKeyWasDown | platform::ui::kKeyReleased);
   }
 }
 

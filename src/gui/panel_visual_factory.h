@@ -31,5 +31,6 @@ class PanelVisualFactory : public DocumentVisualFactory {
   CVisualOb* CreateComboBox(generic_parameter&, int) override { return nullptr; }
   CVisualOb* CreateSequencerPanel(PatternSequencer&, bool) override { return nullptr; }
   void OpenPatternCopyDialog(PatternSequencer&) override {}
+  void OpenProgramCopyDialog(CUG_with_patches&) override {}
   void ShowAboutBox(platform::ui::Window*, const std::string&) override {}
 };

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
+#include "platform/os/system_names.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 
@@ -76,7 +77,7 @@ void Ctl_VST_Plugin::SetPluginFile(const std::string& path) {
 }
 
 bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
-  const std::string native = platform::os::ToNativePath(fullPath);
+  const std::string native = platform::os::ReadablePath(fullPath);
   if (const std::int64_t time = platform::os::FileWriteTime(native); time != 0) library_write_time_ = time;
   if (wrapper_.Load(native) != 0) return false;
   parameters_.clear();

@@ -13,6 +13,7 @@
 #include "hosting/ug_plugin.h"
 #include "platform/os/messages.h"
 #include "platform/os/paths.h"
+#include "platform/os/system_names.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_registry.h"
 
@@ -110,7 +111,7 @@ std::unique_ptr<ug_base> Module_Info_Plugin::CreateEngineObjectLocked() {
 
 bool Module_Info_Plugin::LoadLibrary() {
   // The path may be in the stored form (the module folder's is).
-  handle_.store(dlopen(platform::os::ToNativePath(path_).c_str(), RTLD_NOW | RTLD_LOCAL));
+  handle_.store(dlopen(platform::os::ReadablePath(path_).c_str(), RTLD_NOW | RTLD_LOCAL));
   if (handle_.load() == nullptr) {
     const char* reason = dlerror();
     platform::os::ShowMessage("Can't load OV Plugin(" +

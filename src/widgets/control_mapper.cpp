@@ -138,7 +138,7 @@ void control_mapper_bmc_menu::SetValue(float value) {
     case kCopyPattern:
       if (m_sequencer != nullptr) m_sequencer->ShowPatternCopyDialog();
       break;
-    case kCopyPrograms: m_module->OnMenuCommand(view_kind::kPanel, kCopyProgramsCommand); break;
+    case kCopyPrograms: m_module->OnMenuCommand(view_kind::kPanel, menu_command::kCopyPrograms); break;
     default: break;
   }
 }

@@ -96,7 +96,6 @@ class control_mapper_bmc_menu final : public control_mapper_bmc {
     kCopyPrograms = 7,
   };
   static constexpr int kProgramNameCommand = 34921;
-  static constexpr int kCopyProgramsCommand = 32788;
 
   // The third value is not used.
   control_mapper_bmc_menu(int kind, CUG* module, int, PatternCommandTarget* sequencer);

@@ -11,8 +11,6 @@ namespace {
 
 using platform::ui::DialogItem;
 
-constexpr std::uint32_t kSpinStyle =
-    platform::ui::UDS_ARROWKEYS | platform::ui::UDS_AUTOBUDDY | platform::ui::UDS_SETBUDDYINT;
 constexpr int kSpins[] = {1031, 1029, 1030};
 
 }  // namespace
@@ -28,12 +26,12 @@ const platform::ui::DialogTemplate& dlg_pattern_copy::Template() {
       {
           {platform::ui::IDOK, DialogItem::Kind::button, platform::ui::BS_DEFPUSHBUTTON, "Close", 129, 7, 50, 14},
           {kSourceField, DialogItem::Kind::edit, platform::ui::ES_AUTOHSCROLL, "", 16, 44, 38, 12},
-          {1031, DialogItem::Kind::upDown, kSpinStyle, "", 54, 42, 11, 16},
+          {1031, DialogItem::Kind::upDown, platform::ui::kFieldSpinStyle, "", 54, 42, 11, 16},
           {kCopyButton, DialogItem::Kind::button, platform::ui::BS_PUSHBUTTON, "Copy ->", 78, 42, 42, 16},
           {kFirstField, DialogItem::Kind::edit, platform::ui::ES_AUTOHSCROLL, "", 130, 38, 38, 12},
-          {1029, DialogItem::Kind::upDown, kSpinStyle, "", 169, 36, 11, 16},
+          {1029, DialogItem::Kind::upDown, platform::ui::kFieldSpinStyle, "", 169, 36, 11, 16},
           {kLastField, DialogItem::Kind::edit, platform::ui::ES_AUTOHSCROLL, "", 130, 54, 38, 12},
-          {1030, DialogItem::Kind::upDown, kSpinStyle, "", 169, 52, 11, 16},
+          {1030, DialogItem::Kind::upDown, platform::ui::kFieldSpinStyle, "", 169, 52, 11, 16},
           {-1, DialogItem::Kind::staticText, platform::ui::SS_LEFT, "To Pattern Range", 118, 28, 61, 8},
           {-1, DialogItem::Kind::staticText, platform::ui::SS_LEFT, "From Pat", 16, 33, 41, 10},
       }};

@@ -9,6 +9,7 @@
 #include "widgets/ctl_step_seq.h"
 #include "widgets/ctl_wnd.h"
 #include "widgets/dlg_pattern_copy.h"
+#include "widgets/dlg_program_copy.h"
 #include "widgets/dlg_vst_about.h"
 #include "widgets/feature_text.h"
 #include "widgets/param_controls.h"
@@ -149,6 +150,8 @@ CVisualOb* WidgetVisualFactory::CreateSequencerPanel(PatternSequencer& sequencer
 }
 
 void WidgetVisualFactory::OpenPatternCopyDialog(PatternSequencer& sequencer) { ::OpenPatternCopyDialog(sequencer); }
+
+void WidgetVisualFactory::OpenProgramCopyDialog(CUG_with_patches& module) { ::OpenProgramCopyDialog(module); }
 
 void WidgetVisualFactory::ShowAboutBox(platform::ui::Window* owner, const std::string& text) {
   ::ShowAboutBox(owner, text);

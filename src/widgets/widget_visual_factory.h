@@ -36,5 +36,6 @@ class WidgetVisualFactory : public PanelVisualFactory {
   CVisualOb* CreatePatchSelDecorator(CUG& module, CVisualOb* decorated) override;
   CVisualOb* CreateSequencerPanel(PatternSequencer& sequencer, bool drums) override;
   void OpenPatternCopyDialog(PatternSequencer& sequencer) override;
+  void OpenProgramCopyDialog(CUG_with_patches& module) override;
   void ShowAboutBox(platform::ui::Window* owner, const std::string& text) override;
 };

@@ -23,6 +23,7 @@
 #include "platform/os/files.h"
 #include "platform/os/messages.h"
 #include "support/captured_texts.h"
+#include "support/recording_visual_factory.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -560,6 +561,15 @@ TEST_F(VstModuleTest, CopiesOfAProgramTakeItsValuesAndANumberedName) {
     const bool through_file = !c.copyAnswers && !c.chunks;
     EXPECT_EQ(fake.CallsOf(ovfake::kSetParameter).empty(), !through_file);
   }
+}
+
+// The program bar's " COPY" on a hosted plug-in's panel asks for the range to copy into.
+TEST_F(VstModuleTest, TheProgramBarsCopyAsksForTheRange) {
+  std::unique_ptr<Ctl_VST_Plugin> module = Loaded();
+  module->SetName("Hosted");
+  engine_test::RecordingVisualFactory factory;
+  module->OnMenuCommand(view_kind::kPanel, menu_command::kCopyPrograms);
+  EXPECT_EQ(factory.made, std::vector<std::string>{"program copy dialog of Hosted"});
 }
 
 TEST_F(VstModuleTest, ParameterFilesSaveAndReload) {

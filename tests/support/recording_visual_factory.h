@@ -9,6 +9,7 @@
 
 #include "document/container.h"
 #include "document/cug.h"
+#include "document/cug_with_patches.h"
 #include "document/generic_parameter.h"
 #include "document/plug.h"
 #include "document/visual_factory.h"
@@ -51,6 +52,7 @@ class RecordingVisualFactory : public DocumentVisualFactory {
     Record("pattern copy dialog from " + std::to_string(sequencer.GetCurrentPattern()));
     for (const auto& [from, first, last] : copyPresses) sequencer.CopyPattern(from, first, last);
   }
+  void OpenProgramCopyDialog(CUG_with_patches& module) override { Record("program copy dialog of " + module.GetName()); }
   void ShowAboutBox(platform::ui::Window*, const std::string& text) override { Record("about box " + text); }
 
   std::vector<std::string> made;

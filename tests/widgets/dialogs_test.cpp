@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "document/cug.h"
+#include "document/document_fakes.h"
 #include "modules/midi/step_seq2.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/up_down.h"
 #include "support/golden.h"
 #include "widgets/dlg_pattern_copy.h"
+#include "widgets/dlg_program_copy.h"
 #include "widgets/dlg_vst_about.h"
 #include "widgets/pattern_sequencer.h"
+#include "widgets/widget_visual_factory.h"
 
 namespace {
 
@@ -210,6 +213,93 @@ TEST_F(PatternCopyDialogTest, ADialogGoesWithItsScreen) {
 TEST_F(PatternCopyDialogTest, LooksAsItsGolden) {
   Open(steps);
   EXPECT_TRUE(gfx_test::MatchesGolden(screen.Snapshot(), "dialog_pattern_copy"));
+}
+
+// The program bar's " COPY" on a container: the command opens the dialog on the current program,
+// and "Copy" copies it into the range typed, naming the copies.
+struct ProgramCopyDialogTest : ::testing::Test {
+  ProgramCopyDialogTest() : replaced(GetDocumentVisualFactory()) {
+    SetDocumentVisualFactory(&factory);
+    container.SetCurrentProgram(3);
+    container.SetProgramName("Lead");
+    screen.Pump();
+  }
+  ~ProgramCopyDialogTest() override { SetDocumentVisualFactory(replaced); }
+  dlg_program_copy* Shown() { return dynamic_cast<dlg_program_copy*>(screen.Get().TopModal()); }
+  dlg_program_copy& Pressed() {
+    container.OnMenuCommand(view_kind::kPanel, menu_command::kCopyPrograms);
+    screen.Pump();
+    if (Shown() == nullptr) throw std::logic_error("no program-copy dialog");
+    return *Shown();
+  }
+  void Range(dlg_program_copy& dialog, const char* first, const char* last) {
+    dialog.GetDlgItem(dlg_program_copy::kFirstField)->SetWindowText(first);
+    dialog.GetDlgItem(dlg_program_copy::kLastField)->SetWindowText(last);
+  }
+  std::vector<std::string> Names(int first, int last) {
+    std::vector<std::string> names;
+    for (int i = first; i <= last; ++i) names.push_back(container.GetPatchName(i));
+    return names;
+  }
+
+  DocumentVisualFactory* replaced;
+  WidgetVisualFactory factory;
+  HeadlessScreen screen{320, 200};
+  document_test::FakeContainer container;
+};
+
+TEST_F(ProgramCopyDialogTest, CopyCopiesTheCurrentProgramIntoTheRangeChosen) {
+  dlg_program_copy& dialog = Pressed();
+  EXPECT_EQ(dialog.GetWindowText(), "Copy Programs");
+  EXPECT_EQ(dialog.GetDlgItem(dlg_program_copy::kFirstField)->GetWindowText(), "3") << "the current program";
+  EXPECT_EQ(dialog.GetDlgItem(dlg_program_copy::kLastField)->GetWindowText(), "3");
+  Range(dialog, "5", "7");
+  screen.Click(*dialog.GetDlgItem(IDOK));
+  screen.Pump();
+  EXPECT_EQ(Shown(), nullptr);
+  EXPECT_EQ(Names(4, 8), (std::vector<std::string>{"Patch 5", "(Copy 1) Lead", "(Copy 2) Lead", "(Copy 3) Lead", "Patch 9"}));
+  EXPECT_EQ(container.GetCurrentProgram(), 3);
+}
+
+TEST_F(ProgramCopyDialogTest, ARangeOutsideTheProgramsOrBackwardsOrACancelCopiesNothing) {
+  const struct {
+    const char* first;
+    const char* last;
+  } refused[] = {{"5", "2"}, {"-1", "2"}, {"5", "128"}, {"x", "7"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.first) + " to " + r.last);
+    dlg_program_copy& dialog = Pressed();
+    Range(dialog, r.first, r.last);
+    screen.Key(VK_RETURN);
+    screen.Pump();
+    EXPECT_EQ(screen.MessageBoxes().size(), 1u) << "the field's message";
+    screen.Key(VK_RETURN);
+    screen.Pump();
+    ASSERT_EQ(Shown(), &dialog) << "still open";
+    screen.Key(VK_ESCAPE);
+    screen.Pump();
+    EXPECT_EQ(Shown(), nullptr);
+  }
+  dlg_program_copy& dialog = Pressed();
+  Range(dialog, "5", "7");
+  screen.Click(*dialog.GetDlgItem(IDCANCEL));
+  screen.Pump();
+  EXPECT_EQ(Shown(), nullptr);
+  for (int i = 0; i < 128; ++i) {
+    EXPECT_EQ(container.GetPatchName(i), i == 3 ? "Lead" : "Patch " + std::to_string(i + 1)) << "nothing copied";
+  }
+}
+
+TEST_F(ProgramCopyDialogTest, LooksAsItsGoldenAndEndsWhenTheModuleGoes) {
+  auto going = std::make_unique<document_test::FakeContainer>();
+  going->OnMenuCommand(view_kind::kPanel, menu_command::kCopyPrograms);
+  screen.Pump();
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_TRUE(gfx_test::MatchesGolden(screen.Snapshot(), "dialog_program_copy"));
+  going.reset();
+  screen.Pump();
+  EXPECT_EQ(Shown(), nullptr);
+  EXPECT_TRUE(screen.Get().Kept().empty());
 }
 
 struct AboutBoxTest : ::testing::Test {

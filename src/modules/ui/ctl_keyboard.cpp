@@ -110,7 +110,8 @@ void Ctl_Keyboard2::ReleaseAll() {
 }
 
 void Ctl_Keyboard2::OnLButtonDown(platform::ui::Window& window, unsigned, Point point) {
-  if (point.x <= keyboard_layout::kHoldCorner && point.y <= keyboard_layout::kHoldCorner) {
+  m_onHoldCorner = point.x <= keyboard_layout::kHoldCorner && point.y <= keyboard_layout::kHoldCorner;
+  if (m_onHoldCorner) {
     m_hold = !m_hold;
     if (!m_hold) ReleaseAll();
   } else {
@@ -120,10 +121,13 @@ void Ctl_Keyboard2::OnLButtonDown(platform::ui::Window& window, unsigned, Point 
 }
 
 void Ctl_Keyboard2::OnLButtonUp(platform::ui::Window&, unsigned, Point) {
+  m_onHoldCorner = false;
   if (!m_hold && m_lastNote >= 0) ReleaseNote(m_lastNote, kMouse);
 }
 
 void Ctl_Keyboard2::OnMouseMove(platform::ui::Window& window, unsigned, Point point) {
+  // A press on the hold corner plays nothing until it is let go, wherever it moves.
+  if (m_onHoldCorner) return;
   const int note = keyboard_layout::NoteAt(point, ClientSizeOf(window));
   if (note == m_lastNote || GetEngineObject() == nullptr) return;
   // The new note sounds before the one it glides from ends.

@@ -2,9 +2,9 @@
 // with the mouse and the computer keys, each note-on and note-off posted straight to the
 // engine object (notices 3 and 4). A note sounds from the first of the mouse and the keys that
 // holds it down until the last of them lets go: one note-on and one note-off, whatever the
-// order. The "T" corner toggles hold: held notes sound until they are clicked again, and hold
-// going off releases them. Key states live only here and start up again with each engine;
-// without one, nothing plays. A press ends in a release however the mouse lets go (the window
+// order. The "T" corner toggles hold (a press there plays no note until its release): held
+// notes sound until they are clicked again, and hold going off releases them. Key states live
+// only here and start up again with each engine; without one, nothing plays. A press ends in a release however the mouse lets go (the window
 // losing the capture or closing); a computer key's note ends with the key's release, which the
 // window layer brings back to the panel wherever the keys have gone since, and sends when the
 // editor loses the keyboard or closes or the panel's window goes. Ctl_Keyboard is an older
@@ -70,6 +70,7 @@ class Ctl_Keyboard2 : public CUG, public hasOwnerDrawn {
   void Repaint() { Notify(notify_code::kProgramDisplay); }
 
   bool m_hold = false;
+  bool m_onHoldCorner = false;  // the mouse pressed on the hold corner and not let go yet
   int m_lastNote = -1;
   std::array<std::uint8_t, keyboard_layout::kNoteCount> m_keys{};
   std::array<std::uint8_t, keyboard_layout::kNoteCount> m_holders{};  // Holder bits

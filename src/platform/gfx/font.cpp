@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/gfx/code_page.h"
+#include "platform/os/code_page.h"
 #include "platform/gfx/font_catalogue.h"
 
 namespace platform::gfx {
@@ -85,7 +85,7 @@ void Font::Open() {
   m_underlineOffset = static_cast<int>(std::floor(centre - m_underlineThickness / 2.0 + 0.5));
   for (int byte = 0; byte < 256; ++byte) {
     FT_Fixed advance = 0;
-    const FT_UInt index = FT_Get_Char_Index(face, UnicodeOfCp1252(static_cast<std::uint8_t>(byte)));
+    const FT_UInt index = FT_Get_Char_Index(face, os::UnicodeOfCp1252(static_cast<std::uint8_t>(byte)));
     if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) == 0) {
       m_advances[byte] = Scaled(advance, m_ppem, unitsPerEm);
     }
@@ -120,7 +120,7 @@ void Font::Render(std::uint8_t byte, Glyph& glyph) {
   FT_Face face = m_freeType->face;
   if (face == nullptr) return;
   // Index 0 is the font's missing-glyph box.
-  const FT_UInt index = FT_Get_Char_Index(face, UnicodeOfCp1252(byte));
+  const FT_UInt index = FT_Get_Char_Index(face, os::UnicodeOfCp1252(byte));
   if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
   FT_GlyphSlot slot = face->glyph;
   if (m_embolden) FT_GlyphSlot_Embolden(slot);

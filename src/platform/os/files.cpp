@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/os/paths.h"
+#include "platform/os/system_names.h"
 
 namespace platform::os {
 namespace {
@@ -109,14 +111,15 @@ FileException FileException::FromErrno(int error, std::string path) {
   return FileException(CauseOf(error), std::move(path), std::strerror(error));
 }
 
-int OpenRegularFile(const std::string& nativePath) { return OpenIfRegular(nativePath, O_RDONLY); }
+int OpenRegularFile(const std::string& nativePath) { return OpenIfRegular(ReadablePath(nativePath), O_RDONLY); }
 
 int OpenRegularFileForWriting(const std::string& nativePath, bool create) {
-  return OpenIfRegular(nativePath, O_WRONLY | (create ? O_CREAT | O_EXCL : 0));
+  return OpenIfRegular(SystemPath(nativePath), O_WRONLY | (create ? O_CREAT | O_EXCL : 0));
 }
 
-std::string FollowLinks(std::string path) {
+std::string FollowLinks(std::string nativePath) {
   constexpr int kMostLinks = 40;  // as the system's own limit
+  std::string path = SystemPath(nativePath);
   for (int hop = 0; hop < kMostLinks; ++hop) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
@@ -137,6 +140,17 @@ std::string FollowLinks(std::string path) {
 
 bool CanOpenForReading(std::string_view path) {
   return !path.empty() && Descriptor(ToNativePath(path)).Get() >= 0;
+}
+
+bool NamesRegularFile(std::string_view folder, std::string_view name) {
+  char path[PATH_MAX];
+  if (folder.size() + name.size() >= sizeof path) return false;
+  char* end = std::copy(folder.begin(), folder.end(), path);
+  end = std::copy(name.begin(), name.end(), end);
+  *end = '\0';
+  std::replace(path, end, '\\', '/');
+  struct stat info {};
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBytes) {
@@ -163,7 +177,7 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view path, std::size_t maxBy
 }
 
 bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> data, LinkAtPath link) {
-  const std::string native = ToNativePath(path);
+  const std::string native = SystemPath(path);
   const std::string target = link == LinkAtPath::followed ? FollowLinks(native) : native;
   if (target.empty()) return false;
   struct stat info {};
@@ -185,17 +199,17 @@ bool WriteFileReplacing(std::string_view path, std::span<const std::uint8_t> dat
 
 bool IsFolder(std::string_view path) {
   struct stat info {};
-  return !path.empty() && ::stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return !path.empty() && ::stat(ReadablePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool PathExists(std::string_view path) {
   struct stat info {};
-  return !path.empty() && ::lstat(ToNativePath(path).c_str(), &info) == 0;
+  return !path.empty() && ::lstat(ReadablePath(path).c_str(), &info) == 0;
 }
 
 FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
   FolderListing listing;
-  const std::string native = folder.empty() ? std::string(".") : ToNativePath(folder);
+  const std::string native = folder.empty() ? std::string(".") : ReadablePath(folder);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), ::closedir);
   if (!dir) return listing;
   while (const dirent* entry = ::readdir(dir.get())) {
@@ -209,14 +223,14 @@ FolderListing ListFolder(std::string_view folder, std::size_t maxEntries) {
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       isFolder = IsFolder(JoinNative(native, name));
     }
-    listing.entries.push_back({std::string(name), isFolder});
+    listing.entries.push_back({ListedName(name), isFolder});
   }
   return listing;
 }
 
 std::int64_t FileWriteTime(std::string_view path) {
   struct stat info {};
-  if (::lstat(ToNativePath(path).c_str(), &info) != 0) return 0;
+  if (::lstat(ReadablePath(path).c_str(), &info) != 0) return 0;
   return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 

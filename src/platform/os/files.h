@@ -38,13 +38,16 @@ int OpenRegularFile(const std::string& nativePath);
 // wait for a reader, or a device is refused as for reading; nothing is emptied here.
 int OpenRegularFileForWriting(const std::string& nativePath, bool create);
 
-// The native path a chain of symbolic links ends at (the path itself when it is none): the file
-// that writing through the link makes or changes. Empty, with errno ELOOP, for a chain that does
+// The system's path (SystemPath) that a chain of symbolic links ends at (the path itself when it
+// is none): the file that writing through the link makes or changes. Empty, with errno ELOOP, for a chain that does
 // not end.
 std::string FollowLinks(std::string nativePath);
 
 // True when the path names a regular file that can be opened for reading.
 bool CanOpenForReading(std::string_view path);
+// Any thread, allocating nothing: whether the folder and the name joined, their bytes as they
+// are with '\' made '/', name a regular file; false for a path longer than the system takes.
+bool NamesRegularFile(std::string_view folder, std::string_view name);
 
 // The whole contents of the regular file. FileException when it cannot be opened or read, or
 // when it holds more than maxBytes.

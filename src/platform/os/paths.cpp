@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/os/system_names.h"
 
 namespace platform::os {
 namespace {
@@ -18,7 +19,7 @@ bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(ReadablePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -89,14 +90,14 @@ namespace {
 std::optional<std::string> FindEntryIgnoringCase(std::string_view folder, std::string_view name,
                                                  bool (*fits)(const std::string&)) {
   if (name.empty()) return std::nullopt;
-  const std::string nativeFolder = folder.empty() ? std::string(".") : ToNativePath(folder);
+  const std::string nativeFolder = folder.empty() ? std::string(".") : ReadablePath(folder);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativeFolder.c_str()), ::closedir);
   if (!dir) return std::nullopt;
 
   std::vector<std::string> matches;
   while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view entryName(entry->d_name);
-    if (EqualsIgnoringCase(entryName, name)) matches.emplace_back(entryName);
+    std::string entryName = ListedName(entry->d_name);
+    if (EqualsIgnoringCase(entryName, name)) matches.push_back(std::move(entryName));
   }
   std::sort(matches.begin(), matches.end());
   std::stable_partition(matches.begin(), matches.end(),

@@ -18,6 +18,7 @@
 
 #include "platform/os/library_pin.h"
 #include "platform/os/messages.h"
+#include "platform/os/system_names.h"
 
 // The library's header leaves its thread-local error handler outside its C linkage block.
 extern "C" {
@@ -129,7 +130,7 @@ class Player {
     if (layout.channels < 1 || layout.rate == 0) return Outcome::failed;
     const std::size_t frame_bytes = static_cast<std::size_t>(layout.channels) * (layout.is_float ? 4 : 2);
     if (frame_bytes > kChunkBytes) return Outcome::failed;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(request.path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(ReadablePath(request.path).c_str(), "rb"));
     if (!file || layout.data_offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
         fseeko(file.get(), static_cast<off_t>(layout.data_offset), SEEK_SET) != 0) {
       return Outcome::failed;

@@ -4,6 +4,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/system_names.h"
 #include "platform/ui/screen.h"
 
 namespace platform::ui {
@@ -21,7 +22,7 @@ constexpr int kNameId = 101;
 constexpr int kTypesId = 102;
 
 // Absolute, '/' separated, "." and ".." worked out by the letters (links stay as named), with a
-// trailing '/'.
+// trailing '/'; its names as listings give them, in the code page.
 std::string NormalFolder(const std::string& path) {
   std::string native = os::ToNativePath(path);
   if (native.empty() || native.front() != '/') {
@@ -44,6 +45,15 @@ std::string NormalFolder(const std::string& path) {
   for (const std::string_view part : parts) {
     folder += part;
     folder += '/';
+  }
+  return os::ListedPath(folder);
+}
+
+// The folder, or the nearest one above it that is there (a save may have named one that is not).
+std::string NearestFolder(std::string folder) {
+  while (folder.size() > 1 && !os::IsFolder(folder)) {
+    folder.pop_back();
+    folder.erase(folder.rfind('/') + 1);
   }
   return folder;
 }
@@ -101,7 +111,7 @@ bool FileChooser::Create(Screen& screen, FileChooserSetup setup) {
   for (const FileFilter& filter : m_setup.filters) m_types.AddString(filter.description);
   m_types.SetCurSel(0);
   m_name.SetWindowText(m_setup.name);
-  EnterFolder(m_setup.folder);
+  EnterFolder(NearestFolder(NormalFolder(m_setup.folder)));
   return true;
 }
 

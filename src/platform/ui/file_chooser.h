@@ -9,8 +9,9 @@
 // or takes a file; Return takes the typed name (a folder's name enters it, a name without an
 // extension that names no file gets the default one) or, in the list, enters the selected
 // folder; Escape cancels.
-// Saving over a file that exists asks first. Names keep their bytes: they are shown as code page
-// 1252 and returned as read.
+// Saving over a file that exists asks first. Names are shown and returned in code page 1252, as
+// folder listings give them (see platform/os/system_names.h). The chooser starts in the nearest
+// folder that is there of the one it is given.
 
 #include <memory>
 #include <string>

@@ -98,6 +98,7 @@ void Screen::Forget(Window& window) {
   for (Modal& m : m_modals) {
     if (m.focusBefore == &window) m.focusBefore = nullptr;
   }
+  if (m_pointerWindow == &window) m_pointerWindow = nullptr;
   for (const auto& popup : m_popups) popup->OnWindowGone(window);
   for (Window* child : window.m_children) Forget(*child);
 }
@@ -287,6 +288,10 @@ Window* Screen::WindowAt(Point p) {
     }
   }
   return found;
+}
+
+Window* Screen::WindowUnderPointer() {
+  return m_pointerWindowFound ? m_pointerWindow : WindowAt(ToBuffer(m_cursor));
 }
 
 Window* Screen::MouseTarget(Point bufferPoint) { return IsWindow(m_capture) ? m_capture : WindowAt(bufferPoint); }
@@ -630,8 +635,17 @@ void Screen::Pump() {
   FinishModalEnds();
   RunTimers();
   m_barTracking.Repeat(Now());
-  for (std::size_t i = 0; i < m_popups.size(); ++i) {
-    if (!m_popups[i]->m_closed) m_popups[i]->Tick(Now());
+  {
+    // Every tooltip asks which window the pointer is over: found once for all of them.
+    m_pointerWindow = WindowAt(ToBuffer(m_cursor));
+    m_pointerWindowFound = true;
+    const struct Found {
+      bool& found;
+      ~Found() { found = false; }
+    } found{m_pointerWindowFound};
+    for (std::size_t i = 0; i < m_popups.size(); ++i) {
+      if (!m_popups[i]->m_closed) m_popups[i]->Tick(Now());
+    }
   }
   SweepPopups();
   ShowQueuedMessages(*this);

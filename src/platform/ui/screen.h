@@ -151,8 +151,9 @@ class Screen {
   void ClosePopup(Popup& popup);
   // Drops the closed popups.
   void SweepPopups();
-  // The window the mouse is over (buffer coordinates), ignoring capture and popups.
-  Window* WindowUnder(Point bufferPoint) { return WindowAt(bufferPoint); }
+  // The window under the pointer, ignoring capture and popups: while the popups tick, the one
+  // found once for all of them (every tooltip asks at every pump).
+  Window* WindowUnderPointer();
   // The pointer left the screen's window.
   void MouseLeave();
 
@@ -243,6 +244,8 @@ class Screen {
   bool m_painting = false;
   gfx::Region m_changed;  // buffer coordinates, since the last present
   std::vector<std::unique_ptr<Popup>> m_popups;
+  Window* m_pointerWindow = nullptr;  // found for the popups' ticks
+  bool m_pointerWindowFound = false;
   std::vector<std::unique_ptr<Window>> m_kept;
   BarTracking m_barTracking;
   std::vector<NativeChildWindow*> m_natives;

@@ -105,11 +105,7 @@ void ToolTip::RelayEvent(Relay message, Point clientPoint) {
   m_since = m_owner->GetScreen()->Now();
 }
 
-bool ToolTip::PointerOverOwner() const {
-  Screen& screen = *m_owner->GetScreen();
-  const Point cursor = screen.CursorPos();
-  return screen.WindowUnder({cursor.x - screen.Origin().x, cursor.y - screen.Origin().y}) == m_owner;
-}
+bool ToolTip::PointerOverOwner() const { return m_owner->GetScreen()->WindowUnderPointer() == m_owner; }
 
 void ToolTip::Tick(std::uint32_t now) {
   if (!IsWindow(m_owner) || !m_active) return;

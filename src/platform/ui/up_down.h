@@ -13,6 +13,10 @@ namespace platform::ui {
 
 class Edit;
 
+// The style of a dialog field's spin: the arrow keys step it, it takes the field made before it
+// as its buddy and writes its position there.
+inline constexpr std::uint32_t kFieldSpinStyle = UDS_ARROWKEYS | UDS_AUTOBUDDY | UDS_SETBUDDYINT;
+
 class UpDown : public Window {
  public:
   ~UpDown() override;

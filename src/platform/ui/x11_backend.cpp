@@ -330,8 +330,10 @@ void X11Backend::State::ReadKey(XKeyEvent& key) {
   KeySym chosen = NoSymbol;
   const int length = XLookupString(&key, text, sizeof text, &chosen, nullptr);
   const unsigned character = CharacterOfKeySym(chosen, text, length);
-  const KeySym unmodified = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 0);
-  const unsigned vk = VirtualKeyOfKeySyms(unmodified, chosen, character);
+  const auto code = static_cast<KeyCode>(key.keycode);
+  const KeySym unmodified = XkbKeycodeToKeysym(display, code, 0, 0);
+  const KeySym shifted = XkbKeycodeToKeysym(display, code, 0, 1);
+  const unsigned vk = VirtualKeyOfKeySyms(unmodified, shifted, chosen, character);
   if (vk == 0) return;
   const bool down = key.type == KeyPress;
   if (down) keyCodes[vk] = static_cast<KeyCode>(key.keycode);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace platform::ui {
 
@@ -72,11 +72,18 @@ char32_t UnicodeOfKeySym(KeySym sym) {
   return 0;
 }
 
+// The keys of the table that a layout may put on its number row.
+bool IsPunctuationKey(unsigned vk) { return vk == VK_OEM_COMMA || vk == VK_OEM_MINUS || vk == VK_OEM_PERIOD; }
+
 }  // namespace
 
-unsigned VirtualKeyOfKeySyms(KeySym unmodified, KeySym chosen, unsigned character) {
-  if (const unsigned vk = TableKeyOf(unmodified); vk != 0) return vk;
-  if (const unsigned vk = TableKeyOf(chosen); vk != 0) return vk;
+unsigned VirtualKeyOfKeySyms(KeySym unmodified, KeySym shifted, KeySym chosen, unsigned character) {
+  const unsigned vk = TableKeyOf(unmodified);
+  if (vk != 0 && !IsPunctuationKey(vk)) return vk;
+  // The number row of a layout that types its digits with Shift (AZERTY, Czech QWERTZ).
+  if (shifted >= XK_0 && shifted <= XK_9) return '0' + static_cast<unsigned>(shifted - XK_0);
+  if (vk != 0) return vk;
+  if (const unsigned chosenVk = TableKeyOf(chosen); chosenVk != 0) return chosenVk;
   return character != 0 ? VK_PACKET : 0;
 }
 
@@ -85,7 +92,7 @@ unsigned CharacterOfKeySym(KeySym chosen, const char* text, int length) {
     const auto c = static_cast<unsigned char>(text[0]);
     return c == 0x7F ? 0 : c;
   }
-  return gfx::Cp1252OfUnicode(UnicodeOfKeySym(chosen));
+  return os::Cp1252OfUnicode(UnicodeOfKeySym(chosen));
 }
 
 }  // namespace platform::ui

@@ -258,5 +258,42 @@ TEST(MakeFullPath, AddsTheExtensionAndTheFileTypesFolder) {
   EXPECT_EQ(std::string(cut), "/hom");
 }
 
+// A file chosen by a name without an extension (a SoundFont, a WAV or MIDI file through a browse
+// button, a project to import) is the file read, in either form of the full path; a stored name
+// that names no such file gets the type's extension as before, and so does a folder of that name.
+TEST(MakeFullPath, ANameWithoutAnExtensionThatNamesAFileIsThatFile) {
+  TestApp app;
+  TempFolder folder;
+  WriteFile(folder.Path() + "mysf", "sf");
+  WriteFile(folder.Path() + "kick", "wave");
+  WriteFile(folder.Path() + "song", "midi");
+  ASSERT_EQ(::mkdir((folder.Path() + "kit").c_str(), 0755), 0);
+  const std::string windowsForm = folder.Path().substr(0, folder.Path().size() - 1) + "\\";
+  struct Case {
+    std::string name;
+    std::string extension;
+    std::string path;
+  };
+  const Case cases[] = {
+      {folder.Path() + "mysf", "sf2", folder.Path() + "mysf"},
+      {folder.Path() + "kick", "wav", folder.Path() + "kick"},
+      {folder.Path() + "song", "mid", folder.Path() + "song"},
+      {windowsForm + "kick", "wav", windowsForm + "kick"},
+      {folder.Path() + "old", "sf2", folder.Path() + "old.sf2"},
+      {folder.Path() + "kit", "ov1", folder.Path() + "kit.ov1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app.MakeFullPath(c.name, c.extension), c.path) << c.name;
+    char buffer[512];
+    app.CopyFullPath(c.name, c.extension, buffer);
+    EXPECT_EQ(std::string(buffer), c.path) << c.name;
+  }
+  const std::unique_ptr<DataFile> read = app.OpenDataFile(folder.Path() + "mysf", "sf2");
+  ASSERT_NE(read, nullptr);
+  char bytes[4] = {};
+  EXPECT_EQ(read->Read(bytes, sizeof bytes), 2u);
+  EXPECT_EQ(std::string(bytes), "sf");
+}
+
 }  // namespace
 }  // namespace app_test

@@ -87,6 +87,15 @@ class KeyboardPanel {
   Module& AddModule(const char* type) {
     return AddDocumentModule<Module>(*patch_.container, type);
   }
+  // Its own window gone, the keyboard at (0, 0, 300, 40) and a wave shaper below it, boxed on
+  // one panel.
+  std::unique_ptr<BoxedPanel> BesideAShaper() {
+    screen.reset();
+    Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
+    auto& shaper = AddModule<Ctl_WaveShape2>("WaveShaper2");
+    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
+    return std::make_unique<BoxedPanel>(std::vector<CDocOb*>{&Keyboard(), &shaper});
+  }
   // The container and the keyboard in it go; the engine stays.
   void DropContainer() {
     patch_.Forget(Keyboard());
@@ -175,6 +184,26 @@ TEST(KeyboardPanel, TheHoldCornerPlaysNothingAndHoldKeepsNotesUntilClickedAgain)
   EXPECT_FALSE(panel.Keyboard().IsKeyOn(38));
 }
 
+// A click on the corner that moves a pixel, or drags on over the keys, toggles hold and plays
+// nothing; the next press on a key plays again.
+TEST(KeyboardPanel, APressOnTheHoldCornerPlaysNoNoteWhereverItMovesBeforeItsRelease) {
+  KeyboardPanel panel;
+  platform::ui::HeadlessScreen& screen = panel.Screen();
+  for (const Point to : {Point{6, 5}, Point{40, 30}}) {
+    screen.Move(5, 5);
+    screen.Press();
+    screen.Move(to.x, to.y);
+    screen.Release();
+  }
+  EXPECT_FALSE(panel.Keyboard().IsHolding());
+  EXPECT_EQ(panel.Sent(), Notices{});
+  screen.Move(5, 30);
+  screen.Press();
+  screen.Move(15, 30);
+  screen.Release();
+  EXPECT_EQ(panel.Sent(), (Notices{{3, 36}, {3, 38}, {4, 36}, {4, 38}}));
+}
+
 TEST(KeyboardPanel, ComputerKeysPlayOncePerPressAndEndWhateverTheModifiers) {
   KeyboardPanel panel;
   platform::ui::HeadlessScreen& screen = panel.Screen();
@@ -245,11 +274,8 @@ TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIs
   for (const bool hold : {false, true}) {
     SCOPED_TRACE(hold ? "holding" : "not holding");
     KeyboardPanel panel;
-    panel.screen.reset();
-    panel.Keyboard().SetViewRect(view_kind::kPanel, {0, 0, 300, 40});
-    auto& shaper = panel.AddModule<Ctl_WaveShape2>("WaveShaper2");
-    shaper.SetViewRect(view_kind::kPanel, {0, 50, 130, 200});
-    BoxedPanel boxed(std::vector<CDocOb*>{&panel.Keyboard(), &shaper});
+    const std::unique_ptr<BoxedPanel> besideAShaper = panel.BesideAShaper();
+    BoxedPanel& boxed = *besideAShaper;
     boxed.panel.SetFocus();
     if (hold) boxed.screen.Click(boxed.WindowRect().left + 2, boxed.WindowRect().top + 2);
     ASSERT_EQ(panel.Keyboard().IsHolding(), hold);
@@ -272,6 +298,27 @@ TEST(KeyboardPanel, ANoteAKeyStartedEndsWhenTheKeyGoesUpElsewhereOrTheKeyboardIs
       EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}, {3, 62}, {4, 62}}));
     }
   }
+}
+
+// Another module's window has the keys (a wave shaper's, as an envelope editor's on a page that
+// goes); Q held there plays the keyboard's note, which ends once when that window closes, before
+// the key's real release, which then reaches no one.
+TEST(KeyboardPanel, ANoteAKeyStartedInAnotherWindowEndsWhenThatWindowCloses) {
+  KeyboardPanel panel;
+  const std::unique_ptr<BoxedPanel> besideAShaper = panel.BesideAShaper();
+  BoxedPanel& boxed = *besideAShaper;
+  auto* shaperWindow = static_cast<CMyOwnerDrawn*>(FindBelow(boxed.panel, [&](CVisualOb& below) {
+    const auto* window = dynamic_cast<CMyOwnerDrawn*>(&below);
+    return window != nullptr && &window->GetOwner() != &panel.Keyboard();
+  }));
+  ASSERT_NE(shaperWindow, nullptr);
+  shaperWindow->SetFocus();
+  boxed.screen.KeyDown('Q');
+  ASSERT_TRUE(panel.Keyboard().IsKeyOn(60));
+  shaperWindow->Close();
+  EXPECT_FALSE(panel.Keyboard().IsKeyOn(60));
+  boxed.screen.KeyUp('Q');
+  EXPECT_EQ(panel.Sent(), (Notices{{3, 60}, {4, 60}}));
 }
 
 TEST(KeyboardPanel, ANoteHeldByTheMouseEndsWhenTheWindowLosesTheCaptureOrCloses) {

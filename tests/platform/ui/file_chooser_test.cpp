@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "platform/os/temp_folder.h"
 #include "platform/ui/headless.h"
 #include "recording_window.h"
@@ -262,6 +263,37 @@ TEST_F(FileChooserTest, NamesKeepTheirBytes) {
   DoubleClick(4);
   screen.Pump();
   EXPECT_EQ(chooser->ChosenPath(), Base() + odd);
+}
+
+// Names as other programs write them (UTF-8) are listed and typed in the code page of texts, and
+// the chosen path opens them; a save by such a name is the same path, which the file layer makes
+// a UTF-8 name.
+TEST_F(FileChooserTest, NamesBeyondAsciiAreListedAndTypedInTheCodePage) {
+  folder.Write("Gr\xC3\xBCn.sf2", "x");
+  folder.MakeFolder("S\xC3\xA4tze");
+  Open();
+  EXPECT_EQ(Shown(), (Rows{"[..]", "[sub]", "[S\xE4tze]", "a.sf2", "B.SF2", "Gr\xFCn.sf2"}));
+  TypeName("Gr\xFCn");
+  screen.Pump();
+  EXPECT_EQ(ends, std::vector<int>{IDOK});
+  EXPECT_EQ(chooser->ChosenPath(), Base() + "Gr\xFCn.sf2");
+  EXPECT_TRUE(platform::os::CanOpenForReading(chooser->ChosenPath()));
+  ends.clear();
+  Open(false);
+  DoubleClick(2);
+  EXPECT_EQ(chooser->Folder(), Base() + "S\xE4tze/");
+  TypeName("B\xE4sse");
+  screen.Pump();
+  EXPECT_EQ(chooser->ChosenPath(), Base() + "S\xE4tze/B\xE4sse.sf2");
+}
+
+// A save into a folder that is not there fails; the next chooser, which starts in the folder
+// chosen last, opens in the nearest one that is there, where a plain name works.
+TEST_F(FileChooserTest, AStartInAFolderThatIsNotThereOpensInTheNearestOneThatIs) {
+  chooser = std::make_unique<FileChooser>();
+  ASSERT_TRUE(chooser->Create(screen.Get(), {false, kSoundFontFilters, folder.Path() + "/missing/deeper/", "", "sf2"}));
+  EXPECT_EQ(chooser->Folder(), Base());
+  EXPECT_EQ(Shown(), (Rows{"[..]", "[sub]", "a.sf2", "B.SF2"}));
 }
 
 TEST_F(FileChooserTest, DrawsAsTheGolden) {

@@ -15,23 +15,38 @@ using namespace platform::ui;
 TEST(X11Keys, AKeyIsNamedByItsUnmodifiedKeySymWhereTheTableHasIt) {
   const struct {
     KeySym unmodified;
+    KeySym shifted;
     KeySym chosen;
     unsigned character;
     unsigned vk;
   } cases[] = {
-      {XK_q, XK_Q, 'Q', 'Q'},                     // Shift: the same key
-      {XK_9, XK_parenleft, '(', '9'},             // Shift's second level on a digit
-      {XK_minus, XK_underscore, '_', VK_OEM_MINUS},
-      {XK_Tab, XK_ISO_Left_Tab, 9, VK_TAB},
-      {XK_KP_End, XK_KP_1, '1', VK_NUMPAD0 + 1},  // the keypad under Num Lock
-      {XK_q, XK_Cyrillic_shorti, 0, 'Q'},         // a second layout's group keeps the first's code
-      {XK_slash, XK_question, '?', VK_PACKET},    // keys the table lacks only type
-      {XK_odiaeresis, XK_Odiaeresis, 0xD6, VK_PACKET},
-      {XK_dead_acute, XK_dead_grave, 0, 0},       // types nothing (yet): no key
-      {XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0, 0},
+      {XK_q, XK_Q, XK_Q, 'Q', 'Q'},                         // Shift: the same key
+      {XK_9, XK_parenleft, XK_parenleft, '(', '9'},         // Shift's second level on a digit
+      {XK_minus, XK_underscore, XK_minus, '-', VK_OEM_MINUS},
+      {XK_Tab, XK_ISO_Left_Tab, XK_ISO_Left_Tab, 9, VK_TAB},
+      {XK_KP_End, XK_KP_1, XK_KP_1, '1', VK_NUMPAD0 + 1},  // the keypad under Num Lock
+      {XK_q, XK_Q, XK_Cyrillic_shorti, 0, 'Q'},             // a second layout's group keeps the first's code
+      {XK_slash, XK_question, XK_question, '?', VK_PACKET}, // keys the table lacks only type
+      {XK_odiaeresis, XK_Odiaeresis, XK_Odiaeresis, 0xD6, VK_PACKET},
+      {XK_dead_acute, XK_dead_grave, XK_dead_grave, 0, 0},  // types nothing (yet): no key
+      {XK_Cyrillic_zhe, XK_Cyrillic_ZHE, XK_Cyrillic_ZHE, 0, 0},
+      // The number row of AZERTY types its digits with Shift: those are the digit keys, with or
+      // without Shift, also where the unshifted character is one of the table's punctuation.
+      {XK_ampersand, XK_1, XK_ampersand, '&', '1'},
+      {XK_eacute, XK_2, XK_eacute, 0xE9, '2'},
+      {XK_quotedbl, XK_3, XK_quotedbl, '"', '3'},
+      {XK_parenleft, XK_5, XK_parenleft, '(', '5'},
+      {XK_minus, XK_6, XK_minus, '-', '6'},
+      {XK_egrave, XK_7, XK_7, '7', '7'},
+      {XK_ccedilla, XK_9, XK_ccedilla, 0xE7, '9'},
+      {XK_agrave, XK_0, XK_agrave, 0xE0, '0'},
+      {XK_comma, XK_question, XK_comma, ',', VK_OEM_COMMA},  // AZERTY's M row keeps its key
+      {XK_a, XK_A, XK_a, 'a', 'A'},
+      {XK_plus, XK_1, XK_plus, '+', '1'},  // Czech QWERTZ
+      {0x1EC, XK_2, 0x1EC, 0, '2'},       // ecaron
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(VirtualKeyOfKeySyms(c.unmodified, c.chosen, c.character), c.vk) << std::hex << c.unmodified;
+    EXPECT_EQ(VirtualKeyOfKeySyms(c.unmodified, c.shifted, c.chosen, c.character), c.vk) << std::hex << c.unmodified;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -125,6 +126,44 @@ TEST_F(EditorKeysX11Test, ANotePlayedWithoutTheFocusEndsWhenItsKeyIsLetGoElsewhe
   EXPECT_EQ(OutputRange(*demo, 4).second, 0.0f) << "the gate is down";
   EXPECT_EQ(demo->TakeSentNotes(), (Notes{{0x80, 60}}));
   EXPECT_FALSE(keyboard->IsKeyOn(60));
+}
+
+// The server's keyboard set to the French layout before the host and the editor connect: the
+// number row's keys give é " ( - è ç à unshifted and the digits with Shift; they are the digit
+// keys, and play the notes of 2 3 5 6 7 9 0.
+TEST(EditorKeysAzertyX11Test, TheNumberRowOfAFrenchLayoutPlaysTheDigitKeysNotes) {
+  // A connection held open: the server resets its keyboard when its last client goes.
+  const ui_test::XHost keeper{0, 1, 1};
+  if (!keeper.Connected()) GTEST_SKIP() << "no X display";
+  if (std::system("setxkbmap fr 2>/dev/null") != 0) GTEST_SKIP() << "no French layout";
+  struct UsAgain {
+    ~UsAgain() { [[maybe_unused]] const int done = std::system("setxkbmap us 2>/dev/null"); }
+  } usAgain;
+  ui_test::XHost host{0, kWidth, kHeight};
+  WriteBesideProgram(KeyboardProject());
+  DemoEffect demo(64, false);
+  ASSERT_TRUE(demo.Made() && demo.OpenEditor(host.Parent()));
+  Settle(demo);
+  auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(ModuleOfClass(demo.Editor(), Ctl_Keyboard2::kClassRecord));
+  ASSERT_NE(keyboard, nullptr);
+  const Point corner = InOwnerDrawn(demo.Editor(), *keyboard, {2, 2});
+  Click(host, demo, corner);
+  Click(host, demo, corner);  // the panel has the keys, hold is off
+  demo.TakeSentNotes();
+  const struct {
+    unsigned long sym;
+    int note;
+  } row[] = {{XK_eacute, 61}, {XK_quotedbl, 63}, {XK_parenleft, 66}, {XK_minus, 68},
+             {XK_egrave, 70}, {XK_ccedilla, 73}, {XK_agrave, 75}};
+  for (const auto& key : row) {
+    host.Key(key.sym, true);
+    Settle(demo, 2);
+    demo.Run(1);
+    host.Key(key.sym, false);
+    Settle(demo, 2);
+    demo.Run(1);
+    EXPECT_EQ(demo.TakeSentNotes(), (Notes{{0x90, key.note}, {0x80, key.note}})) << std::hex << key.sym;
+  }
 }
 
 // A path with a folder, an underscore and brackets typed into the file name field, then Return:

@@ -1,8 +1,8 @@
-#include "platform/gfx/code_page.h"
+#include "platform/os/code_page.h"
 
 #include <array>
 
-namespace platform::gfx {
+namespace platform::os {
 
 char32_t UnicodeOfCp1252(std::uint8_t byte) {
   // 0x80 to 0x9F; zero marks the five unassigned bytes.
@@ -24,4 +24,4 @@ std::uint8_t Cp1252OfUnicode(char32_t code) {
   return 0;
 }
 
-}  // namespace platform::gfx
+}  // namespace platform::os

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform::gfx {
+namespace platform::os {
 
 // The code point of a byte; bytes the code page leaves unassigned keep their own value.
 char32_t UnicodeOfCp1252(std::uint8_t byte);
@@ -11,4 +11,4 @@ char32_t UnicodeOfCp1252(std::uint8_t byte);
 // code page lacks.
 std::uint8_t Cp1252OfUnicode(char32_t code);
 
-}  // namespace platform::gfx
+}  // namespace platform::os
