@@ -70,6 +70,10 @@ struct Script {
   bool drawEditor;            // effEditOpen fills a child of ptr with editorColour (0x00RRGGBB) on a
   std::uint32_t editorColour; // display connection of its own, of the editor rect's size
   bool sizeWindowFromIdle;    // the first effEditIdle asks audioMasterSizeWindow 600 x 200
+  int ioChangeAtCall;         // from inside that processing call (1 the first; 0 none), and
+  bool ioChangeAtResume;      // from inside effMainsChanged 1 (then asking audioMasterNeedIdle),
+  int changedInputs;          // the record declares these counts and the plug-in calls
+  int changedOutputs;         // audioMasterIOChanged
 };
 
 struct Log {
@@ -92,6 +96,8 @@ struct Log {
   unsigned long editorWindow;    // the drawn editor's window, 0 for none
   int sizeWindowAsks;
   std::intptr_t sizeWindowAnswer;  // the last one's answer
+  int ioChanges;                   // audioMasterIOChanged calls made
+  std::intptr_t ioChangedAnswer;   // the last one's answer
 };
 
 }  // namespace ovfake

@@ -30,6 +30,7 @@ struct Instance {
   ERect rect{0, 0, 300, 400};
   ovfake::FakeEditor* editor = nullptr;
   bool sizeAsked = false;
+  int processCalls = 0;
 };
 
 Instance* Of(AEffect* effect) { return static_cast<Instance*>(effect->object); }
@@ -68,6 +69,14 @@ void OwnThread(Instance* self) {
     self->host(&self->effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
     self->host(&self->effect, audioMasterGetTime, 0, 0, nullptr, 0.0f);
   }
+}
+
+void ChangeChannels(Instance& self) {
+  const ovfake::Script& script = ovfake_script;
+  self.effect.numInputs = script.changedInputs;
+  self.effect.numOutputs = script.changedOutputs;
+  ++ovfake_log.ioChanges;
+  ovfake_log.ioChangedAnswer = self.host(&self.effect, audioMasterIOChanged, 0, 0, nullptr, 0.0f);
 }
 
 void TakeScriptedRect(Instance& self) {
@@ -170,6 +179,10 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     }
     case effMainsChanged:
       if (value == 1 && script.midiFromOwnThread && !self.own.joinable()) self.own = std::thread(OwnThread, &self);
+      if (value == 1 && script.ioChangeAtResume) {
+        ChangeChannels(self);
+        self.host(effect, audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
+      }
       if (value == 0 && self.own.joinable()) self.own.join();
       return 0;
     case effEditOpen:
@@ -209,6 +222,7 @@ float GetParameter(AEffect*, VstInt32 index) {
 
 void AfterProcessing(Instance& self, VstInt32 frames) {
   const ovfake::Script& script = ovfake_script;
+  if (++self.processCalls == script.ioChangeAtCall) ChangeChannels(self);
   if (script.askTimeInProcess) {
     const auto* time = reinterpret_cast<const VstTimeInfo*>(
         self.host(&self.effect, audioMasterGetTime, 0, script.timeFilter, nullptr, 0.0f));
