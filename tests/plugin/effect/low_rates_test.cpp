@@ -6,26 +6,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "plugin/effect/project_player.h"
+#include "support/returns_within.h"
 
 namespace effect_test {
 namespace {
-
-// A block that never returns would hang the run: after the limit the program fails instead.
-bool PlaysWithin(const std::vector<std::uint8_t>& project, const Playing& playing) {
-  std::future<bool> played = std::async(std::launch::async, [&] { return PlayProject(project, playing); });
-  if (played.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    std::fprintf(stderr, "a block at %g Hz never returned\n", static_cast<double>(playing.sampleRate));
-    std::_Exit(1);
-  }
-  return played.get();
-}
 
 TEST(LowRates, EveryModuleTypePlaysAtAFewHertzAndBelowOne) {
   KeepMessagesQuiet();
@@ -33,7 +21,9 @@ TEST(LowRates, EveryModuleTypePlaysAtAFewHertzAndBelowOne) {
     SCOPED_TRACE(types.front());
     const std::vector<std::uint8_t> project = WalledGroupProject(types)->Bytes();
     for (const float rate : {0.5f, 1.0f, 3.0f, 9.0f}) {
-      EXPECT_TRUE(PlaysWithin(project, {rate, 64, 4})) << rate;
+      EXPECT_TRUE(engine_test::ReturnsWithin(std::chrono::seconds(60), "a block at a low rate",
+                                             [&] { return PlayProject(project, {rate, 64, 4}); }))
+          << rate;
     }
   }
 }
