@@ -104,8 +104,8 @@ bool COrvantaDocBase::OnNewDocument() {
 ApplicationServices* COrvantaDocBase::GetApplication() const { return m_application; }
 
 void COrvantaDocBase::OnFileUpdate() {
-  NodeVisitor* const visitor = GetFileUpdateVisitor();
-  if (m_root != nullptr && visitor != nullptr) m_root->VisitAll(*visitor);
+  const FileUpdatePass pass = GetFileUpdatePass();
+  if (m_root != nullptr && pass != nullptr) pass(*m_root);
 }
 
 void COrvantaDocBase::SetRootContainer(std::unique_ptr<CContainer> root) {

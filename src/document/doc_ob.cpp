@@ -16,13 +16,13 @@ constexpr int kFirstLegacyTypeVersion = 8;
 constexpr int kFirstTypeNameVersion = 79;
 constexpr int kFirstVersionWithoutParentReference = 59;
 
-std::atomic<NodeVisitor*> g_fileUpdateVisitor{nullptr};
+std::atomic<FileUpdatePass> g_fileUpdatePass{nullptr};
 
 }  // namespace
 
-NodeVisitor* GetFileUpdateVisitor() { return g_fileUpdateVisitor.load(); }
+FileUpdatePass GetFileUpdatePass() { return g_fileUpdatePass.load(); }
 
-void SetFileUpdateVisitor(NodeVisitor* visitor) { g_fileUpdateVisitor.store(visitor); }
+void SetFileUpdatePass(FileUpdatePass pass) { g_fileUpdatePass.store(pass); }
 
 CDocOb::CDocOb(Module_Info* type) : m_type(type) {}
 

@@ -146,8 +146,9 @@ class NodeVisitor {
   virtual void Visit(CDocOb&) {}
 };
 
-// The visitor of the document's file-update pass, which checks hosted plug-ins for a changed
-// library: the hosting installs it while the library loads (the document does not know the
-// hosting); null without one.
-NodeVisitor* GetFileUpdateVisitor();
-void SetFileUpdateVisitor(NodeVisitor* visitor);
+// The document's file-update pass over its root container, which checks hosted plug-ins for a
+// changed library: the hosting installs it while the library loads (the document does not know
+// the hosting); null without one.
+using FileUpdatePass = void (*)(CContainer& root);
+FileUpdatePass GetFileUpdatePass();
+void SetFileUpdatePass(FileUpdatePass pass);

@@ -5,12 +5,14 @@
 namespace {
 
 constexpr int kLeastBlockRoom = 4096;
+constexpr int kMostBlockRoom = 16384;
 constexpr int kBlockRoomPerFrame = 2;
 
 }  // namespace
 
 int MidiBlockRoom(int host_block_size) {
-  return std::max(kLeastBlockRoom, kBlockRoomPerFrame * std::max(host_block_size, 0));
+  const int frames = std::clamp(host_block_size, 0, kMostBlockRoom / kBlockRoomPerFrame);
+  return std::max(kLeastBlockRoom, kBlockRoomPerFrame * frames);
 }
 
 midi_output::midi_output(int capacity) { Resize(capacity); }

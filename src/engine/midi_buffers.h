@@ -27,7 +27,11 @@ class midi_input;
 
 // Events that one block of the host's declared size may carry through a ring, all in one slice
 // if they fall on one frame: two a frame, and never fewer than two resets of every key on every
-// channel (4,096 note-offs). Every MIDI output ring of an engine holds that many at once.
+// channel (4,096 note-offs). Every MIDI output ring of an engine holds that many at once, so the
+// room stops growing at the blocks of 8,192 frames (16,384 events): an offline host's blocks
+// of 65,536 frames and more would make every ring and the event pool grow with them. A slice
+// of a longer block passes what the room takes and leaves the rest of the host's lists to the
+// next slices.
 int MidiBlockRoom(int host_block_size);
 
 class midi_output {

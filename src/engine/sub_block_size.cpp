@@ -1,7 +1,10 @@
 #include "engine/sub_block_size.h"
 
-int ComputeSubBlockSize(int host_block_size) {
-  const int n = host_block_size < 1 ? kFallbackHostBlockSize : host_block_size;
+#include <algorithm>
+
+namespace {
+
+int DividedBlock(int n) {
   if (n < 96) return n;
 
   const int q = n / 96;
@@ -17,4 +20,11 @@ int ComputeSubBlockSize(int host_block_size) {
     if (n % e == 0) return n / e;
   }
   return size;
+}
+
+}  // namespace
+
+int ComputeSubBlockSize(int host_block_size) {
+  const int n = host_block_size < 1 ? kFallbackHostBlockSize : std::min(host_block_size, kLongestHostBlock);
+  return std::min(DividedBlock(n), kMostSubBlockSize);
 }

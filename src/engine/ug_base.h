@@ -125,6 +125,11 @@ class ug_base : public EventProcessor {
   // Calls the member function (no arguments) on this module when its clock reaches time.
   template <class Module>
   void ScheduleCall(sample_clock time, void (Module::*function)());
+  // The same, delay samples after the module's clock and never less than one: every repeating
+  // call reschedules through it, since a period that truncates to 0 (a low rate, a high tempo)
+  // would make the call due at the same clock for ever and hold the audio thread there.
+  template <class Module>
+  void ScheduleCallAfter(sample_clock delay, void (Module::*function)());
   void ScheduleProgramChange(sample_clock time, int program);
   // Drains the reader and queues the kept entries as UET_MIDI events: channel messages of the
   // channel (all when -1) and every system message.
@@ -203,6 +208,11 @@ template <class Module>
 void ug_base::ScheduleCall(sample_clock time, void (Module::*function)()) {
   static_assert(std::is_base_of_v<ug_base, Module>);
   QueueCall(time, static_cast<void (ug_base::*)()>(function));
+}
+
+template <class Module>
+void ug_base::ScheduleCallAfter(sample_clock delay, void (Module::*function)()) {
+  ScheduleCall(GetSampleClock() + (delay > 0 ? delay : 1), function);
 }
 
 template <class Module>

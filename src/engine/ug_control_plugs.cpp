@@ -61,7 +61,7 @@ void ug_control_plugs::Publish() {
     SetProcessRoutine(&ug_base::SleepRoutine);
   } else {
     SetProcessRoutine(&ug_control_plugs::Accumulate);
-    ScheduleCall(GetSampleClock() + static_cast<sample_clock>(publish_interval_), &ug_control_plugs::Publish);
+    ScheduleCallAfter(publish_interval_, &ug_control_plugs::Publish);
   }
   if (all_inputs_static_) stop_after_publish_ = true;
 }
@@ -86,7 +86,7 @@ void ug_control_plugs::HandlePlugState(sample_clock, connector& from, state_type
   SetProcessRoutine(&ug_control_plugs::Accumulate);
   if (!publish_scheduled_) {
     publish_scheduled_ = true;
-    ScheduleCall(GetSampleClock() + static_cast<sample_clock>(publish_interval_), &ug_control_plugs::Publish);
+    ScheduleCallAfter(publish_interval_, &ug_control_plugs::Publish);
   }
   stop_after_publish_ = false;
 }

@@ -1,5 +1,6 @@
 #include "hosting/ctl_vst_plugin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -78,8 +79,11 @@ void Ctl_VST_Plugin::SetPluginFile(const std::string& path) {
 
 bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
   const std::string native = platform::os::ReadablePath(fullPath);
-  if (const std::int64_t time = platform::os::FileWriteTime(native); time != 0) library_write_time_ = time;
+  const std::int64_t time = platform::os::FileWriteTime(native);
   if (wrapper_.Load(native) != 0) return false;
+  // The write time stands for the image in memory: the loader may have handed back an older one
+  // that another holder kept, and a later file update tries again.
+  if (time != 0 && wrapper_.isCurrentImage()) library_write_time_ = time;
   parameters_.clear();
   const int count = wrapper_.GetParameterCount();
   parameters_.resize(static_cast<std::size_t>(count) + 2);
@@ -102,43 +106,80 @@ void Ctl_VST_Plugin::ReloadByFileName(const std::string& fileName) {
   }
 }
 
-void Ctl_VST_Plugin::OnFileUpdate() {
-  if (!wrapper_.IsLoaded()) return;
+bool Ctl_VST_Plugin::OnFileUpdate() {
+  if (!wrapper_.IsLoaded()) return false;
   const std::int64_t time = platform::os::FileWriteTime(platform::os::ToNativePath(full_path_));
   // A library missing for a moment (being replaced: no write time) keeps the plug-in and its state.
-  if (time == 0 || time == library_write_time_) return;
-  const std::time_t seconds = static_cast<std::time_t>(time / 1000000000);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) != nullptr) {
-    file_change_minute_ = local.tm_min;
-    file_change_hour_ = local.tm_hour;
-  } else {
-    file_change_minute_ = file_change_hour_ = -1;
+  if (time == 0 || time == library_write_time_) return false;
+  // While one module still holds the library the loader hands the others its old image: every
+  // module of the document that hosts it lets it go before any loads it again.
+  const std::vector<Ctl_VST_Plugin*> hosts = HostsOfLibrary();
+  WithEngineStopped([&hosts] {
+    for (Ctl_VST_Plugin* host : hosts) {
+      host->CancelIdle();
+      host->wrapper_.Unload();
+    }
+    for (Ctl_VST_Plugin* host : hosts) host->LoadChangedLibrary();
+  });
+  // An editor panel that showed the plug-in's editor, which the unload closed, opens the new one.
+  for (Ctl_VST_Plugin* host : hosts) host->Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(host));
+  if (wrapper_.IsLoaded() && !wrapper_.isCurrentImage()) {
+    platform::os::ShowMessage("VST Plugin library in use elsewhere, its changed file is not loaded: " + full_path_,
+                              platform::os::MessageIcon::exclamation);
   }
-  ApplicationServices* application = GetApplication();
-  const bool running = application != nullptr && application->IsEngineRunning();
-  if (running) application->StopSound();
-  CancelIdle();
-  wrapper_.Unload();
+  return true;
+}
+
+std::vector<Ctl_VST_Plugin*> Ctl_VST_Plugin::HostsOfLibrary() {
+  CContainer* root = GetParent();
+  while (root != nullptr && root->GetParent() != nullptr) root = root->GetParent();
+  if (root == nullptr) return {this};
+  struct Hosts : NodeVisitor {
+    void Visit(CDocOb& object) override {
+      auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object);
+      if (module != nullptr && module->wrapper_.IsLoaded() && module->full_path_ == path) found.push_back(module);
+    }
+    std::string path;
+    std::vector<Ctl_VST_Plugin*> found;
+  } hosts;
+  hosts.path = full_path_;
+  root->VisitAll(hosts);
+  return hosts.found;
+}
+
+void Ctl_VST_Plugin::LoadChangedLibrary() {
   const std::string name = file_name_;
   ReloadByFileName(name);
+  // The program box shows the time of a change that was loaded, and the new program.
+  if (wrapper_.IsLoaded() && wrapper_.isCurrentImage()) {
+    const auto seconds = static_cast<std::time_t>(library_write_time_ / 1000000000);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) != nullptr) {
+      file_change_minute_ = local.tm_min;
+      file_change_hour_ = local.tm_hour;
+    } else {
+      file_change_minute_ = file_change_hour_ = -1;
+    }
+  }
   ShapeAfterPlugin();
-  // The program box shows the new program and the time of the change.
   NotifyProgramChanged();
-  if (running) application->RestartEngine();
-  // An editor panel that showed the plug-in's editor, which the unload closed, opens the new one.
-  Notify(notify_code::kAppearanceChanged, static_cast<CDocOb*>(this));
 }
 
 void vi_OnFileUpdate::Visit(CDocOb& object) {
-  if (auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object)) module->OnFileUpdate();
+  auto* module = dynamic_cast<Ctl_VST_Plugin*>(&object);
+  // The other modules of a library one of them reloaded were reloaded with it.
+  if (module == nullptr || handled_.contains(module->GetFullPath())) return;
+  if (module->OnFileUpdate()) handled_.insert(module->GetFullPath());
 }
 
 namespace {
 
-// The document's file-update pass reaches every hosted plug-in module through it.
-vi_OnFileUpdate g_fileUpdate;
-[[maybe_unused]] const bool kFileUpdateInstalled = (SetFileUpdateVisitor(&g_fileUpdate), true);
+// The document's file-update pass reaches every hosted plug-in module through a visitor of its own.
+void FileUpdatePassOver(CContainer& root) {
+  vi_OnFileUpdate visitor;
+  root.VisitAll(visitor);
+}
+[[maybe_unused]] const bool kFileUpdateInstalled = (SetFileUpdatePass(&FileUpdatePassOver), true);
 
 }  // namespace
 
@@ -154,18 +195,29 @@ void Ctl_VST_Plugin::ShapeAfterPlugin() {
   if (CPlug2* midi_out = GetPlug("MIDI Out")) midi_out->SetHidden(!wrapper_.CanDo("sendVstMidiEvent"));
 }
 
-void Ctl_VST_Plugin::SetAudioPlugCount(int direction, int count) {
+int Ctl_VST_Plugin::AudioPlugDeclaration(int direction) const {
   const Module_Info* type = GetModuleType();
-  if (type == nullptr) return;
+  if (type == nullptr) return -1;
   const std::vector<InterfaceObject>& declarations = type->GetPlugDeclarations();
-  int index = -1;
   for (std::size_t i = 0; i < declarations.size(); ++i) {
     if (declarations[i].GetDirection() == direction && (declarations[i].GetFlags() & kAutoDuplicating) != 0) {
-      index = static_cast<int>(i);
-      break;
+      return static_cast<int>(i);
     }
   }
+  return -1;
+}
+
+int Ctl_VST_Plugin::CountAudioPlugs(int direction) const {
+  const int index = AudioPlugDeclaration(direction);
+  return static_cast<int>(std::count_if(GetPlugs().begin(), GetPlugs().end(), [index](const std::unique_ptr<CPlug2>& plug) {
+    return plug->GetPlugIndex() == index;
+  }));
+}
+
+void Ctl_VST_Plugin::SetAudioPlugCount(int direction, int count) {
+  const int index = AudioPlugDeclaration(direction);
   if (index < 0) return;
+  const std::vector<InterfaceObject>& declarations = GetModuleType()->GetPlugDeclarations();
   int found = 0;
   std::vector<CPlug2*> surplus;
   for (const std::unique_ptr<CPlug2>& plug : GetPlugs()) {
@@ -303,6 +355,22 @@ void Ctl_VST_Plugin::TakeMarks() {
   }
   if ((marks & VST_Wrapper::kDisplayChanged) != 0) UpdateDisplay();
   if ((marks & VST_Wrapper::kIdleRequested) != 0) RequestIdle();
+  if ((marks & VST_Wrapper::kChannelsChanged) != 0) TakeChannelCounts();
+}
+
+void Ctl_VST_Plugin::TakeChannelCounts() {
+  if (!wrapper_.IsLoaded()) return;
+  // A plug-in that tells of every resume, its counts the same, rebuilds nothing.
+  if (CountAudioPlugs(DR_IN) == wrapper_.GetNumInputs() && CountAudioPlugs(DR_OUT) == wrapper_.GetNumOutputs()) return;
+  WithEngineStopped([this] { ShapeAfterPlugin(); });
+}
+
+void Ctl_VST_Plugin::WithEngineStopped(const std::function<void()>& change) {
+  ApplicationServices* application = GetApplication();
+  const bool running = application != nullptr && application->IsEngineRunning();
+  if (running) application->StopSound();
+  change();
+  if (running) application->RestartEngine();
 }
 
 std::string Ctl_VST_Plugin::GetProgramBoxText() const {

@@ -5,7 +5,9 @@
 // handling to it, answers its requests to the host and gives its engine object the wrapper.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -94,11 +96,15 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   void SetPluginFile(const std::string& path);
   bool LoadPlugin(const std::string& fullPath);
   void ReloadByFileName(const std::string& fileName);
-  // Reloads the library when its file changed since it was loaded.
-  void OnFileUpdate();
+  // Reloads the library when its file changed since its image was loaded, and with it every
+  // other module of the document that hosts it; says so when the loader kept the old image (a
+  // holder outside the document). True when it reloaded.
+  bool OnFileUpdate();
   void ApplyCompatibilityFixes();
   bool TestProcessReplacing();
   void SetAudioPlugCount(int direction, int count);
+  // The module's "Signal in" (DR_IN) or "Signal Out" (DR_OUT) plugs.
+  int CountAudioPlugs(int direction) const;
   void PostAutomationChanged();
 
   VST_Wrapper& GetWrapper() const { return wrapper_; }
@@ -120,6 +126,17 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
  private:
   // The audio plugs after the plug-in's inputs and outputs, "MIDI Out" hidden unless it sends MIDI.
   void ShapeAfterPlugin();
+  // The plug-in changed its channel counts: the plugs take the new ones, and a running engine is
+  // rebuilt around the module, as a suspend and resume does, so that its engine object has a
+  // buffer for every channel.
+  void TakeChannelCounts();
+  // The change made with a running engine stopped and started again.
+  void WithEngineStopped(const std::function<void()>& change);
+  int AudioPlugDeclaration(int direction) const;  // -1 without one
+  // This module and every other loaded one of its document on the same library file.
+  std::vector<Ctl_VST_Plugin*> HostsOfLibrary();
+  // After every holder of the document unloaded it.
+  void LoadChangedLibrary();
   // The plug-in's state as the newest form stores it.
   struct StoredState {
     struct Program {
@@ -176,8 +193,12 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   std::unique_ptr<StoredState> kept_state_;
 };
 
-// The document's file-update pass: every hosted-plug-in module checks its library.
+// The document's file-update pass: every hosted-plug-in module checks its library, each library
+// once a pass.
 class vi_OnFileUpdate : public NodeVisitor {
  public:
   void Visit(CDocOb& object) override;
+
+ private:
+  std::set<std::string> handled_;
 };

@@ -75,9 +75,11 @@ void ug_vst_plugin::Open() {
     if (plug.GetDatatype() != PT_AUDIO) continue;
     (plug.GetDirection() == DR_OUT ? output_blocks_ : input_blocks_).push_back(plug.GetSamplePtr());
   }
-  // A pointer for every channel the plug-in declares, however many plugs the module has.
-  const auto inputs = static_cast<std::size_t>(HasPlugin() ? wrapper_->GetDeclaredInputs() : 0);
-  const auto outputs = static_cast<std::size_t>(HasPlugin() ? wrapper_->GetDeclaredOutputs() : 0);
+  // A pointer for every channel the plug-in declares, however many plugs the module has, and for
+  // as many as the module takes at most: a plug-in that adds channels while it runs is not
+  // refused (until its module takes the new counts they have no plugs).
+  const auto inputs = static_cast<std::size_t>(HasPlugin() ? std::max(wrapper_->GetDeclaredInputs(), VST_Wrapper::kMaxChannels) : 0);
+  const auto outputs = static_cast<std::size_t>(HasPlugin() ? std::max(wrapper_->GetDeclaredOutputs(), VST_Wrapper::kMaxChannels) : 0);
   input_pointers_.assign(inputs, nullptr);
   output_pointers_.assign(outputs, nullptr);
   aligned_inputs_.assign(std::min(inputs, input_blocks_.size()), {});
@@ -338,22 +340,40 @@ void ug_vst_plugin::RunBlock(int sample_count) {
 }
 
 void ug_vst_plugin::ClearSpareInputs(int frames) {
-  if (input_pointers_.size() > input_blocks_.size()) std::fill_n(spare_input_.begin(), frames, 0.0f);
+  if (static_cast<std::size_t>(wrapper_->GetDeclaredInputs()) > input_blocks_.size()) {
+    std::fill_n(spare_input_.begin(), frames, 0.0f);
+  }
 }
 
 bool ug_vst_plugin::CallPlugin(int frames, bool replacing) {
   call_frames_ = frames;
   VST_Wrapper::AudioCall scope(*wrapper_, *this);
   if (outgoing_.GetCount() > 0) wrapper_->SendEvents(outgoing_.GetEvents());
-  return replacing ? wrapper_->RunReplacing(input_pointers_, output_pointers_, frames)
-                   : wrapper_->RunAccumulating(input_pointers_, output_pointers_, frames);
+  const bool ran = replacing ? wrapper_->RunReplacing(input_pointers_, output_pointers_, frames)
+                             : wrapper_->RunAccumulating(input_pointers_, output_pointers_, frames);
+  if (ran) SilenceUndeclaredOutputs(frames);
+  return ran;
 }
 
+// A plug-in that dropped outputs while it runs writes them no more: their plugs are silent, not
+// the last stretch written into them over and over.
+void ug_vst_plugin::SilenceUndeclaredOutputs(int frames) {
+  const std::size_t plugs = std::min(output_blocks_.size(), output_pointers_.size());
+  for (auto k = static_cast<std::size_t>(std::max(wrapper_->GetDeclaredOutputs(), 0)); k < plugs; ++k) {
+    std::fill_n(output_pointers_[k], frames, 0.0f);
+  }
+}
+
+// The channels the plug-in declares now, and every output plug, whose silence goes through its
+// pointer when the plug-in no longer declares it.
 void ug_vst_plugin::PointAt(int start) {
-  for (std::size_t i = 0; i < input_pointers_.size(); ++i) {
+  const auto inputs = std::min(input_pointers_.size(), static_cast<std::size_t>(std::max(wrapper_->GetDeclaredInputs(), 0)));
+  for (std::size_t i = 0; i < inputs; ++i) {
     input_pointers_[i] = i < input_blocks_.size() ? input_blocks_[i] + start : spare_input_.data();
   }
-  for (std::size_t k = 0; k < output_pointers_.size(); ++k) {
+  const auto outputs = std::min(output_pointers_.size(),
+                                std::max(output_blocks_.size(), static_cast<std::size_t>(std::max(wrapper_->GetDeclaredOutputs(), 0))));
+  for (std::size_t k = 0; k < outputs; ++k) {
     output_pointers_[k] = k < output_blocks_.size() ? output_blocks_[k] + start : spare_output_.data();
   }
 }

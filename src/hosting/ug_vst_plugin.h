@@ -70,6 +70,7 @@ class ug_vst_plugin : public ug_base, public VST_ProcessingHost {
   // One call of the plug-in over the pointer arrays, events first; false when it was not called
   // (it declares more channels than the arrays hold).
   bool CallPlugin(int frames, bool replacing);
+  void SilenceUndeclaredOutputs(int frames);
   void PointAt(int start);
   void ProcessDirectReplacing(int start, int count);
   void ProcessDirectAccumulating(int start, int count);

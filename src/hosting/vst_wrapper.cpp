@@ -346,6 +346,11 @@ bool VST_Wrapper::OnWindowCall() const { return t_window_call == this; }
 
 void VST_Wrapper::SetMark(Mark mark) { marks_.fetch_or(mark); }
 
+unsigned VST_Wrapper::TakeMarks() {
+  const unsigned kept = OnWindowCall() ? kChannelsChanged : 0u;
+  return marks_.fetch_and(kept) & ~kept;
+}
+
 std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t index,
                                               std::intptr_t value, void* ptr, float opt) {
   const bool in_audio_call = t_audio_call == this;
@@ -377,6 +382,11 @@ std::intptr_t VST_Wrapper::handleHostCallback(std::int32_t opcode, std::int32_t 
       if (in_audio_call) t_processing_host->SetTime(static_cast<VstTimeInfo*>(ptr));
       return 1;
     case audioMasterGetParameterQuantization:
+      return 1;
+    case audioMasterIOChanged:
+      // Taken by the owner on the window thread, at its next refresh (the engine object asks for
+      // one while marks wait) or idle.
+      SetMark(kChannelsChanged);
       return 1;
     case audioMasterNeedIdle:
       needs_idle_.store(true);

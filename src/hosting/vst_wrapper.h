@@ -33,6 +33,7 @@ class VST_Wrapper : public ov::vst::HostedEffect {
     kAutomated = 1,
     kDisplayChanged = 2,
     kIdleRequested = 4,
+    kChannelsChanged = 8,  // audioMasterIOChanged, from any thread
   };
   // Longest text taken from a plug-in buffer for each kind of request, its terminator excluded.
   static constexpr std::size_t kParameterTextLength = 39;
@@ -129,8 +130,10 @@ class VST_Wrapper : public ov::vst::HostedEffect {
   void SetParameterValue(int index, float value) noexcept;
   float GetParameterValue(int index) noexcept;
 
-  // The marks set since the last call, cleared.
-  unsigned TakeMarks() { return marks_.exchange(0); }
+  // The marks set since the last call, cleared. A change of channel counts, which rebuilds the
+  // engine, is not taken from inside a call into the plug-in (a request to be idled there runs
+  // the owner's idle at once): it waits for the owner's next turn.
+  unsigned TakeMarks();
   bool HasMarks() const { return marks_.load(std::memory_order_relaxed) != 0; }
 
   // Marks a processing call on this thread: the plug-in's MIDI and time requests from inside it

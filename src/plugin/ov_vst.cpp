@@ -203,9 +203,14 @@ void OvVst::RunEngine(OvAudioMaster& engine, float** inputs, float** outputs, Vs
     input->BeginHostMidi(lists);
   }
   engine.ProcessBlock(sampleFrames);
-  // The host's lists are valid for this call only.
-  if (input != nullptr) input->EndHostMidi();
+  // The host's lists and buffers are valid for this call only: what of the lists the block did
+  // not play (all of them in a call of no frames) waits in the input module's own queue.
+  if (input != nullptr) {
+    input->EndHostMidi();
+    input->SetHostBuffers(nullptr, 0);
+  }
   if (output == nullptr) return;
+  output->SetHostBuffers(nullptr, 0);
   VstEventsBuffer& to_host = output->EndHostMidi(engine.GetEngineClock());
   if (to_host.GetCount() > 0) sendVstEventsToHost(to_host.GetEvents());
 }

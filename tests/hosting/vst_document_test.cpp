@@ -1,14 +1,17 @@
 // "VST Plugin" modules in an application's document: the sample rate their plug-in is told with
 // no engine (its own instance's), and the document's file-update pass, which reaches them in
 // containers at any depth and reloads those whose library changed.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application/app_fixture.h"
@@ -19,6 +22,7 @@
 #include "hosting/vst_module_folder.h"
 #include "hosting/vst_rig.h"
 #include "platform/os/messages.h"
+#include "support/captured_texts.h"
 
 namespace {
 
@@ -124,6 +128,82 @@ TEST_F(VstDocumentTest, TheFileUpdatePassReloadsAChangedLibraryInAContainerAtAny
   fake.ClearLog();
   document.OnFileUpdate();
   EXPECT_TRUE(fake.Opcodes().empty()) << "nothing changed since";
+}
+
+// A library replaced on disk by another build (made aside, then renamed over it, as installers
+// do), its write time set to when.
+void ReplaceLibrary(const std::string& link, const std::string& by, std::time_t when) {
+  const std::string aside = link + ".new";
+  std::filesystem::copy_file(by, aside, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(aside, link);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), times, 0), 0);
+}
+
+// Two modules on one library that a new build replaced: both let it go before either loads it
+// again, so both get the new image (while one held it the loader handed the other the old one),
+// and the program boxes show the change. Held outside the document, the old image stays: the
+// user is told, the boxes show no change, and a later pass tries again.
+TEST_F(VstDocumentTest, TheFileUpdatePassLoadsAReplacedLibraryIntoEveryModuleOfIt) {
+  const std::time_t loaded = std::time(nullptr) - 3600;
+  for (const bool heldElsewhere : {false, true}) {
+    SCOPED_TRACE(heldElsewhere ? "held elsewhere" : "held by the document alone");
+    const std::string dll = heldElsewhere ? "swapped_held.dll" : "swapped.dll";
+    const std::string link = vst_test::PlaceInModuleFolder(vst_test::FakePath("editor_fake"), dll);
+    ReplaceLibrary(link, vst_test::FakePath("editor_fake"), loaded);
+    const auto add = [&](const char* name) -> Ctl_VST_Plugin& {
+      auto& module = dynamic_cast<Ctl_VST_Plugin&>(app_test::AddModule(Root(), "VST Plugin", name));
+      module.SetPluginFile("\\" + dll);
+      module.OnLoaded();
+      return module;
+    };
+    Ctl_VST_Plugin* modules[] = {&add("first"), &add("second")};
+    for (Ctl_VST_Plugin* module : modules) ASSERT_EQ(module->GetWrapper().GetEffectName(), "Fake Editor");
+    void* const holder = heldElsewhere ? dlopen(link.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+
+    ReplaceLibrary(link, vst_test::FakePath("midi_fake"), loaded + 60);
+    platform::os::ClearCapturedMessages();
+    document.OnFileUpdate();
+    const std::vector<std::string> told =
+        heldElsewhere ? std::vector<std::string>{"VST Plugin library in use elsewhere, its changed file is not loaded: " +
+                                                 modules[0]->GetFullPath()}
+                      : std::vector<std::string>{};
+    EXPECT_EQ(os_test::CapturedTexts(), told);
+    for (Ctl_VST_Plugin* module : modules) {
+      EXPECT_EQ(module->GetWrapper().GetEffectName(), heldElsewhere ? "Fake Editor" : "MIDI Echo");
+      EXPECT_EQ(module->GetFileChangeMinute() >= 0, !heldElsewhere);
+      EXPECT_EQ(CountPlugs(*module, "Signal in"), heldElsewhere ? 2 : 1);
+    }
+    if (holder != nullptr) {
+      dlclose(holder);
+      document.OnFileUpdate();
+      for (Ctl_VST_Plugin* module : modules) {
+        EXPECT_EQ(module->GetWrapper().GetEffectName(), "MIDI Echo") << "tried again once the holder let go";
+        EXPECT_GE(module->GetFileChangeMinute(), 0);
+      }
+    }
+    platform::os::ClearCapturedMessages();
+    document.OnFileUpdate();
+    EXPECT_TRUE(os_test::CapturedTexts().empty()) << "nothing changed since";
+  }
+}
+
+// A plug-in that changes its channel counts from inside its resume on the window thread, asking
+// to be idled there too: the module takes the new counts at its next idle, not inside the
+// plug-in's own call.
+TEST_F(VstDocumentTest, NewChannelCountsAreTakenAtTheNextIdleNotInsideThePluginsCall) {
+  app.SetWindowThread(std::this_thread::get_id());
+  fake.Script().ioChangeAtResume = true;
+  fake.Script().changedInputs = 1;
+  fake.Script().changedOutputs = 3;
+  Ctl_VST_Plugin& module = AddVstModule(Root(), "resumed.dll", std::time(nullptr));
+  ASSERT_EQ(CountPlugs(module, "Signal Out"), 2);
+  module.GetWrapper().Resume();
+  EXPECT_EQ(fake.Log().ioChangedAnswer, 1);
+  EXPECT_EQ(CountPlugs(module, "Signal Out"), 2);
+  app.OnIdle();
+  EXPECT_EQ(CountPlugs(module, "Signal Out"), 3);
+  module.GetWrapper().Suspend();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_fakes.h"
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_rig.h"
 #include "platform/os/messages.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using vst_test::CountPlugs;
 using vst_test::FakePlugin;
 
 std::vector<float> Ramp(int length) {
@@ -333,9 +335,69 @@ TEST_F(VstEngineTest, EveryDeclaredChannelGetsABufferBeyondTheModulesPlugs) {
   }
 }
 
-// A plug-in that declares more channels after the engine opened is not called with the shorter
-// arrays: its module plays silence.
-TEST_F(VstEngineTest, APluginThatGrowsItsChannelsWhileRunningIsNotCalled) {
+// A plug-in that changes its channel counts while it runs, telling its host from inside a
+// processing call: the outputs it still declares sound on, one it dropped is silent (not its last
+// stretch over and over), one it added is taken. The host answers 1, and the module's next
+// refresh on the window thread takes the new counts around a stopped engine, whose new engine
+// object plays every output.
+TEST_F(VstEngineTest, APluginThatChangesItsChannelCountsKeepsItsOutputsSounding) {
+  constexpr int kBlock = 64;
+  struct Case {
+    int outputs;
+    const char* alignment;
+  } cases[] = {{1, "0"}, {3, "0"}, {1, "1"}, {3, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.outputs << " outputs, alignment " << c.alignment);
+    fake.ClearLog();
+    fake.Script().ioChangeAtCall = 3;
+    fake.Script().changedInputs = 1;
+    fake.Script().changedOutputs = c.outputs;
+    Load();  // 1 in, 2 out
+    document_test::FakeDocument document;
+    document_test::FakeContainer parent;
+    parent.SetDocument(&document);
+    Ctl_VST_Plugin& held = static_cast<Ctl_VST_Plugin&>(parent.Adopt(module.release()));
+    document.application.engineRunning = true;
+    held.GetPlug("Data Alignment Fix")->SetValue(c.alignment);
+    auto rig = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{44100.0f, kBlock});
+    ug_vst_plugin& engine = vst_test::AddEngineObject(*rig, held);
+    rig->FeedConstant(engine, vst_test::PlugIndex(held, "Signal in"), 0.25f);
+    engine_test::AudioProbe& first = rig->Capture(engine, vst_test::PlugIndex(held, "Signal Out", 0));
+    engine_test::AudioProbe& second = rig->Capture(engine, vst_test::PlugIndex(held, "Signal Out", 1));
+    // The first call with the new counts: the fourth, whose output the aligned calls play 31
+    // frames late.
+    const int calls_per_block = c.alignment[0] == '1' ? 2 : 1;
+    rig->Run(8 * kBlock);
+    EXPECT_EQ(fake.Log().ioChanges, 1);
+    EXPECT_EQ(fake.Log().ioChangedAnswer, 1);
+    const auto changed = static_cast<std::size_t>((3 / calls_per_block + 1) * kBlock);
+    for (std::size_t t = changed; t < first.GetSamples().size(); ++t) {
+      ASSERT_EQ(first.GetSamples()[t], 0.25f) << t;
+      ASSERT_EQ(second.GetSamples()[t], c.outputs > 1 ? 1.25f : 0.0f) << t;
+    }
+
+    held.Refresh();
+    EXPECT_EQ(document.application.stops, 1);
+    EXPECT_EQ(document.application.restarts, 1);
+    EXPECT_EQ(CountPlugs(held, "Signal Out"), c.outputs);
+    held.Refresh();
+    EXPECT_EQ(document.application.stops, 1) << "nothing changed since";
+
+    rig = std::make_unique<engine_test::EngineBench>(engine_test::BenchConfig{44100.0f, kBlock});
+    ug_vst_plugin& rebuilt = vst_test::AddEngineObject(*rig, held);
+    rig->FeedConstant(rebuilt, vst_test::PlugIndex(held, "Signal in"), 0.25f);
+    std::vector<engine_test::AudioProbe*> outputs;
+    for (int k = 0; k < c.outputs; ++k) outputs.push_back(&rig->Capture(rebuilt, vst_test::PlugIndex(held, "Signal Out", k)));
+    rig->Run(4 * kBlock);
+    for (int k = 0; k < c.outputs; ++k) {
+      EXPECT_EQ(outputs[static_cast<std::size_t>(k)]->GetSamples().back(), 0.25f + static_cast<float>(k)) << k;
+    }
+  }
+}
+
+// A plug-in that declares more channels after the engine opened than the arrays hold is not
+// called with them: its module plays silence.
+TEST_F(VstEngineTest, APluginThatGrowsPastEveryBufferIsNotCalled) {
   for (const char* alignment : {"0", "1"}) {
     SCOPED_TRACE(alignment);
     Load();
@@ -345,7 +407,7 @@ TEST_F(VstEngineTest, APluginThatGrowsItsChannelsWhileRunningIsNotCalled) {
     engine_test::AudioProbe& out = bench->Capture(engine, Out(1));
     bench->Run(128);
     EXPECT_EQ(out.GetSamples().back(), 1.5f);
-    module->GetWrapper().effect()->numOutputs = 40;
+    module->GetWrapper().effect()->numOutputs = VST_Wrapper::kMaxChannels + 1;
     fake.ClearLog();
     bench->Run(128);
     EXPECT_TRUE(fake.CallsOf(ovfake::kProcessReplacing).empty());

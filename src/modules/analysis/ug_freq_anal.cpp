@@ -52,7 +52,7 @@ void ug_freq_anal::Open() {
   fill_ = 0;
   PlaceLogBands();
   SetProcessRoutine(&ug_freq_anal::Capture);
-  ScheduleCall(GetSampleClock() + kBlockLength, &ug_freq_anal::Analyse);
+  ScheduleCallAfter(kBlockLength, &ug_freq_anal::Analyse);
 }
 
 void ug_freq_anal::PlaceLogBands() {

@@ -111,7 +111,7 @@ void ug_genprog::Frame() {
     spectra_->SetTest(frame_count_, band, levels[static_cast<std::size_t>(band)]);
   }
   if (++frame_count_ < GenProgSpectra::kFrames) {
-    ScheduleCall(GetSampleClock() + frame_interval_, &ug_genprog::Frame);
+    ScheduleCallAfter(frame_interval_, &ug_genprog::Frame);
   } else {
     FinishRecording();
   }

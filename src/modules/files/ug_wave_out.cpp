@@ -90,7 +90,7 @@ void ug_wave_out::Open() {
   } else {
     SetProcessRoutine(channels_ == 2 ? &ug_wave_out::Stereo16Routine : &ug_wave_out::Mono16Routine);
   }
-  ScheduleCall(GetSampleClock() + FlushInterval(), &ug_wave_out::FlushBuffer);
+  ScheduleCallAfter(FlushInterval(), &ug_wave_out::FlushBuffer);
   const double limit = std::trunc(static_cast<double>(GetAudioMaster()->GetSampleRate()) * sample_time_);
   const double samples = limit > 0.0 ? std::min(limit, kLargestLimit) : 0.0;
   ScheduleCall(GetSampleClock() + static_cast<sample_clock>(samples), &ug_wave_out::TimeLimitReached);
@@ -128,7 +128,7 @@ std::uint64_t ug_wave_out::DataRoom(std::uint64_t written, std::uint64_t frame_b
 
 void ug_wave_out::FlushBuffer() {
   WriteBuffered();
-  if (file_.IsOpen() && !write_failed_) ScheduleCall(GetSampleClock() + FlushInterval(), &ug_wave_out::FlushBuffer);
+  if (file_.IsOpen() && !write_failed_) ScheduleCallAfter(FlushInterval(), &ug_wave_out::FlushBuffer);
 }
 
 void ug_wave_out::WriteBuffered() {

@@ -52,8 +52,7 @@ void ug_midi_automator::HandleEvent(ug_event& event) {
 
 void ug_midi_automator::ScheduleSendAll() {
   if (!send_all_) return;
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(GetAudioMaster()->GetSubBlockSize()),
-               &ug_midi_automator::SendAll);
+  ScheduleCallAfter(GetAudioMaster()->GetSubBlockSize(), &ug_midi_automator::SendAll);
 }
 
 void ug_midi_automator::SendAll() {

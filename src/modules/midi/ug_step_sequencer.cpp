@@ -111,7 +111,7 @@ void ug_step_sequencer::TickAndSchedule() {
   Tick();
   const float t = samples_per_tick_.load(std::memory_order_relaxed) + tick_fraction_;
   tick_fraction_ = t - std::floor(t);
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(t), &ug_step_sequencer::TickAndSchedule);
+  ScheduleCallAfter(static_cast<sample_clock>(t), &ug_step_sequencer::TickAndSchedule);
 }
 
 void ug_step_sequencer::Tick() {

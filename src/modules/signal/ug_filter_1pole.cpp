@@ -82,7 +82,7 @@ void ug_filter_1pole::SettleCheck() {
       return;
     }
   }
-  ScheduleCall(OneSecondLater(), &ug_filter_1pole::SettleCheck);
+  ScheduleCallAfter(OneSecond(), &ug_filter_1pole::SettleCheck);
 }
 
 template <bool kLowPass, bool kPitchStreams>

@@ -194,7 +194,7 @@ void ug_filter_allpass::SettleCheck() {
       return;
     }
   }
-  ScheduleCall(OneSecondLater(), &ug_filter_allpass::SettleCheck);
+  ScheduleCallAfter(OneSecond(), &ug_filter_allpass::SettleCheck);
 }
 
 void ug_filter_allpass::FixedRoutine(int offset, int count) {

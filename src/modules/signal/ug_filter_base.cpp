@@ -51,9 +51,7 @@ bool ug_filter_base::SourceStreams(int plug) const {
                      [](const connector* c) { return c->GetSource().GetState() == ST_RUN; });
 }
 
-sample_clock ug_filter_base::OneSecondLater() const {
-  return GetSampleClock() + static_cast<sample_clock>(TruncatedSampleRate(sample_rate_));
-}
+sample_clock ug_filter_base::OneSecond() const { return TruncatedSampleRate(sample_rate_); }
 
 void ug_filter_base::HoldOutput(int output_plug, float* output, float value, int offset, int count) {
   std::fill_n(output + offset, count, value);

@@ -60,7 +60,8 @@ class ug_filter_base : public ug_base {
   bool IsStreaming(int plug) const { return GetPlugState(plug) == ST_RUN; }
   // The input streams, or what feeds it does (before the input has heard of it).
   bool SourceStreams(int plug) const;
-  sample_clock OneSecondLater() const;
+  // The settle checks' period: the rate truncated.
+  sample_clock OneSecond() const;
   // The static routine's work: the rest value on the output until one whole sub-block holds it,
   // then the output stops and the module sleeps.
   void HoldOutput(int output_plug, float* output, float value, int offset, int count);

@@ -146,7 +146,7 @@ void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type
   ChooseRoutine();
   if (settled_) {
     settled_ = false;
-    ScheduleCall(GetSampleClock() + kFirstCheckDelay, &ug_filter_biquad::SettleCheck);
+    ScheduleCallAfter(kFirstCheckDelay, &ug_filter_biquad::SettleCheck);
   }
 }
 
@@ -167,7 +167,7 @@ void ug_filter_biquad::SettleCheck() {
   if (!std::isfinite(stages_.y4)) stages_ = {};
   if (settled_) return;
   if (IsStreaming(kSignal)) {
-    ScheduleCall(OneSecondLater(), &ug_filter_biquad::SettleCheck);
+    ScheduleCallAfter(OneSecond(), &ug_filter_biquad::SettleCheck);
     return;
   }
   if (std::fabs(stages_.input) < kRestLevel) {
@@ -183,7 +183,7 @@ void ug_filter_biquad::SettleCheck() {
     SetProcessRoutine(&ug_base::SleepRoutine);
     return;
   }
-  ScheduleCall(GetSampleClock() + 4 * static_cast<sample_clock>(block), &ug_filter_biquad::SettleCheck);
+  ScheduleCallAfter(4 * static_cast<sample_clock>(block), &ug_filter_biquad::SettleCheck);
 }
 
 void ug_filter_biquad::StreamingRoutine(int offset, int count) {

@@ -140,7 +140,7 @@ void ug_filter_eq_parametric::HandlePlugState(sample_clock, connector& from, sta
     SetPlugState(kOutput, GetSampleClock(), ST_RUN);
     if (settled_) {
       settled_ = false;
-      ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
+      ScheduleCallAfter(OneSecond(), &ug_filter_eq_parametric::SettleCheck);
     }
   }
   // A settled filter passes its constant input whatever its coefficients: it stays static (or
@@ -181,7 +181,7 @@ void ug_filter_eq_parametric::SettleCheck() {
       return;
     }
   }
-  ScheduleCall(OneSecondLater(), &ug_filter_eq_parametric::SettleCheck);
+  ScheduleCallAfter(OneSecond(), &ug_filter_eq_parametric::SettleCheck);
 }
 
 void ug_filter_eq_parametric::FixedRoutine(int offset, int count) {

@@ -152,8 +152,7 @@ void ug_filter_sv::SettleCheck() {
       return;
     }
   }
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(TruncatedSampleRate(sample_rate_)),
-               &ug_filter_sv::SettleCheck);
+  ScheduleCallAfter(TruncatedSampleRate(sample_rate_), &ug_filter_sv::SettleCheck);
 }
 
 void ug_filter_sv::GeneralRoutine(int offset, int count) {

@@ -52,7 +52,8 @@ void ug_led::Open() {
   period_ = std::max(1, static_cast<int>(GetAudioMaster()->GetSampleRate()) / kUpdatesPerSecond);
   StartActiveRoutine();
   display_.store(-1.0f, std::memory_order_relaxed);
-  ScheduleTimer(GetSampleClock());
+  timer_running_ = true;
+  ScheduleCall(GetSampleClock(), &ug_led::Timer);
 }
 
 void ug_led::HandlePlugState(sample_clock, connector& from, state_type state) {
@@ -63,7 +64,7 @@ void ug_led::HandlePlugState(sample_clock, connector& from, state_type state) {
   StartActiveRoutine();
   if (!timer_running_) {
     measured_ = 0.0f;
-    ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
+    ScheduleTimer();
   }
   input_static_ = false;
 }
@@ -113,7 +114,7 @@ void ug_led::LedTimer() {
   } else {
     StartActiveRoutine();
     measured_ = 0.0f;
-    ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
+    ScheduleTimer();
   }
   if (!InputsStream()) input_static_ = true;
 }
@@ -128,13 +129,13 @@ void ug_led::PeakTimer() {
     StopTimer();
     return;
   }
-  ScheduleTimer(GetSampleClock() + static_cast<sample_clock>(period_));
+  ScheduleTimer();
   measured_ = std::isfinite(x) ? x : 0.0f;
 }
 
-void ug_led::ScheduleTimer(sample_clock time) {
+void ug_led::ScheduleTimer() {
   timer_running_ = true;
-  ScheduleCall(time, &ug_led::Timer);
+  ScheduleCallAfter(period_, &ug_led::Timer);
 }
 
 void ug_led::StopTimer() {

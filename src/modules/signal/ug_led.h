@@ -47,7 +47,7 @@ class ug_led : public ug_base {
   void Timer();
   void LedTimer();
   void PeakTimer();
-  void ScheduleTimer(sample_clock time);
+  void ScheduleTimer();  // the next timer call, a period on
   void StopTimer();
   void Show(float level);
 

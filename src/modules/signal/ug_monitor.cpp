@@ -85,8 +85,8 @@ void ug_monitor::Open() {
   const float rate = GetAudioMaster()->GetSampleRate();
   status_period_ = std::max(1, static_cast<int>(rate) / 10);
   print_period_ = PrintPeriod(print_time_, rate);
-  if (print_period_ > 0) ScheduleCall(GetSampleClock() + static_cast<sample_clock>(print_period_), &ug_monitor::PeriodicPrint);
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(status_period_), &ug_monitor::StatusRefresh);
+  if (print_period_ > 0) ScheduleCallAfter(print_period_, &ug_monitor::PeriodicPrint);
+  ScheduleCallAfter(status_period_, &ug_monitor::StatusRefresh);
   Print("Open");
 }
 
@@ -155,7 +155,7 @@ void ug_monitor::PeriodicPrint() {
     Line line;
     Print(line.Format("%d Denormals\n", denormals_).View());
   }
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(print_period_), &ug_monitor::PeriodicPrint);
+  ScheduleCallAfter(print_period_, &ug_monitor::PeriodicPrint);
 }
 
 void ug_monitor::StatusRefresh() {
@@ -164,7 +164,7 @@ void ug_monitor::StatusRefresh() {
     shown_status_ = displayed_status_;
     if (displayed_status_ == ST_STATIC) displayed_status_ = ST_STOP;
   }
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(status_period_), &ug_monitor::StatusRefresh);
+  ScheduleCallAfter(status_period_, &ug_monitor::StatusRefresh);
 }
 
 void ug_monitor::PrintMidi(int message) {

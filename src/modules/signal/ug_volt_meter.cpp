@@ -46,7 +46,7 @@ void ug_volt_meter::HandlePlugState(sample_clock, connector& from, state_type st
   StartActiveRoutine();
   if (!timer_running_) {
     timer_running_ = true;
-    ScheduleCall(GetSampleClock() + static_cast<sample_clock>(Period()), &ug_volt_meter::Timer);
+    ScheduleCallAfter(Period(), &ug_volt_meter::Timer);
   }
   input_static_ = false;
 }
@@ -91,7 +91,7 @@ void ug_volt_meter::Timer() {
     SetProcessRoutine(&ug_volt_meter::SleepRoutine);
   } else {
     StartActiveRoutine();
-    ScheduleCall(GetSampleClock() + static_cast<sample_clock>(Period()), &ug_volt_meter::Timer);
+    ScheduleCallAfter(Period(), &ug_volt_meter::Timer);
   }
   if (GetPlugState(kSignalIn) != ST_RUN) input_static_ = true;
 }

@@ -60,7 +60,7 @@ void ug_param_float_out::HandlePlugState(sample_clock, connector& from, state_ty
   // A new response or rate reports anew, as a changed input does, until it settles again.
   SetProcessRoutine(routine_);
   if (!timer_running_) {
-    ScheduleCall(GetSampleClock() + period_, &ug_param_float_out::ReportLevel);
+    ScheduleCallAfter(period_, &ug_param_float_out::ReportLevel);
     timer_running_ = true;
   }
   settled_ = false;
@@ -115,7 +115,7 @@ void ug_param_float_out::ReportLevel() {
     SetProcessRoutine(&ug_base::SleepRoutine);
   } else {
     SetProcessRoutine(routine_);
-    ScheduleCall(GetSampleClock() + period_, &ug_param_float_out::ReportLevel);
+    ScheduleCallAfter(period_, &ug_param_float_out::ReportLevel);
   }
   if (GetPlugState(kSignalIn) != ST_RUN) settled_ = true;
 }

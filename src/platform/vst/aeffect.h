@@ -126,6 +126,7 @@ enum AudioMasterOpcodes : VstInt32 {
   audioMasterProcessEvents = 8,
   audioMasterSetTime = 9,
   audioMasterGetParameterQuantization = 12,
+  audioMasterIOChanged = 13,
   audioMasterNeedIdle = 14,
   audioMasterSizeWindow = 15,
   audioMasterGetSampleRate = 16,

@@ -102,6 +102,8 @@ bool AudioEffect::fitsInt32(VstIntPtr value) {
          value <= std::numeric_limits<VstInt32>::max();
 }
 
+bool AudioEffect::isUsableSampleRate(float rate) { return std::isfinite(rate) && rate >= 1.0f; }
+
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                   float opt) {
   switch (opcode) {
@@ -131,7 +133,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       getParameterName(index, static_cast<char*>(ptr));
       return 0;
     case effSetSampleRate:
-      if (std::isfinite(opt) && opt > 0.0f) {
+      if (isUsableSampleRate(opt)) {
         setSampleRate(opt);
       }
       return 0;
@@ -237,14 +239,16 @@ void clearOutputs(const AEffect& record, float** outputs, VstInt32 sampleFrames)
 
 }  // namespace
 
+// A call of no frames (or a negative count, taken as none) still reaches the effect: the events
+// the host gave before it are valid only until it returns, so the effect takes them there.
 void AudioEffect::processEntry(AEffect* effect, float** inputs, float** outputs,
                                VstInt32 sampleFrames) {
   AudioEffect* self = fromAeffect(effect);
-  if (self == nullptr || sampleFrames <= 0) {
+  if (self == nullptr) {
     return;
   }
   try {
-    self->process(inputs, outputs, sampleFrames);
+    self->process(inputs, outputs, std::max(sampleFrames, 0));
   } catch (...) {
     // Accumulating: adding nothing is the quiet answer.
   }
@@ -253,11 +257,11 @@ void AudioEffect::processEntry(AEffect* effect, float** inputs, float** outputs,
 void AudioEffect::processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
                                         VstInt32 sampleFrames) {
   AudioEffect* self = fromAeffect(effect);
-  if (self == nullptr || sampleFrames <= 0) {
+  if (self == nullptr) {
     return;
   }
   try {
-    self->processReplacing(inputs, outputs, sampleFrames);
+    self->processReplacing(inputs, outputs, std::max(sampleFrames, 0));
   } catch (...) {
     clearOutputs(self->cEffect, outputs, sampleFrames);
   }

@@ -75,6 +75,9 @@ class AudioEffect {
  protected:
   void setFlag(VstInt32 flag, bool state);
   static bool fitsInt32(VstIntPtr value);
+  // Finite and at least 1 Hz: below that a second of the engine's clock truncates to no sample,
+  // and a rate that NaN or infinity would be is no rate.
+  static bool isUsableSampleRate(float rate);
   VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
 

@@ -1,7 +1,5 @@
 #include "platform/vst/audio_effect_x.h"
 
-#include <cmath>
-
 AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms,
                            VstInt32 numParams)
     : AudioEffect(audioMaster, numPrograms, numParams) {}
@@ -33,7 +31,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetPlugCategory:
       return getPlugCategory();
     case effSetBlockSizeAndSampleRate:
-      if (value <= 0 || !fitsInt32(value) || !std::isfinite(opt) || opt <= 0.0f) {
+      if (value <= 0 || !fitsInt32(value) || !isUsableSampleRate(opt)) {
         return 0;
       }
       return setBlockSizeAndSampleRate(static_cast<VstInt32>(value), opt) ? 1 : 0;

@@ -31,6 +31,8 @@ class HostedEffect {
   void unload() noexcept;
 
   bool isLoaded() const { return effect() != nullptr; }
+  // Whether the loaded image is the file now at the path it was loaded from (PluginLibrary).
+  bool isCurrentImage() const { return library_ != nullptr && library_->isImageOf(path_); }
   AEffect* effect() const { return effect_.load(); }
   const std::string& path() const { return path_; }
 

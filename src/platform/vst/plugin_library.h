@@ -18,6 +18,11 @@ class PluginLibrary {
 
   // "main", else "VSTPluginMain"; null when it has neither.
   VstPluginEntryProc entryPoint() const;
+  // Whether the image in memory was mapped from the file at path as it is now. Not when the file
+  // is gone, nor when it was replaced on disk while the old image stayed loaded (another holder
+  // kept it), so that opening the path again handed back that old image. True when the process
+  // does not tell.
+  bool isImageOf(const std::string& path) const;
 
  private:
   void* handle_;

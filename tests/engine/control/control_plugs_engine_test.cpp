@@ -1,12 +1,15 @@
 // "Control Plugs" on the engine test bench: the running average of an audio input as it is
-// published every 100 ms, the suspension two publishes after its inputs stop streaming, and
-// averages that stay in range when the host's blocks are longer than the average's span.
+// published every 100 ms (and at rates where that is no sample, a sample apart), the suspension
+// two publishes after its inputs stop streaming, and averages that stay in range when the host's
+// blocks are longer than the average's span.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "engine/ug_control_plugs.h"
 #include "support/engine_bench.h"
+#include "support/returns_within.h"
 
 namespace {
 
@@ -68,6 +71,18 @@ TEST(ControlPlugsEngine, SpansLongerThanTheAverageGiveTheirMean) {
     ASSERT_GE(carrier.last_published, 0.0f);
     ASSERT_LE(carrier.last_published, 0.5f);
   }
+}
+
+// Below 10 Hz the publish period, a tenth of the rate, truncates to no sample: each publish still
+// comes at least a sample after the last, so a streaming input does not hold the audio thread
+// at one clock.
+TEST(ControlPlugsEngine, AtAFewHertzAStreamingInputIsPublishedSampleBySample) {
+  EngineBench bench({5.0f, 64});
+  auto& module = bench.AddFromDocument<ug_control_plugs>("Plugs", OneAudioInput());
+  bench.FeedSignal(module, 1, [](sample_clock t) { return t % 2 == 0 ? 0.5f : -0.5f; });
+  engine_test::ReturnsWithin(std::chrono::seconds(60), "a block at 5 Hz", [&] { bench.Run(640); });
+  EXPECT_TRUE(OnlyCarrier(module).changed.load());
+  EXPECT_TRUE(module.IsPublishScheduled());
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ struct Script {
   // edit buffer (a bank's also the current program and every stored program) instead of chunk.
   bool presetBased;
   float programValues[kMaxNames][kMaxNames];
+  int ioChangeAtCall;         // from inside that processing call (1 the first; 0 none), and
+  bool ioChangeAtResume;      // from inside effMainsChanged 1 (then asking audioMasterNeedIdle),
+  int changedInputs;          // the record declares these counts and the plug-in calls
+  int changedOutputs;         // audioMasterIOChanged
 };
 
 struct Log {
@@ -97,6 +101,8 @@ struct Log {
   unsigned long editorWindow;    // the drawn editor's window, 0 for none
   int sizeWindowAsks;
   std::intptr_t sizeWindowAnswer;  // the last one's answer
+  int ioChanges;                   // audioMasterIOChanged calls made
+  std::intptr_t ioChangedAnswer;   // the last one's answer
 };
 
 }  // namespace ovfake

@@ -32,6 +32,7 @@ struct Instance {
   ovfake::FakeEditor* editor = nullptr;
   bool sizeAsked = false;
   std::vector<float> presetChunk;  // what effGetChunk handed out of a preset-based plug-in
+  int processCalls = 0;
 };
 
 Instance* Of(AEffect* effect) { return static_cast<Instance*>(effect->object); }
@@ -92,6 +93,14 @@ void ReadPresetChunk(Instance& self, const float* chunk, std::size_t floats, boo
   if (!preset) self.program = static_cast<int>(*chunk++);
   std::memcpy(script.parameters, chunk, params * sizeof(float));
   for (std::size_t p = 0; p < programs; ++p) std::memcpy(script.programValues[p], chunk + params * (p + 1), params * sizeof(float));
+}
+
+void ChangeChannels(Instance& self) {
+  const ovfake::Script& script = ovfake_script;
+  self.effect.numInputs = script.changedInputs;
+  self.effect.numOutputs = script.changedOutputs;
+  ++ovfake_log.ioChanges;
+  ovfake_log.ioChangedAnswer = self.host(&self.effect, audioMasterIOChanged, 0, 0, nullptr, 0.0f);
 }
 
 void TakeScriptedRect(Instance& self) {
@@ -207,6 +216,10 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     }
     case effMainsChanged:
       if (value == 1 && script.midiFromOwnThread && !self.own.joinable()) self.own = std::thread(OwnThread, &self);
+      if (value == 1 && script.ioChangeAtResume) {
+        ChangeChannels(self);
+        self.host(effect, audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
+      }
       if (value == 0 && self.own.joinable()) self.own.join();
       return 0;
     case effEditOpen:
@@ -246,6 +259,7 @@ float GetParameter(AEffect*, VstInt32 index) {
 
 void AfterProcessing(Instance& self, VstInt32 frames) {
   const ovfake::Script& script = ovfake_script;
+  if (++self.processCalls == script.ioChangeAtCall) ChangeChannels(self);
   if (script.askTimeInProcess) {
     const auto* time = reinterpret_cast<const VstTimeInfo*>(
         self.host(&self.effect, audioMasterGetTime, 0, script.timeFilter, nullptr, 0.0f));

@@ -161,8 +161,10 @@ TEST_F(EffectBaseTest, KeepsRateAndBlockSizeUntilTheHostSendsValidOnes) {
   EXPECT_EQ(effect->getSampleRate(), 44100.0f);
   EXPECT_EQ(effect->getBlockSize(), 1024);
 
-  for (float bad : {0.0f, -48000.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+  // Below 1 Hz a second is no sample.
+  for (float bad : {0.0f, 1e-30f, 0.5f, 0.999f, -48000.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
     call(e, effSetSampleRate, 0, 0, nullptr, bad);
+    EXPECT_EQ(call(e, effSetBlockSizeAndSampleRate, 0, 512, nullptr, bad), 0) << bad;
   }
   for (VstIntPtr bad : {VstIntPtr{0}, VstIntPtr{-64}, VstIntPtr{1} << 40}) {
     call(e, effSetBlockSize, 0, bad);
@@ -178,6 +180,8 @@ TEST_F(EffectBaseTest, KeepsRateAndBlockSizeUntilTheHostSendsValidOnes) {
   EXPECT_EQ(call(e, effSetBlockSizeAndSampleRate, 0, 512, nullptr, 48000.0f), 1);
   EXPECT_EQ(effect->getSampleRate(), 48000.0f);
   EXPECT_EQ(effect->getBlockSize(), 512);
+  call(e, effSetSampleRate, 0, 0, nullptr, 1.0f);
+  EXPECT_EQ(effect->getSampleRate(), 1.0f);
 }
 
 TEST_F(EffectBaseTest, ProgramCountIsKeptInObjectAndRecord) {

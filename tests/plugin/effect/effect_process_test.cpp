@@ -1,9 +1,12 @@
 // The processing calls through the host interface: the patch's sound, the two output modes,
-// silence without an engine, MIDI both ways, and host parameters reaching the running engine.
+// silence without an engine, the rates and block sizes a host may declare, MIDI both ways (also
+// around calls of no frames), and host parameters reaching the running engine.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -120,6 +123,45 @@ TEST_F(OscillatorEffectTest, ANewSampleRateRebuildsTheEngineAtThatRate) {
   const std::vector<float> rendered = Render(host, 200);
   const std::span<const float> settled(rendered.begin() + 1000, rendered.end());
   EXPECT_NEAR(engine_test::MeasureFrequency(settled, 96000.0), 440.0, 0.5);
+}
+
+// Below 1 Hz a second of the engine's clock is no sample: such a rate is refused as NaN is, and
+// the engine goes on at the rate it had.
+TEST_F(OscillatorEffectTest, ARateBelowOneHertzIsRefused) {
+  host.Resume();
+  for (const float rate : {0.5f, 0.999f, 1e-30f}) {
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+    EXPECT_EQ(host.dispatch(effSetBlockSizeAndSampleRate, 0, kBlock, nullptr, rate), 0) << rate;
+  }
+  const std::vector<float> rendered = Render(host, 200);
+  const std::span<const float> settled(rendered.begin() + 1000, rendered.end());
+  EXPECT_NEAR(engine_test::MeasureFrequency(settled, kRate), 440.0, 0.5);
+}
+
+// The bytes the allocator holds now.
+std::ptrdiff_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<std::ptrdiff_t>(info.uordblks + info.hblkhd);
+}
+
+// The engine does not grow with the block size the host declares: an offline host's blocks of
+// 65,536 frames and more, a prime one (which no sub-block divides) and 2^31 - 1 cost what
+// blocks of 1,024 frames cost, give or take a few megabytes, and play the same.
+TEST(EffectBlockSizeTest, ALongDeclaredBlockCostsWhatAUsualOneDoes) {
+  PluginCopy plugin("Oscillator", OscillatorProject()->Bytes());
+  const auto heldByResume = [&plugin](VstInt32 declared) {
+    EffectHost host;
+    host.Open(plugin.Path(), declared);
+    const std::ptrdiff_t before = HeapInUse();
+    host.Resume();
+    const std::vector<float> rendered = Render(host, 40);
+    EXPECT_NEAR(engine_test::Peak(std::span(rendered).subspan(1000)), 0.5f, 0.01f) << declared;
+    return HeapInUse() - before;
+  };
+  const std::ptrdiff_t usual = heldByResume(1024);
+  for (const VstInt32 declared : {65536, 1048573, 0x7FFFFFFF}) {
+    EXPECT_LT(heldByResume(declared), usual + (std::ptrdiff_t{8} << 20)) << declared;
+  }
 }
 
 // Each host input through an inverter to the output of the same number.
@@ -323,6 +365,35 @@ TEST_F(MidiEffectTest, AnEventBeyondTheBlockArrivesWithTheNextOne) {
   EXPECT_TRUE(host.TakeSentMidi().empty());
   Render(host, 1);
   EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{36, 0x90, 64, 90}}));
+}
+
+// A host's list is valid until its next processing call returns, one of no frames (or fewer)
+// too, whichever kind: what that call did not play waits in the plug-in's own queue and plays in
+// the next blocks at its frames, whatever the host then does with its list.
+TEST_F(MidiEffectTest, EventsGivenBeforeACallOfNoFramesPlayInTheNextBlocks) {
+  const struct {
+    const char* name;
+    bool accumulate;
+    VstInt32 frames;
+  } cases[] = {{"processReplacing", false, 0}, {"process", true, 0}, {"processReplacing of -1", false, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = std::make_unique<MidiEventsRecord>(std::vector{Midi(3, 0x90, 60, 100), Midi(kBlock + 5, 0x80, 60, 0)});
+    host.dispatch(effProcessEvents, 0, 0, list->Record());
+    auto outputs = Buffers(1, 0.0f);
+    std::vector<float*> pointers{outputs[0].data()};
+    std::vector<float*> inputs{outputs[0].data()};
+    if (c.accumulate) {
+      host.process(inputs.data(), pointers.data(), c.frames);
+    } else {
+      host.processReplacing(inputs.data(), pointers.data(), c.frames);
+    }
+    // The host fills its list again for a later block, then frees it.
+    list->Set({Midi(7, 0x90, 99, 1)});
+    list.reset();
+    Render(host, 2);
+    EXPECT_EQ(host.TakeSentMidi(), (std::vector<SentMidi>{{3, 0x90, 60, 100}, {5, 0x80, 60, 0}}));
+  }
 }
 
 TEST_F(MidiEffectTest, EventsAreDroppedAtAResume) {
