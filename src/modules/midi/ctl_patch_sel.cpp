@@ -47,9 +47,10 @@ void Ctl_PatchSel::OnProgramChange(int program) {
   // goes to the engine, and so does every one after it.
   if (program == m_followedProgram) return;
   m_followedProgram = -1;
-  if (engine == nullptr || engine->GetProgram() == program) return;
-  engine->SetProgram(program);
-  engine->PostUiNotify(ug_patch_sel::kSendProgram, 0);
+  // Sent even where the engine plays it now: an earlier choice may still be on its way there.
+  if (engine == nullptr) return;
+  m_sentStamp = NextValueStamp();
+  engine->PostUiNotify(ug_patch_sel::kSendProgram, program);
 }
 
 void Ctl_PatchSel::Refresh() {
@@ -59,7 +60,7 @@ void Ctl_PatchSel::Refresh() {
   // this read is newer than the stamp the container follows with.
   const std::uint64_t stamp = target != nullptr ? target->GetProgramSentStamp() : 0;
   const int program = engine != nullptr ? engine->GetProgram() : kUnsetProgram;
-  if (program >= kUnsetProgram || GetParent() == nullptr) return;
+  if (program >= kUnsetProgram || GetParent() == nullptr || stamp < m_sentStamp) return;
   m_followedProgram = program;
   GetParent()->FollowEngineProgram(program, stamp);
   m_followedProgram = -1;

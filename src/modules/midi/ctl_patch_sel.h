@@ -4,6 +4,7 @@
 // next refresh. It keeps no value per program and shows no panel.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "document/cug.h"
@@ -26,7 +27,8 @@ class Ctl_PatchSel : public CUG {
   // A program the engine does not have yet goes to it with the send notice; not the engine's own
   // program that Refresh gives the container.
   void OnProgramChange(int program) override;
-  // The engine's program (one it received) becomes the container's.
+  // The engine's program (one it received) becomes the container's, unless the document chose
+  // one after it.
   void Refresh() override;
 
  private:
@@ -37,4 +39,7 @@ class Ctl_PatchSel : public CUG {
   // While Refresh gives the container the engine's program: that program, until another is
   // chosen (-1: none).
   int m_followedProgram = -1;
+  // The stamp of the document's newest choice sent to the engine: a change of the engine's own
+  // made before it is one the engine leaves for that choice.
+  std::uint64_t m_sentStamp = 0;
 };

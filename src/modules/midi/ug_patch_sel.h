@@ -13,16 +13,21 @@
 
 class ug_patch_sel : public ug_midi_device {
  public:
-  // The panel's notice once it has written the program.
+  // The panel's notice of the program the document chose (the value): the audio thread alone
+  // writes the program once the engine runs, so that a change of the patch's own meanwhile is
+  // neither lost nor sent as the document's.
   static constexpr int kSendProgram = 5;
 
+  // Runs first among its MIDI's modules, so that the values of the same MIDI queued after its
+  // change know of it.
+  ug_patch_sel();
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_patch_sel>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void RunBlock(int sample_count) override;
   void HandleMidi(sample_clock time, int message) override;
   void HandleUiNotify(int code, int value) override;
 
-  // Written by the window thread and by received MIDI; each write is whole.
+  // Written before the engine runs, then by the audio thread; each write is whole.
   int GetProgram() const { return program_.load(std::memory_order_relaxed); }
   void SetProgram(int program) { program_.store(static_cast<std::uint16_t>(program), std::memory_order_relaxed); }
 
