@@ -143,6 +143,9 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
   const int loaded = std::clamp(document != nullptr ? document->GetEngineProgram(program) : 0, 0, kPrograms - 1);
   const bool same = loaded == value_program_.load(std::memory_order_relaxed);
+  // The value of the program left, which may be stamped after the change (a controller before
+  // the change's frame, relayed after it): the load is newer.
+  const std::uint64_t left = same ? 0 : held_.stamp;
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
   const std::uint64_t stored = document != nullptr ? document->GetValueStamp(loaded) : 0;
@@ -167,7 +170,7 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   // read: the engine follows the document's newer choice next.
   const bool patch_chose = sent > chosen;
   const bool host_reads = document == nullptr || patch_chose || document->GetEngineProgram(-1) == loaded;
-  load_stamp_ = std::max(chosen, sent);
+  load_stamp_ = std::max({chosen, sent, left});
   if (host_reads && (keeps || (patch_chose && !same))) PublishToHost(held_);
 }
 
