@@ -167,11 +167,12 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   // The host reads the program chosen last: the patch's own (also one back to the document's
   // program, after the host read the one the patch left), or else the document's. A relayed
   // change the engine follows late, to a program the document has left since, the host does not
-  // read: the engine follows the document's newer choice next.
+  // read: the engine follows the document's newer choice next. Another program's load is shown
+  // even where the document followed first: its notice may have lost to the value replaced here.
   const bool patch_chose = sent > chosen;
   const bool host_reads = document == nullptr || patch_chose || document->GetEngineProgram(-1) == loaded;
   load_stamp_ = std::max({chosen, sent, left});
-  if (host_reads && (keeps || (patch_chose && !same))) PublishToHost(held_);
+  if (host_reads && (keeps || !same)) PublishToHost(held_);
 }
 
 std::uint64_t ug_control::NewestStamp(int program) const {
