@@ -1,5 +1,7 @@
 #include "modules/midi/ctl_patch_sel.h"
 
+#include <utility>
+
 #include "document/container.h"
 #include "document/control.h"
 #include "document/document_version.h"
@@ -49,7 +51,7 @@ void Ctl_PatchSel::OnProgramChange(int program) {
   m_followedProgram = -1;
   // Sent even where the engine plays it now: an earlier choice may still be on its way there.
   if (engine == nullptr) return;
-  m_sentStamp = NextValueStamp();
+  engine->NoteDocumentChoice(NextValueStamp());
   engine->PostUiNotify(ug_patch_sel::kSendProgram, program);
 }
 
@@ -60,10 +62,12 @@ void Ctl_PatchSel::Refresh() {
   // this read is newer than the stamp the container follows with.
   const std::uint64_t stamp = target != nullptr ? target->GetProgramSentStamp() : 0;
   const int program = engine != nullptr ? engine->GetProgram() : kUnsetProgram;
-  if (program >= kUnsetProgram || GetParent() == nullptr || stamp < m_sentStamp) return;
-  m_followedProgram = program;
+  if (program >= kUnsetProgram || GetParent() == nullptr || stamp < engine->GetDocumentChoiceStamp()) return;
+  // A catch-up inside the host's answer to this one's notices may follow the same program: the
+  // rest of this one still follows it.
+  const int outer = std::exchange(m_followedProgram, program);
   GetParent()->FollowEngineProgram(program, stamp);
-  m_followedProgram = -1;
+  m_followedProgram = outer;
 }
 
 ug_patch_sel* Ctl_PatchSel::Engine() const { return dynamic_cast<ug_patch_sel*>(GetEngineObject()); }

@@ -4,7 +4,6 @@
 // next refresh. It keeps no value per program and shows no panel.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "document/cug.h"
@@ -39,7 +38,4 @@ class Ctl_PatchSel : public CUG {
   // While Refresh gives the container the engine's program: that program, until another is
   // chosen (-1: none).
   int m_followedProgram = -1;
-  // The stamp of the document's newest choice sent to the engine: a change of the engine's own
-  // made before it is one the engine leaves for that choice.
-  std::uint64_t m_sentStamp = 0;
 };

@@ -37,7 +37,8 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
 
 void ug_patch_sel::HandleUiNotify(int code, int value) {
   if (code == kSendProgram) {
-    if (value == GetProgram()) return;
+    const EngineContainer* target = GetProgramChangeTarget();
+    if (value == GetProgram() || (target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp())) return;
     SetProgram(value);
     SendProgram();
   } else {

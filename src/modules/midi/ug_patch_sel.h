@@ -30,10 +30,16 @@ class ug_patch_sel : public ug_midi_device {
   // Written before the engine runs, then by the audio thread; each write is whole.
   int GetProgram() const { return program_.load(std::memory_order_relaxed); }
   void SetProgram(int program) { program_.store(static_cast<std::uint16_t>(program), std::memory_order_relaxed); }
+  // Window thread, before the send notice: the stamp of the document's choice. A change of the
+  // patch's own made after it is newer than every choice on its way, and one made before it
+  // is left for them.
+  void NoteDocumentChoice(std::uint64_t stamp) { chosen_stamp_.store(stamp, std::memory_order_seq_cst); }
+  std::uint64_t GetDocumentChoiceStamp() const { return chosen_stamp_.load(std::memory_order_seq_cst); }
 
  private:
   void SendProgram();
 
   std::atomic<std::uint16_t> program_{0};
+  std::atomic<std::uint64_t> chosen_stamp_{0};
   midi_output midi_out_;
 };

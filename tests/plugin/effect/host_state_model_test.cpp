@@ -67,8 +67,16 @@ struct ArmedCallback {
   std::function<void()> call;
 };
 ArmedCallback armed;
+// What a block does to the model: run when the block sends its MIDI to the host, after every event
+// of it (before a call made in that callback), or else when it returns.
+std::function<void()> block_done;
+
+void RunBlockDone() {
+  if (block_done) std::exchange(block_done, {})();
+}
 
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == audioMasterProcessEvents) RunBlockDone();
   if (opcode == armed.opcode) {
     const std::function<void()> call = std::move(armed.call);
     armed = {};
@@ -353,9 +361,12 @@ class HostStateModel {
       case Call::kBlockWithController: {
         if (bound_.empty()) return Check::kNone;
         const Bound& bound = bound_[static_cast<std::size_t>(step.index) % bound_.size()];
+        block_done = [this, bound, step] {
+          if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
+        };
         effect.Block(Midi(5, 0xB0, bound.controller, static_cast<int>(step.value)));
+        RunBlockDone();
         effect.Block();
-        if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
         return Check::kNone;
       }
       case Call::kBlockWithNote:
@@ -441,9 +452,12 @@ class HostStateModel {
 
   // The patch switches within the block after the one that brings the message.
   void PatchProgramChange(int program, Instance& effect) {
+    block_done = [this, program] {
+      if (resumed_) program_ = program;
+    };
     effect.Block(Midi(5, 0xC0, program, 0));
+    RunBlockDone();
     effect.Block();
-    if (resumed_) program_ = program;
   }
 
   // While a call that changes programs or values runs: the model sets what it expects after it, so a
@@ -480,16 +494,21 @@ class HostStateModel {
     const VstMidiEvent change = Midi(step.frame, 0xC0, step.index, 0);
     const VstMidiEvent controller = Midi(step.controller_frame, 0xB0, bound.controller, static_cast<int>(step.value));
     const bool after = step.controller_frame >= step.frame;
+    block_done = [this, bound, step, after] {
+      if (!resumed_) return;
+      if (after) program_ = step.index;
+      values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
+      program_ = step.index;
+    };
     effect.Block(after ? std::vector{change, controller} : std::vector{controller, change});
+    RunBlockDone();
     effect.Block();
-    if (!resumed_) return;
-    if (after) program_ = step.index;
-    values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
-    program_ = step.index;
   }
 
   // A host value, taken from the copy it is to equal at the moment it is set.
   void SetParameter(const Step& step, Instance& effect) {
+    // The reads' own calls are no host's.
+    ArmedCallback waiting = std::exchange(armed, {});
     float value = step.value;
     if (step.same == Same::kHostRead) value = effect.Get(step.index);
     if (const generic_parameter* stored = effect.Document(step.index); step.same == Same::kStored && stored) {
@@ -498,6 +517,7 @@ class HostStateModel {
     if (const ug_control* playing = effect.EngineControl(step.index); step.same == Same::kPlaying && playing) {
       value = playing->GetValueNormalised();
     }
+    armed = std::move(waiting);
     effect.Set(step.index, value);
     values_[Program()][static_cast<std::size_t>(step.index)] = value;
   }
@@ -803,6 +823,9 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}},
             // A controller's value again, which the engine plays already.
             {{Call::kBlockWithController, 1, 20.0f}, {Call::kIdle}, {Call::kBlockWithController, 1, 20.0f}},
+            // A host's program change that reaches the engine after the patch's newer one (behind the
+            // notices of a restore): the patch's stays.
+            {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
             // A controller after a program change in one list (later, at the same frame, late in
             // the block) is the new program's; one before it the old one's.
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 3, 5}, {Call::kIdle}},
