@@ -54,8 +54,8 @@ class RunningPlugin {
 
 // Seconds per item: the figure each case keeps flat.
 void PerItem(benchmark::State& state, const char* name, int items) {
-  state.counters[name] = benchmark::Counter(static_cast<double>(items),
-                                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  constexpr auto kSecondsPerItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+  state.counters[name] = benchmark::Counter(static_cast<double>(items), kSecondsPerItem);
 }
 
 void BM_DisplayWithNothingWaiting(benchmark::State& state) {

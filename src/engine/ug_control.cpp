@@ -111,7 +111,8 @@ void ug_control::HandleEvent(ug_event& event) {
       const StampedValue offered{event.stamp, std::bit_cast<float>(event.param2)};
       if (offered.stamp <= NewestStamp(program)) break;
       if (taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered)) {
-        taking_[static_cast<std::size_t>(program / 64)].fetch_or(std::uint64_t{1} << (program % 64), std::memory_order_release);
+        const std::uint64_t mark = std::uint64_t{1} << (program % 64);
+        taking_[static_cast<std::size_t>(program / 64)].fetch_or(mark, std::memory_order_release);
       }
       if (program != held) {
         // Kept for its program, which this control loads next.
@@ -206,7 +207,8 @@ void ug_control::QueueValue(sample_clock time, int controller, StampedValue valu
       document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
   // A change the patch made before the value's time and the control has not applied yet is the
   // value's program, also where the control handles the value first.
-  const int scheduled = target != nullptr && !chosen && !ignore_program_change_ ? target->ScheduledProgramFor(time) : -1;
+  const bool follows = target != nullptr && !chosen && !ignore_program_change_;
+  const int scheduled = follows ? target->ScheduledProgramFor(time) : -1;
   ug_event* event = master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value.value));
   // 0: the program held when the event is handled, after the patch's program changes before it.
   event->param3 = chosen ? document->GetEngineProgram(-1) + 1 : 0;

@@ -71,7 +71,9 @@ void OvVst::ApplyToDocument(param_info& entry) {
 void OvVst::BringDocumentUpToDate() {
   // With nothing waiting this is two pointer reads, whatever the count of controls.
   if (app_.GetRefreshQueue().HasPending()) app_.GetRefreshQueue().RunPending();
-  if (waiting_for_document_.HasWaiting()) waiting_for_document_.Drain([this](param_info& entry) { ApplyToDocument(entry); });
+  if (waiting_for_document_.HasWaiting()) {
+    waiting_for_document_.Drain([this](param_info& entry) { ApplyToDocument(entry); });
+  }
 }
 
 // The values go to the controls as events behind the panel's notices of this block, so that the

@@ -38,7 +38,8 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
 void ug_patch_sel::HandleUiNotify(int code, int value) {
   if (code == kSendProgram) {
     const EngineContainer* target = GetProgramChangeTarget();
-    if (value == GetProgram() || (target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp())) return;
+    const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
+    if (value == GetProgram() || patch_newer) return;
     SetProgram(value);
     SendProgram();
   } else {
