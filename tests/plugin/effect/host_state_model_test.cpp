@@ -823,6 +823,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}},
             // A controller's value again, which the engine plays already.
             {{Call::kBlockWithController, 1, 20.0f}, {Call::kIdle}, {Call::kBlockWithController, 1, 20.0f}},
+            // The host answers the news of the patch's change with a program change of its own: it
+            // reads the program it chose at once.
+            {{Call::kDispatchInCallback, 0, 0.0f, Same::kNone, audioMasterUpdateDisplay, effSetProgram, 0},
+             {Call::kBlockWithProgramChange, 12}, {Call::kIdle}},
             // A host's program change that reaches the engine after the patch's newer one (behind the
             // notices of a restore): the patch's stays.
             {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
