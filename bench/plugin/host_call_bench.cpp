@@ -54,8 +54,8 @@ class RunningPlugin {
 
 // Seconds per item: the figure each case keeps flat.
 void PerItem(benchmark::State& state, const char* name, int items) {
-  constexpr auto kSecondsPerItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
-  state.counters[name] = benchmark::Counter(static_cast<double>(items), kSecondsPerItem);
+  const auto seconds_per_item = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+  state.counters[name] = benchmark::Counter(static_cast<double>(items), seconds_per_item);
 }
 
 void BM_DisplayWithNothingWaiting(benchmark::State& state) {
