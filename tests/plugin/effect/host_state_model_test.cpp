@@ -5,12 +5,12 @@
 // suspends and resumes. The host's callbacks may themselves set a value or run a block (one with a
 // MIDI program change too), so that a call lands inside another (inside a catch-up, say) in the
 // same order every run; a callback may also make a dispatcher call (an idle, a program change, a
-// chunk), as a host answers update display with effEditIdle. A block may carry a program change and
-// a controller at any frames, and the controller belongs to the program current at its frame. The
-// model: each parameter holds, per program, the last value set or
-// played in the program current then; a chunk restores what it held. getParameter answers the
-// model after every dispatched call and when read between blocks, and at the end of a sequence
-// the engine's controls and a chunk read into another instance do too.
+// chunk), as a host answers update display with effEditIdle. A block may carry a program change
+// and a controller at any frames, and the controller belongs to the program current at its frame.
+// The model: each parameter holds, per program, the last value set or played in the program
+// current then; a chunk restores what it held. getParameter answers the model after every
+// dispatched call and when read between blocks, and at the end of a sequence the engine's
+// controls and a chunk read into another instance do too.
 //
 // Each sequence runs on a new effect of the demo project and of a project with a hundred
 // controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
