@@ -380,16 +380,25 @@ void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   program = BoundedProgram(program);
   if (program == m_currentProgram) return;
   m_currentProgram = program;
-  // A change of its own while the modules hear of the engine's makes the rest of them its own.
+  // Every notice may reach the host, whose answer may be any call, a program change among them:
+  // a newer change made inside one has told every module and the host, and this one stops.
+  const std::uint64_t change = ++m_programChanges;
+  const auto superseded = [this, change] { return m_programChanges != change; };
   m_followedProgramStamp = followedStamp;
   NotifyProgramParameters();
-  for (CUG* module : Modules()) module->OnProgramChange(program);
+  for (CUG* module : Modules()) {
+    if (superseded()) return;
+    module->OnProgramChange(program);
+  }
+  if (superseded()) return;
   m_followedProgramStamp = 0;
   NotifyProgramChanged();
 }
 
 void CContainer::ChooseCurrentProgramAgain() {
+  const std::uint64_t change = ++m_programChanges;
   for (CUG* module : Modules()) {
+    if (m_programChanges != change) return;  // a newer change, made in the host's answer to a notice
     if (auto* control = dynamic_cast<CControl*>(module)) control->ChooseLiveProgramAgain();
     module->OnProgramChange(m_currentProgram);
   }

@@ -249,6 +249,8 @@ class CContainer : public CUG_with_patches {
   std::vector<std::unique_ptr<CDocOb>> m_children;
   int m_currentProgram = 0;
   std::uint64_t m_followedProgramStamp = 0;
+  // Counts the program changes begun, so that one can tell a newer one ran inside it.
+  std::uint64_t m_programChanges = 0;
   std::vector<std::string> m_programNames;
   bool m_plugsHidden = false;
   variable_addin<bool, ExtraData_none> m_controlsOnPanel;

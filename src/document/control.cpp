@@ -198,7 +198,15 @@ void CControl::OnLineRemoved(CPlug2* plug) {
 }
 
 void CControl::OnProgramChange(int) {
-  PublishLiveProgram();
+  // A choice of the document's own of the program the control still holds (the change it ends,
+  // made inside the host's answer to that change's news, never reached the control) is newer
+  // than the patch's change all the same.
+  const CContainer* parent = GetParent();
+  if (parent != nullptr && parent->GetFollowedProgramStamp() == 0 && m_liveProgram.load() == GetCurrentPatch()) {
+    ChooseLiveProgramAgain();
+  } else {
+    PublishLiveProgram();
+  }
   if (GetPatchCount() > 1) OnValueChanged(false);
 }
 

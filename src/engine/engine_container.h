@@ -1,6 +1,8 @@
 // What a module needs of the engine container that holds it. The engine container implements it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
@@ -36,10 +38,30 @@ class EngineContainer {
   // document). A control tells by the stamps whether the document chose a program after that.
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
+  // Audio thread: a change to the program, made at `made`, that the modules apply at `applied`
+  // (the slice end). A value queued for a time from `made` on belongs to that program.
+  void NoteProgramScheduled(int program, sample_clock made, sample_clock applied) const {
+    std::move(scheduled_.begin() + 1, scheduled_.end(), scheduled_.begin());
+    scheduled_.back() = {program, made, applied};
+  }
+  // The program of the newest change made at or before `time` and applied after it; -1: none.
+  int ScheduledProgramFor(sample_clock time) const {
+    for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
+      if (change->program >= 0 && change->made <= time && time < change->applied) return change->program;
+    }
+    return -1;
+  }
 
  protected:
   ~EngineContainer() = default;
 
  private:
+  struct ScheduledProgram {
+    int program = -1;
+    sample_clock made = 0;
+    sample_clock applied = 0;
+  };
   mutable std::atomic<std::uint64_t> program_sent_{0};
+  // The newest changes scheduled, oldest first: more than one slice holds are long applied.
+  mutable std::array<ScheduledProgram, 4> scheduled_{};
 };

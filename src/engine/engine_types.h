@@ -45,6 +45,9 @@ inline constexpr int kOpen = 0x100;
 inline constexpr int kNeverSleeps = 0x200;
 inline constexpr int kClone = 0x800;
 inline constexpr int kRunsAhead = 0x2000;
+// Runs before the modules that run ahead: a program change it makes is known to the values queued
+// after it in the same slice (the MIDI automator's).
+inline constexpr int kRunsFirst = 0x4000;
 }  // namespace ug_flags
 
 // Flag word of an engine plug (UPlug).

@@ -21,6 +21,7 @@ bool CountsInSort(const connector& link) {
 int OrderOf(const ug_base& module) { return module.GetSortOrder(); }
 
 int WithMargin(const ug_base& module, int order) {
+  if (module.HasFlag(ug_flags::kRunsFirst)) return order + kRunsFirstMargin;
   return module.HasFlag(ug_flags::kRunsAhead) ? order + kRunsAheadMargin : order;
 }
 

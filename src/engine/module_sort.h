@@ -16,4 +16,5 @@ inline constexpr int kUnsorted = -1;
 inline constexpr int kVisiting = -2;  // queued, or on the current walk
 inline constexpr int kStep = 4;       // a source settles at least this far above what it feeds
 inline constexpr int kRunsAheadMargin = 200;
+inline constexpr int kRunsFirstMargin = 400;
 }  // namespace sort_order

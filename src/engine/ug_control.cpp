@@ -110,7 +110,10 @@ void ug_control::HandleEvent(ug_event& event) {
       const int program = event.param3 > 0 ? std::min(event.param3 - 1, kPrograms - 1) : held;
       const StampedValue offered{event.stamp, std::bit_cast<float>(event.param2)};
       if (offered.stamp <= NewestStamp(program)) break;
-      taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered);
+      if (taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered)) {
+        const std::uint64_t mark = std::uint64_t{1} << (program % 64);
+        taking_[static_cast<std::size_t>(program / 64)].fetch_or(mark, std::memory_order_release);
+      }
       if (program != held) {
         // Kept for its program, which this control loads next.
         RequestGuiUpdate();
@@ -141,6 +144,9 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   const ModuleDocument* document = GetDocument();
   const int loaded = std::clamp(document != nullptr ? document->GetEngineProgram(program) : 0, 0, kPrograms - 1);
   const bool same = loaded == value_program_.load(std::memory_order_relaxed);
+  // The value of the program left, which may be stamped after the change (a controller before
+  // the change's frame, relayed after it): the load is newer.
+  const std::uint64_t left = same ? 0 : held_.stamp;
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
   const std::uint64_t stored = document != nullptr ? document->GetValueStamp(loaded) : 0;
@@ -162,11 +168,12 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   // The host reads the program chosen last: the patch's own (also one back to the document's
   // program, after the host read the one the patch left), or else the document's. A relayed
   // change the engine follows late, to a program the document has left since, the host does not
-  // read: the engine follows the document's newer choice next.
+  // read: the engine follows the document's newer choice next. Another program's load is shown
+  // even where the document followed first: its notice may have lost to the value replaced here.
   const bool patch_chose = sent > chosen;
   const bool host_reads = document == nullptr || patch_chose || document->GetEngineProgram(-1) == loaded;
-  load_stamp_ = std::max(chosen, sent);
-  if (host_reads && (keeps || (patch_chose && !same))) PublishToHost(held_);
+  load_stamp_ = std::max({chosen, sent, left});
+  if (host_reads && (keeps || !same)) PublishToHost(held_);
 }
 
 std::uint64_t ug_control::NewestStamp(int program) const {
@@ -198,9 +205,14 @@ void ug_control::QueueValue(sample_clock time, int controller, StampedValue valu
   const EngineContainer* target = GetProgramChangeTarget();
   const bool chosen =
       document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
+  // A change the patch made before the value's time and the control has not applied yet is the
+  // value's program, also where the control handles the value first.
+  const bool follows = target != nullptr && !chosen && !ignore_program_change_;
+  const int scheduled = follows ? target->ScheduledProgramFor(time) : -1;
   ug_event* event = master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value.value));
   // 0: the program held when the event is handled, after the patch's program changes before it.
   event->param3 = chosen ? document->GetEngineProgram(-1) + 1 : 0;
+  if (scheduled >= 0) event->param3 = (document != nullptr ? document->GetEngineProgram(scheduled) : scheduled) + 1;
   event->stamp = value.stamp;
   AddEvent(event, true);
 }

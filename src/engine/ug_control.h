@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,11 +89,17 @@ class ug_control : public ug_base {
   // Window thread: each normalised value the control took (from a controller or the host) and
   // the document has not stored yet, once, with its stamp and the program it belongs to. One per
   // program: the newest.
+  // Only the programs marked as holding a take are exchanged.
   template <class Store>
   void TakeValues(Store&& store) {
-    for (int program = 0; program < kPrograms; ++program) {
-      const StampedValue taken = taken_[static_cast<std::size_t>(program)].Exchange({});
-      if (taken.stamp != 0) store(program, taken);
+    for (std::size_t word = 0; word < taking_.size(); ++word) {
+      std::uint64_t marks = taking_[word].exchange(0, std::memory_order_acq_rel);
+      while (marks != 0) {
+        const int program = static_cast<int>(word * 64) + std::countr_zero(marks);
+        marks &= marks - 1;
+        const StampedValue taken = taken_[static_cast<std::size_t>(program)].Exchange({});
+        if (taken.stamp != 0) store(program, taken);
+      }
     }
   }
 
@@ -139,4 +146,6 @@ class ug_control : public ug_base {
   AtomicStampedValue* host_value_ = nullptr;  // from the document at Open
   // Per program: what the control took and the document has not stored yet (stamp 0: nothing).
   std::array<AtomicStampedValue, kPrograms> taken_;
+  // One bit per program, set after a take is stored there: the window thread's take skips the rest.
+  std::array<std::atomic<std::uint64_t>, kPrograms / 64> taking_{};
 };

@@ -21,7 +21,7 @@ struct StampedValue {
 };
 
 // A StampedValue that threads share without a lock: both halves change in one 16-byte
-// compare-and-swap, so no reader sees one value with another's stamp.
+// compare-and-swap, so no reader sees one value with another's stamp. A read is plain loads.
 class AtomicStampedValue {
  public:
   StampedValue Load() const;
@@ -32,5 +32,7 @@ class AtomicStampedValue {
   StampedValue Exchange(StampedValue offered);
 
  private:
-  alignas(16) mutable unsigned __int128 bits_ = 0;
+  // The bits as one consistent 16-byte whole, read without a write.
+  unsigned __int128 Read() const;
+  alignas(16) unsigned __int128 bits_ = 0;
 };

@@ -142,7 +142,7 @@ void OvVst::resume() {
   if (!started) return;
   parameter_engine_.store(app_.GetEngineMaster());
   // Host values that arrived while no engine could take them reach it at the first block.
-  if (host_values_pending_.load()) app_.GetEngineMaster()->SetHostParametersChanged();
+  if (waiting_for_engine_.HasWaiting()) app_.GetEngineMaster()->SetHostParametersChanged();
   resumed_.store(true);
 }
 

@@ -25,11 +25,11 @@
 #include "platform/vst/audio_effect_x.h"
 #include "plugin/app_vst.h"
 #include "plugin/host_event_lists.h"
+#include "plugin/param_info.h"
 
 class CContainer;
 class EngineContainer;
 class OvAudioMaster;
-class param_info;
 class ug_vst_in;
 class ug_vst_out;
 
@@ -84,7 +84,7 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   void SetOutputModule(ug_vst_out* module) { output_module_.store(module); }
   // Audio thread: the mode of the processing call that runs.
   bool IsReplacing() const { return replacing_.load(std::memory_order_relaxed); }
-  // Audio thread, at a block start, after the panel's notices: queues every host parameter
+  // Audio thread, at a block start, after the panel's notices: queues each host parameter
   // changed since for its engine control.
   void PushHostParameters();
 
@@ -104,7 +104,7 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   // reach the document in the programs it took them in (the refresh queue), then every host
   // value that no engine has taken yet goes to the document, in the program current now. Each
   // copy keeps the newer by stamp, so the order of these hand-overs decides nothing. With
-  // nothing waiting it reads two flags.
+  // nothing waiting it reads two pointers.
   void BringDocumentUpToDate();
 
   // Resume and suspend: clear `resumed`, wait for a running block and for setParameter calls
@@ -132,8 +132,10 @@ class OvVst : public AudioEffectX, public ParamWatcher {
   // still be telling it.
   std::atomic<OvAudioMaster*> parameter_engine_{nullptr};
   std::atomic<int> parameter_calls_{0};
-  // Some host value may wait for the document: a dispatched call with none reads only this.
-  std::atomic<bool> host_values_pending_{false};
+  // The parameters whose host value waits, pushed by setParameter: a call after a value visits
+  // those, whatever the count of parameters, and a dispatched call with none reads one pointer.
+  WaitList<param_info> waiting_for_document_{&param_info::document_wait};
+  WaitList<param_info> waiting_for_engine_{&param_info::engine_wait};
   // Held by every dispatched call; setParameter only tries it. Recursive, because a host may
   // call back in while it answers one of the effect's requests.
   std::recursive_mutex document_mutex_;

@@ -37,7 +37,8 @@ void OvVst::setParameter(VstInt32 index, float value) {
   OvAudioMaster* engine = parameter_engine_.load();
   if (entry->SetHostValue(value)) {
     entry->MarkChanged();
-    host_values_pending_.store(true);
+    waiting_for_document_.Add(*entry);
+    waiting_for_engine_.Add(*entry);
     if (engine != nullptr) engine->SetHostParametersChanged();
   }
   parameter_calls_.fetch_sub(1);
@@ -56,7 +57,8 @@ void OvVst::ApplyToDocument(param_info& entry) {
   const auto* control = dynamic_cast<const CControl*>(parameter);
   const auto* engine_control = control != nullptr ? dynamic_cast<const ug_control*>(control->GetEngineObject()) : nullptr;
   if (engine_control != nullptr && engine_control->LeftDocumentProgram()) {
-    host_values_pending_.store(true);
+    // Until the engine takes it, or goes.
+    waiting_for_document_.Add(entry);
     return;
   }
   if (!entry.TakeChanged()) return;
@@ -67,23 +69,24 @@ void OvVst::ApplyToDocument(param_info& entry) {
 }
 
 void OvVst::BringDocumentUpToDate() {
-  // With nothing waiting this is two flag reads, whatever the count of controls.
+  // With nothing waiting this is two pointer reads, whatever the count of controls.
   if (app_.GetRefreshQueue().HasPending()) app_.GetRefreshQueue().RunPending();
-  if (!host_values_pending_.exchange(false)) return;
-  for (const auto& entry : host_parameters_) ApplyToDocument(*entry);
+  if (waiting_for_document_.HasWaiting()) {
+    waiting_for_document_.Drain([this](param_info& entry) { ApplyToDocument(entry); });
+  }
 }
 
 // The values go to the controls as events behind the panel's notices of this block, so that the
 // newer of a drag and a host value wins either way: each copy keeps the newer by stamp.
 void OvVst::PushHostParameters() {
-  for (auto entry = host_parameters_.rbegin(); entry != host_parameters_.rend(); ++entry) {
-    if (!(*entry)->TakeChanged()) continue;
-    auto* control = dynamic_cast<CControl*>((*entry)->GetParameter());
+  waiting_for_engine_.Drain([](param_info& entry) {
+    if (!entry.TakeChanged()) return;
+    auto* control = dynamic_cast<CControl*>(entry.GetParameter());
     auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
     const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
-    if (master == nullptr) continue;
-    engine_control->QueueHostValue(master->GetEngineClock(), (*entry)->GetCachedStamped());
-  }
+    if (master == nullptr) return;
+    engine_control->QueueHostValue(master->GetEngineClock(), entry.GetCachedStamped());
+  });
 }
 
 float OvVst::getParameter(VstInt32 index) {

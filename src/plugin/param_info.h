@@ -11,6 +11,7 @@
 
 #include "document/notifier.h"
 #include "engine/value_stamp.h"
+#include "plugin/wait_list.h"
 
 class AudioEffect;
 class generic_parameter;
@@ -46,10 +47,15 @@ class param_info : public Notifiable {
   AtomicStampedValue& GetCachedCell() { return value_; }
   // The host's value, stamped now; false when a newer one came first.
   bool SetHostValue(float value) { return value_.StoreIfNewer({NextValueStamp(), value}); }
-  // Set by the host's setParameter, taken when the value has gone to the engine.
+  // Set by the host's setParameter, taken by the first of the document and the engine to take
+  // the value.
   void MarkChanged() { changed_.store(true, std::memory_order_release); }
   bool TakeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
   bool IsChanged() const { return changed_.load(std::memory_order_acquire); }
+
+  // The effect's lists of parameters whose host value waits for the document and for the engine.
+  WaitList<param_info>::Link document_wait;
+  WaitList<param_info>::Link engine_wait;
 
   // Raised while the effect sets the document parameter itself, so that the change is not echoed
   // back to the host.

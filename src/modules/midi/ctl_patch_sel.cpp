@@ -1,5 +1,7 @@
 #include "modules/midi/ctl_patch_sel.h"
 
+#include <utility>
+
 #include "document/container.h"
 #include "document/control.h"
 #include "document/document_version.h"
@@ -47,9 +49,10 @@ void Ctl_PatchSel::OnProgramChange(int program) {
   // goes to the engine, and so does every one after it.
   if (program == m_followedProgram) return;
   m_followedProgram = -1;
-  if (engine == nullptr || engine->GetProgram() == program) return;
-  engine->SetProgram(program);
-  engine->PostUiNotify(ug_patch_sel::kSendProgram, 0);
+  // Sent even where the engine plays it now: an earlier choice may still be on its way there.
+  if (engine == nullptr) return;
+  engine->NoteDocumentChoice(NextValueStamp());
+  engine->PostUiNotify(ug_patch_sel::kSendProgram, program);
 }
 
 void Ctl_PatchSel::Refresh() {
@@ -59,10 +62,12 @@ void Ctl_PatchSel::Refresh() {
   // this read is newer than the stamp the container follows with.
   const std::uint64_t stamp = target != nullptr ? target->GetProgramSentStamp() : 0;
   const int program = engine != nullptr ? engine->GetProgram() : kUnsetProgram;
-  if (program >= kUnsetProgram || GetParent() == nullptr) return;
-  m_followedProgram = program;
+  if (program >= kUnsetProgram || GetParent() == nullptr || stamp < engine->GetDocumentChoiceStamp()) return;
+  // A catch-up inside the host's answer to this one's notices may follow the same program: the
+  // rest of this one still follows it.
+  const int outer = std::exchange(m_followedProgram, program);
   GetParent()->FollowEngineProgram(program, stamp);
-  m_followedProgram = -1;
+  m_followedProgram = outer;
 }
 
 ug_patch_sel* Ctl_PatchSel::Engine() const { return dynamic_cast<ug_patch_sel*>(GetEngineObject()); }

@@ -23,10 +23,11 @@ class Ctl_PatchSel : public CUG {
   void Serialize(platform::archive::Archive& ar) override;
   // The engine starts on the container's current program.
   std::unique_ptr<ug_base> CreateEngineObject() override;
-  // A program the engine does not have yet goes to it with the send notice; not the engine's own
-  // program that Refresh gives the container.
+  // A program the document chooses goes to the engine with the send notice and the choice's
+  // stamp; not the engine's own program that Refresh gives the container.
   void OnProgramChange(int program) override;
-  // The engine's program (one it received) becomes the container's.
+  // The engine's program (one it received) becomes the container's, unless the document chose
+  // one after it.
   void Refresh() override;
 
  private:

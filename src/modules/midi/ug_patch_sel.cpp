@@ -10,6 +10,8 @@ namespace {
 constexpr int kMidiOut = 2;  // after "Channel" and "MIDI In"
 }
 
+ug_patch_sel::ug_patch_sel() { SetFlags(GetFlags() | ug_flags::kRunsFirst); }
+
 void ug_patch_sel::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
   ug_midi_device::DeclarePlugs(declarations);
   declarations.emplace_back(&midi_out_, "MIDI Out", DR_OUT, PT_MIDI, "", "", 0,
@@ -35,6 +37,10 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
 
 void ug_patch_sel::HandleUiNotify(int code, int value) {
   if (code == kSendProgram) {
+    const EngineContainer* target = GetProgramChangeTarget();
+    const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
+    if (value == GetProgram() || patch_newer) return;
+    SetProgram(value);
     SendProgram();
   } else {
     ug_base::HandleUiNotify(code, value);
@@ -51,5 +57,7 @@ void ug_patch_sel::SendProgram() {
   ResumePlugDestinations(kMidiOut);
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
-  if (parent != nullptr && target != nullptr) parent->SendProgramChange(*target, program);
+  if (parent == nullptr || target == nullptr) return;
+  target->NoteProgramScheduled(program, now, GetAudioMaster()->GetSliceEnd());
+  parent->SendProgramChange(*target, program);
 }

@@ -231,7 +231,9 @@ TEST_F(ContainerEngineTest, PatchSelectKeepsTheContainerAndItsEngineOnOneProgram
   root.SetCurrentProgram(6);
   EXPECT_EQ(sent(), std::vector<int>{0xC0 | 6 << 8});
 
-  selectEngine.SetProgram(9);  // as received MIDI leaves it
+  // As received MIDI leaves it: the patch's own change, newer than the container's.
+  selectEngine.SetProgram(9);
+  selectEngine.GetProgramChangeTarget()->NoteProgramSent();
   select.Refresh();
   EXPECT_EQ(root.GetCurrentProgram(), 9);
   EXPECT_EQ(sent(), std::vector<int>{}) << "not sent back";

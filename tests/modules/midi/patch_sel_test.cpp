@@ -43,10 +43,9 @@ TEST_F(PatchSelTest, AProgramChangeOfItsChannelSwitchesOnceAndIsEchoed) {
   EXPECT_EQ(patch.GetProgram(), 3);
 }
 
-TEST_F(PatchSelTest, ThePanelsNoticeSendsTheProgramItWrote) {
+TEST_F(PatchSelTest, ThePanelsNoticeSendsTheProgramItCarries) {
   bench.Run(64);
-  patch.SetProgram(7);
-  patch.PostUiNotify(ug_patch_sel::kSendProgram, 0);
+  patch.PostUiNotify(ug_patch_sel::kSendProgram, 7);
   bench.Run(128);
   EXPECT_EQ(Echoed(), std::vector<int>{0xC1 | 7 << 8});
   EXPECT_EQ(bench.GetRoot().GetProgramChanges(),

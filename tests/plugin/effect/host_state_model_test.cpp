@@ -4,10 +4,13 @@
 // control or a note), idles, program changes, chunks saved and restored, program copies,
 // suspends and resumes. The host's callbacks may themselves set a value or run a block (one with a
 // MIDI program change too), so that a call lands inside another (inside a catch-up, say) in the
-// same order every run. The model: each parameter holds, per program, the last value set or
-// played in the program current then; a chunk restores what it held. getParameter answers the
-// model after every dispatched call and when read between blocks, and at the end of a sequence
-// the engine's controls and a chunk read into another instance do too.
+// same order every run; a callback may also make a dispatcher call (an idle, a program change, a
+// chunk), as a host answers update display with effEditIdle. A block may carry a program change
+// and a controller at any frames, and the controller belongs to the program current at its frame.
+// The model: each parameter holds, per program, the last value set or played in the program
+// current then; a chunk restores what it held. getParameter answers the model after every
+// dispatched call and when read between blocks, and at the end of a sequence the engine's
+// controls and a chunk read into another instance do too.
 //
 // Each sequence runs on a new effect of the demo project and of a project with a hundred
 // controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
@@ -52,14 +55,28 @@ constexpr float kStoredTolerance = 1e-6f;
 // The callbacks a host may answer with a call of its own, and what it does then: the first callback
 // of that kind after the arming runs it, once. One thread runs the model, so one host will do.
 constexpr VstInt32 kReentrantCallbacks[] = {audioMasterAutomate, audioMasterUpdateDisplay, audioMasterBeginEdit,
-                                             audioMasterEndEdit, audioMasterGetTime};
+                                             audioMasterEndEdit, audioMasterGetTime, audioMasterProcessEvents};
+// Those the window thread makes (never inside a block), where a host's program change is one the
+// model can place.
+constexpr VstInt32 kWindowCallbacks[] = {audioMasterAutomate, audioMasterUpdateDisplay, audioMasterBeginEdit,
+                                         audioMasterEndEdit};
+// The dispatcher calls a host makes in a callback's answer.
+constexpr VstInt32 kCallsInCallbacks[] = {effEditIdle, effIdle, effGetProgram, effGetChunk, effSetProgram};
 struct ArmedCallback {
   VstInt32 opcode = -1;
   std::function<void()> call;
 };
 ArmedCallback armed;
+// What a block does to the model: run when the block sends its MIDI to the host, after every event
+// of it (before a call made in that callback), or else when it returns.
+std::function<void()> block_done;
+
+void RunBlockDone() {
+  if (block_done) std::exchange(block_done, {})();
+}
 
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  if (opcode == audioMasterProcessEvents) RunBlockDone();
   if (opcode == armed.opcode) {
     const std::function<void()> call = std::move(armed.call);
     armed = {};
@@ -75,6 +92,7 @@ const char* CallbackName(VstInt32 opcode) {
     case audioMasterBeginEdit: return "audioMasterBeginEdit";
     case audioMasterEndEdit: return "audioMasterEndEdit";
     case audioMasterGetTime: return "audioMasterGetTime";
+    case audioMasterProcessEvents: return "audioMasterProcessEvents";
     default: return "?";
   }
 }
@@ -95,6 +113,8 @@ enum class Call {
   kSetParameterInCallback,
   kBlockInCallback,
   kBlockWithProgramChangeInCallback,
+  kBlockWithProgramChangeAndController,
+  kDispatchInCallback,
   kIdle,
   kEditIdle,
   kSetProgram,
@@ -115,7 +135,23 @@ struct Step {
   float value = 0.0f;  // a host value, or a controller's value (0-127)
   Same same = Same::kNone;
   VstInt32 callback = -1;  // the callback that makes the call, for those made in one
+  // A dispatcher call: made in the callback, or after the blocks a callback runs (-1: none).
+  VstInt32 opcode = -1;
+  int argument = 0;  // the program of an effSetProgram; the bound control of a controller
+  int frame = 5;  // of the program change
+  int controller_frame = 5;
 };
+
+std::string DescribeCall(const Step& step) {
+  switch (step.opcode) {
+    case effEditIdle: return "effEditIdle";
+    case effIdle: return "effIdle";
+    case effGetProgram: return "effGetProgram";
+    case effGetChunk: return "effGetChunk(bank)";
+    case effSetProgram: return "effSetProgram(" + std::to_string(step.argument) + ")";
+    default: return "?";
+  }
+}
 
 std::string DescribeValue(const Step& step) {
   switch (step.same) {
@@ -149,6 +185,15 @@ std::string Describe(const Step& step) {
     case Call::kBlockWithProgramChangeInCallback:
       out << "at the next " << CallbackName(step.callback) << ": block with MIDI program change " << step.index
           << ", block";
+      if (step.opcode != -1) out << ", " << DescribeCall(step);
+      break;
+    case Call::kBlockWithProgramChangeAndController:
+      out << "block with MIDI program change " << step.index << " at frame " << step.frame
+          << " and the controller of parameter " << step.argument << " at " << step.value << " at frame "
+          << step.controller_frame << (step.controller_frame == step.frame ? " after it" : "") << ", block";
+      break;
+    case Call::kDispatchInCallback:
+      out << "at the next " << CallbackName(step.callback) << ": " << DescribeCall(step);
       break;
     case Call::kIdle: out << "effIdle"; break;
     case Call::kEditIdle: out << "effEditIdle"; break;
@@ -192,8 +237,11 @@ class Instance {
   void Set(int index, float value) { e_->setParameter(e_, index, value); }
   float Get(int index) { return e_->getParameter(e_, index); }
   void Block(std::optional<VstMidiEvent> event = std::nullopt) {
-    if (event) {
-      midi_.Set({*event});
+    Block(event ? std::vector{*event} : std::vector<VstMidiEvent>{});
+  }
+  void Block(const std::vector<VstMidiEvent>& events) {
+    if (!events.empty()) {
+      midi_.Set(events);
       Dispatch(effProcessEvents, 0, 0, midi_.Record());
     }
     e_->processReplacing(e_, in_.data(), out_.data(), kBlock);
@@ -313,9 +361,12 @@ class HostStateModel {
       case Call::kBlockWithController: {
         if (bound_.empty()) return Check::kNone;
         const Bound& bound = bound_[static_cast<std::size_t>(step.index) % bound_.size()];
+        block_done = [this, bound, step] {
+          if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
+        };
         effect.Block(Midi(5, 0xB0, bound.controller, static_cast<int>(step.value)));
+        RunBlockDone();
         effect.Block();
-        if (resumed_) values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
         return Check::kNone;
       }
       case Call::kBlockWithNote:
@@ -343,14 +394,25 @@ class HostStateModel {
         PatchProgramChange(step.index, effect);
         return Check::kNone;
       case Call::kBlockWithProgramChangeInCallback:
-        armed = {step.callback, [this, step, &effect] { PatchProgramChange(step.index, effect); }};
+        armed = {step.callback, [this, step, &effect] {
+                   PatchProgramChange(step.index, effect);
+                   if (step.opcode != -1) Dispatch(step, effect);
+                 }};
+        return Check::kNone;
+      case Call::kBlockWithProgramChangeAndController:
+        ProgramChangeAndController(step, effect);
+        return Check::kNone;
+      case Call::kDispatchInCallback:
+        armed = {step.callback, [this, step, &effect] { Dispatch(step, effect); }};
         return Check::kNone;
       case Call::kIdle: effect.Dispatch(effIdle); return Check::kAfterDispatch;
       case Call::kEditIdle: effect.Dispatch(effEditIdle); return Check::kAfterDispatch;
-      case Call::kSetProgram:
+      case Call::kSetProgram: {
+        const Dispatching dispatching(*this);
         effect.Dispatch(effSetProgram, 0, step.index);
         program_ = step.index;
         return Check::kAfterDispatch;
+      }
       case Call::kGetBank:
       case Call::kGetPreset: {
         const bool preset = step.call == Call::kGetPreset;
@@ -359,6 +421,7 @@ class HostStateModel {
       }
       case Call::kSetChunk: {
         if (saved_.empty()) return Check::kNone;
+        const Dispatching dispatching(*this);
         const Saved& chunk = saved_[static_cast<std::size_t>(step.index) % saved_.size()];
         effect.Restore(chunk.bytes, chunk.preset);
         if (chunk.preset) {
@@ -368,11 +431,13 @@ class HostStateModel {
         }
         return Check::kAfterDispatch;
       }
-      case Call::kCopyProgram:
+      case Call::kCopyProgram: {
         // Of the program the document holds, as the panel edit.
+        const Dispatching dispatching(*this);
         effect.Dispatch(effCopyProgram, step.index);
         values_[static_cast<std::size_t>(step.index)] = values_[static_cast<std::size_t>(effect.DocumentProgram())];
         return Check::kAfterDispatch;
+      }
       case Call::kSuspend:
         effect.Dispatch(effMainsChanged, 0, 0);
         resumed_ = false;
@@ -387,13 +452,63 @@ class HostStateModel {
 
   // The patch switches within the block after the one that brings the message.
   void PatchProgramChange(int program, Instance& effect) {
+    block_done = [this, program] {
+      if (resumed_) program_ = program;
+    };
     effect.Block(Midi(5, 0xC0, program, 0));
+    RunBlockDone();
     effect.Block();
-    if (resumed_) program_ = program;
+  }
+
+  // While a call that changes programs or values runs: the model sets what it expects after it, so a
+  // host's program change inside it, which lands before or after the call's own, is not made.
+  class Dispatching {
+   public:
+    explicit Dispatching(HostStateModel& model) : model_(model) { model_.dispatching_ = true; }
+    ~Dispatching() { model_.dispatching_ = false; }
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+
+   private:
+    HostStateModel& model_;
+  };
+
+  // A dispatcher call made in a callback's answer: a program change is the newest.
+  void Dispatch(const Step& step, Instance& effect) {
+    if (step.opcode == effGetChunk) {
+      effect.Chunk(false);
+      return;
+    }
+    if (step.opcode == effSetProgram) {
+      if (dispatching_) return;
+      program_ = step.argument;
+    }
+    effect.Dispatch(step.opcode, 0, step.argument);
+  }
+
+  // One list: a program change and a controller of a bound control, at their frames; the
+  // controller is the new program's from the change's frame on (at the same frame it comes after).
+  void ProgramChangeAndController(const Step& step, Instance& effect) {
+    if (bound_.empty()) return;
+    const Bound& bound = bound_[static_cast<std::size_t>(step.argument) % bound_.size()];
+    const VstMidiEvent change = Midi(step.frame, 0xC0, step.index, 0);
+    const VstMidiEvent controller = Midi(step.controller_frame, 0xB0, bound.controller, static_cast<int>(step.value));
+    const bool after = step.controller_frame >= step.frame;
+    block_done = [this, bound, step, after] {
+      if (!resumed_) return;
+      if (after) program_ = step.index;
+      values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
+      program_ = step.index;
+    };
+    effect.Block(after ? std::vector{change, controller} : std::vector{controller, change});
+    RunBlockDone();
+    effect.Block();
   }
 
   // A host value, taken from the copy it is to equal at the moment it is set.
   void SetParameter(const Step& step, Instance& effect) {
+    // The reads' own calls are no host's.
+    ArmedCallback waiting = std::exchange(armed, {});
     float value = step.value;
     if (step.same == Same::kHostRead) value = effect.Get(step.index);
     if (const generic_parameter* stored = effect.Document(step.index); step.same == Same::kStored && stored) {
@@ -402,6 +517,7 @@ class HostStateModel {
     if (const ug_control* playing = effect.EngineControl(step.index); step.same == Same::kPlaying && playing) {
       value = playing->GetValueNormalised();
     }
+    armed = std::move(waiting);
     effect.Set(step.index, value);
     values_[Program()][static_cast<std::size_t>(step.index)] = value;
   }
@@ -466,6 +582,7 @@ class HostStateModel {
   const std::vector<Bound>& bound_;
   int program_ = 0;
   bool resumed_ = false;
+  bool dispatching_ = false;
   std::vector<Saved> saved_;
 };
 
@@ -497,7 +614,7 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
   std::vector<Step> steps;
   for (int i = 0; i < length; ++i) {
     const int program = static_cast<int>(random() % programs);
-    switch (random() % 30) {
+    switch (random() % 34) {
       case 0: case 1: case 2: case 3: case 4: case 5:
         steps.push_back(HostValue(random, Call::kSetParameter, chosen[random() % 3]));
         break;
@@ -519,10 +636,34 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
       case 29: {
         Step step{Call::kBlockWithProgramChangeInCallback, program};
         step.callback = kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        // As a host answers update display: the next block, then its idle (no program change of
+        // its own, which the model could not place against the patch's).
+        if (random() % 2 == 0) step.opcode = kCallsInCallbacks[random() % (std::size(kCallsInCallbacks) - 1)];
         steps.push_back(step);
         break;
       }
       case 26: steps.push_back({Call::kBlockWithNote}); break;
+      case 30: case 31: {
+        // The frames a General MIDI file gives (both at once) and any in the block.
+        constexpr int frames[] = {0, 3, 5, 5, 40, 63};
+        Step step{Call::kBlockWithProgramChangeAndController, program, ControllerStep(random)};
+        step.argument = static_cast<int>(random() % 3);
+        step.frame = frames[random() % std::size(frames)];
+        step.controller_frame = frames[random() % std::size(frames)];
+        steps.push_back(step);
+        break;
+      }
+      case 32: case 33: {
+        Step step{Call::kDispatchInCallback};
+        step.opcode = kCallsInCallbacks[random() % std::size(kCallsInCallbacks)];
+        step.argument = program;
+        // A host's program change inside a block would land before or after the patch's.
+        const bool window = step.opcode == effSetProgram;
+        step.callback = window ? kWindowCallbacks[random() % std::size(kWindowCallbacks)]
+                               : kReentrantCallbacks[random() % std::size(kReentrantCallbacks)];
+        steps.push_back(step);
+        break;
+      }
       case 27: case 28:
         // On the grid, which the document's volts keep exactly.
         steps.push_back({Call::kPanelEdit, chosen[random() % 3], static_cast<float>(random() % 17) / 16.0f});
@@ -653,7 +794,12 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
              {Call::kBlockWithNote}, {Call::kSetChunk, 0}},
             // A host value that picks the volts the engine plays reads as set, not as those volts' float.
             {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying},
-             {Call::kSetParameter, 0, 0.5625f}}});
+             {Call::kSetParameter, 0, 0.5625f}},
+            // The host answers the news of the patch's change with the next block, which brings
+            // another, and an idle that follows it: the outer change does not undo the newer one.
+            {{Call::kBlockWithProgramChange, 2},
+             {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
+             {Call::kIdle}, {Call::kSetParameter, 0, 0.8125f}, {Call::kBlock}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
@@ -663,6 +809,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
     parameters[static_cast<std::size_t>(index)]->SetMidiController(20 + index);
   }
   hundred->ConnectToOutside(hundred->Add("MIDI Automator").GetPlug("MIDI In"));
+  // The patch's echo of its program changes reaches the host, whose answer is a call of its own.
+  for (CUG* module : hundred->Main().Modules()) {
+    if (module->GetName() == "Patch Select") hundred->ConnectToOutside(module->GetPlug("MIDI Out"));
+  }
   RunModel("a hundred controls", hundred->Bytes(), bound,
            {// A host value between a restore of more controls than the ring holds and a program
             // change of the patch's MIDI: it stays with its program.
@@ -672,7 +822,24 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // patch relays it): the document takes it, and a copy of the program made then holds it.
             {{Call::kSetProgram, 36}, {Call::kBlock}, {Call::kSetParameter, 82, 0.90625f}, {Call::kCopyProgram, 4}},
             // A controller's value again, which the engine plays already.
-            {{Call::kBlockWithController, 1, 20.0f}, {Call::kIdle}, {Call::kBlockWithController, 1, 20.0f}}});
+            {{Call::kBlockWithController, 1, 20.0f}, {Call::kIdle}, {Call::kBlockWithController, 1, 20.0f}},
+            // The host answers the news of the patch's change with a program change of its own: it
+            // reads the program it chose at once.
+            {{Call::kDispatchInCallback, 0, 0.0f, Same::kNone, audioMasterUpdateDisplay, effSetProgram, 0},
+             {Call::kBlockWithProgramChange, 12}, {Call::kIdle}},
+            // A host's program change that reaches the engine after the patch's newer one (behind the
+            // notices of a restore): the patch's stays.
+            {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
+            // A controller after a program change in one list (later, at the same frame, late in
+            // the block) is the new program's; one before it the old one's.
+            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 3, 5}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 1, 5, 5}, {Call::kGetBank}},
+            {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 2, 40, 63}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 0, 63, 5}, {Call::kIdle}},
+            // The same in the host's answer to the news of a change: a block, then an idle.
+            {{Call::kBlockWithProgramChange, 9},
+             {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
+             {Call::kIdle}, {Call::kSetParameter, 3, 0.9375f}, {Call::kBlock}, {Call::kIdle}}});
   ExpectARestartKeepsWhatTheEngineTook();
 }
 

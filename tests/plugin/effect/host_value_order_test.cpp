@@ -2,9 +2,10 @@
 // patch's own program changes and MIDI controllers reach getParameter without a dispatcher call,
 // controllers belong to the program the host chose and reach an engine from its first block, and
 // an equal value is dropped only when it equals the newest copy. Then host threads automate,
-// send MIDI controllers and program changes, idle, ask displays, change programs and restore
-// chunks at once, and every parameter ends at its last value, while the thread that calls
-// processReplacing allocates nothing and never finds a lock held.
+// send MIDI controllers and program changes, idle (also inside the answer to update display),
+// ask displays, change programs and restore chunks at once, and every parameter ends at its last
+// value, while the thread that calls processReplacing allocates nothing and never finds a lock
+// held.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -82,9 +83,20 @@ TEST(HostValueOrderTest, GetParameterFollowsAControllerWithNoDispatcherCall) {
 constexpr VstInt32 kCutoff = 0;
 constexpr float kStoredCutoff[] = {0.75f, 0.4375f, 0.5625f, 0.25f};
 
+// A host that answers the news of a change (update display) with an idle of its editor at once,
+// as Ardour does.
+class IdlingInItsAnswerHost : public EffectHost {
+ protected:
+  VstIntPtr handleHostCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override {
+    if (opcode == audioMasterUpdateDisplay) dispatch(effEditIdle);
+    return EffectHost::handleHostCallback(opcode, index, value, ptr, opt);
+  }
+};
+
 class DemoPlugin {
  public:
-  DemoPlugin() {
+  explicit DemoPlugin(std::unique_ptr<EffectHost> owned = std::make_unique<EffectHost>())
+      : owned_(std::move(owned)), host(*owned_) {
     host.Open(OV_DEMO_PLUGIN, kBlock);
     host.Resume();
     outputs_.assign(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(kBlock));
@@ -94,7 +106,11 @@ class DemoPlugin {
     for (int block = 0; block < blocks; ++block) host.Run(outputs_);
   }
 
-  EffectHost host;
+ private:
+  std::unique_ptr<EffectHost> owned_;
+
+ public:
+  EffectHost& host;
 
  private:
   std::vector<std::vector<float>> outputs_;
@@ -208,11 +224,11 @@ long BusyBlocks() {
 // The patch changes program in every block while a window thread idles: after the last change
 // the host reads that program's values, with no dispatcher call and after one, whenever the
 // window thread's catch-up met the changes (an old one sent back undid the newer ones; one
-// followed late outlived the newer one in getParameter).
-TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHolds) {
+// followed late outlived the newer one in getParameter; one followed in the host's answer to
+// the news of another was undone by that other's rest).
+void ExpectThePatchsLastProgramChangeHoldsUnderAnIdlingWindowThread(DemoPlugin& demo) {
   constexpr int kRounds = 150;
   constexpr int kChangingBlocks = 12;
-  DemoPlugin demo;
   EffectHost& host = demo.host;
   // Pause n: the audio thread asks for it, the window thread answers once its call has returned
   // and waits until the audio thread lets it go on. (Counters of int: their waits are the
@@ -261,6 +277,16 @@ TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHold
   EXPECT_EQ(wrong_programs, 0) << "rounds that ended in another program than the last change's";
 }
 
+TEST(HostValueOrderTest, UnderAnIdlingWindowThreadThePatchsLastProgramChangeHolds) {
+  DemoPlugin demo;
+  ExpectThePatchsLastProgramChangeHoldsUnderAnIdlingWindowThread(demo);
+}
+
+TEST(HostValueOrderTest, UnderAHostThatIdlesInItsAnswerThePatchsLastProgramChangeHolds) {
+  DemoPlugin demo(std::make_unique<IdlingInItsAnswerHost>());
+  ExpectThePatchsLastProgramChangeHoldsUnderAnIdlingWindowThread(demo);
+}
+
 TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
   std::unique_ptr<Project> project = HundredControlsProject();
   // The audio thread's MIDI moves the first of its own controls.
@@ -270,7 +296,7 @@ TEST(HostValueOrderTest, UnderHostThreadsEveryParameterEndsAtItsLastValue) {
   }
   PluginCopy copy("Threads", project->Bytes());
   HeldLibrary library(copy.Path());
-  EffectHost host;
+  IdlingInItsAnswerHost host;
   host.Open(copy.Path(), kBlock);
   host.Resume();
   const int outputs = host.effect()->numOutputs;
