@@ -151,6 +151,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
  protected:
   // Where embedded libraries go: the registry's default folder of "dll" files.
   virtual std::string GetModuleFolder() const;
+  // Where they go when that folder cannot take them: the user's cache folder for the plug-in.
+  virtual std::string GetUserModuleFolder() const;
   // The plug-in library's file, whose last-write time decides which libraries are rewritten.
   virtual std::string GetLibraryPath() const;
 
