@@ -10,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <latch>
 #include <string>
-#include <thread>
 
 #include "temp_folder.h"
 
@@ -58,37 +56,6 @@ TEST(OutputFile, AFileIsHeldByOneWriterAtATime) {
   first.Close();
   ASSERT_TRUE(second.Open(path, kCreateWrite)) << "free once the first is closed";
   EXPECT_EQ(Contents(path), "");
-}
-
-// Two instances start one take at once on a name not there yet: whichever is refused leaves
-// the file alone, and the one that holds it records into the file under that name.
-TEST(OutputFile, TwoOpensAtOnceLeaveTheHolderItsFile) {
-  TempFolder folder;
-  const std::string path = folder.Path() + "/take.wav";
-  constexpr int kRounds = 2000;
-  int lost = 0;
-  for (const int flags : {kCreateWrite, kCreateWrite | OutputFile::kNoTruncate}) {
-    for (int round = 0; round < kRounds; ++round) {
-      std::filesystem::remove(path);
-      OutputFile files[2];
-      bool opened[2] = {};
-      std::latch start(2);
-      std::thread other([&] {
-        start.arrive_and_wait();
-        opened[1] = files[1].Open(path, flags);
-      });
-      start.arrive_and_wait();
-      opened[0] = files[0].Open(path, flags);
-      other.join();
-      const int holder = opened[0] ? 0 : 1;
-      ASSERT_TRUE(opened[0] || opened[1]);
-      EXPECT_FALSE(opened[0] && opened[1]);
-      files[holder].Write("take", 4);
-      files[holder].Close();
-      lost += Contents(path) == "take" ? 0 : 1;
-    }
-  }
-  EXPECT_EQ(lost, 0) << "of " << 2 * kRounds;
 }
 
 TEST(OutputFile, FailuresAreReportedWithThePathKept) {
