@@ -72,7 +72,14 @@ void COrvantaAppBase::Refresh() {
   if (engine_ != nullptr && !engine_->IsRunning()) DestroyEngine();
 }
 
+EngineApplication::IdleCalls COrvantaAppBase::GetIdleCalls() const {
+  const std::uint64_t count = idle_calls_.load(std::memory_order_acquire);
+  return {count, idle_thread_.load(std::memory_order_relaxed)};
+}
+
 void COrvantaAppBase::OnIdle() {
+  idle_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  idle_calls_.fetch_add(1, std::memory_order_release);
   refresh_queue_.RunPending();
   // Read after the refreshes, which may have rebuilt the engine.
   if (engine_ != nullptr) engine_->FlushUiNotifications();
