@@ -21,7 +21,7 @@ class QuietApplication : public EngineApplication {
   void OnHostParametersDirty() override {}
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   float GetSampleRate() const override { return 48000.0f; }
-  IdleCalls GetIdleCalls() const override { return {}; }
+  bool IdleCallsCome() const override { return true; }
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   std::string MakeFullPath(const std::string& name, const std::string&) const override { return name; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view, std::string_view) const override { return nullptr; }

@@ -72,9 +72,10 @@ void COrvantaAppBase::Refresh() {
   if (engine_ != nullptr && !engine_->IsRunning()) DestroyEngine();
 }
 
-EngineApplication::IdleCalls COrvantaAppBase::GetIdleCalls() const {
-  const std::uint64_t count = idle_calls_.load(std::memory_order_acquire);
-  return {count, idle_thread_.load(std::memory_order_relaxed)};
+bool COrvantaAppBase::IdleCallsCome() const {
+  const std::uint64_t calls = idle_calls_.load(std::memory_order_acquire);
+  if (idle_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return false;
+  return idle_calls_answered_.exchange(calls, std::memory_order_relaxed) != calls;
 }
 
 void COrvantaAppBase::OnIdle() {

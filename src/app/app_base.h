@@ -103,8 +103,10 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   // This instance's rate: any thread.
   float GetSampleRate() const override;
-  // Counted at OnIdle, the host's idle call or the editor's.
-  IdleCalls GetIdleCalls() const override;
+  // True once for each run of idle calls from a thread other than the caller's: an OnIdle (the
+  // host's idle call or the editor's) has come since the last true answer. A host that stopped
+  // idling, or idles on the caller's thread, gets false.
+  bool IdleCallsCome() const override;
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   // MakeFullPath into the buffer.
   void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override;
@@ -168,6 +170,7 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   std::atomic<float> sample_rate_{44100.0f};
   std::atomic<std::uint64_t> idle_calls_{0};
   std::atomic<std::thread::id> idle_thread_{};
+  mutable std::atomic<std::uint64_t> idle_calls_answered_{0};
 
   mutable std::mutex idle_mutex_;
   std::vector<CDocOb*> idle_clients_;

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "engine/host_time_info.h"
 #include "platform/os/messages.h"
@@ -31,15 +30,9 @@ class EngineApplication {
   virtual const HostTimeInfo* GetHostTimeInfo(std::int32_t filter) = 0;
   // The sample rate in Hz that the host gave this application's instance.
   virtual float GetSampleRate() const = 0;
-  // The idle calls that take the engine's notices and answer them: how many have come, and the
-  // thread of the last. A module that waits for an answer waits only while they come, and from
-  // a thread other than its own.
-  struct IdleCalls {
-    std::uint64_t count = 0;
-    std::thread::id thread;
-  };
-  // Any thread.
-  virtual IdleCalls GetIdleCalls() const = 0;
+  // Any thread: whether idle calls come to the window thread, where the engine's notices are
+  // taken; a module that waits for an answer from there waits only while they come.
+  virtual bool IdleCallsCome() const = 0;
   // The name with the extension added when it has none and the file type's folder in front
   // unless it is absolute: where modules' files are read and written.
   virtual std::string MakeFullPath(const std::string& name, const std::string& extension) const = 0;

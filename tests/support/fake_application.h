@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,16 +32,7 @@ class FakeApplication : public EngineApplication {
     return has_time_info ? &time_info : nullptr;
   }
   float GetSampleRate() const override { return sample_rate; }
-  IdleCalls GetIdleCalls() const override { return idle_calls; }
-  // An idle call as a host's window thread makes it; NoteIdleCall on the test's own thread
-  // stands for a host that idles on its audio thread.
-  void IdleOnAnotherThread() {
-    std::thread([this] { NoteIdleCall(); }).join();
-  }
-  void NoteIdleCall() {
-    ++idle_calls.count;
-    idle_calls.thread = std::this_thread::get_id();
-  }
+  bool IdleCallsCome() const override { return idle_calls_come.load(); }
   std::intptr_t CallHost(std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) override {
     return opcode * 10;
   }
@@ -70,7 +60,7 @@ class FakeApplication : public EngineApplication {
   HostTimeInfo time_info;
   std::int32_t asked_filter = 0;
   float sample_rate = 48000.0f;
-  IdleCalls idle_calls;
+  std::atomic<bool> idle_calls_come{true};
 };
 
 // A document module with the plugs the test gives it.

@@ -95,15 +95,11 @@ void ug_genprog::Silence(int offset, int count) {
 
 void ug_genprog::WaitForPanel() {
   const OvAudioMaster& master = *GetAudioMaster();
-  // The answer comes with an idle call on another thread: without one since the last wait (a
-  // host that stopped idling, or idles on this thread) waiting would only stall its audio.
   // Once in a host call at most: a long block has many slices.
-  const EngineApplication::IdleCalls idle = master.GetApplication().GetIdleCalls();
   const std::uint64_t host_call = master.GetBlocksBegun().load(std::memory_order_relaxed);
-  if (idle.thread == std::this_thread::get_id() || idle.count == idle_calls_at_wait_ || host_call == host_call_at_wait_) {
-    return;
-  }
-  idle_calls_at_wait_ = idle.count;
+  if (host_call == host_call_at_wait_) return;
+  // Without idle calls no answer can come: waiting would only stall the host's audio.
+  if (!master.GetApplication().IdleCallsCome()) return;
   host_call_at_wait_ = host_call;
   for (int pause = 0; pause < kPausesPerCall; ++pause) {
     if (master.IsStopRequested() || master.IsUiNoticeWaiting()) return;

@@ -74,7 +74,6 @@ class ug_genprog : public ug_base {
   short mode_ = kProgramMode;
   ug_genprog_trigger* trigger_ = nullptr;
   long pauses_ = 0;
-  std::uint64_t idle_calls_at_wait_ = 0;  // the application's idle calls when the last wait began
-  std::uint64_t host_call_at_wait_ = 0;   // the blocks begun then
+  std::uint64_t host_call_at_wait_ = 0;  // the blocks begun when the last wait began
   GenProgSpectra own_spectra_;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -112,11 +111,8 @@ TEST(GenProgEngine, ProgramWaitsForThePanelThenRecordsTheCloneOnceItIsSilent) {
   rig.Run(kCloneDone + kBlock);
   EXPECT_EQ(rig.panel->GetSpectra().clone_recordings.load(), 1);
   EXPECT_GE(rig.application.queue.GetCount(), 1u);
-  // While the host idles on its window thread, each further call waits 100 ms for the answer.
-  for (int call = 0; call < 2; ++call) {
-    rig.application.IdleOnAnotherThread();
-    rig.Run(kBlock);
-  }
+  // Each further call waits 100 ms for the panel's answer.
+  rig.Run(2 * kBlock);
   EXPECT_EQ(rig.genprog->GetPauseCount(), 2 * ug_genprog::kPausesPerCall);
   EXPECT_EQ(NoteOns(*rig.clone_notes).size(), 1u);
 
@@ -131,51 +127,34 @@ TEST(GenProgEngine, ProgramWaitsForThePanelThenRecordsTheCloneOnceItIsSilent) {
   EXPECT_EQ(rig.genprog->GetPauseCount(), 2 * ug_genprog::kPausesPerCall);
 }
 
-// An answer comes only with an idle call from another thread: a host that does not idle, that
-// stopped idling, or that idles on its audio thread (as command-line renderers do) is not kept
-// waiting, and a long host call of many slices waits once at most.
-TEST(GenProgEngine, ProgramWaitsOnlyWhileIdleCallsComeFromAnotherThread) {
-  struct Case {
-    const char* what;
-    std::function<void(GenProgRig&)> idle;  // before each call
-    int calls;
-    int call_length;
-    long pauses;
-  };
-  const Case cases[] = {
-      {"a host that does not idle", [](GenProgRig&) {}, 8, kBlock, 0},
-      {"one that idles on its window thread", [](GenProgRig& rig) { rig.application.IdleOnAnotherThread(); }, 3,
-       kBlock, 3 * ug_genprog::kPausesPerCall},
-      {"one that idled once, then stopped", [](GenProgRig& rig) {
-         if (rig.genprog->GetPauseCount() == 0) rig.application.IdleOnAnotherThread();
-       }, 8, kBlock, ug_genprog::kPausesPerCall},
-      {"one that idles on its audio thread", [](GenProgRig& rig) { rig.application.NoteIdleCall(); }, 8, kBlock, 0},
-      {"calls of 64 slices", [](GenProgRig& rig) { rig.application.IdleOnAnotherThread(); }, 2, 64 * kBlock,
-       2 * ug_genprog::kPausesPerCall},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1000.0, 0.5, kRate)});
-    rig.Run(kCloneDone + kBlock);
-    for (int call = 0; call < c.calls; ++call) {
-      c.idle(rig);
-      rig.RunCall(c.call_length);
-    }
-    EXPECT_EQ(rig.genprog->GetPauseCount(), c.pauses);
-    EXPECT_EQ(NoteOns(*rig.clone_notes).size(), 1u) << "no answer yet";
-    // The answer, whenever it comes, is taken.
-    rig.RunRefreshes();
-    const sample_clock answered = rig.master.GetEngineClock();
-    rig.Run(4 * kBlock);
-    EXPECT_EQ(NoteOns(*rig.clone_notes), (std::vector<sample_clock>{kCloneNote, answered + 2 * kBlock}));
-  }
+TEST(GenProgEngine, ProgramWaitsOnlyWhileIdleCallsComeAndRestsUntilTheyDo) {
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1000.0, 0.5, kRate)});
+  rig.application.idle_calls_come = false;  // no editor, and a host that does not idle
+  rig.Run(kCloneDone + 8 * kBlock);
+  EXPECT_EQ(rig.genprog->GetPauseCount(), 0) << "no answer can come";
+  EXPECT_EQ(NoteOns(*rig.clone_notes).size(), 1u);
+
+  rig.application.idle_calls_come = true;
+  rig.Run(kBlock);
+  EXPECT_EQ(rig.genprog->GetPauseCount(), ug_genprog::kPausesPerCall);
+  rig.RunRefreshes();
+  const sample_clock answered = rig.master.GetEngineClock();
+  rig.Run(4 * kBlock);
+  EXPECT_EQ(NoteOns(*rig.clone_notes), (std::vector<sample_clock>{kCloneNote, answered + 2 * kBlock}));
+}
+
+// A host call of several slices waits once at most: 100 ms, not 100 ms a slice.
+TEST(GenProgEngine, ALongHostCallWaitsOnce) {
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1000.0, 0.5, kRate)});
+  rig.Run(kCloneDone + kBlock);
+  const long before = rig.genprog->GetPauseCount();
+  rig.RunCall(4 * rig.master.GetSubBlockSize());
+  EXPECT_EQ(rig.genprog->GetPauseCount(), before + ug_genprog::kPausesPerCall);
 }
 
 TEST(GenProgEngine, PausesEndOnceANoticeWaitsOrTheEngineIsAskedToStop) {
   GenProgRig rig;
-  rig.Run(kCloneDone + kBlock);
-  rig.application.IdleOnAnotherThread();
-  rig.Run(kBlock);
+  rig.Run(kCloneDone + 2 * kBlock);
   const long waited = rig.genprog->GetPauseCount();
   ASSERT_EQ(waited, ug_genprog::kPausesPerCall);
   // More notices than the ring holds: the rest wait beside it for the window thread.
@@ -185,7 +164,6 @@ TEST(GenProgEngine, PausesEndOnceANoticeWaitsOrTheEngineIsAskedToStop) {
   EXPECT_EQ(rig.genprog->GetPauseCount(), waited);
   rig.master.FlushUiNotifications();
   rig.master.RequestStop();
-  rig.application.IdleOnAnotherThread();
   rig.Run(2 * kBlock);
   EXPECT_EQ(rig.genprog->GetPauseCount(), waited);
 }
@@ -194,10 +172,7 @@ TEST(GenProgEngine, ACloneThatNeverFallsSilentIsNotRecordedAgain) {
   GenProgRig rig({.clone = SteadySine(1000.0, 0.5, kRate)});
   rig.Run(kCloneDone + kBlock);
   rig.RunRefreshes();
-  for (int call = 0; call < 20; ++call) {
-    rig.application.IdleOnAnotherThread();
-    rig.Run(kBlock);
-  }
+  rig.Run(20 * kBlock);
   EXPECT_EQ(NoteOns(*rig.clone_notes).size(), 1u);
   EXPECT_EQ(rig.genprog->GetPauseCount(), 0) << "a sounding Clone is not waited for";
 }
