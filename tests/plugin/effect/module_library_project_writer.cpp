@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/imbedded_file.h"
+#include "document/container.h"
 #include "document/cug.h"
+#include "document/plug.h"
 #include "hosting/module_info_plugin.h"
 #include "platform/os/files.h"
 #include "plugin/effect/effect_fixture.h"
