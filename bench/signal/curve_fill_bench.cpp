@@ -1,5 +1,5 @@
 // The wave shapers' table fills, as the audio thread runs them on an edit or a program change:
-// from the 11 points of "WaveShaper", and from the default formula of "WaveShaper2".
+// from the 11 points of "WaveShaper", and from the default and a long formula of "WaveShaper2".
 #include <benchmark/benchmark.h>
 
 #include "engine/ulookup.h"
@@ -20,17 +20,19 @@ void PointFill(benchmark::State& state) {
   }
 }
 
-void FormulaFill(benchmark::State& state) {
+void FormulaFill(benchmark::State& state, const char* formula) {
   ULookup table;
   table.SetSize(514);
   Evaluator evaluator;
   for (auto _ : state) {
-    FillFormulaTable(evaluator, Ctl_WaveShape2::kDefaultFormula, table);
+    FillFormulaTable(evaluator, formula, table);
     benchmark::DoNotOptimize(table.GetData());
   }
 }
 
 BENCHMARK(PointFill);
-BENCHMARK(FormulaFill);
+BENCHMARK_CAPTURE(FormulaFill, Default, Ctl_WaveShape2::kDefaultFormula);
+BENCHMARK_CAPTURE(FormulaFill, Long,
+                  "a = tanh(x * 0.8) * 4 + 0.3 * sin(x * 3.7) - 0.1 * cos(x / PI) ^ 2 + max(min(x, 2), -2) * 0.05");
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Cost per sample of the "Oscillator": a saw with static pitch, and with a pitch that streams
 // (converted every sample, tables chosen once per call) from a sweep across several tables.
+// And the build of every wavetable set, which the first start in a process pays.
 #include <benchmark/benchmark.h>
 
+#include "modules/signal/oscillator_wavetables.h"
 #include "modules/signal/ug_oscillator2.h"
 #include "oscillator_patch.h"
 #include "support/engine_bench.h"
@@ -25,7 +27,21 @@ void Saw(benchmark::State& state, bool streaming_pitch) {
 void SawStaticPitch(benchmark::State& state) { Saw(state, false); }
 void SawStreamingPitch(benchmark::State& state) { Saw(state, true); }
 
+// The sets GetOscillatorWavetables and GetCosineWavetables build.
+void BuildAllWavetableSets(benchmark::State& state) {
+  for (auto _ : state) {
+    WavetableSet set;
+    BuildWavetableSet(set, WavetableKind::kSine, true);
+    BuildWavetableSet(set, WavetableKind::kSaw, true);
+    BuildWavetableSet(set, WavetableKind::kSaw, false);
+    BuildWavetableSet(set, WavetableKind::kTriangle, false);
+    BuildWavetableSet(set, WavetableKind::kCosine, true);
+    benchmark::DoNotOptimize(set.front().GetData());
+  }
+}
+
 BENCHMARK(SawStaticPitch);
 BENCHMARK(SawStreamingPitch);
+BENCHMARK(BuildAllWavetableSets)->Unit(benchmark::kMillisecond);
 
 }  // namespace

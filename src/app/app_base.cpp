@@ -1,9 +1,10 @@
 #include "app/app_base.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "app/file_choice.h"
 #include "app/imbedded_file.h"
@@ -71,7 +72,15 @@ void COrvantaAppBase::Refresh() {
   if (engine_ != nullptr && !engine_->IsRunning()) DestroyEngine();
 }
 
+bool COrvantaAppBase::IdleCallsCome() const {
+  const std::uint64_t calls = idle_calls_.load(std::memory_order_acquire);
+  if (idle_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return false;
+  return idle_calls_answered_.exchange(calls, std::memory_order_relaxed) != calls;
+}
+
 void COrvantaAppBase::OnIdle() {
+  idle_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  idle_calls_.fetch_add(1, std::memory_order_release);
   refresh_queue_.RunPending();
   // Read after the refreshes, which may have rebuilt the engine.
   if (engine_ != nullptr) engine_->FlushUiNotifications();
@@ -200,6 +209,8 @@ std::string COrvantaAppBase::GetModuleFolder() const { return ModuleRegistry::In
 
 std::string COrvantaAppBase::GetLibraryPath() const { return OwnLibraryPath(); }
 
+std::string COrvantaAppBase::GetUserModuleFolder() const { return UserCacheModuleFolder(); }
+
 namespace {
 
 // A full path as the parts it is joined from: folder, name, then "." and the extension.
@@ -278,10 +289,60 @@ void COrvantaAppBase::AddEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file
   WriteEmbeddedLibraries();
 }
 
+namespace {
+
+// A folder to write embedded libraries to, made when first tried.
+struct LibraryFolder {
+  std::string path;
+  bool made = false;
+};
+
+std::string NativeFolders(const std::vector<LibraryFolder>& folders) {
+  std::string text;
+  for (const LibraryFolder& folder : folders) text += (text.empty() ? "" : " or ") + platform::os::ToNativePath(folder.path);
+  return text;
+}
+
+// The copy in the first folder that takes it (written when older than the plug-in), else an
+// older copy found in one; "" with a message when there is none.
+std::string PlaceLibrary(const imbedded_file& file, std::vector<LibraryFolder>& folders, std::int64_t reference_time) {
+  for (LibraryFolder& folder : folders) {
+    if (!std::exchange(folder.made, true)) {
+      std::error_code error;  // an existing folder is fine, and a failure shows at the write
+      std::filesystem::create_directories(platform::os::ToNativePath(folder.path), error);
+    }
+    std::string path = file.WriteToFolder(folder.path, reference_time);
+    if (!path.empty()) return path;
+    // A name that is not a bare file name is refused everywhere, its message already shown.
+    if (!platform::os::IsBareFileName(file.GetFileName())) return {};
+  }
+  for (const LibraryFolder& folder : folders) {
+    std::string path = folder.path + file.GetFileName();
+    if (platform::os::PathExists(path)) {
+      platform::os::ShowMessage("Embedded library could not be written, an older copy is used: " +
+                                    platform::os::ToNativePath(path),
+                                platform::os::MessageIcon::exclamation);
+      return path;
+    }
+  }
+  platform::os::ShowMessage("Embedded library could not be written to " + NativeFolders(folders) + ": " +
+                                file.GetFileName(),
+                            platform::os::MessageIcon::exclamation);
+  return {};
+}
+
+}  // namespace
+
 void COrvantaAppBase::WriteEmbeddedLibraries() {
-  const std::string folder = GetModuleFolder();
+  // Beside the plug-in first, then the user's own folder: a host may not write a system folder.
+  // Without a module folder (the library's path unknown) nothing may land in the current one.
+  std::vector<LibraryFolder> folders;
+  const std::string beside = GetModuleFolder();
+  for (const std::string& folder : {beside, GetUserModuleFolder()}) {
+    if (!folder.empty() && (folders.empty() || folders.front().path != folder)) folders.push_back({folder});
+  }
   std::int64_t reference_time = 0;
-  bool folder_made = false;
+  bool timed = false;
   for (auto it = embedded_files_.begin(); it != embedded_files_.end();) {
     const imbedded_file& file = **it;
     const std::string extension = GetFileExtension(file.GetName());
@@ -289,15 +350,16 @@ void COrvantaAppBase::WriteEmbeddedLibraries() {
       ++it;
       continue;
     }
-    // Without a module folder (the library's path unknown) nothing may land in the current one.
-    if (!folder.empty()) {
-      if (!folder_made) {
-        reference_time = platform::os::FileWriteTime(GetLibraryPath());
-        ::mkdir(platform::os::ToNativePath(folder).c_str(), 0755);  // an existing folder is fine
-        folder_made = true;
+    if (!folders.empty()) {
+      if (!std::exchange(timed, true)) reference_time = platform::os::FileWriteTime(GetLibraryPath());
+      if (const std::string path = PlaceLibrary(file, folders, reference_time); !path.empty()) {
+        // A hosted plug-in placed elsewhere is listed with its folder; a module library's folder
+        // argument is its menu group.
+        const std::string_view folder = platform::os::FolderPart(path);
+        const bool with_folder = extension == "dll" && folder != beside;
+        ModuleRegistry::Instance().AddModuleFile(with_folder ? folder.substr(0, folder.size() - 1) : "",
+                                                 file.GetFileName(), path);
       }
-      const std::string path = file.WriteToFolder(folder, reference_time);
-      if (!path.empty()) ModuleRegistry::Instance().AddModuleFile("", file.GetFileName(), path);
     }
     it = embedded_files_.erase(it);
   }

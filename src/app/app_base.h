@@ -103,11 +103,10 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   const HostTimeInfo* GetHostTimeInfo(std::int32_t) override { return nullptr; }
   // This instance's rate: any thread.
   float GetSampleRate() const override;
-  // While an editor is open, or once the host has idled the plug-in.
-  bool IdleCallsCome() const override { return editor_open_.load() || host_idles_.load(); }
-  // The editor calls it as it opens and closes; the effect, at the host's own idle call.
-  void SetEditorOpen(bool open) { editor_open_.store(open); }
-  void NoteHostIdle() { host_idles_.store(true); }
+  // True once for each run of idle calls from a thread other than the caller's: an OnIdle (the
+  // host's idle call or the editor's) has come since the last true answer. A host that stopped
+  // idling, or idles on the caller's thread, gets false.
+  bool IdleCallsCome() const override;
   std::intptr_t CallHost(std::int32_t, std::int32_t, std::intptr_t, void*, float) override { return 0; }
   // MakeFullPath into the buffer (a name without an extension tested by its bytes as they are).
   void CopyFullPath(std::string_view name, std::string_view extension, std::span<char> buffer) const override;
@@ -152,6 +151,8 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
  protected:
   // Where embedded libraries go: the registry's default folder of "dll" files.
   virtual std::string GetModuleFolder() const;
+  // Where they go when that folder cannot take them: the user's cache folder for the plug-in.
+  virtual std::string GetUserModuleFolder() const;
   // The plug-in library's file, whose last-write time decides which libraries are rewritten.
   virtual std::string GetLibraryPath() const;
 
@@ -168,8 +169,9 @@ class COrvantaAppBase : public Refreshable, public ApplicationServices, public E
   std::thread::id window_thread_;
   // Set on the window thread while no processing call runs; the engine reads it on the audio thread.
   std::atomic<float> sample_rate_{44100.0f};
-  std::atomic<bool> editor_open_{false};
-  std::atomic<bool> host_idles_{false};
+  std::atomic<std::uint64_t> idle_calls_{0};
+  std::atomic<std::thread::id> idle_thread_{};
+  mutable std::atomic<std::uint64_t> idle_calls_answered_{0};
 
   mutable std::mutex idle_mutex_;
   std::vector<CDocOb*> idle_clients_;

@@ -68,9 +68,12 @@ Ctl_VST_Plugin::~Ctl_VST_Plugin() {
 // ---- Loading the library
 
 void Ctl_VST_Plugin::SetPluginFile(const std::string& path) {
-  const std::size_t backslash = path.find('\\');
+  // "\\name" lies in the module folder; a plug-in placed elsewhere is listed with its folder.
+  const std::size_t backslash = path.rfind('\\');
   const std::string name = backslash == std::string::npos ? path : path.substr(backslash + 1);
-  full_path_ = ModuleRegistry::Instance().GetDefaultFolder("dll") + name;
+  const std::string folder = backslash == std::string::npos || backslash == 0 ? ModuleRegistry::Instance().GetDefaultFolder("dll")
+                                                                            : path.substr(0, backslash + 1);
+  full_path_ = folder + name;
   CancelIdle();
   wrapper_.Unload();
   file_name_ = ::GetFileName(path);

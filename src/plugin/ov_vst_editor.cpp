@@ -112,7 +112,6 @@ bool ov_vst_editor::open(void* parent) {
   view_->Open();
   platform::ui::RegisterMessageScreen(*screen_);
   app_.SetChooserScreen(screen_.get());
-  app_.SetEditorOpen(true);
   screen_->Pump();
   return true;
 }
@@ -122,7 +121,6 @@ void ov_vst_editor::close() {
   // Held keys end what they play while the panel still hears them.
   if (screen_ != nullptr) screen_->ReleaseKeys();
   app_.SetChooserScreen(nullptr);
-  app_.SetEditorOpen(false);
   if (screen_ != nullptr) platform::ui::UnregisterMessageScreen(*screen_);
   view_->Close();
   view_->SetParentWindow(nullptr);

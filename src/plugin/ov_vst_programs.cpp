@@ -134,7 +134,6 @@ VstInt32 OvVst::canDo(char* text) {
 }
 
 VstInt32 OvVst::fxIdle() {
-  app_.NoteHostIdle();
   // An open editor runs the application's idle from its own idle call.
   const auto* editor = static_cast<const ov_vst_editor*>(getEditor());
   if (editor == nullptr || !editor->IsOpen()) app_.OnIdle();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/os/paths.h"
 #include "base/utility.h"
@@ -24,6 +26,14 @@ std::string MainProgramPath() {
   char buffer[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
   return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The user's cache folder in native form; empty without one.
+std::string UserCacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return cache;
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] == '/' ? std::string(home) + "/.cache" : std::string();
 }
 
 std::string ToStoredForm(std::string path) {
@@ -54,4 +64,11 @@ std::string ModuleFolder() {
   const std::string path = OwnLibraryPath();
   if (path.empty()) return {};  // not the root folder: files would land there
   return ProgramFolder() + RemoveFileExtension(platform::os::FileNamePart(path)) + '\\';
+}
+
+std::string UserCacheModuleFolder() {
+  const std::string path = OwnLibraryPath();
+  const std::string cache = UserCacheFolder();
+  if (path.empty() || cache.empty()) return {};
+  return ToStoredForm(cache + '/' + RemoveFileExtension(platform::os::FileNamePart(path))) + '\\';
 }

@@ -11,3 +11,7 @@ std::string OwnLibraryPath();
 std::string ProgramFolder();
 // The program folder, the library's file name without its extension, and '\'.
 std::string ModuleFolder();
+// Where a user's host can write when the program folder is read-only: $XDG_CACHE_HOME (an
+// absolute path), else ~/.cache, then the library's file name without its extension and '\'.
+// Empty when neither folder is known.
+std::string UserCacheModuleFolder();

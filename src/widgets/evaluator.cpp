@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include <unistd.h>
@@ -114,15 +115,26 @@ void Evaluator::ClearVariable(std::string_view name) {
   }
 }
 
-bool Evaluator::SetVariable(std::string_view name, double value) {
+bool Evaluator::SetVariable(std::string_view name, double value) { return StoreVariable(name, value) >= 0; }
+
+int Evaluator::StoreVariable(std::string_view name, double value) {
   ClearVariable(name);
-  for (Variable& variable : variables_) {
+  for (std::size_t i = 0; i < variables_.size(); ++i) {
+    Variable& variable = variables_[i];
     if (variable.name[0] != '\0') continue;
     CopyCut(name, variable.name);
     variable.value = value;
-    return true;
+    return static_cast<int>(i);
   }
-  return false;
+  return -1;
+}
+
+int Evaluator::FindVariable(std::string_view name) const {
+  if (name.empty() || name[0] == '_') return -1;  // an environment variable
+  for (std::size_t i = 0; i < variables_.size(); ++i) {
+    if (variables_[i].name[0] != '\0' && name == variables_[i].name.data()) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 bool Evaluator::GetValue(std::string_view name, double* out) const {
@@ -154,10 +166,61 @@ bool Evaluator::GetValue(std::string_view name, double* out) const {
 double Evaluator::EvaluateAt(std::string_view formula, double x) {
   // What one formula assigned must not reach the next, nor the other thread's evaluator differ.
   ClearAllVariables();
-  SetVariable("x", x);
+  x_variable_ = StoreVariable("x", x);
   double result = 0.0;
   Evaluate(formula.substr(0, std::min<std::size_t>(formula.size(), kFormulaBuffer - 1)), &result, nullptr);
   return result;
+}
+
+void Evaluator::EvaluateEach(std::string_view formula, std::span<const double> xs, std::span<double> values) {
+  const std::size_t count = std::min(xs.size(), values.size());
+  if (count == 0) return;
+  // The first evaluation records its steps. Only a division by zero depends on x, and it ends
+  // the recording before the formula's end: then every x is evaluated afresh.
+  recording_ = true;
+  step_count_ = 0;
+  steps_complete_ = true;
+  values[0] = EvaluateAt(formula, xs[0]);
+  recording_ = false;
+  for (std::size_t i = 1; i < count; ++i) values[i] = steps_complete_ ? Replay(xs[i]) : EvaluateAt(formula, xs[i]);
+}
+
+void Evaluator::Record(const Step& step) {
+  if (!recording_) return;
+  if (step_count_ == steps_.size()) {
+    steps_complete_ = false;
+    return;
+  }
+  steps_[step_count_++] = step;
+}
+
+double Evaluator::Replay(double x) {
+  std::array<double, kMaxVariables> variables{};
+  variables[static_cast<std::size_t>(x_variable_)] = x;
+  slots_[0] = 0.0;
+  for (std::size_t i = 0; i < step_count_; ++i) {
+    const Step& step = steps_[i];
+    double& value = slots_[static_cast<std::size_t>(step.slot)];
+    const double other = step.kind <= Step::kPower ? slots_[static_cast<std::size_t>(step.other)] : 0.0;
+    switch (step.kind) {
+      case Step::kAdd: value += other; break;
+      case Step::kSubtract: value -= other; break;
+      case Step::kMultiply: value *= other; break;
+      case Step::kDivide:
+      case Step::kModulo:
+        // The fault ends the evaluation with what the outermost level holds.
+        if (other == 0.0) return slots_[0];
+        value = step.kind == Step::kDivide ? value / other : std::fmod(value, other);
+        break;
+      case Step::kPower: value = std::pow(value, other); break;
+      case Step::kNumber: value = step.number; break;
+      case Step::kLoad: value = variables[static_cast<std::size_t>(step.other)]; break;
+      case Step::kStore: variables[static_cast<std::size_t>(step.other)] = value; break;
+      case Step::kNegate: value = -value; break;
+      case Step::kCall: value = step.routine(&value + 1); break;
+    }
+  }
+  return slots_[0];
 }
 
 int Evaluator::Evaluate(std::string_view expression, double* result, int* assigned) {
@@ -165,6 +228,7 @@ int Evaluator::Evaluate(std::string_view expression, double* result, int* assign
   for (std::size_t i = 0; i < length; ++i) expression_[i] = ToLower(expression[i]);
   // A zero byte inside the text ends it, as it would a C string.
   expression_[length] = '\0';
+  ++parse_count_;
   position_ = 0;
   nesting_ = 0;
   error_ = kNoError;
@@ -172,12 +236,12 @@ int Evaluator::Evaluate(std::string_view expression, double* result, int* assign
   error_token_[0] = '\0';
   token_[0] = '\0';
   token_kind_ = kEnd;
-  double value = 0.0;
+  slots_[0] = 0.0;
   int flag = 0;
   GetToken();
   if (!Failed() && token_kind_ == kEnd) Fail(kEmptyExpression);
-  if (!Failed()) flag = ParseAssignment(value);
-  *result = value;
+  if (!Failed()) flag = ParseAssignment(0);
+  *result = slots_[0];
   if (assigned != nullptr) *assigned = flag;
   return error_;
 }
@@ -226,7 +290,32 @@ void Evaluator::GetToken() {
   SkipBlanks();
 }
 
-int Evaluator::ParseAssignment(double& value) {
+void Evaluator::SetSlot(int slot, double value) {
+  slots_[static_cast<std::size_t>(slot)] = value;
+  Record({Step::kNumber, slot, 0, value, nullptr});
+}
+
+void Evaluator::Combine(Step::Kind kind, int slot) {
+  double& value = slots_[static_cast<std::size_t>(slot)];
+  const double right = slots_[static_cast<std::size_t>(slot) + 1];
+  switch (kind) {
+    case Step::kAdd: value += right; break;
+    case Step::kSubtract: value -= right; break;
+    case Step::kMultiply: value *= right; break;
+    case Step::kDivide: value /= right; break;
+    case Step::kModulo: value = std::fmod(value, right); break;
+    case Step::kPower: value = std::pow(value, right); break;
+    default: break;
+  }
+  Record({kind, slot, slot + 1, 0.0, nullptr});
+}
+
+void Evaluator::Negate(int slot) {
+  slots_[static_cast<std::size_t>(slot)] = -slots_[static_cast<std::size_t>(slot)];
+  Record({Step::kNegate, slot, 0, 0.0, nullptr});
+}
+
+int Evaluator::ParseAssignment(int slot) {
   if (token_kind_ == kName && expression_[static_cast<std::size_t>(position_)] == '=') {
     Name name;
     CopyCut(token_.data(), name);
@@ -237,40 +326,47 @@ int Evaluator::ParseAssignment(double& value) {
       ClearVariable(name.data());
       return 1;
     }
-    ParseSum(value);
+    ParseSum(slot);
     if (Failed()) return 1;
-    if (!SetVariable(name.data(), value)) Fail(kTooManyVariables);
+    const int variable = StoreVariable(name.data(), slots_[static_cast<std::size_t>(slot)]);
+    if (variable < 0) {
+      Fail(kTooManyVariables);
+    } else {
+      Record({Step::kStore, slot, variable, 0.0, nullptr});
+    }
     return 1;
   }
-  ParseSum(value);
+  ParseSum(slot);
   return 0;
 }
 
-void Evaluator::ParseSum(double& value) {
-  ParseProduct(value);
+void Evaluator::ParseSum(int slot) {
+  ParseProduct(slot);
   while (!Failed() && (IsDelimiter('+') || IsDelimiter('-'))) {
     const char op = token_[0];
     GetToken();
-    double right = 0.0;
-    ParseProduct(right);
+    SetSlot(slot + 1, 0.0);
+    ParseProduct(slot + 1);
     if (Failed()) return;
-    value = op == '+' ? value + right : value - right;
+    Combine(op == '+' ? Step::kAdd : Step::kSubtract, slot);
   }
 }
 
-void Evaluator::ParseProduct(double& value) {
-  ParsePower(value);
+void Evaluator::ParseProduct(int slot) {
+  ParsePower(slot);
   while (!Failed() && (IsDelimiter('*') || IsDelimiter('/') || IsDelimiter('%'))) {
     const char op = token_[0];
     GetToken();
-    double right = 0.0;
-    ParsePower(right);
+    SetSlot(slot + 1, 0.0);
+    ParsePower(slot + 1);
     if (Failed()) return;
-    if (op != '*' && right == 0.0) {
+    if (op != '*' && slots_[static_cast<std::size_t>(slot) + 1] == 0.0) {
+      // At another x the formula may go on: a recording ends incomplete here.
+      steps_complete_ = false;
       Fail(kDivisionByZero);
       return;
     }
-    value = op == '*' ? value * right : op == '/' ? value / right : std::fmod(value, right);
+    Combine(op == '*' ? Step::kMultiply : op == '/' ? Step::kDivide : Step::kModulo, slot);
   }
 }
 
@@ -281,30 +377,30 @@ bool Evaluator::ParseSign() {
   return negative;
 }
 
-void Evaluator::ParsePower(double& value) {
+void Evaluator::ParsePower(int slot) {
   if (Failed()) return;
   const bool negative = ParseSign();
-  ParsePrimary(value);
+  ParsePrimary(slot);
   if (Failed()) return;
-  if (negative) value = -value;
+  if (negative) Negate(slot);
   if (!IsDelimiter('^')) return;
   GetToken();
   const bool negative_exponent = ParseSign();
-  double exponent = 0.0;
-  ParsePrimary(exponent);
+  SetSlot(slot + 1, 0.0);
+  ParsePrimary(slot + 1);
   if (Failed()) return;
-  if (negative_exponent) exponent = -exponent;
-  value = std::pow(value, exponent);
+  if (negative_exponent) Negate(slot + 1);
+  Combine(Step::kPower, slot);
 }
 
-void Evaluator::ParsePrimary(double& value) {
+void Evaluator::ParsePrimary(int slot) {
   if (Failed()) return;
   if (IsDelimiter('(')) {
     if (++nesting_ > kMaxNesting) return Fail(kSyntaxError);
     GetToken();
     if (Failed()) return;
     if (IsDelimiter(')')) return Fail(kMissingArgument);
-    ParseAssignment(value);
+    ParseAssignment(slot);
     if (Failed()) return;
     if (!IsDelimiter(')')) return Fail(kUnbalancedParenthesis);
     --nesting_;
@@ -312,20 +408,28 @@ void Evaluator::ParsePrimary(double& value) {
     return;
   }
   if (token_kind_ == kNumber) {
-    value = number_;
+    SetSlot(slot, number_);
     GetToken();
     return;
   }
   if (token_kind_ == kName) {
-    if (expression_[static_cast<std::size_t>(position_)] == '(') return ParseFunctionCall(value);
-    if (!GetValue(token_.data(), &value)) return Fail(kUnknownVariable);
+    if (expression_[static_cast<std::size_t>(position_)] == '(') return ParseFunctionCall(slot);
+    // A variable is read afresh at each x; a constant or an environment variable once.
+    if (const int variable = FindVariable(token_.data()); variable >= 0) {
+      slots_[static_cast<std::size_t>(slot)] = variables_[static_cast<std::size_t>(variable)].value;
+      Record({Step::kLoad, slot, variable, 0.0, nullptr});
+    } else {
+      double value = 0.0;
+      if (!GetValue(token_.data(), &value)) return Fail(kUnknownVariable);
+      SetSlot(slot, value);
+    }
     GetToken();
     return;
   }
   Fail(kSyntaxError);
 }
 
-void Evaluator::ParseFunctionCall(double& value) {
+void Evaluator::ParseFunctionCall(int slot) {
   const Function* function = nullptr;
   for (const Function& candidate : kFunctions) {
     if (std::strcmp(candidate.name, token_.data()) == 0) {
@@ -336,13 +440,14 @@ void Evaluator::ParseFunctionCall(double& value) {
   if (function == nullptr) return Fail(kUnknownFunction);
   if (++nesting_ > kMaxNesting) return Fail(kSyntaxError);
   GetToken();  // the '('
-  double arguments[kMostArguments] = {};
+  // The arguments lie in the slots after the call's own.
   int count = 0;
   do {
     GetToken();
     if (Failed()) return;
     if (IsDelimiter(')') || IsDelimiter(',')) return Fail(kMissingArgument);
-    ParseAssignment(arguments[count]);
+    SetSlot(slot + 1 + count, 0.0);
+    ParseAssignment(slot + 1 + count);
     if (Failed()) return;
     ++count;
   } while (IsDelimiter(',') && count < kMostArguments);
@@ -353,5 +458,6 @@ void Evaluator::ParseFunctionCall(double& value) {
     CopyCut(function->name, token_);
     return Fail(kWrongArgumentCount);
   }
-  value = function->routine(arguments);
+  slots_[static_cast<std::size_t>(slot)] = function->routine(&slots_[static_cast<std::size_t>(slot) + 1]);
+  Record({Step::kCall, slot, 0, 0.0, function->routine});
 }

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "widgets/formula.h"
@@ -51,6 +54,10 @@ class Evaluator : public Formula {
   // Formula: every variable cleared, x set, then the formula (cut to kFormulaBuffer - 1
   // characters) evaluated.
   double EvaluateAt(std::string_view formula, double x) override;
+  // Formula: the text is parsed once, its steps recorded, and run again for each further x.
+  void EvaluateEach(std::string_view formula, std::span<const double> xs, std::span<double> values) override;
+  // The texts parsed since the evaluator was made.
+  long GetParseCount() const { return parse_count_; }
 
   // Names are cut to kMaxNameLength characters. False when all slots are taken.
   bool SetVariable(std::string_view name, double value);
@@ -74,18 +81,42 @@ class Evaluator : public Formula {
   };
   using Name = std::array<char, kMaxNameLength + 1>;
 
+  // One step of an evaluation over the value slots: the slot's value combined with the other
+  // slot's (the first six), set, loaded from or stored to a variable, negated, or a function's
+  // value of the arguments in the slots after it.
+  struct Step {
+    enum Kind : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide, kModulo, kPower, kNumber, kLoad, kStore, kNegate, kCall };
+    Kind kind;
+    int slot;
+    int other;  // the other slot, or the variable
+    double number;
+    double (*routine)(const double* arguments);
+  };
+  // Every delimiter opens one slot at most, and a call three after its own.
+  static constexpr std::size_t kSlots = kMaxExpressionLength + 4;
+  static constexpr std::size_t kMostSteps = 2 * kMaxExpressionLength + 8;
+
+  // The variable's index, or -1 with none.
+  int StoreVariable(std::string_view name, double value);
+  int FindVariable(std::string_view name) const;
+  void Record(const Step& step);
+  double Replay(double x);
+  void SetSlot(int slot, double value);
+  // The slot's value with the next slot's.
+  void Combine(Step::Kind kind, int slot);
+  void Negate(int slot);
   void GetToken();
   void SkipBlanks();
   bool IsDelimiter(char c) const { return token_kind_ == kDelimiter && token_[0] == c; }
   bool Failed() const { return error_ != kNoError; }
   void Fail(int code);
   // The level answers 1 for an assignment or a clearing.
-  int ParseAssignment(double& value);
-  void ParseSum(double& value);
-  void ParseProduct(double& value);
-  void ParsePower(double& value);
-  void ParsePrimary(double& value);
-  void ParseFunctionCall(double& value);
+  int ParseAssignment(int slot);
+  void ParseSum(int slot);
+  void ParseProduct(int slot);
+  void ParsePower(int slot);
+  void ParsePrimary(int slot);
+  void ParseFunctionCall(int slot);
   // Reads an optional sign; true for '-'.
   bool ParseSign();
 
@@ -100,4 +131,11 @@ class Evaluator : public Formula {
   int error_ = kNoError;
   int error_position_ = 0;
   std::array<char, kMaxTokenLength + 1> error_token_{};
+  std::array<double, kSlots> slots_{};
+  int x_variable_ = 0;
+  bool recording_ = false;
+  bool steps_complete_ = false;
+  std::array<Step, kMostSteps> steps_{};
+  std::size_t step_count_ = 0;
+  long parse_count_ = 0;
 };

@@ -2,6 +2,7 @@
 // table through.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 class Formula {
@@ -9,6 +10,8 @@ class Formula {
   // The formula's value at x; 0, or the value reached before the fault, when it cannot be
   // evaluated. Allocates nothing and takes no lock.
   virtual double EvaluateAt(std::string_view formula, double x) = 0;
+  // EvaluateAt's value at each x (as many as both spans hold), bit for bit, the text read once.
+  virtual void EvaluateEach(std::string_view formula, std::span<const double> xs, std::span<double> values) = 0;
 
  protected:
   ~Formula() = default;

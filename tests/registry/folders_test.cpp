@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,43 @@ TEST(LibraryFolders, AreTheFoldersOfTheProgramFileInStoredForm) {
   const std::string name = program.substr(program.rfind('/') + 1);
   EXPECT_EQ(ProgramFolder(), WithBackslashes(folder));
   EXPECT_EQ(ModuleFolder(), WithBackslashes(folder) + name + "\\");
+}
+
+// A library in a folder the host cannot write extracts into the user's cache folder.
+TEST(LibraryFolders, TheUserCacheFolderFollowsXdgThenHome) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> xdg, home;
+    std::string expected_base;  // empty: no folder
+  };
+  const Case cases[] = {
+      {"XDG_CACHE_HOME", "/x/cache", "/h", "/x/cache"},
+      {"a relative XDG_CACHE_HOME is ignored", "rel/cache", "/h", "/h/.cache"},
+      {"an empty one too", "", "/h", "/h/.cache"},
+      {"HOME without XDG_CACHE_HOME", std::nullopt, "/h", "/h/.cache"},
+      {"neither", std::nullopt, std::nullopt, ""},
+  };
+  const std::string program = ThisProgram();
+  const std::string name = program.substr(program.rfind('/') + 1);
+  const auto set = [](const char* variable, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(variable, value->c_str(), 1);
+    } else {
+      ::unsetenv(variable);
+    }
+  };
+  const char* home = std::getenv("HOME");
+  const std::optional<std::string> saved_home = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> saved_xdg = xdg != nullptr ? std::optional<std::string>(xdg) : std::nullopt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set("XDG_CACHE_HOME", c.xdg);
+    set("HOME", c.home);
+    EXPECT_EQ(UserCacheModuleFolder(), c.expected_base.empty() ? "" : WithBackslashes(c.expected_base + "/" + name) + "\\");
+  }
+  set("XDG_CACHE_HOME", saved_xdg);
+  set("HOME", saved_home);
 }
 
 }  // namespace

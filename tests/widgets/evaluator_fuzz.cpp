@@ -1,5 +1,6 @@
 // Arbitrary formula texts and x values: the evaluator answers one of its codes and never
 // crashes or hangs (nesting and text length are bounded).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,5 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code = evaluator.Evaluate(text, &result, &assigned);
   if (code < 0 || code > Evaluator::kEmptyExpression || (assigned != 0 && assigned != 1)) std::abort();
   evaluator.EvaluateAt(text, x);
+  // One parse for several x gives what a parse at each gives, bit for bit.
+  const std::array<double, 4> xs = {x, 0.0, -x, x * 0.5 + 1.0};
+  std::array<double, 4> each{};
+  evaluator.EvaluateEach(text, xs, each);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double single = evaluator.EvaluateAt(text, xs[i]);
+    if (std::memcmp(&single, &each[i], sizeof single) != 0) std::abort();
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "support/numbered_name.h"
 #include "widgets/evaluator.h"
@@ -83,6 +84,46 @@ TEST(EvaluatorTest, FormulaAtX) {
   EXPECT_DOUBLE_EQ(evaluator.EvaluateAt("k = 2", 1.0), 2.0);
   EXPECT_DOUBLE_EQ(evaluator.EvaluateAt("k * sin(x)", 1.0), 0.0);
   EXPECT_EQ(evaluator.GetErrorCode(), Evaluator::kUnknownVariable);
+}
+
+// One parse for a whole table, the same bits as a parse at each x: assignments, clearing,
+// functions of several arguments, signs and powers, constants, environment variables, faults
+// at some x and at every x, and a fault at the first x, after which each x is parsed afresh.
+TEST(EvaluatorTest, EachXOfOneParseGivesWhatEachParseGives) {
+  struct Case {
+    const char* formula;
+    long parses;
+  };
+  const Case cases[] = {
+      {"5 * sin(x/PI)", 1},
+      {"a = x * 2", 1},
+      {"(a = x * 2) + a * -a ^ -2 % 3", 1},
+      {"1 + (k =) + max(1 + 2, (k =))", 1},
+      {"hypot(x, min(x, -x)) - sgn(x) * abs(floor(x * 3.5)) + e", 1},
+      {"_path * x + 1 / (x - 2.5)", 1},
+      {"x + 1 / floor(x)", 1},
+      {"a = 3 + unknown", 1},
+      {"3 + ", 1},
+      {"", 1},
+      {"1 / (x + 5)", 513},
+      {"x % (x + 5)", 513},
+  };
+  std::vector<double> xs(513);
+  for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = (static_cast<double>(i) / 512.0 - 0.5) * 10.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    Evaluator each(&FakeEnvironment);
+    std::vector<double> values(xs.size());
+    each.EvaluateEach(c.formula, xs, values);
+    EXPECT_EQ(each.GetParseCount(), c.parses);
+    Evaluator single(&FakeEnvironment);
+    int differing = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const double expected = single.EvaluateAt(c.formula, xs[i]);
+      differing += std::memcmp(&expected, &values[i], sizeof expected) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST(EvaluatorTest, TheProcessEnvironmentIsFoundWhateverTheCaseOfTheName) {

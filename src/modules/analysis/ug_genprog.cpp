@@ -95,8 +95,12 @@ void ug_genprog::Silence(int offset, int count) {
 
 void ug_genprog::WaitForPanel() {
   const OvAudioMaster& master = *GetAudioMaster();
+  // Once in a host call at most: a long block has many slices.
+  const std::uint64_t host_call = master.GetBlocksBegun().load(std::memory_order_relaxed);
+  if (host_call == host_call_at_wait_) return;
   // Without idle calls no answer can come: waiting would only stall the host's audio.
   if (!master.GetApplication().IdleCallsCome()) return;
+  host_call_at_wait_ = host_call;
   for (int pause = 0; pause < kPausesPerCall; ++pause) {
     if (master.IsStopRequested() || master.IsUiNoticeWaiting()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

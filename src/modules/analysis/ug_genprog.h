@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,5 +74,6 @@ class ug_genprog : public ug_base {
   short mode_ = kProgramMode;
   ug_genprog_trigger* trigger_ = nullptr;
   long pauses_ = 0;
+  std::uint64_t host_call_at_wait_ = 0;  // the blocks begun when the last wait began
   GenProgSpectra own_spectra_;
 };

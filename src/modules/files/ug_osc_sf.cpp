@@ -59,7 +59,7 @@ void ug_osc_sf::StartNote(float pitch, float velocity) {
   SetPlugState(kLeft, GetSampleClock(), ST_RUN);
   SetPlugState(kRight, GetSampleClock(), ST_RUN);
   step_ = PitchToStep(pitch);
-  phase_ = 0u - step_;
+  RestartPhase();
 }
 
 void ug_osc_sf::StopNote() {

@@ -83,7 +83,7 @@ void ug_sample_player2::NoteOn(int channel, int note, int velocity) {
   release_ = TimeValue(zone.GetGenerator(kReleaseTime));
   SetOutputStates(ST_RUN);
   ComputeStep();
-  phase_ = 0u - step_;
+  RestartPhase();
   stage_ = kIdle;
   AdvanceEnvelope();
 }

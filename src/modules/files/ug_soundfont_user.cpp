@@ -159,10 +159,14 @@ ug_soundfont_user::ZoneResult ug_soundfont_user::SelectZone(int channel, int key
 
 bool ug_soundfont_user::Step(bool held) {
   wraps_ahead_ = looping_ && (modes_ != 3 || held);
-  phase_ += step_;
-  if (phase_ <= 0xFFFFFF) return true;
-  position_ += phase_ >> 24;
-  phase_ &= 0xFFFFFF;
+  const std::int64_t sum = phase_ + step_;
+  // A step lowered before a note's first read leaves it at the start.
+  if (sum <= 0xFFFFFF) {
+    phase_ = std::max<std::int64_t>(sum, 0);
+    return true;
+  }
+  position_ += static_cast<std::uint32_t>(sum >> 24);
+  phase_ = sum & 0xFFFFFF;
   if (position_ >= limit_) {
     if (wraps_ahead_) {
       position_ = loop_start_ + (position_ - loop_end_) % (loop_end_ - loop_start_);
@@ -190,7 +194,7 @@ float ug_soundfont_user::ReadLooped(std::uint32_t position, std::int64_t shift) 
   // Past the end only while the note loops on; before the start only once it came round.
   const bool ahead = wraps_ahead_ && at + kSincTaps / 2 >= end;
   const bool behind = wrapped_ && at - (kSincTaps / 2 - 1) < start;
-  if (!ahead && !behind) return ReadInterpolated(position, phase_);
+  if (!ahead && !behind) return ReadInterpolated(position, static_cast<std::uint32_t>(phase_));
   if (bank_ == nullptr || sinc_ == nullptr) return 0.0f;
   const std::int64_t length = end - start;
   // A partner's loop moved past its data still reads inside the padding.
@@ -203,7 +207,7 @@ float ug_soundfont_user::ReadLooped(std::uint32_t position, std::int64_t shift) 
     if (behind && tap < start) tap = end - 1 - (start - 1 - tap) % length;
     taps[static_cast<std::size_t>(i)] = bank_->SampleData()[std::clamp(tap, lowest, highest)];
   }
-  return static_cast<float>(SincBlend(taps.data(), 1, sinc_, phase_) * kReadScale);
+  return static_cast<float>(SincBlend(taps.data(), 1, sinc_, static_cast<std::uint32_t>(phase_)) * kReadScale);
 }
 
 int ug_soundfont_user::RootKey() const {

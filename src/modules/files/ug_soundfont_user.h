@@ -68,8 +68,10 @@ class ug_soundfont_user {
   static void ZeroOutputs(float* left, float* right, int offset, int count);
 
   // One output sample's stepping; false when the note has reached the sample's end. held keeps
-  // a mode-3 loop going.
+  // a mode-3 loop going. A step of any size moves on: one-shots end, loops go round.
   bool Step(bool held);
+  // A note's start: its first Step reads the start sample at phase 0.
+  void RestartPhase() { phase_ = -static_cast<std::int64_t>(step_); }
   // The playing note's read: while it loops, taps at the seam wrap inside the loop.
   float ReadPrimary() const { return ReadLooped(position_, 0); }
   float ReadPartner() const { return ReadLooped(partner_position_, partner_offset_); }
@@ -83,7 +85,6 @@ class ug_soundfont_user {
   double TuneSemitones() const;
 
   std::uint32_t step_ = 0;
-  std::uint32_t phase_ = 0;
 
  private:
   // The bank and program of every channel of the panel's table into the bank, the notice's
@@ -108,6 +109,8 @@ class ug_soundfont_user {
   std::uint32_t end_ = 0;
   std::uint32_t limit_ = 0;
   std::int64_t partner_offset_ = 0;
+  // 0 .. 2^24 - 1 once stepped; the sum with a step is taken wide, so no step wraps it.
+  std::int64_t phase_ = 0;
   CSoundFontBank* bank_ = nullptr;
   const float* sinc_ = nullptr;
   std::atomic<int> rom_flag_{0};

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kOpenFlags = platform::os::OutputFile::kBinary | platform::os::OutputFile::kCreate |
                            platform::os::OutputFile::kWrite;
-constexpr std::uint64_t kLargestData = 0xFFFFFFFFu - 36;  // the RIFF size is the data's plus 36
-constexpr double kLargestLimit = 4.0e18;                  // samples; far beyond any run
+constexpr double kLargestLimit = 4.0e18;  // samples; far beyond any run
 constexpr float kLargest16 = 0.999f;
 
 // The processor time of the process.
@@ -93,7 +92,7 @@ void ug_wave_out::Open() {
   ScheduleCallAfter(FlushInterval(), &ug_wave_out::FlushBuffer);
   const double limit = std::trunc(static_cast<double>(GetAudioMaster()->GetSampleRate()) * sample_time_);
   const double samples = limit > 0.0 ? std::min(limit, kLargestLimit) : 0.0;
-  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(samples), &ug_wave_out::TimeLimitReached);
+  ScheduleCall(GetSampleClock() + static_cast<sample_clock>(samples), &ug_wave_out::EndTake);
 }
 
 // The sample time at which 2048 bytes of frames have been taken.
@@ -121,9 +120,9 @@ void ug_wave_out::Fail(const char* text) {
   StopOutput();
 }
 
-std::uint64_t ug_wave_out::DataRoom(std::uint64_t written, std::uint64_t frame_bytes) {
-  if (frame_bytes == 0 || written >= kLargestData) return 0;
-  return (kLargestData - written) / frame_bytes * frame_bytes;
+std::uint64_t ug_wave_out::DataRoom(std::uint64_t written, std::uint64_t frame_bytes, std::uint64_t largest) {
+  if (frame_bytes == 0 || written >= largest) return 0;
+  return (largest - written) / frame_bytes * frame_bytes;
 }
 
 void ug_wave_out::FlushBuffer() {
@@ -132,12 +131,20 @@ void ug_wave_out::FlushBuffer() {
 }
 
 void ug_wave_out::WriteBuffered() {
-  const std::size_t bytes = std::min<std::uint64_t>(write_index_, DataRoom(data_bytes_, frame_bytes_));
-  write_index_ = 0;
-  if (bytes == 0 || write_failed_ || !file_.IsOpen()) return;
-  const std::size_t wrote = file_.Write(buffer_.data(), bytes);
+  const std::size_t buffered = std::exchange(write_index_, 0);
+  const std::size_t bytes = std::min<std::uint64_t>(buffered, DataRoom(data_bytes_, frame_bytes_, largest_data_));
+  if (buffered == 0 || write_failed_ || !file_.IsOpen()) return;
+  const std::size_t wrote = bytes > 0 ? file_.Write(buffer_.data(), bytes) : 0;
   data_bytes_ += wrote / frame_bytes_ * frame_bytes_;
-  if (wrote < bytes) Fail("Error writing file");
+  if (wrote < bytes) {
+    // A part of a frame (a full disk) goes, so the file ends where its RIFF chunk says.
+    file_.Truncate(kHeaderBytes + data_bytes_);
+    Fail("Error writing file");
+  } else if (bytes < buffered) {
+    // The RIFF sizes are 32-bit: the take ends with the last whole frame that fits.
+    ShowMessage("WAV file size limit of 4 GB reached, recording ended : " + file_.GetFilePath());
+    EndTake();
+  }
 }
 
 template <bool kFloat, int kChannels>
@@ -159,9 +166,8 @@ void ug_wave_out::Record(int offset, int count) {
   }
 }
 
-// The file holds the frames before the limit and is finished at once; the host plays on, so
-// nothing asks the engine to stop.
-void ug_wave_out::TimeLimitReached() {
+// The file holds the frames before the limit.
+void ug_wave_out::EndTake() {
   SetProcessRoutine(&ug_wave_out::EmptyRoutine);
   FinishFile();
 }
@@ -182,6 +188,7 @@ void ug_wave_out::HandlePlugState(sample_clock, connector& from, state_type) {
 void ug_wave_out::FinishFile() {
   if (!file_.IsOpen()) return;
   WriteBuffered();
+  if (!file_.IsOpen()) return;  // the size limit finished it
   const auto rate = static_cast<std::uint32_t>(GetAudioMaster()->GetSampleRate());
   const auto channels = static_cast<std::uint32_t>(channels_);
   const auto bits = static_cast<std::uint32_t>(bits_);

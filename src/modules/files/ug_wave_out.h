@@ -32,9 +32,13 @@ class ug_wave_out : public ug_soundcard_out_base {
   double GetOutputTime() override;
   void StopOutput() override;
 
-  // The bytes of whole frames that may follow `written` bytes of data before the file's 32-bit
-  // RIFF size would overflow.
-  static std::uint64_t DataRoom(std::uint64_t written, std::uint64_t frame_bytes);
+  // The file's 32-bit RIFF size is the data's plus 36.
+  static constexpr std::uint64_t kLargestData = 0xFFFFFFFFu - 36;
+  // The bytes of whole frames that may follow `written` bytes of data before the data passes
+  // the largest size.
+  static std::uint64_t DataRoom(std::uint64_t written, std::uint64_t frame_bytes, std::uint64_t largest = kLargestData);
+  // A smaller size limit than the RIFF form's, for tests of a take that reaches it.
+  void SetLargestData(std::uint64_t bytes) { largest_data_ = bytes; }
   std::uint64_t GetFramesWritten() const { return frame_bytes_ == 0 ? 0 : data_bytes_ / frame_bytes_; }
 
  protected:
@@ -51,7 +55,9 @@ class ug_wave_out : public ug_soundcard_out_base {
   void WriteBuffered();
   // Writes what is buffered and the header, and closes the file.
   void FinishFile();
-  void TimeLimitReached();
+  // The time or size limit: the file is finished at once; the host plays on, so nothing asks
+  // the engine to stop.
+  void EndTake();
   void Fail(const char* text);
   void ReportStats();
   template <bool kFloat, int kChannels>
@@ -72,6 +78,7 @@ class ug_wave_out : public ug_soundcard_out_base {
   platform::os::OutputFile file_;
   std::int64_t start_time_ = 0;  // processor milliseconds at open
   std::uint64_t data_bytes_ = 0;  // whole frames that reached the file
+  std::uint64_t largest_data_ = kLargestData;
   bool write_failed_ = false;     // nothing more is written after a failed write
   bool finished_ = false;         // the file was closed with its header
   std::string file_name_;

@@ -85,7 +85,7 @@ void Ctl_WaveShape::FillLookupTable(ULookup& table, int program) {
   if (program >= kPatchCount) return;
   const CurveRecords::Record* record = records_[static_cast<std::size_t>(program)].Take(nullptr);
   if (record == nullptr) return;
-  if (last_filled_ != nullptr && last_filled_->payload.text == record->payload.text) {
+  if (last_filled_ != nullptr && FilledText(last_filled_->payload) == FilledText(record->payload)) {
     CurveRecords::Release(record);
     return;
   }

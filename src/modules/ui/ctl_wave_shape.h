@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/published_records.h"
 #include "modules/signal/curve_table_filler.h"
@@ -85,6 +86,8 @@ class Ctl_WaveShape : public Ctl_SelfDrawing, public CurveTableFiller {
   virtual CurveRecord MakeRecord(const std::string& text) const;
   // Fills entries 0 to 512 from a record.
   virtual void FillFromRecord(const CurveRecord& record, ULookup& table);
+  // The text the record fills from: records that give one text fill alike.
+  virtual std::string_view FilledText(const CurveRecord& record) const { return record.text; }
   // Publishes each program whose text differs from its newest record.
   void PublishPrograms();
   // The axes, a tick per volt and the labels, the axes scale x the window.

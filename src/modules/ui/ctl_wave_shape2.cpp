@@ -1,5 +1,6 @@
 #include "modules/ui/ctl_wave_shape2.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/ulookup.h"
@@ -38,18 +39,23 @@ double Ctl_WaveShape2::EvaluateAt(double x) {
 }
 
 void Ctl_WaveShape2::FillFromRecord(const CurveRecord& record, ULookup& table) {
-  // A program never live holds no formula yet; it sounds as a new one would.
-  // As views: the audio thread fills, and allocates nothing.
-  const std::string_view formula = record.text.empty() ? std::string_view(kDefaultFormula) : std::string_view(record.text);
-  FillFormulaTable(fill_evaluator_, formula, table);
+  FillFormulaTable(fill_evaluator_, FilledText(record), table);
+}
+
+// As a view: the audio thread fills, and allocates nothing.
+std::string_view Ctl_WaveShape2::FilledText(const CurveRecord& record) const {
+  return record.text.empty() ? std::string_view(kDefaultFormula) : std::string_view(record.text);
 }
 
 void FillFormulaTable(Formula& formula, std::string_view text, ULookup& table) {
   if (table.GetSize() <= 512) return;
-  for (int i = 0; i <= 512; ++i) {
-    const double x = (i / 512.0 - 0.5) * 10.0;
-    const auto value = static_cast<float>(formula.EvaluateAt(text, x) * 0.1);
+  std::array<double, 513> xs;
+  for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = (static_cast<double>(i) / 512.0 - 0.5) * 10.0;
+  std::array<double, 513> values;
+  formula.EvaluateEach(text, xs, values);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto value = static_cast<float>(values[i] * 0.1);
     // Not a number or an infinity would reach every module the shaper feeds.
-    table.SetValue(i, std::isfinite(value) ? value : 0.0f);
+    table.SetValue(static_cast<int>(i), std::isfinite(value) ? value : 0.0f);
   }
 }

@@ -42,6 +42,8 @@ class Ctl_WaveShape2 : public Ctl_WaveShape {
  protected:
   CurveRecord MakeRecord(const std::string& text) const override { return {text, {}}; }
   void FillFromRecord(const CurveRecord& record, ULookup& table) override;
+  // A program never live holds no formula yet; it sounds as a new one would.
+  std::string_view FilledText(const CurveRecord& record) const override;
 
  private:
   Evaluator fill_evaluator_;

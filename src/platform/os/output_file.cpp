@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,24 @@ bool OutputFile::Open(std::string native_path, int flags) {
   path_ = std::move(native_path);
   if ((flags & kWrite) == 0) return false;
   const bool create = (flags & kCreate) != 0;
+  // A file that another open made, then removed when its lock was refused, is opened afresh.
+  constexpr int kAttempts = 3;
+  Held held = Held::kRemoved;
+  for (int attempt = 0; attempt < kAttempts && held == Held::kRemoved; ++attempt) held = OpenAndLock(create);
+  if (held != Held::kYes) {
+    Close();
+    return false;
+  }
+  // Emptied only once held: a file that another recording holds is left as it is.
+  if (create && (flags & kNoTruncate) == 0 && ::ftruncate(fd_, 0) != 0) {
+    CloseUnused();
+    return false;
+  }
+  return true;
+}
+
+OutputFile::Held OutputFile::OpenAndLock(bool create) {
+  Close();
   fd_ = OpenRegularFileForWriting(path_, false);
   if (fd_ < 0 && create && errno == ENOENT) {
     // A dangling link stays, and its target is made, as program and bank saves make it.
@@ -25,14 +44,11 @@ bool OutputFile::Open(std::string native_path, int flags) {
     fd_ = target.empty() ? -1 : OpenRegularFileForWriting(target, true);
     if (fd_ >= 0) made_ = std::move(target);
   }
-  if (fd_ < 0) return false;
-  // Emptied only once held: a file that another recording holds is left as it is.
-  const bool empty = create && (flags & kNoTruncate) == 0;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || (empty && ::ftruncate(fd_, 0) != 0)) {
-    CloseUnused();
-    return false;
-  }
-  return true;
+  // Refused when another open holds the file: what this one made is that one's now.
+  if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) return Held::kNo;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return Held::kNo;
+  return info.st_nlink > 0 ? Held::kYes : Held::kRemoved;
 }
 
 std::size_t OutputFile::Write(const void* bytes, std::size_t count) {
@@ -75,6 +91,7 @@ void OutputFile::Close() {
   made_.clear();
 }
 
+// Only while held: an open that was refused never removes the file another records into.
 void OutputFile::CloseUnused() {
   if (fd_ >= 0 && !made_.empty()) ::unlink(made_.c_str());
   Close();

@@ -43,6 +43,10 @@ class OutputFile {
   const std::string& GetFilePath() const { return path_; }
 
  private:
+  enum class Held { kYes, kNo, kRemoved };
+  // Opens (or makes) the file and locks it; kRemoved when the file lost its name before the lock.
+  Held OpenAndLock(bool create);
+
   int fd_ = -1;
   std::string made_;  // the file the open made (a link's target, say), or empty
   std::string path_;

@@ -45,11 +45,14 @@ class TestApp : public COrvantaAppBase {
   // Empty: the registry's folder and the library that holds this code.
   std::string module_folder;
   std::string library_path;
+  // Empty: no second folder for libraries.
+  std::string user_module_folder;
 
  protected:
   std::string GetModuleFolder() const override {
     return module_folder.empty() ? COrvantaAppBase::GetModuleFolder() : module_folder;
   }
+  std::string GetUserModuleFolder() const override { return user_module_folder; }
   std::string GetLibraryPath() const override {
     return library_path.empty() ? COrvantaAppBase::GetLibraryPath() : library_path;
   }

@@ -19,6 +19,7 @@
 #include "app/imbedded_file.h"
 #include "platform/os/messages.h"
 #include "registry/module_registry.h"
+#include "support/full_file_system.h"
 
 namespace app_test {
 namespace {
@@ -165,6 +166,80 @@ TEST_F(EmbeddedFiles, LibraryWrittenByTwoInstancesAtOnceIsWholeForEach) {
     for (std::uintmax_t size : seen) EXPECT_EQ(size, library.GetData().size()) << "round " << round;
   }
   EXPECT_EQ(temp.Listing(), (std::vector<std::string>{"Synth", "Synth.so", "Synth/lib.ovp"})) << "no file left over";
+}
+
+// A plug-in installed in a folder its host cannot write (here one that cannot be made: a file
+// stands in its way; or a full disk) writes its libraries to the user's folder instead, or
+// plays an older copy it finds; a message says when neither was there.
+TEST_F(EmbeddedFiles, LibrariesGoToTheUsersFolderWhenTheModuleFolderTakesNone) {
+  WriteFile(temp.Path() + "blocked", "a file");
+  const std::string unwritable = temp.Path() + "blocked/Synth/";
+  const std::string user = temp.Path() + "cache/user/Synth/";
+  struct Case {
+    const char* what;
+    std::string module_folder, user_folder;
+    std::string written;     // the folder that holds the library afterwards; empty: none
+    std::string registered;  // the registry's entry; empty: none
+    std::string message;
+  };
+  const Case cases[] = {
+      {"beside the plug-in first", app.module_folder, user, app.module_folder, "\\a.dll", ""},
+      {"else the user's folder", unwritable, user, user, user.substr(0, user.size() - 1) + "\\b.dll", ""},
+      {"neither", unwritable, temp.Path() + "blocked/user/", "", "",
+       "Embedded library could not be written to " + unwritable + " or " + temp.Path() + "blocked/user/: c.dll"},
+      {"no user folder", unwritable, "", "", "", "Embedded library could not be written to " + unwritable + ": d.dll"},
+  };
+  const std::string names[] = {"a.dll", "b.dll", "c.dll", "d.dll"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    platform::os::ClearCapturedMessages();
+    TestApp fresh;
+    fresh.library_path = app.library_path;
+    fresh.module_folder = c.module_folder;
+    fresh.user_module_folder = c.user_folder;
+    fresh.AddEmbeddedFiles(Files({{names[i], "library"}, {"Filters" + std::to_string(i) + ".ovp", "filters"}}));
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(c.written + names[i]), "library");
+      EXPECT_EQ(ReadFile(c.written + "Filters" + std::to_string(i) + ".ovp"), "filters");
+    }
+    const std::vector<std::string> files = ModuleRegistry::Instance().GetModuleFiles();
+    const auto listed = std::find_if(files.begin(), files.end(), [&](const std::string& f) { return f.ends_with("\\" + names[i]); });
+    EXPECT_EQ(listed != files.end() ? *listed : std::string(), c.registered);
+    const auto& messages = platform::os::CapturedMessages();
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 2u) << "one for each library";
+      EXPECT_EQ(messages[0].text, c.message);
+    }
+    if (i == 0) {
+      EXPECT_FALSE(std::filesystem::exists(user)) << "the user's folder is made only when tried";
+    }
+  }
+}
+
+TEST_F(EmbeddedFiles, AnOlderCopyIsPlayedWhenNoFolderTakesTheNewOne) {
+  const std::string folder = temp.Path() + "full/";
+  std::filesystem::create_directory(folder);
+  const bool passed = engine_test::PassesOnAFullFileSystem(
+      folder,
+      [&] {
+        platform::os::ClearCapturedMessages();
+        TestApp fresh;
+        fresh.library_path = app.library_path;
+        fresh.module_folder = folder + "Synth/";
+        fresh.AddEmbeddedFiles(Files({{"old.dll", std::string(64 << 10, 'n')}}));
+        const auto& messages = platform::os::CapturedMessages();
+        return IsRegistered("old.dll") && ReadFile(folder + "Synth/old.dll") == "old copy" && messages.size() == 1 &&
+               messages[0].text == "Embedded library could not be written, an older copy is used: " + folder + "Synth/old.dll";
+      },
+      [&] {
+        std::filesystem::create_directory(folder + "Synth");
+        WriteFile(folder + "Synth/old.dll", "old copy");
+        SetWriteTime(folder + "Synth/old.dll", kLibraryTime - 100);
+      });
+  EXPECT_TRUE(passed);
 }
 
 TEST_F(EmbeddedFiles, LaterProjectsFilesAreDropped) {

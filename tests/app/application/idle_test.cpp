@@ -66,6 +66,28 @@ class IdleClient : public CDocOb {
   int calls_wanted_;
 };
 
+// A module on the audio thread that waits for an answer from the idle calls asks whether they
+// come: yes once for each run of idle calls on another thread since it last heard yes; no for
+// a host that never idled, stopped idling, or idles on the asking thread itself.
+TEST(IdleCallsCome, OnlyFromAnotherThreadAndSinceTheLastYes) {
+  TestApp app;
+  std::vector<bool> answers;
+  const auto ask_from_audio = [&] {
+    std::thread([&] { answers.push_back(app.IdleCallsCome()); }).join();
+  };
+  ask_from_audio();  // never idled
+  app.OnIdle();      // the window thread idles
+  app.OnIdle();
+  ask_from_audio();
+  ask_from_audio();  // and stopped
+  app.OnIdle();
+  ask_from_audio();
+  EXPECT_EQ(answers, (std::vector<bool>{false, true, false, true}));
+  // A host whose idle calls run on the asking thread.
+  app.OnIdle();
+  EXPECT_FALSE(app.IdleCallsCome());
+}
+
 TEST(IdleClients, ClientGetsIdleCallsUntilItAnswersFalse) {
   TestApp app;
   app.SetWindowThread(std::this_thread::get_id());

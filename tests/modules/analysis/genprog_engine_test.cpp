@@ -143,6 +143,15 @@ TEST(GenProgEngine, ProgramWaitsOnlyWhileIdleCallsComeAndRestsUntilTheyDo) {
   EXPECT_EQ(NoteOns(*rig.clone_notes), (std::vector<sample_clock>{kCloneNote, answered + 2 * kBlock}));
 }
 
+// A host call of several slices waits once at most: 100 ms, not 100 ms a slice.
+TEST(GenProgEngine, ALongHostCallWaitsOnce) {
+  GenProgRig rig({.original = NoteTone(1000.0, 0.5, kRate), .clone = NoteTone(1000.0, 0.5, kRate)});
+  rig.Run(kCloneDone + kBlock);
+  const long before = rig.genprog->GetPauseCount();
+  rig.RunCall(4 * rig.master.GetSubBlockSize());
+  EXPECT_EQ(rig.genprog->GetPauseCount(), before + ug_genprog::kPausesPerCall);
+}
+
 TEST(GenProgEngine, PausesEndOnceANoticeWaitsOrTheEngineIsAskedToStop) {
   GenProgRig rig;
   rig.Run(kCloneDone + 2 * kBlock);

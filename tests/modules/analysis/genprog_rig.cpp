@@ -92,13 +92,17 @@ GenProgRig::~GenProgRig() {
 }
 
 void GenProgRig::Run(sample_clock samples) {
+  for (sample_clock done = 0; done < samples; done += kBlock) {
+    RunCall(static_cast<int>(std::min<sample_clock>(samples - done, kBlock)));
+  }
+}
+
+void GenProgRig::RunCall(int samples) {
   if (!started_) {
     engine_test::StartContainer(*root, master);
     started_ = true;
   }
-  for (sample_clock done = 0; done < samples; done += kBlock) {
-    master.ProcessBlock(static_cast<int>(std::min<sample_clock>(samples - done, kBlock)));
-  }
+  master.ProcessBlock(samples);
 }
 
 std::vector<sample_clock> NoteOns(const engine_test::MidiProbe& probe) {

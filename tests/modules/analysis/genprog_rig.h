@@ -84,6 +84,8 @@ struct GenProgRig {
 
   // Host blocks of 64 (the engine starts at the first).
   void Run(sample_clock samples);
+  // One host call of the length, in slices of the engine's sub-block size.
+  void RunCall(int samples);
   // The refreshes the engine asked for, as the window thread runs them.
   void RunRefreshes() { application.queue.RunPending(); }
 

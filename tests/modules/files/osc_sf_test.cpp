@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -215,6 +216,25 @@ TEST_F(OscSfTest, AStartAtIndexZeroReadsZerosBeforeIt) {
   EXPECT_NEAR(osc->ReadInterpolated(0, 1u << 23), expected * 524288.0 / 68719476736.0, 1e-7);
   // Near the data's end the taps past it are padding too.
   EXPECT_TRUE(std::isfinite(osc->ReadInterpolated(15, 0xFFFFFF)));
+}
+
+// Eight octaves above the root and more, where a step is 255 samples or more: the one-shot
+// note is used up and ends, the loop goes on sounding its ramp.
+TEST_F(OscSfTest, StepsOf255SamplesOrMoreStillMoveOn) {
+  const float eight_octaves = 0.5f + 0.8f;
+  const float ratio_255_5 = 0.5f + static_cast<float>(std::log2(255.5) / 10.0);
+  for (const float pitch : {ratio_255_5, eight_octaves, 0.5f + 0.9f}) {
+    for (const int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "pitch " << pitch << ", mode " << mode);
+      NewEngine();
+      document.plugs.clear();
+      Build(OneSampleBank(Ramp(2048), mode, 8, 2040), pitch);
+      const std::vector<float> out = Play(4 * kHostBlock);
+      EXPECT_EQ(osc->IsPlaying(), mode == 1);
+      const std::vector<float> late(out.end() - kHostBlock, out.end());
+      EXPECT_EQ(std::count(late.begin(), late.end(), late.front()) == kHostBlock, mode == 0) << "a loop varies";
+    }
+  }
 }
 
 TEST_F(OscSfTest, OutlandishPitchesStayDefined) {

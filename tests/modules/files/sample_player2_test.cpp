@@ -127,6 +127,13 @@ TEST_F(SamplePlayerTest, AMode0SampleEndsTheVoiceAtItsEndDespiteALongRelease) {
   EXPECT_EQ(LevelAt(on + 100), 0.0f);
 }
 
+// Eight octaves above its root (key 0): steps of 256 samples use a long one-shot up.
+TEST_F(SamplePlayerTest, AOneShotFarAboveItsRootEnds) {
+  Build(OneSampleBank(std::vector<std::int16_t>(4096, kHalfScale), 0, 4, 60, {{58, 0}}));
+  const sample_clock on = Send(0x90, 96, 100, 2 * kHostBlock);
+  for (const sample_clock after : {20, 40, 2 * kHostBlock - 1}) EXPECT_EQ(LevelAt(on + after), 0.0f) << after;
+}
+
 // Mode 1 loops for ever; mode 3 loops while the note is held, then plays on to the sample's end
 // (64 samples, its loop 4 to 60), long before the release would end.
 TEST_F(SamplePlayerTest, AMode3SampleLoopsWhileHeldThenPlaysToItsEnd) {

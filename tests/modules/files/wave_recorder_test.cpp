@@ -225,6 +225,34 @@ TEST_F(WaveRecorderTest, AFailureMidFileLeavesAReadableFile) {
   EXPECT_NE(info.find("Frames      : 4978"), std::string::npos) << info;
 }
 
+// A stereo float frame is 8 bytes; under a file size limit of 10000 bytes the fifth flush ends
+// half-way through a frame: the file ends with the last whole one, where its RIFF chunk ends.
+TEST_F(WaveRecorderTest, AFailureMidFrameLeavesNoPartOfIt) {
+  ASSERT_TRUE(engine_test::PassesWithFileSizeLimit(10000, [&] {
+    Build(48000.0f, {Constant(0.1f), Constant(0.2f)}, {{"File Name", "cut"}, {"Format", "1"}});
+    Record(48000);
+    return Messages() == std::vector<std::string>{"Recorder : Error writing file"} &&
+           recorder->GetFramesWritten() == (10000 - 44) / 8;
+  }));
+  EXPECT_EQ(std::filesystem::file_size(Path("cut.wav")), 44u + (10000 - 44) / 8 * 8);
+  const std::string info = SndfileInfo(Path("cut.wav"));
+  EXPECT_NE(info.find("RIFF : 9988"), std::string::npos) << info;
+}
+
+// The WAV form's 4 GB (here a smaller limit set for the test): the take ends with the last
+// whole frame below it, says so, and the file is finished as at the time limit.
+TEST_F(WaveRecorderTest, TheSizeLimitEndsTheTakeWithAMessage) {
+  Build(48000.0f, {Constant(0.25f), Constant(-0.25f)}, {{"File Name", "long"}, {"Time Limit", "100"}});
+  recorder->SetLargestData(4003);
+  Record(3000);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Recorder : WAV file size limit of 4 GB reached, recording ended : " + Path("long.wav")});
+  EXPECT_FALSE(StopRequested()) << "the host plays on";
+  const WrittenWav written = ReadWrittenWav(Path("long.wav"));
+  EXPECT_EQ(written.samples.size(), 2u * 1000);
+  EXPECT_EQ(std::filesystem::file_size(Path("long.wav")), 44u + 4000);
+}
+
 // On a file system already full the header does not reach the file: the file the open made
 // for it goes, and the failure is told once.
 TEST_F(WaveRecorderTest, OnAFullDiskNoEmptyFileIsLeft) {

@@ -1,6 +1,7 @@
 // The wavetable sets, the choice of a table for an increment, and the pitch conversion.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -137,6 +138,54 @@ TEST(WavetableSets, AreBuiltOncePerProcess) {
   EXPECT_EQ(&GetOscillatorWavetables(), &first);
   EXPECT_EQ(GetOscillatorWavetables().SawWavetables.front().GetData(), first.SawWavetables.front().GetData());
   EXPECT_EQ(&GetCosineWavetables(), &GetCosineWavetables());
+}
+
+// FNV-1a of each table's 514 floats, as the sets were built with the sine of every large angle
+// taken afresh: the quicker build gives the same bits, richest table first.
+std::uint64_t TableHash(const Uwavetable& table) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int j = 0; j < table.GetSize(); ++j) {
+    const auto bits = std::bit_cast<std::uint32_t>(table.GetValue(j));
+    for (int byte = 0; byte < 4; ++byte) {
+      hash ^= (bits >> (8 * byte)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+TEST(WavetableSets, HoldTheSameFloatsAsTheyAlwaysHave) {
+  const OscillatorWavetableSets& sets = GetOscillatorWavetables();
+  struct Case {
+    const char* name;
+    const WavetableSet& set;
+    std::vector<std::uint64_t> hashes;
+  };
+  const Case cases[] = {
+      {"sine", sets.SineWavetables, {0x1adb9b74614ff532ull}},
+      {"smooth saw", sets.SmoothSawWavetables,
+       {0xa4e0f64ff8a818a3ull, 0xaedb12b1599b6aa6ull, 0xe24f729119c04a56ull, 0x0113cb02834959abull,
+        0x72ff9c84b7acf09cull, 0x52632c5a45aed0caull, 0xf1890c23d895e298ull, 0xd72976efbec7fc94ull,
+        0x1de8641beac3b3c4ull, 0x9bdffce8ab0c04b0ull, 0x0fc6daa5358dfcbbull, 0xbfbf96dbc88dd8cfull,
+        0x56913b59bfc9d720ull, 0xeccc798febfab6e4ull, 0x3b05255f5b69cc57ull}},
+      {"saw", sets.SawWavetables,
+       {0xc1239d9f3b487d70ull, 0xa8ee5e099dfe11a4ull, 0x3cc016b3599f039aull, 0x58c9118204609ff9ull,
+        0x17e58bf187c7fe38ull, 0x45499331b1657ae0ull, 0xb2a98366cb687b10ull, 0x104f383321e7b682ull,
+        0x21d9113a4e22dc1bull, 0x79bc7375f1302cc1ull, 0xf366b912f86ce944ull, 0x7b9dcfd433f06b6aull,
+        0x502c882112af4363ull, 0xd1cc36c1932fc098ull, 0x3b05255f5b69cc57ull}},
+      {"triangle", sets.TriangleWavetables,
+       {0xde0fbd931ca898d4ull, 0x235135a8e9b20926ull, 0x68019e5220ffb46cull, 0x133334ecd4f426e9ull,
+        0xdec00bf49cb39d9cull, 0xa7ef7be4fa68771aull, 0x0a325b10039647f3ull, 0x243c1006279cf00eull,
+        0xe55857b4ed86ef01ull, 0x398939839bd6ab0bull, 0xb71630ab50500c86ull, 0x72b17f5116b4efefull,
+        0x7b4c6522fc2676baull, 0x27eac1b8869da60aull}},
+      {"cosine", GetCosineWavetables(), {0x114b90760de5bf96ull}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint64_t> hashes;
+    for (const Uwavetable& table : c.set) hashes.push_back(TableHash(table));
+    EXPECT_EQ(hashes, c.hashes);
+  }
 }
 
 TEST(WavetableSets, BuildingEmptiesTheSetFirst) {

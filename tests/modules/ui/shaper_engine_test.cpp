@@ -12,6 +12,7 @@
 #include "modules/ui/ctl_wave_shape.h"
 #include "modules/ui/ctl_wave_shape2.h"
 #include "panel_patch.h"
+#include "widgets/evaluator.h"
 #include "stepped_curve.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST(ShaperEngineTest, AProgramWithoutAFormulaShapesAsTheDefaultOne) {
   patch.SendProgramChangeAt(shaper, 512, 3);
   patch.bench.Run(512);
   EXPECT_EQ(out.GetSamples().back(), shaped);
+}
+
+// A program that holds no formula plays the default one: when the table holds that already,
+// the program change fills nothing. A fill parses its formula once.
+TEST(ShaperEngineTest, AFormulaIsParsedOncePerFillAndNotAtAllWhenTheTableHoldsIt) {
+  PanelPatch<Ctl_WaveShape2> patch("WaveShaper2");
+  patch.panel->SetPatchValueText(3, "");
+  patch.panel->OnLoaded();
+  auto& shaper = patch.BuildEngine<ug_wave_shaper>(*patch.panel);
+  patch.bench.Run(512);
+  ULookup& table = *shaper.GetCurveTable();
+  table.SetValue(100, 9.0f);
+  patch.SendProgramChangeAt(shaper, 512, 3);
+  patch.bench.Run(512);
+  EXPECT_EQ(table.GetValue(100), 9.0f);
+
+  Evaluator evaluator;
+  FillFormulaTable(evaluator, "a = sin(x) * cos(x / 2) + tanh(x) ^ 2 - (b = max(x, 1)) * 0.5", table);
+  EXPECT_EQ(evaluator.GetParseCount(), 1);
 }
 
 TEST(ShaperEngineTest, ProgramChangeRefillsOnceAndAnnouncesOneValue) {
