@@ -163,6 +163,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   // Programs 0 .. count-1, the current one read first; its values are given back after the
   // others were read, for a plug-in that reloads its edit buffer when it is selected.
   std::vector<StoredState::Program> ReadEveryProgram(int count);
+  // The current program's values set again where a selection changed them.
+  void GiveBackEdit(const std::vector<float>& values);
   // The programs into the plug-in, every other first and `current` last; that one plays after.
   void WriteEveryProgram(const std::vector<StoredState::Program>& programs, int current, bool data, bool chunkPerProgram);
   // The renamed programs named, then the current one chosen.

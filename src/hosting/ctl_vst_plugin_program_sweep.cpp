@@ -33,12 +33,16 @@ std::vector<Ctl_VST_Plugin::StoredState::Program> Ctl_VST_Plugin::ReadEveryProgr
   }
   if (!switched) return programs;
   wrapper_.SetProgram(current);
-  if (inRange) {
-    for (std::size_t p = 0; p < programs[static_cast<std::size_t>(current)].values.size(); ++p) {
-      wrapper_.SetParameterValue(static_cast<int>(p), programs[static_cast<std::size_t>(current)].values[p]);
-    }
-  }
+  if (inRange) GiveBackEdit(programs[static_cast<std::size_t>(current)].values);
   return programs;
+}
+
+void Ctl_VST_Plugin::GiveBackEdit(const std::vector<float>& values) {
+  // Only what the selection changed: a plug-in that keeps its edit is not set at all.
+  for (std::size_t p = 0; p < values.size(); ++p) {
+    const int index = static_cast<int>(p);
+    if (wrapper_.GetParameterValue(index) != values[p]) wrapper_.SetParameterValue(index, values[p]);
+  }
 }
 
 void Ctl_VST_Plugin::WriteEveryProgram(const std::vector<StoredState::Program>& programs, int current, bool data,

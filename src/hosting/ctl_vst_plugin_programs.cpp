@@ -66,36 +66,50 @@ void Ctl_VST_Plugin::SelectProgram(int program) {
 }
 
 void Ctl_VST_Plugin::CopyPatchToRange(int first, int last) {
-  const std::string source_name = wrapper_.GetStoredProgramName(wrapper_.GetProgram());
+  if (first > last) return;
+  const int saved = wrapper_.GetProgram();
+  const std::string source_name = wrapper_.GetStoredProgramName(saved);
+  // The source is taken once, in place: the edit of the program that plays is what is copied.
+  const StoredState::Program edit = ReadCurrentProgram();
+  const bool plugin_copies = wrapper_.GetVstVersion() > 1;
+  // Without the plug-in's copy the program goes through its file form in memory: no file to
+  // share or leave behind.
+  std::vector<std::uint8_t> file;
+  if (ProgramsAreChunks()) {
+    const void* chunk = nullptr;
+    const int size = GetChunk(&chunk, true);
+    if (size > 0 && chunk != nullptr) file = MakeChunkFile(true, chunk, size);
+  } else {
+    file = MakeParameterFile(true);
+  }
   int k = 1;
   for (int i = first; i <= last; ++i) {
-    const std::string text = "(Copy " + std::to_string(k++) + ") " + source_name;
-    const int saved = wrapper_.GetProgram();
-    const bool copied = wrapper_.GetVstVersion() > 1 && wrapper_.CopyProgram(i) != 0;
-    if (!copied) {
-      // The program goes through its file form in memory: no file to share or leave behind.
+    if (!(plugin_copies && wrapper_.CopyProgram(i) != 0)) {
+      if (file.empty()) {  // nothing saved: nothing copied, to any destination
+        platform::os::ShowMessage(kSaveDisabled);
+        break;
+      }
+      wrapper_.SetProgram(i);
       if (ProgramsAreChunks()) {
-        const void* chunk = nullptr;
-        const int size = GetChunk(&chunk, true);
-        if (size <= 0 || chunk == nullptr) {  // nothing saved: nothing copied, to any destination
-          platform::os::ShowMessage(kSaveDisabled);
-          return;
-        }
-        const std::vector<std::uint8_t> file = MakeChunkFile(true, chunk, size);
-        wrapper_.SetProgram(i);
         const program_file::ChunkFile parsed = program_file::Parse(file, true);
         SetChunk(parsed.chunk.data(), static_cast<int>(parsed.chunk.size()), true);
       } else {
-        const std::vector<std::uint8_t> file = MakeParameterFile(true);
-        wrapper_.SetProgram(i);
         ReadParameterFile(true, file);
       }
       OnProgramsLoaded();
     }
     wrapper_.SetProgram(i);
-    wrapper_.SetProgramName(text);
-    SelectProgram(saved);
+    wrapper_.SetProgramName("(Copy " + std::to_string(k++) + ") " + source_name);
   }
+  // Back to the program that plays with its edit, which a plug-in that reloads its program at a
+  // selection would otherwise drop.
+  if (wrapper_.GetProgram() != saved) {
+    wrapper_.SetProgram(saved);
+    GiveBackEdit(edit.values);
+  }
+  SetDocumentModified();
+  NotifyProgramChanged();
+  OnProgramsLoaded();
 }
 
 // ---- Program files in parameter form

@@ -259,8 +259,8 @@ TEST_F(VstSessionTest, ARecordTheExpectedModuleRefusesGoesToTheOneItFits) {
 }
 
 // A plug-in that reloads its edit buffer when a program is selected keeps the user's edit
-// through the session, the project's state and the program and bank files, in either form; the
-// program it plays is never selected only to be read or written.
+// through the session, the project's state, a copy of its program and the program and bank files,
+// in either form; the program it plays is never selected only to be read or written.
 TEST_F(VstSessionTest, APresetBasedPluginKeepsTheEditThatPlays) {
   for (const bool chunked : {true, false}) {
     SCOPED_TRACE(chunked ? "chunks" : "parameters");
@@ -292,6 +292,13 @@ TEST_F(VstSessionTest, APresetBasedPluginKeepsTheEditThatPlays) {
       platform::archive::Archive load = platform::archive::Archive::Loading(store.TakeBytes());
       read->Serialize(load);
       ExpectEditPlays(*read);
+    }
+    {
+      SCOPED_TRACE("the program bar's COPY");
+      Instance instance(true);
+      Edit(*instance.module);
+      instance.module->CopyPatchToRange(0, 0);
+      ExpectEditPlays(*instance.module);
     }
     for (const bool program : {true, false}) {
       SCOPED_TRACE(program ? "Save Inst and Load Inst" : "Save Bank and Load Bank");
