@@ -81,11 +81,14 @@ void ug_envelope::Ramp(int offset, int count) {
   const float* rate = RatePlug(current_stage_)->GetSamplePtr();  // streams, so it is there
   const float* level_input = kChasing ? LevelPlug(current_stage_)->GetSamplePtr() : nullptr;
   float target = kChasing ? level_input[offset] : target_;
-  const bool rising = target - level_ > 0.0f;  // fixed for the call
-  float level = level_;
+  // A level that is not finite (a level input's NaN followed before) starts from silence.
+  float level = std::isfinite(level_) ? level_ : 0.0f;
+  const bool rising = target - level > 0.0f;  // fixed for the call
   for (int i = offset; i < offset + count; ++i) {
     if constexpr (kChasing) target = level_input[i];
-    const float step = RateIncrement(rate[i], sample_rate);
+    // A rate that is not a number holds the level for its sample, as the slowest rate would.
+    const float increment = RateIncrement(rate[i], sample_rate);
+    const float step = std::isnan(increment) ? 0.0f : increment;
     level = rising ? level + step : level - step;
     if (rising ? level >= target : level <= target) {
       // The next stage starts at this sample and writes it again.
