@@ -12,8 +12,6 @@ OV_ENGINE_CLASS(ug_filter_biquad);
 
 namespace {
 
-// The curves go up to the Nyquist frequency.
-constexpr double kCurveCutoffLimit = 0.5;
 // The settle check waits this long after a change before its first look.
 constexpr sample_clock kFirstCheckDelay = 50;
 constexpr float kRestLevel = 1.5e-6f;
@@ -31,7 +29,8 @@ StageCurve StageCurveOf(float f) {
 }
 
 double CurveF(int i, double sample_rate) {
-  return 2.0 * std::min(OctaveCutoffAtPoint(i), kCurveCutoffLimit * sample_rate) / sample_rate;
+  // Held where the computed cutoff is: at half the rate a stage would pass its rounding undamped.
+  return 2.0 * std::min(OctaveCutoffAtPoint(i), ug_filter_base::kMostCutoff * sample_rate) / sample_rate;
 }
 
 StageCurve CurvePoint(int i, double sample_rate, const LadderRateCompensation& compensation) {
