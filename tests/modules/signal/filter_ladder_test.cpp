@@ -132,6 +132,26 @@ TEST(LadderFilter, SelfOscillationKeepsItsLevelAtEveryRate) {
   }
 }
 
+// Fully opened at the lowest rates, the ladder's cutoff stays below half the rate, where each
+// stage would keep its rounding undamped: after a burst it comes to rest.
+TEST(LadderFilter, AFullyOpenedLadderRestsAfterABurstAtLowRates) {
+  for (const float rate : {22050.0f, 24000.0f}) {
+    for (const char* resonance : {"0", "5"}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, resonance " + resonance + " V");
+      std::vector<float> input(static_cast<std::size_t>(2 * rate), 0.0f);
+      std::uint32_t noise = 1;
+      for (std::size_t i = 0; i < input.size() / 8; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        input[i] = 0.5f * (static_cast<float>(noise >> 8) / 8388608.0f - 1.0f);
+      }
+      const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(
+          input, {{"Pitch", "10"}, {"Resonance", resonance}}, rate);
+      const std::span<const float> last(out.end() - static_cast<std::ptrdiff_t>(rate / 2), out.end());
+      EXPECT_LT(engine_test::Rms(last), 1e-5);
+    }
+  }
+}
+
 // From rest an impulse reaches the last stage scaled by p^4; beyond the clip's zero at sqrt 6
 // (24.5 V) the clip would turn its sign, and it gives 0 instead.
 TEST(LadderFilter, ALastStageBeyondTheClipsZeroGivesZero) {
