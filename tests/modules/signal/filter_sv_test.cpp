@@ -310,13 +310,15 @@ TEST(SvFilter, AudioRatePitchKeepsTheLoopBounded) {
   struct Case {
     const char* resonance;
     double frequency;
-    double swing;  // in volts
+    double centre;  // in volts
+    double swing;
   };
-  for (const Case& c : {Case{"9", 1000.0, 3.0}, Case{"9.9", 5000.0, 4.0}, Case{"9.5", 2500.0, 3.5}}) {
+  for (const Case& c : {Case{"9", 5000.0, 6.0, 4.0}, Case{"9.9", 5000.0, 7.0, 3.0}, Case{"9.5", 5000.0, 8.0, 4.0},
+                        Case{"9.9", 2500.0, 8.0, 4.0}}) {
     SCOPED_TRACE(std::string("resonance ") + c.resonance + " V at " + std::to_string(c.frequency) + " Hz");
     const double step = 2.0 * std::numbers::pi * c.frequency / kFilterRate;
     const auto pitch = [step, c](sample_clock t) {
-      return static_cast<float>(0.5 + 0.1 * c.swing * std::sin(step * static_cast<double>(t)));
+      return static_cast<float>(0.1 * c.centre + 0.1 * c.swing * std::sin(step * static_cast<double>(t)));
     };
     const StreamingRender steady = RenderWithPitch({{"Resonance", c.resonance}}, {}, 22050);
     const StreamingRender moved = RenderWithPitch({{"Resonance", c.resonance}}, pitch, 22050);
