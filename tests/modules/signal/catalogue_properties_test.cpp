@@ -42,6 +42,11 @@ const std::map<std::string, std::string, std::less<>>& Exempt() {
       {"Wave Player", "plays the file its document names"}, {"Wave Recorder", "writes the file its document names"},
       {"MIDI Player", "plays the file its document names"}, {"MIDI Recorder", "writes the file its document names"},
       {"Soundfont Oscillator", "plays the SoundFont its document names"},
+      // MIDI sources that need an engine container of their own, which drives their voices.
+      {"Midi to CV", "a MIDI source in a container of its own"}, {"Drum Trigger", "a MIDI source in a container of its own"},
+      {"Sample Player obsolete", "a MIDI source in a container of its own"},
+      {"MIDI Automator", "a MIDI source in a container of its own"},
+      {"Soundfont Player", "a MIDI source in a container of its own"},
       // Their inputs or outputs are made from the document's plugs (the auto-duplicated ones).
       {"AND Gate", "inputs made from its document"}, {"NAND Gate", "inputs made from its document"},
       {"OR Gate", "inputs made from its document"}, {"NOR Gate", "inputs made from its document"},
@@ -53,24 +58,26 @@ const std::map<std::string, std::string, std::less<>>& Exempt() {
   return exempt;
 }
 
-// Properties a type's Part sets aside, by type and input ("" for every input).
+// Properties a type does not have by its own rules, by type and input ("" for every input).
 struct Waiver {
   const char* type;
   const char* input;
   const char* property;
   const char* reason;
 };
+constexpr const char* kDivision = "x / 0 is infinite and 0 / 0 NaN";
+constexpr const char* kTableOnceACall = "a streaming pitch chooses the wavetable once a call, from its first sample";
+constexpr const char* kLadderRates = "its ladder's cutoff still moves with the sample rate: to be mended";
+constexpr const char* kCountedEdge = "an infinite clock is a rising edge, counted; \"Reset\" restores the count";
 constexpr Waiver kWaivers[] = {
-    {"Divide", "", "bounded", "x / 0 is infinite and 0 / 0 NaN by its Part"},
-    {"Divide", "", "burst", "x / 0 is infinite and 0 / 0 NaN by its Part"},
-    {"Oscillator", "Pitch", "schedule", "a streaming pitch chooses the wavetable once a call, from its first sample"},
-    {"Oscillator", "", "schedule", "a streaming pitch chooses the wavetable once a call, from its first sample"},
-    // Not a reason of its Part: the stage coefficient still comes from 2 fc / fs at every rate.
-    {"Moog Filter", "Pitch", "rates", "its ladder's cutoff still moves with the sample rate: to be mended"},
-    {"Filter2 obsolete", "Pitch", "rates", "its ladder's cutoff still moves with the sample rate: to be mended"},
-    {"Filter obs", "Pitch", "rates", "its ladder's cutoff still moves with the sample rate: to be mended"},
-    {"Binary Counter", "Clock", "burst", "an infinite clock is a rising edge, counted; \"Reset\" restores the count"},
-    {"Decade Counter", "Clock", "burst", "an infinite clock is a rising edge, counted; \"Reset\" restores the count"},
+    {"Divide", "", "bounded", kDivision},
+    {"Divide", "", "burst", kDivision},
+    {"Oscillator", "", "schedule", kTableOnceACall},
+    {"Moog Filter", "Pitch", "rates", kLadderRates},
+    {"Filter2 obsolete", "Pitch", "rates", kLadderRates},
+    {"Filter obs", "Pitch", "rates", kLadderRates},
+    {"Binary Counter", "Clock", "burst", kCountedEdge},
+    {"Decade Counter", "Clock", "burst", kCountedEdge},
 };
 
 bool Waived(std::string_view type, std::string_view input, std::string_view property) {
@@ -94,7 +101,6 @@ std::vector<std::string> DrivenTypes() {
   std::set<std::string_view> seen;
   const auto take = [&](const module_catalogue::Row& row) {
     if (row.engine_class.empty() || row.unique_name.empty() || Exempt().contains(row.unique_name)) return;
-    if ((row.module_flags & 0x20) != 0 || (row.module_flags & 0x40) != 0) return;  // voices, MIDI containers
     types.emplace_back(row.unique_name);
   };
   for (const auto& row : module_catalogue::kLegacyRows) take(row);
