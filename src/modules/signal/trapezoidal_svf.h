@@ -1,5 +1,5 @@
-// The second-order state-variable form of two trapezoidal integrators that "Parametric EQ" and
-// "All Pass" run while their coefficients move at every sample. Its state update never stretches
+// The second-order state-variable form of two trapezoidal integrators that "Parametric EQ", "All
+// Pass" and "SV Filter" run while their coefficients move at every sample. Its state update never stretches
 // the state (the update's matrix has a norm of at most 1 at every frequency g and damping k), so
 // however fast they move, the state stays within reach of the input. A direct form's histories
 // are tied to the coefficients they were made with and can grow without bound when those change
@@ -21,6 +21,12 @@ class TrapezoidalSvf {
   };
   // The two samples' outputs of a form that no input reaches.
   using Response = std::array<double, 2>;
+  // One sample's outputs: s^0, s^1 and s^2 over s^2 + s k + 1.
+  struct Outputs {
+    double low;
+    double band;
+    double high;
+  };
 
   static Coefficients For(double g, double k) {
     const double a1 = 1.0 / (1.0 + g * (g + k));
@@ -28,13 +34,15 @@ class TrapezoidalSvf {
   }
 
   // One sample: the band-pass output, s k / (s^2 + s k + 1) over k.
-  double Band(double x, const Coefficients& c) {
+  double Band(double x, const Coefficients& c) { return Run(x, c).band; }
+
+  Outputs Run(double x, const Coefficients& c) {
     const double v3 = x - ic2_;
     const double v1 = c.a1 * ic1_ + c.a2 * v3;
     const double v2 = ic2_ + c.a2 * ic1_ + c.a3 * v3;
     ic1_ = Guarded(2.0 * v1 - ic1_);
     ic2_ = Guarded(2.0 * v2 - ic2_);
-    return v1;
+    return {v2, v1, x - c.k * v1 - v2};
   }
 
   // The band output of the next two samples with no input.
@@ -56,6 +64,13 @@ class TrapezoidalSvf {
     }
     ic1_ = (q * band[0] + c.a2 * band[1]) / determinant;
     ic2_ = (c.a1 * band[1] - p * band[0]) / determinant;
+    if (!IsFinite()) Reset();
+  }
+
+  // The state whose next band and low outputs with no input are these.
+  void SetWithoutInput(const Coefficients& c, double band, double low) {
+    ic1_ = (1.0 + c.g * c.k) * band + c.g * low;
+    ic2_ = low - c.g * band;
     if (!IsFinite()) Reset();
   }
 

@@ -36,6 +36,7 @@ void ug_envelope::SetupStage() {
       state = ST_STATIC;
     }
   } else if (level_streams) {
+    StartRamp();
     SetStageRoutine(&ug_envelope::ChaseStage);
   } else {
     const UPlug* rate = RatePlug(stage);
@@ -44,6 +45,7 @@ void ug_envelope::SetupStage() {
       increment_ = level_ * kCutFadeRate;
       StartLinearRamp();
     } else if (rate != nullptr && rate->GetState() == ST_RUN) {
+      StartRamp();
       SetStageRoutine(&ug_envelope::RateRampStage);
     } else {
       increment_ = RateIncrement(rate != nullptr ? rate->GetCurrentSample() : 0.0f, GetAudioMaster()->GetSampleRate());
@@ -71,6 +73,15 @@ void ug_envelope::HandlePlugState(sample_clock, connector& from, state_type stat
   }
 }
 
+// The direction is the stage's, taken once as it starts: taken at each call, a chased level
+// that crosses the ramp just at a block's start would turn it instead of ending it, and the
+// sound would depend on where the host's blocks fall.
+void ug_envelope::StartRamp() {
+  // A level that is not finite (a level input's NaN followed before) starts from silence.
+  if (!std::isfinite(level_)) level_ = 0.0f;
+  ramp_rising_ = target_ - level_ > 0.0f;
+}
+
 void ug_envelope::RateRampStage(int offset, int count) { Ramp<false>(offset, count); }
 
 void ug_envelope::ChaseStage(int offset, int count) { Ramp<true>(offset, count); }
@@ -81,11 +92,13 @@ void ug_envelope::Ramp(int offset, int count) {
   const float* rate = RatePlug(current_stage_)->GetSamplePtr();  // streams, so it is there
   const float* level_input = kChasing ? LevelPlug(current_stage_)->GetSamplePtr() : nullptr;
   float target = kChasing ? level_input[offset] : target_;
-  const bool rising = target - level_ > 0.0f;  // fixed for the call
+  const bool rising = ramp_rising_;
   float level = level_;
   for (int i = offset; i < offset + count; ++i) {
     if constexpr (kChasing) target = level_input[i];
-    const float step = RateIncrement(rate[i], sample_rate);
+    // A rate that is not a number holds the level for its sample, as the slowest rate would.
+    const float increment = RateIncrement(rate[i], sample_rate);
+    const float step = std::isnan(increment) ? 0.0f : increment;
     level = rising ? level + step : level - step;
     if (rising ? level >= target : level <= target) {
       // The next stage starts at this sample and writes it again.

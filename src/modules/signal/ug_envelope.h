@@ -34,6 +34,7 @@ class ug_envelope : public ug_envelope_base {
 
  private:
   int SlotOf(int stage) const;
+  void StartRamp();
   void RateRampStage(int offset, int count);
   void ChaseStage(int offset, int count);
   void FollowLevelStage(int offset, int count);
@@ -41,6 +42,8 @@ class ug_envelope : public ug_envelope_base {
   // level input's samples; stops at the sample that reaches it.
   template <bool kChasing>
   void Ramp(int offset, int count);
+
+  bool ramp_rising_ = false;  // the streaming ramp's direction, taken as its stage starts
 };
 
 // "ADSR": attack to full level, decay to "Sustain" (held while the gate is high), release to 0.

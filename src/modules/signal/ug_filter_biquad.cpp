@@ -5,6 +5,7 @@
 
 #include "engine/ov_audio_master.h"
 #include "modules/signal/curve_table.h"
+#include "modules/signal/ladder_rate_compensation.h"
 #include "modules/signal/oscillator_pitch.h"
 #include "registry/module_class_binding.h"
 
@@ -12,8 +13,6 @@ OV_ENGINE_CLASS(ug_filter_biquad);
 
 namespace {
 
-// The curves go up to the Nyquist frequency.
-constexpr double kCurveCutoffLimit = 0.5;
 // The settle check waits this long after a change before its first look.
 constexpr sample_clock kFirstCheckDelay = 50;
 constexpr float kRestLevel = 1.5e-6f;
@@ -31,14 +30,8 @@ StageCurve StageCurveOf(float f) {
 }
 
 double CurveF(int i, double sample_rate) {
-  return 2.0 * std::min(OctaveCutoffAtPoint(i), kCurveCutoffLimit * sample_rate) / sample_rate;
-}
-
-StageCurve CurvePoint(int i, double sample_rate, const LadderRateCompensation& compensation) {
-  const double f = CurveF(i, sample_rate);
-  StageCurve curve = StageCurveOf(static_cast<float>(f));
-  if (compensation.Changes()) curve.scale = static_cast<float>(curve.scale * compensation.ScaleFactor(f));
-  return curve;
+  // Held where the computed cutoff is: at half the rate a stage would pass its rounding undamped.
+  return 2.0 * std::min(OctaveCutoffAtPoint(i), ug_filter_base::kMostCutoff * sample_rate) / sample_rate;
 }
 
 // Below this the cube is less than half a unit in the last place of y, so the clip gives y itself.
@@ -59,13 +52,13 @@ inline float SoftClipped(float y, float cube_share) {
   return clipped * y < 0.0f ? 0.0f : clipped;
 }
 
+// The four stages and the clip from the first stage's input.
 template <bool kFlushStages>
-inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s) {
+inline float StagesFrom(float input, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s) {
   const auto stage = [&](float in, float previous_in, float y) {
     const float out = c.p * (in + previous_in) - c.k * y;
     return kFlushStages ? Flushed(out) : out;
   };
-  const float input = x - c.feedback * s.y4;
   const float y1 = stage(input, s.input, s.y1);
   const float y2 = stage(y1, s.previous_y1, s.y2);
   const float y3 = stage(y2, s.previous_y2, s.y3);
@@ -76,6 +69,22 @@ inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::S
   s.y3 = s.previous_y3 = y3;
   s.y4 = Flushed(y4);
   return s.y4;
+}
+
+// The feedback from the last stage's previous sample, or, away from the reference rates, from it
+// delayed as the coefficients say.
+template <bool kDelayedFeedback, bool kFlushStages>
+inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s,
+                  ug_filter_biquad::FeedbackLine& line) {
+  if constexpr (!kDelayedFeedback) {
+    return StagesFrom<kFlushStages>(x - c.feedback * s.y4, c, s);
+  } else {
+    const float newer = line.Ago(c.delay);
+    const float fed_back = newer + c.fraction * (line.Ago(c.delay + 1) - newer);
+    const float y = StagesFrom<kFlushStages>(x - c.feedback * fed_back, c, s);
+    line.Push(y);
+    return y;
+  }
 }
 
 void CutDeadStages(ug_filter_biquad::Stages& s) {
@@ -98,44 +107,52 @@ void ug_filter_biquad::Open() {
   TakeSampleRate();
   const double rate = sample_rate_;
   const int table_rate = TruncatedSampleRate(sample_rate_);
+  const auto plain = [&](int i) { return StageCurveOf(static_cast<float>(CurveF(i, rate))); };
+  kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate, [&](int i) { return plain(i).k; });
+  scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate, [&](int i) { return plain(i).scale; });
   // By the rate the tables are shared by, so that a table always holds what its rate asks.
-  compensation_ = LadderRateCompensation(table_rate);
-  const LadderRateCompensation& compensation = compensation_;
-  kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate,
-                             [&](int i) { return CurvePoint(i, rate, compensation).k; });
-  scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate,
-                                [&](int i) { return CurvePoint(i, rate, compensation).scale; });
-  clip_curve_ = nullptr;
-  rate_scale_curve_ = nullptr;
-  if (compensation.Changes()) {
-    clip_curve_ = &GetCurveTable(*this, "Moog LP Clip", table_rate, [&](int i) {
-      return kClip * compensation.ClipFactor(CurveF(i, rate));
-    });
-    rate_scale_curve_ = &GetCurveTable(*this, "Moog LP Rate Scale", table_rate, [&](int i) {
-      return compensation.ScaleFactor(i / 512.0);
-    });
+  const LadderRateCompensation compensation(table_rate);
+  tuned_ = compensation.Changes();
+  if (tuned_) {
+    using Tuning = LadderRateCompensation::Tuning;
+    const auto curve = [&](const char* name, auto value) {
+      return &GetCurveTable(*this, name, table_rate, [&](int i) { return value(compensation.TuningOf(i / 512.0)); });
+    };
+    tuning_ = {curve("Moog LP Rate k", [](const Tuning& t) { return t.k; }),
+               curve("Moog LP Rate Scale", [](const Tuning& t) { return t.feedback_scale; }),
+               curve("Moog LP Rate Delay", [](const Tuning& t) { return t.delay; }),
+               curve("Moog LP Rate Clip", [](const Tuning& t) { return kClip * t.clip_factor; })};
   }
   ug_base::Open();
   stages_ = {};
-  SetProcessRoutine(&ug_filter_biquad::StreamingRoutine);
+  feedback_line_ = {};
+  if (tuned_) {
+    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<true>);
+  } else {
+    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<false>);
+  }
 }
 
 ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, float resonance) const {
+  if (tuned_) {
+    // The pitch curves end at 1.0 as the reference's tables do.
+    const float held = PerKilohertz() ? pitch : std::min(pitch, 1.0f);
+    const float f = 2.0f * static_cast<float>(HeldCutoffOf(held)) / sample_rate_;
+    const float k = tuning_.k->Interpolate(f);
+    const float delay = tuning_.delay->Interpolate(f);
+    // Below one sample the feedback is extrapolated from the last two.
+    const int whole = std::max(1, static_cast<int>(delay));
+    return {(k + 1.0f) * 0.5f, k, resonance * tuning_.feedback_scale->Interpolate(f), tuning_.clip->Interpolate(f),
+            whole, delay - static_cast<float>(whole)};
+  }
   StageCurve curve{};
-  float clip = kClip;
   if (pitch >= 0.0f && !PerKilohertz()) {
     const float x = std::min(pitch, 1.0f);
     curve = {kp_curve_->Interpolate(x), scale_curve_->Interpolate(x)};
-    if (clip_curve_ != nullptr) clip = clip_curve_->Interpolate(x);
   } else {
-    const float f = 2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_;
-    curve = StageCurveOf(f);
-    if (rate_scale_curve_ != nullptr) {
-      curve.scale *= rate_scale_curve_->Interpolate(f);
-      clip = kClip * static_cast<float>(compensation_.ClipFactor(f));
-    }
+    curve = StageCurveOf(2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_);
   }
-  return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale, clip};
+  return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale};
 }
 
 void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type) {
@@ -151,12 +168,21 @@ void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type
 }
 
 void ug_filter_biquad::ChooseRoutine() {
-  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
-    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine);
-  } else if (IsStreaming(kSignal)) {
-    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<false>);
+  if (tuned_) {
+    ChooseRoutineOf<true>();
   } else {
-    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<true>);
+    ChooseRoutineOf<false>();
+  }
+}
+
+template <bool kDelayedFeedback>
+void ug_filter_biquad::ChooseRoutineOf() {
+  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
+    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<kDelayedFeedback>);
+  } else if (IsStreaming(kSignal)) {
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, false>);
+  } else {
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, true>);
   }
 }
 
@@ -164,7 +190,10 @@ void ug_filter_biquad::ChooseRoutine() {
 // stages that have died away and, when a whole output block holds one value, stops the output
 // and sleeps.
 void ug_filter_biquad::SettleCheck() {
-  if (!std::isfinite(stages_.y4)) stages_ = {};
+  if (!std::isfinite(stages_.y4)) {
+    stages_ = {};
+    feedback_line_ = {};
+  }
   if (settled_) return;
   if (IsStreaming(kSignal)) {
     ScheduleCallAfter(OneSecond(), &ug_filter_biquad::SettleCheck);
@@ -186,20 +215,22 @@ void ug_filter_biquad::SettleCheck() {
   ScheduleCallAfter(4 * static_cast<sample_clock>(block), &ug_filter_biquad::SettleCheck);
 }
 
+template <bool kDelayedFeedback>
 void ug_filter_biquad::StreamingRoutine(int offset, int count) {
   Stages s = stages_;
   for (int i = offset; i < offset + count; ++i) {
-    output_[i] = Step<false>(signal_[i], CoefficientsOf(pitch_[i], resonance_[i]), s);
+    output_[i] = Step<kDelayedFeedback, false>(signal_[i], CoefficientsOf(pitch_[i], resonance_[i]), s, feedback_line_);
   }
   CutDeadStages(s);
   stages_ = s;
 }
 
-template <bool kFlushStages>
+template <bool kDelayedFeedback, bool kFlushStages>
 void ug_filter_biquad::FixedRoutine(int offset, int count) {
   Stages s = stages_;
   const Coefficients c = coefficients_;
-  UnrolledByFour(offset, count, [&](int i) { output_[i] = Step<kFlushStages>(signal_[i], c, s); });
+  UnrolledByFour(offset, count,
+                 [&](int i) { output_[i] = Step<kDelayedFeedback, kFlushStages>(signal_[i], c, s, feedback_line_); });
   s.input = Flushed(s.input);
   if constexpr (!kFlushStages) CutDeadStages(s);
   stages_ = s;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "modules/signal/ladder_rate_compensation.h"
 #include "modules/signal/ug_filter_base.h"
 
 class ULookup;
@@ -31,6 +30,25 @@ class ug_filter_biquad : public ug_filter_base {
     float k = 0.0f;
     float feedback = 0.0f;
     float clip = kClip;
+    // Only at rates other than the reference: the feedback is the last stage delay samples ago
+    // plus fraction of the difference to the sample before (negative: extrapolated).
+    int delay = 1;
+    float fraction = 0.0f;
+  };
+  // The last stage's recent values, newest first, for a feedback delayed by more than a sample.
+  class FeedbackLine {
+   public:
+    void Push(float y) {
+      newest_ = (newest_ + 1) & kMask;
+      values_[newest_] = y;
+    }
+    // The value that many samples before the next (1: the last pushed).
+    float Ago(int samples) const { return values_[(newest_ + 1 - samples) & kMask]; }
+
+   private:
+    static constexpr int kMask = 15;
+    float values_[kMask + 1] = {};
+    int newest_ = 0;
   };
 
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_filter_biquad>(); }
@@ -44,20 +62,28 @@ class ug_filter_biquad : public ug_filter_base {
  private:
   Coefficients CoefficientsOf(float pitch, float resonance) const;
   void ChooseRoutine();
+  template <bool kDelayedFeedback>
+  void ChooseRoutineOf();
   void SettleCheck();
+  template <bool kDelayedFeedback>
   void StreamingRoutine(int offset, int count);
-  template <bool kFlushStages>
+  template <bool kDelayedFeedback, bool kFlushStages>
   void FixedRoutine(int offset, int count);
 
   Stages stages_;
+  FeedbackLine feedback_line_;
   Coefficients coefficients_;
   const ULookup* kp_curve_ = nullptr;     // "Moog LP kp"
   const ULookup* scale_curve_ = nullptr;  // "Moog LP Scale"
-  // Only at rates that the formulas were not tuned for: the clip by pitch, and the feedback
-  // scale's factor by f for cutoffs that do not come from the pitch curves.
-  const ULookup* clip_curve_ = nullptr;
-  const ULookup* rate_scale_curve_ = nullptr;
-  LadderRateCompensation compensation_{0.0};
+  // Only at rates that the formulas were not tuned for: the tuning by f, for every cutoff.
+  struct TuningCurves {
+    const ULookup* k;
+    const ULookup* feedback_scale;
+    const ULookup* delay;
+    const ULookup* clip;
+  };
+  TuningCurves tuning_{};
+  bool tuned_ = false;
   float* signal_ = nullptr;
   float* pitch_ = nullptr;
   float* resonance_ = nullptr;

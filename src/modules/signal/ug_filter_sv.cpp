@@ -65,7 +65,40 @@ void ug_filter_sv::Open() {
 
 // The filter starts at rest on a constant input.
 void ug_filter_sv::StartAtSignal() {
-  if (!IsStreaming(kSignal)) low_ = Current(signal_);
+  if (IsStreaming(kSignal)) return;
+  low_ = Current(signal_);
+  if (bounded_runs_) CarryStateIntoBoundedLoop();
+}
+
+// The trapezoidal loop with the poles of this one, whose denominator is
+// 1 - (2 - f^2 - f q) z^-1 + (1 - f q) z^-2: g^2 = f^2 / d, with d = 4 - f^2 - 2 f q, and
+// g k = (1 + g^2) f q / (2 - f q). In z the outputs are
+//   high = (1 - z^-1)^2 / D = (4 / d) high',
+//   band = f (1 - z^-1) / D = (2 / sqrt d) (g high' + band'),
+//   low  = f^2 z^-1 / D     = low' - g^2 high'
+// of the trapezoidal outputs (primed). Where the coefficient limits hold, d > 0.27 and f q < 2.
+ug_filter_sv::BoundedLoop ug_filter_sv::BoundedLoopOf(float f, float q) {
+  constexpr double kLeastDenominator = 1e-3;
+  const double fd = f;
+  const double fq = fd * static_cast<double>(q);
+  const double d = std::max(4.0 - fd * fd - 2.0 * fq, kLeastDenominator);
+  const double root = std::sqrt(d);
+  const double g = fd / root;
+  const double g_squared = g * g;
+  const double k = (1.0 + g_squared) * static_cast<double>(q) * root / std::max(2.0 - fq, kLeastDenominator);
+  return {TrapezoidalSvf::For(g, k), g_squared, 4.0 / d, 2.0 / root};
+}
+
+// The loop's next outputs with no input, as the bounded form's band and low outputs.
+void ug_filter_sv::CarryStateIntoBoundedLoop() {
+  const BoundedLoop loop = BoundedLoopOf(f_, q_);
+  const double f = f_;
+  const double low = low_ + f * band_;
+  const double high = -static_cast<double>(q_) * band_ - low;
+  const double band = band_ + f * high;
+  const double high_primed = high / loop.high_weight;
+  bounded_.SetWithoutInput(loop.svf, band / loop.band_weight - loop.svf.g * high_primed,
+                           low + loop.g_squared * high_primed);
 }
 
 float ug_filter_sv::PitchCoefficient(float pitch) const {
@@ -116,15 +149,20 @@ void ug_filter_sv::HandlePlugState(sample_clock, connector& from, state_type) {
 }
 
 void ug_filter_sv::ChooseRoutine() {
-  if (IsStreaming(kResonance)) {
-    SetProcessRoutine(&ug_filter_sv::GeneralRoutine);
-  } else if (low_pass_only_) {
-    if (IsStreaming(kPitch)) {
-      SetProcessRoutine(&ug_filter_sv::LowPassRoutine<true>);
+  const bool streams = IsStreaming(kPitch) || IsStreaming(kResonance);
+  if (streams && !bounded_runs_) CarryStateIntoBoundedLoop();
+  bounded_runs_ = streams;
+  if (streams) {
+    if (low_pass_only_) {
+      SetProcessRoutine(&ug_filter_sv::StreamingControlsRoutine<Outputs::kLowPass>);
+    } else if (high_pass_only_) {
+      SetProcessRoutine(&ug_filter_sv::StreamingControlsRoutine<Outputs::kHighPass>);
     } else {
-      SetProcessRoutine(&ug_filter_sv::LowPassRoutine<false>);
+      SetProcessRoutine(&ug_filter_sv::StreamingControlsRoutine<Outputs::kAll>);
     }
-  } else if (high_pass_only_ && !IsStreaming(kPitch)) {
+  } else if (low_pass_only_) {
+    SetProcessRoutine(&ug_filter_sv::LowPassRoutine);
+  } else if (high_pass_only_) {
     SetProcessRoutine(&ug_filter_sv::HighPassRoutine);
   } else {
     SetProcessRoutine(&ug_filter_sv::GeneralRoutine);
@@ -136,6 +174,7 @@ void ug_filter_sv::ChooseRoutine() {
 void ug_filter_sv::SettleCheck() {
   if (!std::isfinite(low_)) low_ = 0.0f;
   if (!std::isfinite(band_)) band_ = 0.0f;
+  if (!bounded_.IsFinite()) bounded_.Reset();
   if (settled_) return;
   if (!IsStreaming(kSignal)) {
     const float x = Current(signal_);
@@ -147,6 +186,7 @@ void ug_filter_sv::SettleCheck() {
       low_ = x;
       band_ = 0.0f;
       settled_ = true;
+      bounded_runs_ = false;
       ResetSleepCounter();
       SetProcessRoutine(&ug_filter_sv::StaticRoutine);
       return;
@@ -158,10 +198,10 @@ void ug_filter_sv::SettleCheck() {
 void ug_filter_sv::GeneralRoutine(int offset, int count) {
   float low = low_;
   float band = band_;
+  const float q = q_;
+  const float f = f_;
   for (int i = offset; i < offset + count; ++i) {
-    const float resonance = resonance_[i];
-    const float f = LimitedCoefficient(pitch_[i], LimitOf(resonance));
-    const float high = Step(signal_[i], f, DampingOf(resonance), low, band);
+    const float high = Step(signal_[i], f, q, low, band);
     low_pass_[i] = low;
     high_pass_[i] = high;
     band_pass_[i] = band;
@@ -171,15 +211,12 @@ void ug_filter_sv::GeneralRoutine(int offset, int count) {
   band_ = band;
 }
 
-template <bool kPitchStreams>
 void ug_filter_sv::LowPassRoutine(int offset, int count) {
   float low = low_;
   float band = band_;
   const float q = q_;
-  const float fixed = f_;
-  const float limit = fmax_;
+  const float f = f_;
   for (int i = offset; i < offset + count; ++i) {
-    const float f = kPitchStreams ? LimitedCoefficient(pitch_[i], limit) : fixed;
     Step(signal_[i], f, q, low, band);
     low_pass_[i] = low;
   }
@@ -195,6 +232,31 @@ void ug_filter_sv::HighPassRoutine(int offset, int count) {
   for (int i = offset; i < offset + count; ++i) high_pass_[i] = Step(signal_[i], f, q, low, band);
   low_ = low;
   band_ = band;
+}
+
+// The coefficients of each sample's pitch and resonance, in the bounded form. The last outputs
+// stand for the loop's state, for the settle check and the fixed routines after.
+template <ug_filter_sv::Outputs kOutputs>
+void ug_filter_sv::StreamingControlsRoutine(int offset, int count) {
+  if (count <= 0) return;
+  float low = low_;
+  float band = band_;
+  for (int i = offset; i < offset + count; ++i) {
+    const float resonance = resonance_[i];
+    const BoundedLoop loop = BoundedLoopOf(LimitedCoefficient(pitch_[i], LimitOf(resonance)), DampingOf(resonance));
+    const TrapezoidalSvf::Outputs out = bounded_.Run(signal_[i], loop.svf);
+    const float high = static_cast<float>(loop.high_weight * out.high);
+    low = static_cast<float>(out.low - loop.g_squared * out.high);
+    band = static_cast<float>(loop.band_weight * (loop.svf.g * out.high + out.band));
+    if constexpr (kOutputs != Outputs::kHighPass) low_pass_[i] = low;
+    if constexpr (kOutputs != Outputs::kLowPass) high_pass_[i] = high;
+    if constexpr (kOutputs == Outputs::kAll) {
+      band_pass_[i] = band;
+      band_reject_[i] = high + low;
+    }
+  }
+  low_ = Flushed(low);
+  band_ = Flushed(band);
 }
 
 void ug_filter_sv::StaticRoutine(int offset, int count) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/connector.h"
 #include "engine/ov_audio_master.h"
@@ -69,7 +70,10 @@ void ug_monostable::Trigger() {
   output_level_ = 0.5f;
   OutputChanged();
   const float sample_rate = GetAudioMaster()->GetSampleRate();
-  const double length = static_cast<double>(pulse_length_[GetSamplePosition()]) * sample_rate;
+  // The float of a decimal length lies within its rounding of the decimal (0.01f is just below
+  // 0.01): that rounding is taken back before the length is truncated, so that 0.1 V gives fs / 100.
+  const double product = static_cast<double>(pulse_length_[GetSamplePosition()]) * sample_rate;
+  const double length = product + std::fabs(product) * std::numeric_limits<float>::epsilon();
   // NaN and anything under a sample give one sample; a huge length ends beyond any clock.
   const double held = length >= 1.0 ? std::min(length, 4.0e18) : 1.0;
   pulse_end_ = GetSampleClock() + static_cast<sample_clock>(held);

@@ -242,6 +242,45 @@ TEST(EnvelopeStreaming, AStreamingRateRampsAtTheSameSpeed) {
   EXPECT_FLOAT_EQ(samples.back(), 0.7f);
 }
 
+// A rate input that carries NaN for 8 frames in the attack, the decay and the release: the
+// envelope stays finite, and once it has come to rest, from the next gate on, plays as if the NaN
+// had never come. (A NaN sample holds the level, so a ramp under way ends a little later.)
+template <class Envelope>
+std::vector<float> RenderWithRateBursts(const char* rate_plug, bool bursts) {
+  EngineBench bench;
+  auto& env = bench.Add<Envelope>();
+  bench.FeedSignal(env, "Gate", [](sample_clock t) { return (t % 20000) < 3000 ? 1.0f : 0.0f; });
+  bench.FeedSignal(env, rate_plug, [bursts](sample_clock t) {
+    const bool burst = t < 20000 && (t % 1000) < 8;
+    return bursts && burst ? std::numeric_limits<float>::quiet_NaN() : 0.1f;
+  });
+  // The release ends before the next gate.
+  signal_test::FixInputs(bench, env, {{"Rate 4", "3"}});
+  AudioProbe& out = bench.Capture(env, "Signal Out");
+  bench.Run(30000);
+  return out.GetSamples();
+}
+
+TEST(EnvelopeStreaming, ANanBurstOnARateIsForgottenByTheNextGate) {
+  struct Case {
+    const char* rate;
+    std::vector<float> (*render)(const char*, bool);
+  };
+  const std::vector<Case> cases = {
+      {"Attack", RenderWithRateBursts<ug_adsr>},   {"Decay", RenderWithRateBursts<ug_adsr>},
+      {"Release", RenderWithRateBursts<ug_adsr>},  {"Rate 0", RenderWithRateBursts<ug_8_stage>},
+      {"Rate 1", RenderWithRateBursts<ug_8_stage>}, {"Rate 3", RenderWithRateBursts<ug_8_stage>},
+      {"Rate 4", RenderWithRateBursts<ug_8_stage>},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<float> clean = c.render(c.rate, false);
+    const std::vector<float> burst = c.render(c.rate, true);
+    EXPECT_EQ(engine_test::CountNonFinite(burst), 0u);
+    EXPECT_EQ(std::vector<float>(burst.begin() + 20000, burst.end()), std::vector<float>(clean.begin() + 20000, clean.end()));
+  }
+}
+
 TEST(EnvelopeStreaming, AStreamingSustainIsChasedAndThenFollowed) {
   EngineBench bench;
   auto& env = bench.Add<ug_adsr>();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -132,6 +133,26 @@ TEST(LadderFilter, SelfOscillationKeepsItsLevelAtEveryRate) {
   }
 }
 
+// Fully opened at the lowest rates, the ladder's cutoff stays below half the rate, where each
+// stage would keep its rounding undamped: after a burst it comes to rest.
+TEST(LadderFilter, AFullyOpenedLadderRestsAfterABurstAtLowRates) {
+  for (const float rate : {22050.0f, 24000.0f}) {
+    for (const char* resonance : {"0", "5"}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, resonance " + resonance + " V");
+      std::vector<float> input(static_cast<std::size_t>(2 * rate), 0.0f);
+      std::uint32_t noise = 1;
+      for (std::size_t i = 0; i < input.size() / 8; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        input[i] = 0.5f * (static_cast<float>(noise >> 8) / 8388608.0f - 1.0f);
+      }
+      const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(
+          input, {{"Pitch", "10"}, {"Resonance", resonance}}, rate);
+      const std::span<const float> last(out.end() - static_cast<std::ptrdiff_t>(rate / 2), out.end());
+      EXPECT_LT(engine_test::Rms(last), 1e-5);
+    }
+  }
+}
+
 // From rest an impulse reaches the last stage scaled by p^4; beyond the clip's zero at sqrt 6
 // (24.5 V) the clip would turn its sign, and it gives 0 instead.
 TEST(LadderFilter, ALastStageBeyondTheClipsZeroGivesZero) {
@@ -223,6 +244,125 @@ TEST(LadderFilter, TheTailSoundsAsItDid) {
     }
   }
   EXPECT_EQ(hash, 13669527472680576967u);
+}
+
+// The last part of a render, that many samples.
+std::span<const float> LastOf(const std::vector<float>& out, float count) {
+  return {out.end() - static_cast<std::ptrdiff_t>(count), out.end()};
+}
+
+// The ladder's ring after a small impulse at Resonance 10 V, the same patch at another rate.
+double RingFrequency(const Values& values, float rate) {
+  std::vector<float> input(static_cast<std::size_t>(rate / 2), 0.0f);
+  input[0] = 0.0001f;
+  const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(input, values, rate);
+  return engine_test::MeasureFrequency(LastOf(out, rate / 8), rate);
+}
+
+// The gain of a small sine at that frequency, in dB.
+double GainDbAt(double frequency, const Values& values, float rate) {
+  const std::size_t count = static_cast<std::size_t>(rate / 4);
+  std::vector<float> sine(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    sine[n] = static_cast<float>(0.001 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(n) / rate));
+  }
+  const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(sine, values, rate);
+  const std::size_t half = count / 2;
+  const std::span<const float> settled_in = std::span<const float>(sine).subspan(half);
+  return engine_test::MeasureResponse(settled_in, std::span<const float>(out).subspan(half), frequency, rate).GainDb();
+}
+
+// Every rate a host offers plays the patch as its reference rate does (44.1 kHz for the rates
+// an octave or two from it, 48 kHz for 32, 96 and 192 kHz): the ring of Resonance 10 V within a
+// few cents (the clip's harmonics move it by up to 6 at 2 kHz), and the response without
+// resonance within a fraction of a dB up to its -3 dB point. Below the reference rate that holds
+// up to a cutoff of about 2.5 kHz at 22.05 kHz and 5 kHz at 32 kHz.
+TEST(LadderFilter, SoundsTheSameAtEveryRate) {
+  const struct {
+    float rate;
+    float reference;
+    bool up_to_8_khz;
+  } rates[] = {{22050.0f, 44100.0f, false}, {32000.0f, 48000.0f, false}, {88200.0f, 44100.0f, true},
+               {96000.0f, 48000.0f, true},  {176400.0f, 44100.0f, true}, {192000.0f, 48000.0f, true}};
+  const struct {
+    const char* name;
+    Values values;
+  } rings[] = {{"1 kHz", {{"Pitch", "6.184425"}, {"Resonance", "10"}}},
+               {"2 kHz", {{"Pitch", "7.184425"}, {"Resonance", "10"}}},
+               {"1 kHz per kHz", {{"Freq Scale", "1"}, {"Pitch", "1"}, {"Resonance", "10"}}}};
+  // Without resonance, at and below the reference's -3 dB point.
+  const struct {
+    Values values;
+    std::vector<double> probes;
+    bool up_to_8_khz;
+  } responses[] = {{{{"Pitch", "7.184425"}, {"Resonance", "0"}}, {400.0, 800.0, 1130.0}, false},
+                   {{{"Pitch", "9.184425"}, {"Resonance", "0"}}, {2000.0, 5000.0, 6796.0}, true}};
+  for (const auto& r : rates) {
+    for (const auto& ring : rings) {
+      SCOPED_TRACE(std::string(ring.name) + " at " + std::to_string(r.rate));
+      const double cents =
+          1200.0 * std::log2(RingFrequency(ring.values, r.rate) / RingFrequency(ring.values, r.reference));
+      EXPECT_NEAR(cents, 0.0, 6.5);
+    }
+    for (const auto& response : responses) {
+      if (response.up_to_8_khz && !r.up_to_8_khz) continue;
+      for (const double frequency : response.probes) {
+        SCOPED_TRACE(std::to_string(frequency) + " Hz at " + std::to_string(r.rate));
+        EXPECT_NEAR(GainDbAt(frequency, response.values, r.rate), GainDbAt(frequency, response.values, r.reference),
+                    0.5);
+      }
+    }
+  }
+}
+
+// Its feedback delayed or extrapolated, the ladder at 8 V rings down at every rate and cutoff, as
+// it does at the reference rates.
+TEST(LadderFilter, BelowSelfOscillationItComesToRestAtEveryRate) {
+  for (const float rate : {22050.0f, 24000.0f, 32000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
+    for (int volts = 0; volts <= 10; volts += 2) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, pitch " + std::to_string(volts) + " V");
+      std::vector<float> input(static_cast<std::size_t>(rate / 2), 0.0f);
+      input[0] = 0.1f;
+      const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(
+          input, {{"Pitch", std::to_string(volts)}, {"Resonance", "8"}}, rate);
+      EXPECT_LT(engine_test::Rms(LastOf(out, rate / 8)), 1e-5);
+    }
+  }
+}
+
+// At the rates its formulas are tuned for the ladder plays every sample as it always did: a hash
+// of every bit of noise through each routine, from either pitch scale, at 44.1 and 48 kHz.
+TEST(LadderFilter, TheReferenceRatesSoundAsTheyDid) {
+  const Values patches[] = {{{"Pitch", "6.2"}, {"Resonance", "0"}},
+                            {{"Pitch", "7.5"}, {"Resonance", "10"}},
+                            {{"Freq Scale", "1"}, {"Pitch", "0.4"}, {"Resonance", "6"}}};
+  for (const float rate : {44100.0f, 48000.0f}) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const Values& values : patches) {
+      const std::vector<float> out =
+          signal_test::Filtered<ug_filter_biquad>(signal_test::WhiteNoise(8192, 0.3f), values, rate);
+      for (const float sample : out) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+    }
+    // The pitch swept per sample: the routine that takes its coefficients each sample.
+    engine_test::EngineBench bench({.sample_rate = rate});
+    auto& filter = bench.Add<ug_filter_biquad>();
+    bench.FeedBuffer(filter, "Signal", signal_test::WhiteNoise(8192, 0.3f));
+    bench.FeedSignal(filter, "Pitch",
+                     [](sample_clock t) { return 0.5f + 0.3f * std::sin(0.001f * static_cast<float>(t)); });
+    signal_test::FixInputs(bench, filter, {{"Resonance", "8"}});
+    engine_test::AudioProbe& out = bench.Capture(filter, "Output");
+    bench.Run(8192);
+    for (const float sample : out.GetSamples()) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &sample, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, rate == 44100.0f ? 15357503893434470150u : 723084859259738540u) << rate;
+  }
 }
 
 }  // namespace

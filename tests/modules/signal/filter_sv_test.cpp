@@ -263,4 +263,71 @@ TEST(SvFilter, ANegativeKilohertzPitchKeepsTheLoopStable) {
   EXPECT_LT(engine_test::Peak(low.GetSamples()), 1.0f);
 }
 
+// --- Streaming controls ---
+
+struct StreamingRender {
+  std::vector<std::vector<float>> outputs;  // Low Pass, Hi Pass, Band Pass, Band Reject
+};
+
+// A 220 Hz signal through the filter with the pitch given as a function of time: a fixed value
+// when pitch is null.
+StreamingRender RenderWithPitch(const Values& values, const engine_test::StreamFeed::Signal& pitch, std::int64_t samples) {
+  EngineBench bench;
+  auto& filter = bench.Add<ug_filter_sv>();
+  bench.FeedSine(filter, "Signal", 220.0, 0.5);
+  if (pitch) bench.FeedSignal(filter, "Pitch", pitch);
+  signal_test::FixInputs(bench, filter, values);
+  std::vector<AudioProbe*> probes;
+  for (const char* name : {"Low Pass", "Hi Pass", "Band Pass", "Band Reject"}) probes.push_back(&bench.Capture(filter, name));
+  bench.Run(samples);
+  StreamingRender render;
+  for (const AudioProbe* probe : probes) render.outputs.push_back(probe->GetSamples());
+  return render;
+}
+
+// A pitch that streams but does not move gives what the fixed coefficients give, on every output.
+TEST(SvFilter, AStreamingSteadyPitchSoundsAsTheFixedOne) {
+  for (const char* resonance : {"0", "5", "9.9"}) {
+    for (const char* pitch : {"3", "6.5", "9"}) {
+      SCOPED_TRACE(std::string("resonance ") + resonance + " V, pitch " + pitch + " V");
+      const float volts = std::stof(pitch) * 0.1f;
+      const Values values{{"Resonance", resonance}, {"Pitch", pitch}};
+      const StreamingRender fixed = RenderWithPitch(values, {}, 4000);
+      const StreamingRender streamed = RenderWithPitch(values, [volts](sample_clock) { return volts; }, 4000);
+      for (std::size_t out = 0; out < fixed.outputs.size(); ++out) {
+        const double scale = std::max(1.0f, engine_test::Peak(fixed.outputs[out]));
+        for (std::size_t i = 0; i < fixed.outputs[out].size(); ++i) {
+          ASSERT_NEAR(streamed.outputs[out][i], fixed.outputs[out][i], 2e-4 * scale) << "output " << out << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// An oscillator on the pitch at audio rate near full resonance: the loop stays within a few times
+// the level it has at a steady pitch, and finite.
+TEST(SvFilter, AudioRatePitchKeepsTheLoopBounded) {
+  struct Case {
+    const char* resonance;
+    double frequency;
+    double centre;  // in volts
+    double swing;
+  };
+  for (const Case& c : {Case{"9", 5000.0, 6.0, 4.0}, Case{"9.9", 5000.0, 7.0, 3.0}, Case{"9.5", 5000.0, 8.0, 4.0},
+                        Case{"9.9", 2500.0, 8.0, 4.0}}) {
+    SCOPED_TRACE(std::string("resonance ") + c.resonance + " V at " + std::to_string(c.frequency) + " Hz");
+    const double step = 2.0 * std::numbers::pi * c.frequency / kFilterRate;
+    const auto pitch = [step, c](sample_clock t) {
+      return static_cast<float>(0.1 * c.centre + 0.1 * c.swing * std::sin(step * static_cast<double>(t)));
+    };
+    const StreamingRender steady = RenderWithPitch({{"Resonance", c.resonance}}, {}, 22050);
+    const StreamingRender moved = RenderWithPitch({{"Resonance", c.resonance}}, pitch, 22050);
+    for (std::size_t out = 0; out < moved.outputs.size(); ++out) {
+      EXPECT_EQ(engine_test::CountNonFinite(moved.outputs[out]), 0u) << "output " << out;
+      EXPECT_LT(engine_test::Peak(moved.outputs[out]), 4.0f * std::max(engine_test::Peak(steady.outputs[out]), 0.5f))
+          << "output " << out;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // "Peak Follower", "Monostable" and "Sample and Hold" on the engine test bench.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -116,6 +117,24 @@ TEST(Monostable, OnePulseAtEachRisingEdge) {
     shortest.out = &shortest.bench.Capture(shortest.mono, "Signal Out");
     shortest.bench.Run(2000);
     EXPECT_EQ(shortest.Pulses(), (Runs{{334, 334}}));
+  }
+}
+
+// The default 0.1 V is a hundredth of a second at every rate, although 0.01f lies below 0.01.
+TEST(Monostable, TheDefaultLengthIsAHundredthOfTheRate) {
+  for (const auto& [rate, samples] : {std::pair{22050.0f, 220}, std::pair{44100.0f, 441}, std::pair{48000.0f, 480},
+                                      std::pair{96000.0f, 960}, std::pair{192000.0f, 1920}}) {
+    SCOPED_TRACE(rate);
+    EngineBench bench({.sample_rate = rate});
+    auto& mono = bench.Add<ug_monostable>();
+    auto& in = bench.FeedConstant(mono, "Signal in", 0.0f);
+    signal_test::FixInputs(bench, mono);
+    AudioProbe& out = bench.Capture(mono, "Signal Out");
+    bench.Start();
+    in.SetAt(100, 0.5f);
+    bench.Run(4000);
+    const std::vector<float>& s = out.GetSamples();
+    EXPECT_EQ(std::count(s.begin(), s.end(), 0.5f), samples);
   }
 }
 

@@ -1,0 +1,323 @@
+// Every module type of the catalogue driven the same way, from its declared plugs: each audio
+// input carries audio-rate modulation over its range, a short NaN or infinity burst, random host
+// block sizes and every sample rate from 22.05 to 192 kHz. The output stays finite and near its
+// unmodulated level, forgets a burst, does not hear the block schedule, and keeps its pitch.
+// Short renders and a fixed seed; CATALOGUE_SEED and CATALOGUE_SECONDS run it longer by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "oscillator_patch.h"
+#include "registry/module_catalogue.h"
+#include "registry/module_registry.h"
+#include "support/engine_bench.h"
+#include "support/signal_measure.h"
+
+namespace {
+
+using engine_test::AudioProbe;
+using engine_test::EngineBench;
+
+// Types the bench cannot drive alone, with the reason: they need what a bare engine has not.
+const std::map<std::string, std::string, std::less<>>& Exempt() {
+  static const std::map<std::string, std::string, std::less<>> exempt = {
+      {"Container", "holds a sub-patch: its properties are its children's"},
+      {"IO Mod", "a container's plugs: passes what its container feeds"},
+      {"Audio Out", "writes the host's buffers"}, {"Audio In", "reads the host's buffers"},
+      {"Sound Out", "writes the host's buffers"}, {"Sound In", "reads the host's buffers"},
+      {"VST Input", "reads the host's buffers"}, {"VST Output", "writes the host's buffers"},
+      {"VST Plugin", "runs a hosted plug-in library"}, {"Plugin", "runs a hosted module library"},
+      {"OS Command", "starts a program at each trigger"},
+      {"Wave Player", "plays the file its document names"}, {"Wave Recorder", "writes the file its document names"},
+      {"MIDI Player", "plays the file its document names"}, {"MIDI Recorder", "writes the file its document names"},
+      {"Soundfont Oscillator", "plays the SoundFont its document names"},
+      // MIDI sources that need an engine container of their own, which drives their voices.
+      {"Midi to CV", "a MIDI source in a container of its own"}, {"Drum Trigger", "a MIDI source in a container of its own"},
+      {"Sample Player obsolete", "a MIDI source in a container of its own"},
+      {"MIDI Automator", "a MIDI source in a container of its own"},
+      {"Soundfont Player", "a MIDI source in a container of its own"},
+      // Their inputs or outputs are made from the document's plugs (the auto-duplicated ones).
+      {"AND Gate", "inputs made from its document"}, {"NAND Gate", "inputs made from its document"},
+      {"OR Gate", "inputs made from its document"}, {"NOR Gate", "inputs made from its document"},
+      {"XOR Gate", "inputs made from its document"}, {"Fixed Values", "outputs made from its document"},
+      {"Control Plugs", "plugs made from its document"}, {"Step Counter", "outputs made from its document"},
+      {"Step Counter2", "outputs made from its document"}, {"Switch (1->Many)", "outputs made from its document"},
+      {"Switch (Many->1)", "inputs made from its document"}, {"Z-Filter obsolete", "outputs made from its document"},
+  };
+  return exempt;
+}
+
+// Properties a type does not have by its own rules, by type and input ("" for every input).
+struct Waiver {
+  const char* type;
+  const char* input;
+  const char* property;
+  const char* reason;
+};
+constexpr const char* kDivision = "x / 0 is infinite and 0 / 0 NaN";
+constexpr const char* kTableOnceACall = "a streaming pitch chooses the wavetable once a call, from its first sample";
+constexpr const char* kLadderRates = "its ladder's cutoff still moves with the sample rate: to be mended";
+constexpr const char* kCountedEdge = "an infinite clock is a rising edge, counted; \"Reset\" restores the count";
+constexpr Waiver kWaivers[] = {
+    {"Divide", "", "bounded", kDivision},
+    {"Divide", "", "burst", kDivision},
+    {"Oscillator", "", "schedule", kTableOnceACall},
+    {"Moog Filter", "Pitch", "rates", kLadderRates},
+    {"Filter2 obsolete", "Pitch", "rates", kLadderRates},
+    {"Filter obs", "Pitch", "rates", kLadderRates},
+    {"Binary Counter", "Clock", "burst", kCountedEdge},
+    {"Decade Counter", "Clock", "burst", kCountedEdge},
+};
+
+bool Waived(std::string_view type, std::string_view input, std::string_view property) {
+  return std::any_of(std::begin(kWaivers), std::end(kWaivers), [&](const Waiver& w) {
+    return w.type == type && w.property == property && (std::string_view(w.input).empty() || w.input == input);
+  });
+}
+
+std::uint32_t Seed() {
+  const char* seed = std::getenv("CATALOGUE_SEED");
+  return seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 88u;
+}
+
+double Seconds() {
+  const char* seconds = std::getenv("CATALOGUE_SECONDS");
+  return seconds != nullptr ? std::strtod(seconds, nullptr) : 1.0;
+}
+
+std::vector<std::string> DrivenTypes() {
+  std::vector<std::string> types;
+  std::set<std::string_view> seen;
+  const auto take = [&](const module_catalogue::Row& row) {
+    if (row.engine_class.empty() || row.unique_name.empty() || Exempt().contains(row.unique_name)) return;
+    types.emplace_back(row.unique_name);
+  };
+  for (const auto& row : module_catalogue::kLegacyRows) take(row);
+  for (const auto& row : module_catalogue::kStaticRows) take(row);
+  return types;
+}
+
+float DefaultOf(const InterfaceObject& declaration) {
+  const float volts = std::strtof(declaration.GetDefault().c_str(), nullptr);
+  return std::isfinite(volts) ? volts * 0.1f : 0.0f;
+}
+
+// What one audio input carries in a render.
+enum class Drive { kDefault, kModulated, kNanBurst, kInfinityBurst };
+
+struct Render {
+  std::vector<std::vector<float>> outputs;
+};
+
+constexpr sample_clock kBurstAt = 1000;
+constexpr sample_clock kBurstLength = 8;
+
+// One render of the type: every audio input at its default, the signal input (flag 0x200) a sine,
+// the input `driven` as asked (every control input for -1 and kModulated). Host blocks of 128, or
+// random sizes from a schedule seed other than 0.
+class TypeRig {
+ public:
+  TypeRig(const std::string& type, float rate, int driven, Drive drive, std::uint32_t schedule_seed = 0,
+          double signal_frequency = 220.0, float offset = 0.0f)
+      : bench_({.sample_rate = rate}) {
+    Module_Info* info = ModuleRegistry::Instance().GetModuleInfo(type);
+    module_ = &bench_.AddMade(info->CreateEngineObject());
+    std::vector<InterfaceObject> declarations;
+    module_->DeclarePlugs(declarations);
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+      const InterfaceObject& d = declarations[i];
+      if (d.GetDatatype() != PT_AUDIO) continue;
+      const int index = static_cast<int>(i);
+      if (d.GetDirection() == DR_OUT) {
+        outputs_.push_back(index);
+        continue;
+      }
+      if (d.GetDirection() != DR_IN) continue;
+      const float base = DefaultOf(d) + (index == driven ? offset : 0.0f);
+      const bool signal = (d.GetFlags() & 0x200) != 0;
+      const double step = 2.0 * std::numbers::pi * (signal ? signal_frequency : 1100.0 + 130.0 * index) / rate;
+      const Drive mine = index == driven || (driven < 0 && !signal) ? drive : Drive::kDefault;
+      bench_.FeedSignal(*module_, index, [=](sample_clock t) {
+        const double phase = step * static_cast<double>(t);
+        if (mine == Drive::kModulated) {
+          return static_cast<float>(base + 0.3 * std::sin(phase));
+        }
+        const bool in_burst = t >= kBurstAt && t < kBurstAt + kBurstLength;
+        if (in_burst && mine == Drive::kNanBurst) return std::numeric_limits<float>::quiet_NaN();
+        if (in_burst && mine == Drive::kInfinityBurst) return std::numeric_limits<float>::infinity();
+        return signal ? static_cast<float>(0.5 * std::sin(phase)) : base;
+      });
+    }
+    signal_test::FixInputs(bench_, *module_);
+    for (int output : outputs_) probes_.push_back(&bench_.Capture(*module_, output));
+    schedule_ = std::mt19937(schedule_seed);
+    random_blocks_ = schedule_seed != 0;
+  }
+
+  static std::vector<int> AudioInputs(const std::string& type) {
+    std::vector<int> inputs;
+    const auto& declarations = ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations();
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+      if (declarations[i].GetDatatype() == PT_AUDIO && declarations[i].GetDirection() == DR_IN) {
+        inputs.push_back(static_cast<int>(i));
+      }
+    }
+    return inputs;
+  }
+
+  Render Run(std::int64_t samples) {
+    if (!random_blocks_) {
+      bench_.Run(samples);
+    } else {
+      bench_.Start();
+      std::uniform_int_distribution<int> size(1, 700);
+      for (std::int64_t done = 0; done < samples;) {
+        const int n = static_cast<int>(std::min<std::int64_t>(size(schedule_), samples - done));
+        bench_.ProcessHostBlock(n);
+        done += n;
+      }
+    }
+    Render render;
+    for (const AudioProbe* probe : probes_) render.outputs.push_back(probe->GetSamples());
+    return render;
+  }
+
+ private:
+  EngineBench bench_;
+  ug_base* module_ = nullptr;
+  std::vector<int> outputs_;
+  std::vector<AudioProbe*> probes_;
+  std::mt19937 schedule_;
+  bool random_blocks_ = false;
+};
+
+std::string InputName(const std::string& type, int input) {
+  return ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations()[static_cast<std::size_t>(input)].GetName();
+}
+
+class CatalogueProperties : public testing::TestWithParam<std::string> {};
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+// (a) Audio-rate modulation of each input over its range keeps the output finite and within a
+// few times its unmodulated level (10 V at least).
+TEST_P(CatalogueProperties, AudioRateModulationStaysFiniteAndNearItsLevel) {
+  const std::string& type = GetParam();
+  const auto length = static_cast<std::int64_t>(22050 * Seconds());
+  for (int input : TypeRig::AudioInputs(type)) {
+    const std::string name = InputName(type, input);
+    if (Waived(type, name, "bounded")) continue;
+    SCOPED_TRACE(name);
+    // The unmodulated level: the most of the input held at its default and at the swing's ends.
+    std::vector<float> steady;
+    for (const float end : {-0.3f, 0.0f, 0.3f}) {
+      const Render held = TypeRig(type, 22050.0f, input, Drive::kDefault, 0, 220.0, end).Run(length);
+      steady.resize(held.outputs.size(), 0.0f);
+      for (std::size_t out = 0; out < held.outputs.size(); ++out) {
+        steady[out] = std::max(steady[out], engine_test::Peak(held.outputs[out]));
+      }
+    }
+    const Render moved = TypeRig(type, 22050.0f, input, Drive::kModulated).Run(length);
+    for (std::size_t out = 0; out < moved.outputs.size(); ++out) {
+      EXPECT_EQ(engine_test::CountNonFinite(moved.outputs[out]), 0u) << "output " << out;
+      EXPECT_LE(engine_test::Peak(moved.outputs[out]), 4.0f * std::max(steady[out], 1.0f)) << "output " << out;
+    }
+  }
+}
+
+// (b) A burst of NaN or infinity on each input: finite again within the settle period (a second),
+// and at the level the render without the burst has by then.
+TEST_P(CatalogueProperties, ABurstOnAnInputIsForgotten) {
+  const std::string& type = GetParam();
+  constexpr float kRate = 22050.0f;
+  const std::int64_t length = static_cast<std::int64_t>(kRate * (1.5 + Seconds()));
+  const std::size_t recovered = static_cast<std::size_t>(kBurstAt + kBurstLength) + static_cast<std::size_t>(kRate) + 1024;
+  const Render clean = TypeRig(type, kRate, -2, Drive::kDefault).Run(length);
+  for (int input : TypeRig::AudioInputs(type)) {
+    const std::string name = InputName(type, input);
+    if (Waived(type, name, "burst")) continue;
+    for (const Drive burst : {Drive::kNanBurst, Drive::kInfinityBurst}) {
+      SCOPED_TRACE(name + (burst == Drive::kNanBurst ? ", NaN" : ", infinity"));
+      const Render hit = TypeRig(type, kRate, input, burst).Run(length);
+      for (std::size_t out = 0; out < hit.outputs.size(); ++out) {
+        const std::vector<float> after(hit.outputs[out].begin() + static_cast<std::ptrdiff_t>(recovered),
+                                       hit.outputs[out].end());
+        const std::vector<float> expected(clean.outputs[out].begin() + static_cast<std::ptrdiff_t>(recovered),
+                                          clean.outputs[out].end());
+        ASSERT_EQ(engine_test::CountNonFinite(after), 0u) << "output " << out;
+        EXPECT_NEAR(engine_test::Rms(after), engine_test::Rms(expected), 0.05 * engine_test::Rms(expected) + 1e-4)
+            << "output " << out;
+      }
+    }
+  }
+}
+
+// (c) Random host block sizes give the samples of blocks of 128, bit for bit.
+TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
+  const std::string& type = GetParam();
+  const auto length = static_cast<std::int64_t>(44100 * 0.25 * Seconds());
+  // Each input moves in turn, then all control inputs at once; only the schedule differs.
+  std::vector<int> driven = TypeRig::AudioInputs(type);
+  driven.push_back(-1);
+  for (int input : driven) {
+    if (Waived(type, input < 0 ? "" : InputName(type, input), "schedule")) continue;
+    SCOPED_TRACE(input < 0 ? std::string("every input") : InputName(type, input));
+    const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated).Run(length);
+    const Render random = TypeRig(type, 44100.0f, input, Drive::kModulated, Seed()).Run(length);
+    for (std::size_t out = 0; out < regular.outputs.size(); ++out) {
+      const auto [differs, _] =
+          std::mismatch(random.outputs[out].begin(), random.outputs[out].end(), regular.outputs[out].begin());
+      EXPECT_EQ(differs, random.outputs[out].end())
+          << "output " << out << " differs first at sample " << (differs - random.outputs[out].begin());
+    }
+  }
+}
+
+// (d) A type with a pitch keeps it at every rate: an oscillator's frequency within 3 cents, a
+// filter's gain at its default cutoff and around it within 0.5 dB of 44.1 kHz.
+TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
+  const std::string& type = GetParam();
+  const std::vector<int> inputs = TypeRig::AudioInputs(type);
+  const bool pitched = std::any_of(inputs.begin(), inputs.end(), [&](int i) { return InputName(type, i) == "Pitch"; });
+  const auto& declarations = ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations();
+  const bool sounds = std::any_of(declarations.begin(), declarations.end(), [](const InterfaceObject& d) {
+    return d.GetDirection() == DR_OUT && d.GetDatatype() == PT_AUDIO;
+  });
+  if (!pitched || !sounds || Waived(type, "Pitch", "rates")) return;
+  const bool filter = std::any_of(declarations.begin(), declarations.end(), [](const InterfaceObject& d) {
+    return d.GetDirection() == DR_IN && (d.GetFlags() & 0x200) != 0;
+  });
+  const auto measure = [&](float rate, double frequency) {
+    const auto length = static_cast<std::int64_t>(rate * 0.5 * Seconds());
+    const Render render = TypeRig(type, rate, -2, Drive::kDefault, 0, frequency).Run(length);
+    const std::span<const float> tail(render.outputs[0].begin() + length / 2, render.outputs[0].end());
+    if (!filter) return 1200.0 * std::log2(engine_test::MeasureFrequency(tail, rate));
+    return engine_test::ToDecibels(engine_test::Rms(tail) / (0.5 / std::numbers::sqrt2));
+  };
+  for (const double frequency : filter ? std::vector<double>{220.0, 440.0, 1760.0} : std::vector<double>{220.0}) {
+    const double reference = measure(44100.0f, frequency);
+    for (const float rate : {22050.0f, 32000.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, at " + std::to_string(frequency) + " Hz");
+      EXPECT_NEAR(measure(rate, frequency), reference, filter ? 0.5 : 3.0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, CatalogueProperties, testing::ValuesIn(DrivenTypes()), TestName);
+
+}  // namespace
