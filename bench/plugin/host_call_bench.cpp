@@ -7,6 +7,7 @@
 // value), per value, beside the same values set with the engine stopped: each must stay flat.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ class RunningPlugin {
       : copy_("Calls" + std::to_string(controls), SlidersProject(controls)), controls_(controls) {
     host.Open(copy_.Path(), 256);
     host.Resume();
-    outputs_.assign(static_cast<std::size_t>(host.effect()->numOutputs), std::vector<float>(256));
+    // A project of sliders alone has no outputs; the block still needs its frame count.
+    outputs_.assign(static_cast<std::size_t>(std::max(host.effect()->numOutputs, 1)), std::vector<float>(256));
     host.Run(outputs_);
     host.dispatch(effIdle);
     if (!running) host.Suspend();
