@@ -29,24 +29,19 @@ namespace {
 using engine_test::AudioProbe;
 using engine_test::EngineBench;
 
-// Types the bench cannot drive alone, with the reason: they need what a bare engine has not.
+// Types left out, each with what it does that a rig of one module cannot drive or would not
+// want to: the rest of the catalogue is driven, a type that repeats a plug from document plugs.
 const std::map<std::string, std::string, std::less<>>& Exempt() {
   static const std::map<std::string, std::string, std::less<>> exempt = {
-      {"Container", "holds a sub-patch: its properties are its children's"},
-      {"IO Mod", "a container's plugs: passes what its container feeds"},
-      {"Audio Out", "writes the host's buffers"}, {"Audio In", "reads the host's buffers"},
-      {"Sound Out", "writes the host's buffers"}, {"Sound In", "reads the host's buffers"},
-      {"VST Input", "reads the host's buffers"}, {"VST Output", "writes the host's buffers"},
-      {"VST Plugin", "runs a hosted plug-in library"}, {"Plugin", "runs a hosted module library"},
-      {"OS Command", "starts a program at each trigger"},
-      {"Wave Player", "plays the file its document names"}, {"Wave Recorder", "writes the file its document names"},
-      {"MIDI Player", "plays the file its document names"}, {"MIDI Recorder", "writes the file its document names"},
-      {"Soundfont Oscillator", "plays the SoundFont its document names"},
-      // MIDI sources that need an engine container of their own, which drives their voices.
-      {"Midi to CV", "a MIDI source in a container of its own"}, {"Drum Trigger", "a MIDI source in a container of its own"},
-      {"Sample Player obsolete", "a MIDI source in a container of its own"},
-      {"MIDI Automator", "a MIDI source in a container of its own"},
-      {"Soundfont Player", "a MIDI source in a container of its own"},
+      {"Container", "holds a sub-patch; the engine build dissolves its plugs into its children's lines"},
+      {"IO Mod", "a container's inside face; the engine build dissolves its plugs into direct lines"},
+      {"VST Input", "copies the host's input buffers, which the plug-in's effect hands it before each block"},
+      {"VST Output", "copies into the host's output buffers, which the plug-in's effect hands it before each block"},
+      {"VST Plugin", "runs a plug-in library the document names"},
+      {"Plugin", "runs a module library the document names"},
+      {"OS Command", "starts an operating-system process at each trigger"},
+      {"Wave Recorder", "writes a WAV file the document names while it runs"},
+      {"MIDI Recorder", "opens a MIDI file the document names as the engine opens it"},
   };
   return exempt;
 }
@@ -58,13 +53,11 @@ struct Waiver {
   const char* property;
   const char* reason;
 };
-constexpr const char* kDivision = "x / 0 is infinite and 0 / 0 NaN";
 constexpr const char* kTableOnceACall = "a streaming pitch chooses the wavetable once a call, from its first sample";
 constexpr const char* kLadderRates = "its ladder's cutoff still moves with the sample rate: to be mended";
 constexpr Waiver kWaivers[] = {
-    {"Divide", "", "bounded", kDivision},
-    {"Divide", "", "burst", kDivision},
-    {"Oscillator", "", "schedule", kTableOnceACall},
+    {"Oscillator", "Pitch", "schedule", kTableOnceACall},
+    {"Soundfont Oscillator", "Pitch", "rates", "silent without the SoundFont bank its document loads"},
     {"Moog Filter", "Pitch", "rates", kLadderRates},
     {"Filter2 obsolete", "Pitch", "rates", kLadderRates},
     {"Filter obs", "Pitch", "rates", kLadderRates},
@@ -297,9 +290,11 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   const auto length = static_cast<std::int64_t>(44100 * 0.25 * Seconds());
   // Each input moves in turn, then all control inputs at once; only the schedule differs.
   std::vector<TypeRig::Input> driven = TypeRig::AudioInputs(type);
+  const bool any_waived = std::any_of(driven.begin(), driven.end(),
+                                      [&](const TypeRig::Input& i) { return Waived(type, i.name, "schedule"); });
   driven.push_back({-1, "every input"});
   for (const auto& [input, name] : driven) {
-    if (Waived(type, input < 0 ? "" : name, "schedule")) continue;
+    if (input < 0 ? any_waived : Waived(type, name, "schedule")) continue;
     SCOPED_TRACE(name);
     const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated).Run(length);
     const Render random = TypeRig(type, 44100.0f, input, Drive::kModulated, Seed()).Run(length);
