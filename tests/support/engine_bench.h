@@ -92,6 +92,13 @@ class EngineBench {
     Adopt(std::move(module), std::move(title), std::move(plugs));
     return added;
   }
+  // A module made elsewhere whose plugs come from a document, as AddFromDocument.
+  ug_base& AddMadeFromDocument(std::unique_ptr<ug_base> module, std::string title,
+                               std::vector<DocumentPlugView> plugs) {
+    ug_base& added = *module;
+    Adopt(std::move(module), std::move(title), std::move(plugs));
+    return added;
+  }
   // A module with its declared plugs (the spare ones left out) and a document of its own, named
   // title, as modules need that ask for panel refreshes or read their document.
   template <class Module, class... Args>

@@ -27,6 +27,20 @@ float NextWhiteNoise(std::uint32_t& seed) {
   return value - 1.5f;
 }
 
+// The old wave's weight at each sample of a crossfade, by the fade's counter before the sample:
+// a fresh fade's weights (from 1, less `step` a sample), so that a fade carried over into the
+// next call goes on with the weights it would have had in one call.
+template <int kLength>
+constexpr std::array<float, kLength + 1> FadeWeights(float step) {
+  std::array<float, kLength + 1> weights{};
+  float x = 1.0f;
+  for (int counter = kLength; counter > 0; --counter) weights[static_cast<std::size_t>(counter)] = x -= step;
+  return weights;
+}
+
+constexpr auto kTableFadeWeights = FadeWeights<ug_oscillator2::kTableCrossfadeSamples>(0.047619049f);  // 1/21
+constexpr auto kSyncFadeWeights = FadeWeights<ug_oscillator2::kSyncCrossfadeSamples>(0.2f);
+
 // Phase modulation as a phase: modulation x depth cycles (2^32 each), truncated through a 64-bit
 // integer (a 32-bit one would overflow at half a cycle) and kept to its low 32 bits. A float
 // beyond 2^63 is a whole number of cycles, whose low bits are 0; NaN and infinities move nothing.
@@ -295,9 +309,8 @@ void ug_oscillator2::TableCrossfadeRoutine(int offset, int count) {
   current_table_ = target_table_;
   table_data_ = current_table_->GetData();
   (this->*crossfade_inner_)(offset, n);
-  float x = static_cast<float>(table_crossfade_counter_) * 0.05f;
-  for (int i = 0; i < n; ++i) {
-    x -= 0.047619049f;  // 1/21: a fade from 20 weighs the old table 0.952 down to 0.048
+  for (int i = 0; i < n; ++i) {  // a fade from 20 weighs the old table 0.952 down to 0.048
+    const float x = kTableFadeWeights[static_cast<std::size_t>(table_crossfade_counter_ - i)];
     out_[offset + i] = (1.0f - x) * out_[offset + i] + x * old[i];
   }
   table_crossfade_counter_ -= n;
@@ -354,9 +367,8 @@ void ug_oscillator2::SyncCrossfade(int offset, int count) {
   phase_ = phase;
   phase_mod_offset_ = modulation;
   (this->*sync_inner_)(offset, n);
-  float x = static_cast<float>(sync_crossfade_counter_) * 0.25f;
-  for (int i = 0; i < n; ++i) {
-    x -= 0.2f;  // a fresh fade weighs the unsynced wave 0.8, 0.6, 0.4, 0.2
+  for (int i = 0; i < n; ++i) {  // the unsynced wave weighs 0.8, 0.6, 0.4, 0.2
+    const float x = kSyncFadeWeights[static_cast<std::size_t>(sync_crossfade_counter_ - i)];
     out_[offset + i] = (1.0f - x) * out_[offset + i] + x * old[i];
   }
   sync_crossfade_counter_ -= n;

@@ -29,31 +29,19 @@ namespace {
 using engine_test::AudioProbe;
 using engine_test::EngineBench;
 
-// Types the bench cannot drive alone, with the reason: they need what a bare engine has not.
+// Types left out, each with what it does that a rig of one module cannot drive or would not
+// want to: the rest of the catalogue is driven, a type that repeats a plug from document plugs.
 const std::map<std::string, std::string, std::less<>>& Exempt() {
   static const std::map<std::string, std::string, std::less<>> exempt = {
-      {"Container", "holds a sub-patch: its properties are its children's"},
-      {"IO Mod", "a container's plugs: passes what its container feeds"},
-      {"Audio Out", "writes the host's buffers"}, {"Audio In", "reads the host's buffers"},
-      {"Sound Out", "writes the host's buffers"}, {"Sound In", "reads the host's buffers"},
-      {"VST Input", "reads the host's buffers"}, {"VST Output", "writes the host's buffers"},
-      {"VST Plugin", "runs a hosted plug-in library"}, {"Plugin", "runs a hosted module library"},
-      {"OS Command", "starts a program at each trigger"},
-      {"Wave Player", "plays the file its document names"}, {"Wave Recorder", "writes the file its document names"},
-      {"MIDI Player", "plays the file its document names"}, {"MIDI Recorder", "writes the file its document names"},
-      {"Soundfont Oscillator", "plays the SoundFont its document names"},
-      // MIDI sources that need an engine container of their own, which drives their voices.
-      {"Midi to CV", "a MIDI source in a container of its own"}, {"Drum Trigger", "a MIDI source in a container of its own"},
-      {"Sample Player obsolete", "a MIDI source in a container of its own"},
-      {"MIDI Automator", "a MIDI source in a container of its own"},
-      {"Soundfont Player", "a MIDI source in a container of its own"},
-      // Their inputs or outputs are made from the document's plugs (the auto-duplicated ones).
-      {"AND Gate", "inputs made from its document"}, {"NAND Gate", "inputs made from its document"},
-      {"OR Gate", "inputs made from its document"}, {"NOR Gate", "inputs made from its document"},
-      {"XOR Gate", "inputs made from its document"}, {"Fixed Values", "outputs made from its document"},
-      {"Control Plugs", "plugs made from its document"}, {"Step Counter", "outputs made from its document"},
-      {"Step Counter2", "outputs made from its document"}, {"Switch (1->Many)", "outputs made from its document"},
-      {"Switch (Many->1)", "inputs made from its document"}, {"Z-Filter obsolete", "outputs made from its document"},
+      {"Container", "holds a sub-patch; the engine build dissolves its plugs into its children's lines"},
+      {"IO Mod", "a container's inside face; the engine build dissolves its plugs into direct lines"},
+      {"VST Input", "copies the host's input buffers, which the plug-in's effect hands it before each block"},
+      {"VST Output", "copies into the host's output buffers, which the plug-in's effect hands it before each block"},
+      {"VST Plugin", "runs a plug-in library the document names"},
+      {"Plugin", "runs a module library the document names"},
+      {"OS Command", "starts an operating-system process at each trigger"},
+      {"Wave Recorder", "writes a WAV file the document names while it runs"},
+      {"MIDI Recorder", "opens a MIDI file the document names as the engine opens it"},
   };
   return exempt;
 }
@@ -65,19 +53,14 @@ struct Waiver {
   const char* property;
   const char* reason;
 };
-constexpr const char* kDivision = "x / 0 is infinite and 0 / 0 NaN";
 constexpr const char* kTableOnceACall = "a streaming pitch chooses the wavetable once a call, from its first sample";
 constexpr const char* kLadderRates = "its ladder's cutoff still moves with the sample rate: to be mended";
-constexpr const char* kCountedEdge = "an infinite clock is a rising edge, counted; \"Reset\" restores the count";
 constexpr Waiver kWaivers[] = {
-    {"Divide", "", "bounded", kDivision},
-    {"Divide", "", "burst", kDivision},
-    {"Oscillator", "", "schedule", kTableOnceACall},
+    {"Oscillator", "Pitch", "schedule", kTableOnceACall},
+    {"Soundfont Oscillator", "Pitch", "rates", "silent without the SoundFont bank its document loads"},
     {"Moog Filter", "Pitch", "rates", kLadderRates},
     {"Filter2 obsolete", "Pitch", "rates", kLadderRates},
     {"Filter obs", "Pitch", "rates", kLadderRates},
-    {"Binary Counter", "Clock", "burst", kCountedEdge},
-    {"Decade Counter", "Clock", "burst", kCountedEdge},
 };
 
 bool Waived(std::string_view type, std::string_view input, std::string_view property) {
@@ -122,59 +105,97 @@ struct Render {
 
 constexpr sample_clock kBurstAt = 1000;
 constexpr sample_clock kBurstLength = 8;
+// A "Reset" input pulses high here in every render but where it is modulated, so that a counter
+// that counted a burst's edge restores its count as its "Reset" does.
+constexpr sample_clock kResetAt = kBurstAt + 200;
+// The modulation's swing about an input's default: 5 V, so that a logic input at 0 V crosses
+// its 3.33 V turn-high level.
+constexpr float kSwing = 0.5f;
+constexpr int kCopies = 3;  // of each repeated plug, as a document holds one per line
+
+// The plugs a document gives the type when it repeats a plug (a gate's inputs, a switch's
+// routes, a counter's steps): each plain declaration once and kCopies of each repeated one, all
+// at their defaults. Empty for a type without repeated plugs, which is built from its declarations.
+std::vector<DocumentPlugView> DocumentPlugs(const std::vector<InterfaceObject>& declarations) {
+  const bool repeats = std::any_of(declarations.begin(), declarations.end(),
+                                   [](const InterfaceObject& d) { return d.IsSpare(); });
+  std::vector<DocumentPlugView> plugs;
+  if (!repeats) return plugs;
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    const InterfaceObject& d = declarations[i];
+    for (int copy = 0; copy < (d.IsSpare() ? kCopies : 1); ++copy) {
+      DocumentPlugView& plug = plugs.emplace_back();
+      plug.flags = d.GetFlags();
+      plug.direction = d.GetDirection();
+      plug.datatype = d.GetDatatype();
+      plug.plug_index = static_cast<int>(i);
+      plug.uses_own_value = d.GetDirection() == DR_OUT && (d.GetFlags() & io_flags::kOwnValue) != 0;
+      plug.value = d.GetDefault();
+    }
+  }
+  return plugs;
+}
 
 // One render of the type: every audio input at its default, the signal input (flag 0x200) a sine,
-// the input `driven` as asked (every control input for -1 and kModulated). Host blocks of 128, or
-// random sizes from a schedule seed other than 0.
+// the input `driven` (a plug index) as asked (every control input for -1 and kModulated). Host
+// blocks of 128, or random sizes from a schedule seed other than 0.
 class TypeRig {
  public:
-  TypeRig(const std::string& type, float rate, int driven, Drive drive, std::uint32_t schedule_seed = 0,
-          double signal_frequency = 220.0, float offset = 0.0f)
+  TypeRig(const std::string& type, float rate, int driven = -2, Drive drive = Drive::kDefault,
+          std::uint32_t schedule_seed = 0, double signal_frequency = 220.0, float offset = 0.0f)
       : bench_({.sample_rate = rate}) {
-    Module_Info* info = ModuleRegistry::Instance().GetModuleInfo(type);
-    module_ = &bench_.AddMade(info->CreateEngineObject());
+    std::unique_ptr<ug_base> made = ModuleRegistry::Instance().GetModuleInfo(type)->CreateEngineObject();
     std::vector<InterfaceObject> declarations;
-    module_->DeclarePlugs(declarations);
-    for (std::size_t i = 0; i < declarations.size(); ++i) {
-      const InterfaceObject& d = declarations[i];
-      if (d.GetDatatype() != PT_AUDIO) continue;
-      const int index = static_cast<int>(i);
-      if (d.GetDirection() == DR_OUT) {
+    made->DeclarePlugs(declarations);
+    std::vector<DocumentPlugView> plugs = DocumentPlugs(declarations);
+    module_ = plugs.empty() ? &bench_.AddMade(std::move(made))
+                            : &bench_.AddMadeFromDocument(std::move(made), type, std::move(plugs));
+    std::map<std::size_t, int> copies;
+    for (int index = 0; index < module_->GetPlugCount(); ++index) {
+      const UPlug& plug = *module_->GetPlug(index);
+      const auto declared = static_cast<std::size_t>(plug.GetDeclarationIndex());
+      const InterfaceObject& d = declarations[declared];
+      const int copy = copies[declared]++;
+      if (plug.GetDatatype() != PT_AUDIO) continue;
+      if (plug.GetDirection() == DR_OUT) {
         outputs_.push_back(index);
         continue;
       }
-      if (d.GetDirection() != DR_IN) continue;
+      if (plug.GetDirection() != DR_IN) continue;
+      inputs_.push_back({index, d.IsSpare() ? d.GetName() + " " + std::to_string(copy + 1) : d.GetName()});
       const float base = DefaultOf(d) + (index == driven ? offset : 0.0f);
       const bool signal = (d.GetFlags() & 0x200) != 0;
+      signal_input_ = signal_input_ || signal;
       const double step = 2.0 * std::numbers::pi * (signal ? signal_frequency : 1100.0 + 130.0 * index) / rate;
       const Drive mine = index == driven || (driven < 0 && !signal) ? drive : Drive::kDefault;
+      const bool resets = d.GetName() == "Reset" && mine != Drive::kModulated;
       bench_.FeedSignal(*module_, index, [=](sample_clock t) {
         const double phase = step * static_cast<double>(t);
         if (mine == Drive::kModulated) {
-          return static_cast<float>(base + 0.3 * std::sin(phase));
+          return static_cast<float>(base + kSwing * std::sin(phase));
         }
         const bool in_burst = t >= kBurstAt && t < kBurstAt + kBurstLength;
         if (in_burst && mine == Drive::kNanBurst) return std::numeric_limits<float>::quiet_NaN();
         if (in_burst && mine == Drive::kInfinityBurst) return std::numeric_limits<float>::infinity();
+        if (resets && t >= kResetAt && t < kResetAt + 10) return 0.5f;
         return signal ? static_cast<float>(0.5 * std::sin(phase)) : base;
       });
     }
     signal_test::FixInputs(bench_, *module_);
+    module_->ApplyDocumentValues();  // as the engine build does it, once the lines are made
     for (int output : outputs_) probes_.push_back(&bench_.Capture(*module_, output));
     schedule_ = std::mt19937(schedule_seed);
     random_blocks_ = schedule_seed != 0;
   }
 
-  static std::vector<int> AudioInputs(const std::string& type) {
-    std::vector<int> inputs;
-    const auto& declarations = ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations();
-    for (std::size_t i = 0; i < declarations.size(); ++i) {
-      if (declarations[i].GetDatatype() == PT_AUDIO && declarations[i].GetDirection() == DR_IN) {
-        inputs.push_back(static_cast<int>(i));
-      }
-    }
-    return inputs;
-  }
+  struct Input {
+    int plug;
+    std::string name;  // a repeated plug's with its copy's number
+  };
+  // The audio inputs the type's rig drives, by plug.
+  static std::vector<Input> AudioInputs(const std::string& type) { return TypeRig(type, 44100.0f).inputs_; }
+  bool HasOutputs() const { return !outputs_.empty(); }
+  bool HasSignalInput() const { return signal_input_; }
 
   Render Run(std::int64_t samples) {
     if (!random_blocks_) {
@@ -196,15 +217,13 @@ class TypeRig {
  private:
   EngineBench bench_;
   ug_base* module_ = nullptr;
+  std::vector<Input> inputs_;
   std::vector<int> outputs_;
   std::vector<AudioProbe*> probes_;
   std::mt19937 schedule_;
   bool random_blocks_ = false;
+  bool signal_input_ = false;
 };
-
-std::string InputName(const std::string& type, int input) {
-  return ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations()[static_cast<std::size_t>(input)].GetName();
-}
 
 class CatalogueProperties : public testing::TestWithParam<std::string> {};
 
@@ -219,13 +238,12 @@ std::string TestName(const testing::TestParamInfo<std::string>& info) {
 TEST_P(CatalogueProperties, AudioRateModulationStaysFiniteAndNearItsLevel) {
   const std::string& type = GetParam();
   const auto length = static_cast<std::int64_t>(22050 * Seconds());
-  for (int input : TypeRig::AudioInputs(type)) {
-    const std::string name = InputName(type, input);
+  for (const auto& [input, name] : TypeRig::AudioInputs(type)) {
     if (Waived(type, name, "bounded")) continue;
     SCOPED_TRACE(name);
     // The unmodulated level: the most of the input held at its default and at the swing's ends.
     std::vector<float> steady;
-    for (const float end : {-0.3f, 0.0f, 0.3f}) {
+    for (const float end : {-kSwing, 0.0f, kSwing}) {
       const Render held = TypeRig(type, 22050.0f, input, Drive::kDefault, 0, 220.0, end).Run(length);
       steady.resize(held.outputs.size(), 0.0f);
       for (std::size_t out = 0; out < held.outputs.size(); ++out) {
@@ -247,9 +265,8 @@ TEST_P(CatalogueProperties, ABurstOnAnInputIsForgotten) {
   constexpr float kRate = 22050.0f;
   const std::int64_t length = static_cast<std::int64_t>(kRate * (1.5 + Seconds()));
   const std::size_t recovered = static_cast<std::size_t>(kBurstAt + kBurstLength) + static_cast<std::size_t>(kRate) + 1024;
-  const Render clean = TypeRig(type, kRate, -2, Drive::kDefault).Run(length);
-  for (int input : TypeRig::AudioInputs(type)) {
-    const std::string name = InputName(type, input);
+  const Render clean = TypeRig(type, kRate).Run(length);
+  for (const auto& [input, name] : TypeRig::AudioInputs(type)) {
     if (Waived(type, name, "burst")) continue;
     for (const Drive burst : {Drive::kNanBurst, Drive::kInfinityBurst}) {
       SCOPED_TRACE(name + (burst == Drive::kNanBurst ? ", NaN" : ", infinity"));
@@ -272,11 +289,13 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   const std::string& type = GetParam();
   const auto length = static_cast<std::int64_t>(44100 * 0.25 * Seconds());
   // Each input moves in turn, then all control inputs at once; only the schedule differs.
-  std::vector<int> driven = TypeRig::AudioInputs(type);
-  driven.push_back(-1);
-  for (int input : driven) {
-    if (Waived(type, input < 0 ? "" : InputName(type, input), "schedule")) continue;
-    SCOPED_TRACE(input < 0 ? std::string("every input") : InputName(type, input));
+  std::vector<TypeRig::Input> driven = TypeRig::AudioInputs(type);
+  const bool any_waived = std::any_of(driven.begin(), driven.end(),
+                                      [&](const TypeRig::Input& i) { return Waived(type, i.name, "schedule"); });
+  driven.push_back({-1, "every input"});
+  for (const auto& [input, name] : driven) {
+    if (input < 0 ? any_waived : Waived(type, name, "schedule")) continue;
+    SCOPED_TRACE(name);
     const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated).Run(length);
     const Render random = TypeRig(type, 44100.0f, input, Drive::kModulated, Seed()).Run(length);
     for (std::size_t out = 0; out < regular.outputs.size(); ++out) {
@@ -292,16 +311,12 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
 // filter's gain at its default cutoff and around it within 0.5 dB of 44.1 kHz.
 TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
   const std::string& type = GetParam();
-  const std::vector<int> inputs = TypeRig::AudioInputs(type);
-  const bool pitched = std::any_of(inputs.begin(), inputs.end(), [&](int i) { return InputName(type, i) == "Pitch"; });
-  const auto& declarations = ModuleRegistry::Instance().GetModuleInfo(type)->GetPlugDeclarations();
-  const bool sounds = std::any_of(declarations.begin(), declarations.end(), [](const InterfaceObject& d) {
-    return d.GetDirection() == DR_OUT && d.GetDatatype() == PT_AUDIO;
-  });
-  if (!pitched || !sounds || Waived(type, "Pitch", "rates")) return;
-  const bool filter = std::any_of(declarations.begin(), declarations.end(), [](const InterfaceObject& d) {
-    return d.GetDirection() == DR_IN && (d.GetFlags() & 0x200) != 0;
-  });
+  const TypeRig layout(type, 44100.0f);
+  const std::vector<TypeRig::Input> inputs = TypeRig::AudioInputs(type);
+  const bool pitched =
+      std::any_of(inputs.begin(), inputs.end(), [](const TypeRig::Input& i) { return i.name == "Pitch"; });
+  if (!pitched || !layout.HasOutputs() || Waived(type, "Pitch", "rates")) return;
+  const bool filter = layout.HasSignalInput();
   const auto measure = [&](float rate, double frequency) {
     const auto length = static_cast<std::int64_t>(rate * 0.5 * Seconds());
     const Render render = TypeRig(type, rate, -2, Drive::kDefault, 0, frequency).Run(length);

@@ -6,12 +6,14 @@ void FixInputs(engine_test::EngineBench& bench, ug_base& module,
                const std::map<std::string, std::string>& values) {
   std::vector<InterfaceObject> declarations;
   module.DeclarePlugs(declarations);
-  for (std::size_t i = 0; i < declarations.size(); ++i) {
-    const InterfaceObject& declaration = declarations[i];
-    if (declaration.GetDirection() == DR_OUT) continue;
-    if (module.GetPlug(static_cast<int>(i))->HasConnectors()) continue;
+  // By plug, each with its declaration: a module built from a document holds a plug per copy of
+  // a repeated declaration, so plug and declaration indexes part after the first.
+  for (int plug = 0; plug < module.GetPlugCount(); ++plug) {
+    const UPlug& p = *module.GetPlug(plug);
+    if (p.GetDirection() == DR_OUT || p.HasConnectors()) continue;
+    const InterfaceObject& declaration = declarations[static_cast<std::size_t>(p.GetDeclarationIndex())];
     const auto given = values.find(declaration.GetName());
-    bench.SetFixed(module, static_cast<int>(i), given != values.end() ? given->second : declaration.GetDefault());
+    bench.SetFixed(module, plug, given != values.end() ? given->second : declaration.GetDefault());
   }
 }
 

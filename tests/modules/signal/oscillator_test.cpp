@@ -379,6 +379,19 @@ TEST(OscillatorSync, CrossFadeBlendsFourSamplesFromTheUnsyncedWave) {
   for (sample_clock k = 4; k < 2000; ++k) ASSERT_NEAR(sine.synced[at + k], sine.free[k], 1e-6) << k;
 }
 
+// A table fade (from the open) and sync fades (a crossing every 150 samples) cut by host
+// blocks of 3 go on with the weights they have in one call: the samples of blocks of 128.
+TEST(OscillatorSync, FadesCarriedIntoTheNextCallKeepTheirWeights) {
+  std::vector<float> played[2];
+  for (const int block : {128, 3}) {
+    OscillatorPatch patch({.host_block_size = block});
+    patch.bench.FeedSignal(patch.osc, "Sync", [](sample_clock t) { return t % 150 < 75 ? -0.5f : 0.5f; });
+    patch.Fix({{"Waveform", "1"}, {"Pitch", "5"}});
+    played[block == 3] = patch.Render(3000);
+  }
+  for (std::size_t i = 0; i < played[0].size(); ++i) ASSERT_EQ(played[1][i], played[0][i]) << i;
+}
+
 TEST(OscillatorSync, StreamingSyncRestartsBetweenSamples) {
   OscillatorPatch probe_patch;
   const int sub_block = probe_patch.bench.GetSubBlockSize();
