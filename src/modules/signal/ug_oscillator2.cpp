@@ -140,7 +140,10 @@ void ug_oscillator2::ResetPhase(std::uint32_t travelled, float phase_mod, float 
   const std::uint32_t phase = travelled - phase_mod_offset_;
   sync_phase_offset_ = phase_ - phase;  // where the oscillator would have been without the sync
   phase_ = phase;
-  if (sync_crossfade_on_) sync_crossfade_counter_ = kSyncCrossfadeSamples;
+  if (sync_crossfade_on_) {
+    sync_crossfade_counter_ = kSyncCrossfadeSamples;
+    sync_crossfade_weight_ = static_cast<float>(kSyncCrossfadeSamples) * 0.25f;
+  }
 }
 
 void ug_oscillator2::ChooseTableSet() {
@@ -178,6 +181,7 @@ void ug_oscillator2::ChooseTable(std::uint32_t increment) {
   if (table_set_ != nullptr && target_table_ != nullptr) {
     target_table_ = &ChooseWavetable(*table_set_, sets_->SilentWavetable, increment);
     table_crossfade_counter_ = kTableCrossfadeSamples;
+    table_crossfade_weight_ = static_cast<float>(kTableCrossfadeSamples) * 0.05f;
     ChooseRoutine();
     lower_limit_ = target_table_->lowIncrement;
     upper_limit_ = target_table_->highIncrement;
@@ -295,20 +299,29 @@ void ug_oscillator2::TableCrossfadeRoutine(int offset, int count) {
   current_table_ = target_table_;
   table_data_ = current_table_->GetData();
   (this->*crossfade_inner_)(offset, n);
-  float x = static_cast<float>(table_crossfade_counter_) * 0.05f;
+  // The weight goes on from the call before, so that the fade is the same however it is split.
+  float x = table_crossfade_weight_;
   for (int i = 0; i < n; ++i) {
     x -= 0.047619049f;  // 1/21: a fade from 20 weighs the old table 0.952 down to 0.048
     out_[offset + i] = (1.0f - x) * out_[offset + i] + x * old[i];
   }
+  table_crossfade_weight_ = x;
   table_crossfade_counter_ -= n;
   if (table_crossfade_counter_ > 0) {  // the next call goes on fading from the old table
     current_table_ = old_table;
     table_data_ = old_table->GetData();
     return;
   }
-  if (count > n) (this->*crossfade_inner_)(offset + n, count - n);
-  ChooseTable(PitchToIncrement(pitch_[offset + count - 1]));
+  // The next choice is made where the fade ends, not where the host's block does; a fade it
+  // starts goes on at once.
+  ChooseTable(PitchToIncrement(pitch_[offset + n - 1]));
   ChooseRoutine();
+  if (count == n) return;
+  if (table_crossfade_counter_ > 0) {
+    TableCrossfadeRoutine(offset + n, count - n);
+  } else {
+    (this->*crossfade_inner_)(offset + n, count - n);
+  }
 }
 
 void ug_oscillator2::SyncRoutine(int offset, int count) {
@@ -354,11 +367,12 @@ void ug_oscillator2::SyncCrossfade(int offset, int count) {
   phase_ = phase;
   phase_mod_offset_ = modulation;
   (this->*sync_inner_)(offset, n);
-  float x = static_cast<float>(sync_crossfade_counter_) * 0.25f;
+  float x = sync_crossfade_weight_;  // goes on from the call before, as the table fade's
   for (int i = 0; i < n; ++i) {
     x -= 0.2f;  // a fresh fade weighs the unsynced wave 0.8, 0.6, 0.4, 0.2
     out_[offset + i] = (1.0f - x) * out_[offset + i] + x * old[i];
   }
+  sync_crossfade_weight_ = x;
   sync_crossfade_counter_ -= n;
   if (count > n) (this->*sync_inner_)(offset + n, count - n);
 }

@@ -94,6 +94,9 @@ class ug_oscillator2 : public ug_base {
   const float* table_data_ = nullptr;
   int table_crossfade_counter_ = 0;
   int sync_crossfade_counter_ = 0;
+  // The old wave's weight in the fades, carried across calls.
+  float table_crossfade_weight_ = 0.0f;
+  float sync_crossfade_weight_ = 0.0f;
   std::uint32_t pulse_offset_ = 0;
   std::uint32_t sync_phase_offset_ = 0;
   // The phase-modulation offset as a phase (the low 32 bits of the product's integer).
