@@ -19,7 +19,9 @@
 #include "hosting/vst_rig.h"
 #include "modules/midi/ug_midi_to_cv.h"
 #include "modules/midi/ug_step_sequencer.h"
+#include "modules/signal/ug_envelope.h"
 #include "modules/signal/ug_math_base.h"
+#include "modules/signal/ug_oscillator2.h"
 #include "modules/signal/ug_vca.h"
 #include "support/bench_modules.h"
 #include "support/fake_application.h"
@@ -106,11 +108,14 @@ void Connect(ug_base& source, const char* output, ug_base& destination, const ch
   ug_base::Connect(*source.GetPlugByName(output), *destination.GetPlugByName(input));
 }
 
-// Three voices: each voice's pitch (bend included), gated and scaled by velocity plus channel
-// pressure, so that which voice plays which note, how it is bent and pressed all reach the
-// sound. (The voice's own sound modules are left out: their release is not yet the same to the
-// last bit at every block size.)
-Rendered RenderPolyphonicMidiToCv(const std::vector<Timed>& midi, int frames, const BlockSizes& blocks) {
+// Three voices. The plain voice sends each voice's pitch (bend included), gated and scaled by
+// velocity plus channel pressure, so that which voice plays which note, how it is bent and
+// pressed all reach the sound. The sounding voice plays a saw through "ADSR", its level scaled
+// the same way.
+enum class Voice { kPlain, kSounding };
+
+Rendered RenderPolyphonicMidiToCv(const std::vector<Timed>& midi, int frames, const BlockSizes& blocks,
+                                  Voice voice = Voice::kPlain) {
   constexpr int kSubBlock = 64;
   engine_test::FakeApplication app;
   app.sample_rate = 44100.0f;
@@ -127,8 +132,19 @@ Rendered RenderPolyphonicMidiToCv(const std::vector<Timed>& midi, int frames, co
   auto& level = AddToContainer<ug_multiplier>(*root, master);
   auto& sink = AddToContainer<SoundSink>(*root, master);
   Connect(feed, "MIDI Out", keys, "MIDI In");
-  Connect(keys, "Pitch", vca, "Signal");
-  Connect(keys, "Gate", vca, "Volume");
+  if (voice == Voice::kSounding) {
+    auto& oscillator = AddToContainer<ug_oscillator2>(*root, master);
+    auto& envelope = AddToContainer<ug_adsr>(*root, master);
+    Connect(keys, "Pitch", oscillator, "Pitch");
+    Connect(oscillator, "Audio Out", vca, "Signal");
+    Connect(keys, "Gate", envelope, "Gate");
+    Connect(envelope, "Signal Out", vca, "Volume");
+    engine_test::FixValues(oscillator, {{"Waveform", "1"}});
+    engine_test::FixValues(envelope, {{"Attack", "0.3"}, {"Decay", "0.25"}, {"Sustain", "0.6"}, {"Release", "0.3"}});
+  } else {
+    Connect(keys, "Pitch", vca, "Signal");
+    Connect(keys, "Gate", vca, "Volume");
+  }
   Connect(vca, "Output", level, "Input 1");
   Connect(keys, "Velocity", level, "Input 2");
   Connect(keys, "Aftertouch", level, "Input 2");  // a second source: an adder sums them
@@ -178,6 +194,19 @@ TEST(MidiBlockSizeTest, AFullPoolTakesTheSameVoicesAtEveryBlockSize) {
   };
   ExpectTheSameAtEveryBlockSize(
       [&midi](const BlockSizes& blocks) { return RenderPolyphonicMidiToCv(midi, 2048, blocks); });
+}
+
+// The sounding voice: notes off the sub-block grid while every voice is awake, each starting a
+// wavetable fade that host blocks cut at different frames, released in the decay and from the
+// sustain.
+TEST(MidiBlockSizeTest, TheOscillatorAndEnvelopeSoundTheSameAtEveryBlockSize) {
+  const std::vector<Timed> midi{
+      {5, NoteOn(0, 60)},    {21, NoteOn(0, 64)},    {44, NoteOn(0, 67)},
+      {300, NoteOff(0, 64)}, {900, NoteOff(0, 60)}, {1100, NoteOff(0, 67)},
+  };
+  ExpectTheSameAtEveryBlockSize([&midi](const BlockSizes& blocks) {
+    return RenderPolyphonicMidiToCv(midi, 2048, blocks, Voice::kSounding);
+  });
 }
 
 // A plug-in that echoes what it receives and passes its audio through: its MIDI out keeps the

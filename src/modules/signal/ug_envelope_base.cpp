@@ -213,12 +213,16 @@ void ug_envelope_base::LinearRampConstantOverall(int offset, int count) {
   }
   const int n = std::min(count, countdown_);
   float scaled = scaled_level_;
+  // The level steps per sample too, so that a later stage starts from the same level however the
+  // host's blocks cut the ramp.
+  float level = level_;
   for (int i = offset; i < offset + n; ++i) {
     scaled += scaled_increment_;
+    level += increment_;
     out_[i] = scaled;
   }
   scaled_level_ = scaled;
-  level_ += increment_ * static_cast<float>(n);
+  level_ = level;
   countdown_ -= n;
   if (countdown_ == 0) {
     level_ = target_;

@@ -319,9 +319,16 @@ void ug_oscillator2::TableCrossfadeRoutine(int offset, int count) {
     table_data_ = old_table->GetData();
     return;
   }
-  if (count > n) (this->*crossfade_inner_)(offset + n, count - n);
-  ChooseTable(PitchToIncrement(pitch_[offset + count - 1]));
+  // The next choice is made where the fade ends, not where the host's block does; a fade it
+  // starts goes on at once.
+  ChooseTable(PitchToIncrement(pitch_[offset + n - 1]));
   ChooseRoutine();
+  if (count == n) return;
+  if (table_crossfade_counter_ > 0) {
+    TableCrossfadeRoutine(offset + n, count - n);
+  } else {
+    (this->*crossfade_inner_)(offset + n, count - n);
+  }
 }
 
 void ug_oscillator2::SyncRoutine(int offset, int count) {
