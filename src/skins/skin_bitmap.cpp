@@ -1,5 +1,6 @@
 #include "skins/skin_bitmap.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "document/document_version.h"
@@ -46,6 +47,9 @@ void CSkinBitmap::Serialize(Archive& ar) {
   if (ar.IsStoring()) throw ArchiveException(ArchiveException::Cause::generic, "skin images are only read");
   ar.Field(m_height);
   ar.Field(m_width);
+  // A damaged size is no size: it keeps no pixels, and nothing may count from it.
+  m_height = std::max(m_height, 0);
+  m_width = std::max(m_width, 0);
   ar.Text(m_name);
   const int version = GetDocumentVersion();
   if (version >= kFirstVersionWithMode) ar.Field(m_mode);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "skins/anim_bitmap.h"
@@ -85,6 +86,12 @@ TEST(SkinBitmapFixtureTest, PngBytesThatDoNotDecodeLeaveNoPixels) {
   EXPECT_EQ(image->GetWidth(), 9) << "the stored size stays";
   EXPECT_EQ(image->GetHeight(), 7);
   EXPECT_EQ(image->GetPixel(0, 0), 0u);
+
+  // A negative stored size is no size, so that nothing counts pixels back from it.
+  const auto negative = ReadWhole<CSkinBitmap>(
+      95163, Bytes().NewClass(1, "CSkinBitmap").I32(-7).I32(INT32_MIN).ShortText("bad").I32(0).I32(4).Chars("\x89PNG"));
+  EXPECT_EQ(negative->GetWidth(), 0);
+  EXPECT_EQ(negative->GetHeight(), 0);
 }
 
 TEST(SkinBitmapFixtureTest, NegativePngSizeIsDamage) {
