@@ -1,4 +1,5 @@
-// The ladder's sound at one rate against another: its ring and its small-signal response.
+// The ladder's sound at one rate against its reference rate: its ring and its small-signal
+// response.
 #pragma once
 
 #include <string>
@@ -12,11 +13,11 @@ namespace signal_test::ladder {
 float ReferenceOf(float rate);
 // The 1 V per octave "Pitch" of a cutoff, in volts.
 std::string OctavePitch(double cutoff);
-// The ring of Resonance 10 V after a small impulse at that cutoff, in cents against the reference.
-double RingCents(double cutoff, float rate);
-// The output after an impulse of 1 mV, a quarter of a second long, divided by the impulse.
-std::vector<float> ImpulseResponse(const Values& values, float rate);
-// The gain of an impulse response at the frequency, in dB.
-double GainDb(const std::vector<float>& response, double frequency, float rate);
+// The ring of the patch (Resonance 10 V) after a small impulse, in cents against the reference.
+double RingCents(const Values& values, float rate);
+// The most difference of the small-signal gain against the reference, in dB, at the shares
+// 0.25 to 2 of the cutoff up to `most_share`, where the lower of the rates has them below 0.45 of
+// itself and the reference is above -40 dB.
+double MostGainDifference(const Values& values, float rate, double cutoff, double most_share);
 
 }  // namespace signal_test::ladder
