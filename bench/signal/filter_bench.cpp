@@ -69,8 +69,9 @@ OV_FILTER_BENCHMARKS(ug_filter_biquad);
 OV_FILTER_BENCHMARKS(ug_filter_eq_parametric);
 OV_FILTER_BENCHMARKS(ug_filter_sv);
 
-// The ladder at the host rates whose stages run at another rate (twice, a half, a quarter) or
-// are tuned (32 kHz runs at 64 kHz): the cost per host sample, static and streaming pitch.
+// The ladder at host rates whose stages run at another rate (twice at 22.05 kHz, one and a half
+// times at 32, a half at 96, a quarter at 192): the cost per host sample, static and streaming
+// pitch.
 void LadderAtRate(benchmark::State& state) {
   Filtering<ug_filter_biquad>(state, state.range(1) != 0, Input::kNoise, static_cast<float>(state.range(0)));
 }

@@ -1,11 +1,12 @@
-// A recursion run at another rate than the host's, twice it or a half or a quarter of it: each
-// change of rate goes through a half-band low-pass of two all-pass branches (elliptic, 64 dB down
+// A recursion run at another rate than the host's, twice it, one and a half times, a half or a
+// quarter of it: each change of rate by two goes through a half-band low-pass of two all-pass branches (elliptic, 64 dB down
 // from 0.58 of the lower rate's half, flat within 2e-6 dB below 0.42 of it), so that what the
 // recursion plays reaches the host within the lower rate's band, with no sample of delay where
-// the structure allows. States in double, so that a constant input gives a constant output.
+// the structure allows; three times goes through a third-band low-pass. States in double, so that a constant input gives a constant output.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace loop_rate {
 
@@ -101,8 +102,73 @@ class Half {
   bool second_ = false;
 };
 
+// A low-pass at three times a host's rate (elliptic, eighth order, within 0.002 dB and unity at
+// DC below 0.42 of the host's rate, 64 dB down from 0.58 of it), in sections of two poles.
+class ThirdBand {
+ public:
+  double Next(double x) {
+    for (Section& s : sections_) {
+      const double y = s.b0 * x + s.z1;
+      s.z1 = s.b1 * x - s.a1 * y + s.z2;
+      s.z2 = s.b2 * x - s.a2 * y;
+      x = y;
+    }
+    return x;
+  }
+  void CutBelow(double level) {
+    for (Section& s : sections_) {
+      if (std::fabs(s.z1) < level) s.z1 = 0.0;
+      if (std::fabs(s.z2) < level) s.z2 = 0.0;
+    }
+  }
+  bool Finite() const {
+    double sum = 0.0;
+    for (const Section& s : sections_) sum += s.z1 + s.z2;
+    return std::isfinite(sum);
+  }
+
+ private:
+  struct Section {
+    double b0, b1, b2, a1, a2;
+    double z1 = 0.0;
+    double z2 = 0.0;
+  };
+  Section sections_[4] = {
+      {0.0051669558791949928, 0.0081653638581777963, 0.005166955879194992, -0.95743983512435049, 0.25681757822684059},
+      {1.0, 0.14472596223737888, 0.99999999999999978, -0.98687192118252332, 0.45055295282624686},
+      {1.0, -0.5232415349195304, 1.0000000000000002, -1.0331078570000862, 0.69310446348641297},
+      {1.0, -0.74447105298700655, 1.0000000000000002, -1.0987183565472427, 0.90165668276530675},
+  };
+};
+
+// The loop at one and a half times the host's rate: three times it through the third-band
+// low-pass, and half of that through the half-band. The host sample comes from the first of its
+// three, which already holds its input.
+class ThreeHalves {
+ public:
+  template <class Loop>
+  float Step(float x, Loop loop) {
+    const auto inner = [&](double u) { return static_cast<double>(half_.Step(static_cast<float>(u), loop)); };
+    const double y = down_.Next(inner(up_.Next(3.0 * x)));
+    down_.Next(inner(up_.Next(0.0)));
+    down_.Next(inner(up_.Next(0.0)));
+    return static_cast<float>(y);
+  }
+  void CutBelow(double level) {
+    up_.CutBelow(level);
+    down_.CutBelow(level);
+    half_.CutBelow(level);
+  }
+  bool Finite() const { return up_.Finite() && down_.Finite() && half_.Finite(); }
+
+ private:
+  ThirdBand up_;
+  ThirdBand down_;
+  Half half_;
+};
+
 // The loop's rate against the host's.
-enum class Ratio { kSame, kTwice, kHalf, kQuarter };
+enum class Ratio { kSame, kTwice, kThreeHalves, kHalf, kQuarter };
 
 // The rate changes a ladder-like loop needs: the one for its ratio (a quarter is a half of a half).
 class Changer {
@@ -113,6 +179,8 @@ class Changer {
       return loop(x);
     } else if constexpr (kRatio == Ratio::kTwice) {
       return twice_.Step(x, loop);
+    } else if constexpr (kRatio == Ratio::kThreeHalves) {
+      return three_halves_.Step(x, loop);
     } else if constexpr (kRatio == Ratio::kHalf) {
       return half_.Step(x, loop);
     } else {
@@ -121,27 +189,35 @@ class Changer {
   }
   void CutBelow(double level) {
     twice_.CutBelow(level);
+    three_halves_.CutBelow(level);
     half_.CutBelow(level);
     quarter_.CutBelow(level);
   }
-  bool Finite() const { return twice_.Finite() && half_.Finite() && quarter_.Finite(); }
+  bool Finite() const { return twice_.Finite() && three_halves_.Finite() && half_.Finite() && quarter_.Finite(); }
 
  private:
   Twice twice_;
+  ThreeHalves three_halves_;
   Half half_;
   Half quarter_;  // the inner half of a quarter
 };
 
-// The ratio that brings a host rate to 44.1 kHz or above and below twice that (twice at most,
-// a quarter at least), and the loop's rate.
+// The ratio for a host rate: one and a half where that gives a reference rate (32 kHz gives 48),
+// else the one that brings it to the least loop rate or above and below twice that (twice at
+// most, a quarter at least); and the loop's rate.
 struct Choice {
   Ratio ratio;
   float loop_rate;
 };
-inline Choice ChoiceFor(float host_rate, float least_loop_rate) {
-  if (host_rate < least_loop_rate) return {Ratio::kTwice, 2.0f * host_rate};
-  if (host_rate >= 4.0f * least_loop_rate) return {Ratio::kQuarter, 0.25f * host_rate};
-  if (host_rate >= 2.0f * least_loop_rate) return {Ratio::kHalf, 0.5f * host_rate};
+template <std::size_t kCount>
+Choice ChoiceFor(float host_rate, const float (&references)[kCount]) {
+  const float least = references[0];
+  for (const float reference : references) {
+    if (1.5f * host_rate == reference) return {Ratio::kThreeHalves, reference};
+  }
+  if (host_rate < least) return {Ratio::kTwice, 2.0f * host_rate};
+  if (host_rate >= 4.0f * least) return {Ratio::kQuarter, 0.25f * host_rate};
+  if (host_rate >= 2.0f * least) return {Ratio::kHalf, 0.5f * host_rate};
   return {Ratio::kSame, host_rate};
 }
 

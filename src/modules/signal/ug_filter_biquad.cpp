@@ -16,10 +16,10 @@ namespace {
 // The settle check waits this long after a change before its first look.
 constexpr sample_clock kFirstCheckDelay = 50;
 constexpr float kRestLevel = 1.5e-6f;
-// The loop runs at this rate or above and below twice it (see loop_rate::ChoiceFor): 32 kHz
-// then runs at 64 kHz, above the reference rate, where the rate compensation matches the stages
-// and the feedback to 48 kHz's.
-constexpr float kLadderLeastLoopRate = 44100.0f;
+// The rates the stage formulas were tuned at: the loop runs at one of them where the host's rate
+// is twice, one and a half times, a half or a quarter of it, and otherwise at the first or above
+// and below twice that (see loop_rate::ChoiceFor), where the rate compensation tunes it.
+constexpr float kLadderTunedRates[] = {44100.0f, 48000.0f};
 
 // The stage coefficient k and the feedback scale of f, twice the cutoff over the sample rate.
 struct StageCurve {
@@ -118,7 +118,7 @@ void ug_filter_biquad::DeclarePlugs(std::vector<InterfaceObject>& declarations) 
 
 void ug_filter_biquad::Open() {
   TakeSampleRate();
-  const loop_rate::Choice loop = loop_rate::ChoiceFor(sample_rate_, kLadderLeastLoopRate);
+  const loop_rate::Choice loop = loop_rate::ChoiceFor(sample_rate_, kLadderTunedRates);
   loop_ratio_ = loop.ratio;
   loop_rate_ = loop.loop_rate;
   const double rate = loop_rate_;
@@ -198,6 +198,7 @@ void ug_filter_biquad::ChooseRoutineOf(bool opening) {
   switch (loop_ratio_) {
     case Ratio::kSame: return ChooseRoutineOf<kDelayedFeedback, Ratio::kSame>(opening);
     case Ratio::kTwice: return ChooseRoutineOf<kDelayedFeedback, Ratio::kTwice>(opening);
+    case Ratio::kThreeHalves: return ChooseRoutineOf<kDelayedFeedback, Ratio::kThreeHalves>(opening);
     case Ratio::kHalf: return ChooseRoutineOf<kDelayedFeedback, Ratio::kHalf>(opening);
     case Ratio::kQuarter: return ChooseRoutineOf<kDelayedFeedback, Ratio::kQuarter>(opening);
   }

@@ -193,7 +193,8 @@ const TailCase kTailCases[] = {
 };
 
 struct LadderTail {
-  explicit LadderTail(const TailCase& c) : filter(bench.Add<ug_filter_biquad>()) {
+  explicit LadderTail(const TailCase& c, float rate = 44100.0f)
+      : bench({.sample_rate = rate}), filter(bench.Add<ug_filter_biquad>()) {
     bench.FeedBuffer(filter, "Signal", signal_test::WhiteNoise(4410, 0.1f));
     Values fixed = {{"Pitch", "5"}, {"Resonance", c.resonance}};
     if (c.streamed != nullptr) {
@@ -217,19 +218,22 @@ struct LadderTail {
 // Denormal numbers cost many times a plain operation: neither the stages nor the arithmetic on
 // them (the clip's cube of a tiny last stage) may reach that range while the silence lasts.
 TEST(LadderFilter, AStreamingSilenceLeavesNoDenormalWork) {
-  for (const TailCase& c : kTailCases) {
-    SCOPED_TRACE(c.name);
-    LadderTail tail(c);
-    tail.bench.Run(4410);  // the burst
-    int blocks_with_denormals = 0;
-    for (int block = 0; block < 3 * 44100 / 128; ++block) {
-      tail.bench.Run(128);
-      if (!tail.StagesFlushed()) ++blocks_with_denormals;
+  // At every way the stages' rate is changed too, whose resampling states die away with them.
+  for (const float rate : {44100.0f, 22050.0f, 32000.0f, 96000.0f, 192000.0f}) {
+    for (const TailCase& c : kTailCases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
+      LadderTail tail(c, rate);
+      tail.bench.Run(4410);  // the burst
+      int blocks_with_denormals = 0;
+      for (int block = 0; block < 3 * static_cast<int>(rate) / 128; ++block) {
+        tail.bench.Run(128);
+        if (!tail.StagesFlushed()) ++blocks_with_denormals;
+      }
+      EXPECT_EQ(blocks_with_denormals, 0) << "stages in the denormal range";
+      std::feclearexcept(FE_UNDERFLOW);
+      tail.bench.Run(static_cast<std::int64_t>(rate));
+      EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "an operation underflowed";
     }
-    EXPECT_EQ(blocks_with_denormals, 0) << "stages in the denormal range";
-    std::feclearexcept(FE_UNDERFLOW);
-    tail.bench.Run(44100);
-    EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "an operation underflowed";
   }
 }
 
@@ -255,37 +259,26 @@ std::span<const float> LastOf(const std::vector<float>& out, float count) {
 }
 
 // Every rate a host offers plays the patch as its reference rate does (44.1 kHz for the rates
-// an octave or two from it, 48 kHz for 24, 32, 96 and 192 kHz). Where the rate is twice, a half
-// or a quarter of the reference the stages run at the reference's rate: the ring of Resonance 10
-// V within a tenth of a cent, the small-signal response at Resonance 0 and 5 V within 0.02 dB
-// from a quarter to twice the cutoff. 32 kHz runs at 64 kHz, tuned against 48: the ring within 8
-// cents (4 up to 4 kHz), the response within 0.4 dB up to the cutoff and 2.5 dB above it.
+// an octave or two from it, 48 kHz for 24, 32, 96 and 192 kHz): the stages run at the
+// reference's rate, the ring of Resonance 10 V within a fifth of a cent, the small-signal response
+// at Resonance 0 and 5 V within 0.02 dB from a quarter to twice the cutoff (below 0.42 of the
+// rate, where its rate changes are flat).
 TEST(LadderFilter, SoundsTheSameAtEveryRate) {
   using signal_test::ladder::MostGainDifference;
   using signal_test::ladder::OctavePitch;
   using signal_test::ladder::RingCents;
-  const struct {
-    float rate;
-    double cents;
-    double db_to_cutoff;
-    double db_above;
-  } rates[] = {{22050.0f, 0.1, 0.02, 0.02}, {24000.0f, 0.1, 0.02, 0.02},  {32000.0f, 8.0, 0.4, 2.5},
-               {88200.0f, 0.1, 0.02, 0.02}, {96000.0f, 0.1, 0.02, 0.02},  {176400.0f, 0.1, 0.02, 0.02},
-               {192000.0f, 0.1, 0.02, 0.02}};
-  for (const auto& r : rates) {
+  for (const float rate : {22050.0f, 24000.0f, 32000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
     for (const double cutoff : {250.0, 1000.0, 4000.0, 8000.0}) {
-      SCOPED_TRACE(std::to_string(cutoff) + " Hz at " + std::to_string(r.rate));
-      EXPECT_NEAR(RingCents({{"Pitch", OctavePitch(cutoff)}, {"Resonance", "10"}}, r.rate), 0.0,
-                  cutoff <= 4000.0 ? std::min(r.cents, 4.0) : r.cents);
+      SCOPED_TRACE(std::to_string(cutoff) + " Hz at " + std::to_string(rate));
+      EXPECT_NEAR(RingCents({{"Pitch", OctavePitch(cutoff)}, {"Resonance", "10"}}, rate), 0.0, 0.2);
     }
     const Values per_kilohertz = {{"Freq Scale", "1"}, {"Pitch", "0.1"}, {"Resonance", "10"}};
-    EXPECT_NEAR(RingCents(per_kilohertz, r.rate), 0.0, std::min(r.cents, 4.0)) << "1 kHz per kHz at " << r.rate;
+    EXPECT_NEAR(RingCents(per_kilohertz, rate), 0.0, 0.2) << "1 kHz per kHz at " << rate;
     for (const char* resonance : {"0", "5"}) {
       for (const double cutoff : {250.0, 1000.0, 4000.0, 8000.0, 10000.0}) {
-        SCOPED_TRACE(std::to_string(cutoff) + " Hz, resonance " + resonance + " V at " + std::to_string(r.rate));
+        SCOPED_TRACE(std::to_string(cutoff) + " Hz, resonance " + resonance + " V at " + std::to_string(rate));
         const Values values = {{"Pitch", OctavePitch(cutoff)}, {"Resonance", resonance}};
-        EXPECT_LT(MostGainDifference(values, r.rate, cutoff, 1.0), r.db_to_cutoff);
-        EXPECT_LT(MostGainDifference(values, r.rate, cutoff, 2.0), r.db_above);
+        EXPECT_LT(MostGainDifference(values, rate, cutoff, 2.0), 0.02);
       }
     }
   }

@@ -68,7 +68,7 @@ double MostGainDifference(const Values& values, float rate, double cutoff, doubl
   double most = 0.0;
   for (const double share : {0.25, 0.5, 0.71, 1.0, 1.41, 2.0}) {
     const double frequency = share * cutoff;
-    if (share > most_share || frequency > 0.45 * std::min(rate, reference)) continue;
+    if (share > most_share || frequency > 0.42 * std::min(rate, reference)) continue;
     const double expected = GainDb(there, frequency, reference);
     if (expected < -40.0) continue;
     most = std::max(most, std::fabs(GainDb(here, frequency, rate) - expected));
