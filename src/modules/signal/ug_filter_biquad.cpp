@@ -17,8 +17,8 @@ namespace {
 constexpr sample_clock kFirstCheckDelay = 50;
 constexpr float kRestLevel = 1.5e-6f;
 // The rates the stage formulas were tuned at: the loop runs at one of them where the host's rate
-// is twice, one and a half times, a half or a quarter of it, and otherwise at the first or above
-// and below twice that (see loop_rate::ChoiceFor), where the rate compensation tunes it.
+// is a half, two thirds, twice or four times it, and otherwise at the first or above and below
+// twice that (see loop_rate::ChoiceFor), where the rate compensation tunes it.
 constexpr float kLadderTunedRates[] = {44100.0f, 48000.0f};
 
 // The stage coefficient k and the feedback scale of f, twice the cutoff over the sample rate.

@@ -78,8 +78,8 @@ class ug_filter_biquad : public ug_filter_base {
   Stages stages_;
   FeedbackLine feedback_line_;
   // The stages run at the rate the formulas were tuned for (44.1 or 48 kHz) where the host's is
-  // twice, two thirds, a half or a quarter of it (22.05, 24, 32, 88.2, 96, 176.4, 192 kHz), and
-  // play it step for step. Coefficients are of the loop's rate.
+  // a half, two thirds, twice or four times it (22.05, 24, 32, 88.2, 96, 176.4, 192 kHz), and
+  // play it step for step. Coefficients and the cutoff's limit are of the loop's rate.
   loop_rate::Changer rate_changer_;
   loop_rate::Ratio loop_ratio_ = loop_rate::Ratio::kSame;
   float loop_rate_ = 44100.0f;

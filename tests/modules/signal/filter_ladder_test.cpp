@@ -59,22 +59,37 @@ struct LadderLevelCase {
   float settled;
 };
 
-// The feedback divides a constant by 1 + r; the clip lowers large levels.
+// The feedback divides a constant by 1 + r; the clip lowers large levels. At the rates whose
+// stages run at another rate, the level is the reference rate's, and the filter sleeps where the
+// reference's does.
 TEST(LadderFilter, ConstantInputsSettleToTheirFeedbackLevel) {
   const std::vector<LadderLevelCase> cases = {
       {"0.1 V, resonance 2 V", 0.01f, "2", 0.00568f},
       {"0.1 V, resonance 8 V", 0.01f, "8", 0.00247f},
       {"2 V, resonance 0 V: clipped", 0.2f, "0", 0.1849f},
   };
-  for (const LadderLevelCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine_test::EngineBench bench;
+  struct Rest {
+    float level;
+    bool sleeps;
+  };
+  const auto rest = [](const LadderLevelCase& c, float rate) {
+    engine_test::EngineBench bench({.sample_rate = rate});
     auto& filter = bench.Add<ug_filter_biquad>();
     bench.FeedConstant(filter, "Signal", c.input);
     signal_test::FixInputs(bench, filter, {{"Resonance", c.resonance}});
     engine_test::AudioProbe& out = bench.Capture(filter, "Output");
-    bench.Run(2 * 44100);
-    EXPECT_NEAR(out.GetSamples().back(), c.settled, 0.00005f);
+    bench.Run(static_cast<std::int64_t>(2 * rate));
+    return Rest{out.GetSamples().back(), filter.IsSettled()};
+  };
+  for (const LadderLevelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(rest(c, 44100.0f).level, c.settled, 0.00005f);
+    for (const float rate : {22050.0f, 32000.0f, 96000.0f, 192000.0f}) {
+      const Rest here = rest(c, rate);
+      const Rest there = rest(c, signal_test::ladder::ReferenceOf(rate));
+      EXPECT_NEAR(here.level, there.level, 1e-6f) << rate;
+      EXPECT_EQ(here.sleeps, there.sleeps) << rate;
+    }
   }
 }
 
