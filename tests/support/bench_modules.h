@@ -2,6 +2,7 @@
 // module's outputs. EngineBench makes and connects them; tests use the references it returns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,13 +108,19 @@ class AudioProbe : public ug_base {
   const std::vector<StateChange>& GetStates() const { return states_; }
   // The samples from time on (empty when time lies past the end).
   std::vector<float> From(sample_clock time) const;
-  // Room for more samples and state changes, so that recording them allocates nothing.
+  // Room for more samples and state changes, so that recording them allocates nothing. It grows
+  // at least twofold, so that many short runs copy what they hold a few times only, not once a run.
   void Reserve(std::size_t more, std::size_t more_states = 0) {
-    samples_.reserve(samples_.size() + more);
-    states_.reserve(states_.size() + more_states);
+    Grow(samples_, more);
+    Grow(states_, more_states);
   }
 
  private:
+  template <class Values>
+  static void Grow(Values& values, std::size_t more) {
+    const std::size_t needed = values.size() + more;
+    if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
+  }
   void Record(int offset, int count);
 
   float* in_ = nullptr;
@@ -133,6 +140,11 @@ class MidiProbe : public ug_base {
   void Reserve(std::size_t more) { events_.reserve(events_.size() + more); }
 
  private:
+  template <class Values>
+  static void Grow(Values& values, std::size_t more) {
+    const std::size_t needed = values.size() + more;
+    if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
+  }
   void Record(int offset, int count);
 
   midi_input in_;

@@ -8,7 +8,8 @@
 // reference's does, which is where the ladder rings; the feedback scale gives the loop the
 // reference's gain there; and the clip of the last stage is scaled by how much that stage lets
 // through per sample against the reference. Below the reference rate, high cutoffs cannot have
-// both (see TuningOf). At 44.1 and 48 kHz it changes nothing.
+// both (see TuningOf). At 44.1 and 48 kHz it changes nothing. The ladder needs it only at loop
+// rates that no whole or half ratio brings to a reference rate (64, 50 or 352.8 kHz, say).
 #pragma once
 
 class LadderRateCompensation {

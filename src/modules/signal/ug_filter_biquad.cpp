@@ -16,6 +16,10 @@ namespace {
 // The settle check waits this long after a change before its first look.
 constexpr sample_clock kFirstCheckDelay = 50;
 constexpr float kRestLevel = 1.5e-6f;
+// The rates the stage formulas were tuned at: the loop runs at one of them where the host's rate
+// is a half, two thirds, twice or four times it, and otherwise at the first or above and below
+// twice that (see loop_rate::ChoiceFor), where the rate compensation tunes it.
+constexpr float kLadderTunedRates[] = {44100.0f, 48000.0f};
 
 // The stage coefficient k and the feedback scale of f, twice the cutoff over the sample rate.
 struct StageCurve {
@@ -74,8 +78,8 @@ inline float StagesFrom(float input, ug_filter_biquad::Coefficients c, ug_filter
 // The feedback from the last stage's previous sample, or, away from the reference rates, from it
 // delayed as the coefficients say.
 template <bool kDelayedFeedback, bool kFlushStages>
-inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s,
-                  ug_filter_biquad::FeedbackLine& line) {
+inline float LoopStep(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::Stages& s,
+                      ug_filter_biquad::FeedbackLine& line) {
   if constexpr (!kDelayedFeedback) {
     return StagesFrom<kFlushStages>(x - c.feedback * s.y4, c, s);
   } else {
@@ -85,6 +89,15 @@ inline float Step(float x, ug_filter_biquad::Coefficients c, ug_filter_biquad::S
     line.Push(y);
     return y;
   }
+}
+
+// One host sample: the loop at the loop's rate, its coefficients taken as it steps.
+template <bool kDelayedFeedback, loop_rate::Ratio kRatio, bool kFlushStages, class Coefficients>
+inline float Step(float x, Coefficients coefficients, ug_filter_biquad::Stages& s, ug_filter_biquad::FeedbackLine& line,
+                  loop_rate::Changer& changer) {
+  return changer.Step<kRatio>(x, [&](float in) {
+    return LoopStep<kDelayedFeedback, kFlushStages>(in, coefficients(), s, line);
+  });
 }
 
 void CutDeadStages(ug_filter_biquad::Stages& s) {
@@ -105,8 +118,11 @@ void ug_filter_biquad::DeclarePlugs(std::vector<InterfaceObject>& declarations) 
 
 void ug_filter_biquad::Open() {
   TakeSampleRate();
-  const double rate = sample_rate_;
-  const int table_rate = TruncatedSampleRate(sample_rate_);
+  const loop_rate::Choice loop = loop_rate::ChoiceFor(sample_rate_, kLadderTunedRates);
+  loop_ratio_ = loop.ratio;
+  loop_rate_ = loop.loop_rate;
+  const double rate = loop_rate_;
+  const int table_rate = TruncatedSampleRate(loop_rate_);
   const auto plain = [&](int i) { return StageCurveOf(static_cast<float>(CurveF(i, rate))); };
   kp_curve_ = &GetCurveTable(*this, "Moog LP kp", table_rate, [&](int i) { return plain(i).k; });
   scale_curve_ = &GetCurveTable(*this, "Moog LP Scale", table_rate, [&](int i) { return plain(i).scale; });
@@ -126,18 +142,19 @@ void ug_filter_biquad::Open() {
   ug_base::Open();
   stages_ = {};
   feedback_line_ = {};
-  if (tuned_) {
-    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<true>);
-  } else {
-    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<false>);
-  }
+  rate_changer_ = {};
+  ChooseRoutine(true);
+}
+
+float ug_filter_biquad::LoopCutoffOf(float pitch) const {
+  return static_cast<float>(std::min(CutoffOf(pitch), kMostCutoff * loop_rate_));
 }
 
 ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, float resonance) const {
   if (tuned_) {
     // The pitch curves end at 1.0 as the reference's tables do.
     const float held = PerKilohertz() ? pitch : std::min(pitch, 1.0f);
-    const float f = 2.0f * static_cast<float>(HeldCutoffOf(held)) / sample_rate_;
+    const float f = 2.0f * LoopCutoffOf(held) / loop_rate_;
     const float k = tuning_.k->Interpolate(f);
     const float delay = tuning_.delay->Interpolate(f);
     // Below one sample the feedback is extrapolated from the last two.
@@ -150,7 +167,7 @@ ug_filter_biquad::Coefficients ug_filter_biquad::CoefficientsOf(float pitch, flo
     const float x = std::min(pitch, 1.0f);
     curve = {kp_curve_->Interpolate(x), scale_curve_->Interpolate(x)};
   } else {
-    curve = StageCurveOf(2.0f * static_cast<float>(HeldCutoffOf(pitch)) / sample_rate_);
+    curve = StageCurveOf(2.0f * LoopCutoffOf(pitch) / loop_rate_);
   }
   return {(curve.k + 1.0f) * 0.5f, curve.k, resonance * curve.scale};
 }
@@ -167,22 +184,35 @@ void ug_filter_biquad::HandlePlugState(sample_clock, connector& from, state_type
   }
 }
 
-void ug_filter_biquad::ChooseRoutine() {
+void ug_filter_biquad::ChooseRoutine(bool opening) {
   if (tuned_) {
-    ChooseRoutineOf<true>();
+    ChooseRoutineOf<true>(opening);
   } else {
-    ChooseRoutineOf<false>();
+    ChooseRoutineOf<false>(opening);
   }
 }
 
 template <bool kDelayedFeedback>
-void ug_filter_biquad::ChooseRoutineOf() {
-  if (IsStreaming(kPitch) || IsStreaming(kResonance)) {
-    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<kDelayedFeedback>);
+void ug_filter_biquad::ChooseRoutineOf(bool opening) {
+  using loop_rate::Ratio;
+  switch (loop_ratio_) {
+    case Ratio::kSame: return ChooseRoutineOf<kDelayedFeedback, Ratio::kSame>(opening);
+    case Ratio::kTwice: return ChooseRoutineOf<kDelayedFeedback, Ratio::kTwice>(opening);
+    case Ratio::kThreeHalves: return ChooseRoutineOf<kDelayedFeedback, Ratio::kThreeHalves>(opening);
+    case Ratio::kHalf: return ChooseRoutineOf<kDelayedFeedback, Ratio::kHalf>(opening);
+    case Ratio::kQuarter: return ChooseRoutineOf<kDelayedFeedback, Ratio::kQuarter>(opening);
+  }
+}
+
+// At open, and while a control streams, the coefficients are taken every sample.
+template <bool kDelayedFeedback, loop_rate::Ratio kRatio>
+void ug_filter_biquad::ChooseRoutineOf(bool opening) {
+  if (opening || IsStreaming(kPitch) || IsStreaming(kResonance)) {
+    SetProcessRoutine(&ug_filter_biquad::StreamingRoutine<kDelayedFeedback, kRatio>);
   } else if (IsStreaming(kSignal)) {
-    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, false>);
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, kRatio, false>);
   } else {
-    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, true>);
+    SetProcessRoutine(&ug_filter_biquad::FixedRoutine<kDelayedFeedback, kRatio, true>);
   }
 }
 
@@ -190,9 +220,10 @@ void ug_filter_biquad::ChooseRoutineOf() {
 // stages that have died away and, when a whole output block holds one value, stops the output
 // and sleeps.
 void ug_filter_biquad::SettleCheck() {
-  if (!std::isfinite(stages_.y4)) {
+  if (!std::isfinite(stages_.y4) || !rate_changer_.Finite()) {
     stages_ = {};
     feedback_line_ = {};
+    rate_changer_ = {};
   }
   if (settled_) return;
   if (IsStreaming(kSignal)) {
@@ -204,6 +235,7 @@ void ug_filter_biquad::SettleCheck() {
     for (float* y : {&stages_.y4, &stages_.y1, &stages_.y2, &stages_.y3}) {
       if (std::fabs(*y) < kRestLevel) *y = 0.0f;
     }
+    rate_changer_.CutBelow(kRestLevel);
   }
   const int block = GetAudioMaster()->GetSubBlockSize();
   if (std::all_of(output_, output_ + block, [first = output_[0]](float v) { return v == first; })) {
@@ -215,23 +247,28 @@ void ug_filter_biquad::SettleCheck() {
   ScheduleCallAfter(4 * static_cast<sample_clock>(block), &ug_filter_biquad::SettleCheck);
 }
 
-template <bool kDelayedFeedback>
+template <bool kDelayedFeedback, loop_rate::Ratio kRatio>
 void ug_filter_biquad::StreamingRoutine(int offset, int count) {
   Stages s = stages_;
   for (int i = offset; i < offset + count; ++i) {
-    output_[i] = Step<kDelayedFeedback, false>(signal_[i], CoefficientsOf(pitch_[i], resonance_[i]), s, feedback_line_);
+    const auto coefficients = [&] { return CoefficientsOf(pitch_[i], resonance_[i]); };
+    output_[i] = Step<kDelayedFeedback, kRatio, false>(signal_[i], coefficients, s, feedback_line_, rate_changer_);
   }
   CutDeadStages(s);
+  if constexpr (kRatio != loop_rate::Ratio::kSame) rate_changer_.CutBelow(kDeadStage);
   stages_ = s;
 }
 
-template <bool kDelayedFeedback, bool kFlushStages>
+template <bool kDelayedFeedback, loop_rate::Ratio kRatio, bool kFlushStages>
 void ug_filter_biquad::FixedRoutine(int offset, int count) {
   Stages s = stages_;
   const Coefficients c = coefficients_;
-  UnrolledByFour(offset, count,
-                 [&](int i) { output_[i] = Step<kDelayedFeedback, kFlushStages>(signal_[i], c, s, feedback_line_); });
+  const auto coefficients = [c] { return c; };
+  UnrolledByFour(offset, count, [&](int i) {
+    output_[i] = Step<kDelayedFeedback, kRatio, kFlushStages>(signal_[i], coefficients, s, feedback_line_, rate_changer_);
+  });
   s.input = Flushed(s.input);
   if constexpr (!kFlushStages) CutDeadStages(s);
+  if constexpr (kRatio != loop_rate::Ratio::kSame) rate_changer_.CutBelow(kDeadStage);
   stages_ = s;
 }

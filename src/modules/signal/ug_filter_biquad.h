@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "modules/signal/loop_rate.h"
 #include "modules/signal/ug_filter_base.h"
 
 class ULookup;
@@ -61,17 +62,27 @@ class ug_filter_biquad : public ug_filter_base {
 
  private:
   Coefficients CoefficientsOf(float pitch, float resonance) const;
-  void ChooseRoutine();
+  // The cutoff of a pitch sample, held below half the loop's rate.
+  float LoopCutoffOf(float pitch) const;
+  void ChooseRoutine(bool opening = false);
   template <bool kDelayedFeedback>
-  void ChooseRoutineOf();
+  void ChooseRoutineOf(bool opening);
+  template <bool kDelayedFeedback, loop_rate::Ratio kRatio>
+  void ChooseRoutineOf(bool opening);
   void SettleCheck();
-  template <bool kDelayedFeedback>
+  template <bool kDelayedFeedback, loop_rate::Ratio kRatio>
   void StreamingRoutine(int offset, int count);
-  template <bool kDelayedFeedback, bool kFlushStages>
+  template <bool kDelayedFeedback, loop_rate::Ratio kRatio, bool kFlushStages>
   void FixedRoutine(int offset, int count);
 
   Stages stages_;
   FeedbackLine feedback_line_;
+  // The stages run at the rate the formulas were tuned for (44.1 or 48 kHz) where the host's is
+  // a half, two thirds, twice or four times it (22.05, 24, 32, 88.2, 96, 176.4, 192 kHz), and
+  // play it step for step. Coefficients and the cutoff's limit are of the loop's rate.
+  loop_rate::Changer rate_changer_;
+  loop_rate::Ratio loop_ratio_ = loop_rate::Ratio::kSame;
+  float loop_rate_ = 44100.0f;
   Coefficients coefficients_;
   const ULookup* kp_curve_ = nullptr;     // "Moog LP kp"
   const ULookup* scale_curve_ = nullptr;  // "Moog LP Scale"

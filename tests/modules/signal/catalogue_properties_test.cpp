@@ -303,9 +303,16 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   }
 }
 
+// Filters held closer than (d)'s rule: the ladders run their stages at the rate their formulas
+// were tuned at, 44.1 or 48 kHz (which differ by 0.14 dB here), so that each rate is held to the
+// nearer of those in octaves.
+constexpr const char* kLadders[] = {"Moog Filter", "Filter2 obsolete", "Filter obs"};
+constexpr double kLadderRateDb = 0.1;
+
 // (d) A type with a pitch keeps it at every rate: an oscillator's frequency within 3 cents, a
 // filter's gain at its default cutoff and around it within 0.5 dB of 44.1 kHz (1 dB where that is
-// 40 dB down: there a few hundredths of the level are no shift of the cutoff).
+// 40 dB down: there a few hundredths of the level are no shift of the cutoff), a ladder's within
+// 0.1 dB of its nearer reference rate.
 TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
   const std::string& type = GetParam();
   const TypeRig layout(type, 44100.0f);
@@ -314,6 +321,7 @@ TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
       std::any_of(inputs.begin(), inputs.end(), [](const TypeRig::Input& i) { return i.name == "Pitch"; });
   if (!pitched || !layout.HasOutputs() || Waived(type, "Pitch", "rates")) return;
   const bool filter = layout.HasSignalInput();
+  const bool ladder = std::find(std::begin(kLadders), std::end(kLadders), type) != std::end(kLadders);
   const auto measure = [&](float rate, double frequency) {
     const auto length = static_cast<std::int64_t>(rate * 0.5 * Seconds());
     const Render render = TypeRig(type, rate, -2, Drive::kDefault, 0, frequency).Run(length);
@@ -321,11 +329,21 @@ TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
     if (!filter) return 1200.0 * std::log2(engine_test::MeasureFrequency(tail, rate));
     return engine_test::ToDecibels(engine_test::Rms(tail) / (0.5 / std::numbers::sqrt2));
   };
+  const struct {
+    float rate;
+    float nearer_reference;  // in octaves
+  } rates[] = {{22050.0f, 44100.0f}, {32000.0f, 48000.0f}, {48000.0f, 48000.0f},
+               {88200.0f, 44100.0f}, {96000.0f, 48000.0f}, {192000.0f, 48000.0f}};
   for (const double frequency : filter ? std::vector<double>{220.0, 440.0, 1760.0} : std::vector<double>{220.0}) {
-    const double reference = measure(44100.0f, frequency);
-    for (const float rate : {22050.0f, 32000.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f}) {
-      SCOPED_TRACE(std::to_string(rate) + " Hz, at " + std::to_string(frequency) + " Hz");
-      EXPECT_NEAR(measure(rate, frequency), reference, filter ? (reference < -40.0 ? 1.0 : 0.5) : 3.0);
+    const double at_44_1 = measure(44100.0f, frequency);
+    const double at_48 = ladder ? measure(48000.0f, frequency) : at_44_1;
+    for (const auto& r : rates) {
+      SCOPED_TRACE(std::to_string(r.rate) + " Hz, at " + std::to_string(frequency) + " Hz");
+      if (ladder) {
+        EXPECT_NEAR(measure(r.rate, frequency), r.nearer_reference == 48000.0f ? at_48 : at_44_1, kLadderRateDb);
+      } else {
+        EXPECT_NEAR(measure(r.rate, frequency), at_44_1, filter ? (at_44_1 < -40.0 ? 1.0 : 0.5) : 3.0);
+      }
     }
   }
 }

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter_patch.h"
+#include "ladder_rate_measure.h"
 #include "modules/signal/ug_filter_biquad.h"
 
 namespace {
@@ -56,22 +59,37 @@ struct LadderLevelCase {
   float settled;
 };
 
-// The feedback divides a constant by 1 + r; the clip lowers large levels.
+// The feedback divides a constant by 1 + r; the clip lowers large levels. At the rates whose
+// stages run at another rate, the level is the reference rate's, and the filter sleeps where the
+// reference's does.
 TEST(LadderFilter, ConstantInputsSettleToTheirFeedbackLevel) {
   const std::vector<LadderLevelCase> cases = {
       {"0.1 V, resonance 2 V", 0.01f, "2", 0.00568f},
       {"0.1 V, resonance 8 V", 0.01f, "8", 0.00247f},
       {"2 V, resonance 0 V: clipped", 0.2f, "0", 0.1849f},
   };
-  for (const LadderLevelCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine_test::EngineBench bench;
+  struct Rest {
+    float level;
+    bool sleeps;
+  };
+  const auto rest = [](const LadderLevelCase& c, float rate) {
+    engine_test::EngineBench bench({.sample_rate = rate});
     auto& filter = bench.Add<ug_filter_biquad>();
     bench.FeedConstant(filter, "Signal", c.input);
     signal_test::FixInputs(bench, filter, {{"Resonance", c.resonance}});
     engine_test::AudioProbe& out = bench.Capture(filter, "Output");
-    bench.Run(2 * 44100);
-    EXPECT_NEAR(out.GetSamples().back(), c.settled, 0.00005f);
+    bench.Run(static_cast<std::int64_t>(2 * rate));
+    return Rest{out.GetSamples().back(), filter.IsSettled()};
+  };
+  for (const LadderLevelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(rest(c, 44100.0f).level, c.settled, 0.00005f);
+    for (const float rate : {22050.0f, 32000.0f, 96000.0f, 192000.0f}) {
+      const Rest here = rest(c, rate);
+      const Rest there = rest(c, signal_test::ladder::ReferenceOf(rate));
+      EXPECT_NEAR(here.level, there.level, 1e-6f) << rate;
+      EXPECT_EQ(here.sleeps, there.sleeps) << rate;
+    }
   }
 }
 
@@ -190,7 +208,8 @@ const TailCase kTailCases[] = {
 };
 
 struct LadderTail {
-  explicit LadderTail(const TailCase& c) : filter(bench.Add<ug_filter_biquad>()) {
+  explicit LadderTail(const TailCase& c, float rate = 44100.0f)
+      : bench({.sample_rate = rate}), filter(bench.Add<ug_filter_biquad>()) {
     bench.FeedBuffer(filter, "Signal", signal_test::WhiteNoise(4410, 0.1f));
     Values fixed = {{"Pitch", "5"}, {"Resonance", c.resonance}};
     if (c.streamed != nullptr) {
@@ -214,19 +233,22 @@ struct LadderTail {
 // Denormal numbers cost many times a plain operation: neither the stages nor the arithmetic on
 // them (the clip's cube of a tiny last stage) may reach that range while the silence lasts.
 TEST(LadderFilter, AStreamingSilenceLeavesNoDenormalWork) {
-  for (const TailCase& c : kTailCases) {
-    SCOPED_TRACE(c.name);
-    LadderTail tail(c);
-    tail.bench.Run(4410);  // the burst
-    int blocks_with_denormals = 0;
-    for (int block = 0; block < 3 * 44100 / 128; ++block) {
-      tail.bench.Run(128);
-      if (!tail.StagesFlushed()) ++blocks_with_denormals;
+  // At every way the stages' rate is changed too, whose resampling states die away with them.
+  for (const float rate : {44100.0f, 22050.0f, 32000.0f, 96000.0f, 192000.0f}) {
+    for (const TailCase& c : kTailCases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
+      LadderTail tail(c, rate);
+      tail.bench.Run(4410);  // the burst
+      int blocks_with_denormals = 0;
+      for (int block = 0; block < 3 * static_cast<int>(rate) / 128; ++block) {
+        tail.bench.Run(128);
+        if (!tail.StagesFlushed()) ++blocks_with_denormals;
+      }
+      EXPECT_EQ(blocks_with_denormals, 0) << "stages in the denormal range";
+      std::feclearexcept(FE_UNDERFLOW);
+      tail.bench.Run(static_cast<std::int64_t>(rate));
+      EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "an operation underflowed";
     }
-    EXPECT_EQ(blocks_with_denormals, 0) << "stages in the denormal range";
-    std::feclearexcept(FE_UNDERFLOW);
-    tail.bench.Run(44100);
-    EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "an operation underflowed";
   }
 }
 
@@ -251,65 +273,27 @@ std::span<const float> LastOf(const std::vector<float>& out, float count) {
   return {out.end() - static_cast<std::ptrdiff_t>(count), out.end()};
 }
 
-// The ladder's ring after a small impulse at Resonance 10 V, the same patch at another rate.
-double RingFrequency(const Values& values, float rate) {
-  std::vector<float> input(static_cast<std::size_t>(rate / 2), 0.0f);
-  input[0] = 0.0001f;
-  const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(input, values, rate);
-  return engine_test::MeasureFrequency(LastOf(out, rate / 8), rate);
-}
-
-// The gain of a small sine at that frequency, in dB.
-double GainDbAt(double frequency, const Values& values, float rate) {
-  const std::size_t count = static_cast<std::size_t>(rate / 4);
-  std::vector<float> sine(count);
-  for (std::size_t n = 0; n < count; ++n) {
-    sine[n] = static_cast<float>(0.001 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(n) / rate));
-  }
-  const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(sine, values, rate);
-  const std::size_t half = count / 2;
-  const std::span<const float> settled_in = std::span<const float>(sine).subspan(half);
-  return engine_test::MeasureResponse(settled_in, std::span<const float>(out).subspan(half), frequency, rate).GainDb();
-}
-
 // Every rate a host offers plays the patch as its reference rate does (44.1 kHz for the rates
-// an octave or two from it, 48 kHz for 32, 96 and 192 kHz): the ring of Resonance 10 V within a
-// few cents (the clip's harmonics move it by up to 6 at 2 kHz), and the response without
-// resonance within a fraction of a dB up to its -3 dB point. Below the reference rate that holds
-// up to a cutoff of about 2.5 kHz at 22.05 kHz and 5 kHz at 32 kHz.
+// an octave or two from it, 48 kHz for 24, 32, 96 and 192 kHz): the stages run at the
+// reference's rate, the ring of Resonance 10 V within a fifth of a cent, the small-signal response
+// at Resonance 0 and 5 V within 0.02 dB from a quarter to twice the cutoff (below 0.42 of the
+// rate, where its rate changes are flat).
 TEST(LadderFilter, SoundsTheSameAtEveryRate) {
-  const struct {
-    float rate;
-    float reference;
-    bool up_to_8_khz;
-  } rates[] = {{22050.0f, 44100.0f, false}, {32000.0f, 48000.0f, false}, {88200.0f, 44100.0f, true},
-               {96000.0f, 48000.0f, true},  {176400.0f, 44100.0f, true}, {192000.0f, 48000.0f, true}};
-  const struct {
-    const char* name;
-    Values values;
-  } rings[] = {{"1 kHz", {{"Pitch", "6.184425"}, {"Resonance", "10"}}},
-               {"2 kHz", {{"Pitch", "7.184425"}, {"Resonance", "10"}}},
-               {"1 kHz per kHz", {{"Freq Scale", "1"}, {"Pitch", "1"}, {"Resonance", "10"}}}};
-  // Without resonance, at and below the reference's -3 dB point.
-  const struct {
-    Values values;
-    std::vector<double> probes;
-    bool up_to_8_khz;
-  } responses[] = {{{{"Pitch", "7.184425"}, {"Resonance", "0"}}, {400.0, 800.0, 1130.0}, false},
-                   {{{"Pitch", "9.184425"}, {"Resonance", "0"}}, {2000.0, 5000.0, 6796.0}, true}};
-  for (const auto& r : rates) {
-    for (const auto& ring : rings) {
-      SCOPED_TRACE(std::string(ring.name) + " at " + std::to_string(r.rate));
-      const double cents =
-          1200.0 * std::log2(RingFrequency(ring.values, r.rate) / RingFrequency(ring.values, r.reference));
-      EXPECT_NEAR(cents, 0.0, 6.5);
+  using signal_test::ladder::MostGainDifference;
+  using signal_test::ladder::OctavePitch;
+  using signal_test::ladder::RingCents;
+  for (const float rate : {22050.0f, 24000.0f, 32000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
+    for (const double cutoff : {250.0, 1000.0, 4000.0, 8000.0}) {
+      SCOPED_TRACE(std::to_string(cutoff) + " Hz at " + std::to_string(rate));
+      EXPECT_NEAR(RingCents({{"Pitch", OctavePitch(cutoff)}, {"Resonance", "10"}}, rate), 0.0, 0.2);
     }
-    for (const auto& response : responses) {
-      if (response.up_to_8_khz && !r.up_to_8_khz) continue;
-      for (const double frequency : response.probes) {
-        SCOPED_TRACE(std::to_string(frequency) + " Hz at " + std::to_string(r.rate));
-        EXPECT_NEAR(GainDbAt(frequency, response.values, r.rate), GainDbAt(frequency, response.values, r.reference),
-                    0.5);
+    const Values per_kilohertz = {{"Freq Scale", "1"}, {"Pitch", "0.1"}, {"Resonance", "10"}};
+    EXPECT_NEAR(RingCents(per_kilohertz, rate), 0.0, 0.2) << "1 kHz per kHz at " << rate;
+    for (const char* resonance : {"0", "5"}) {
+      for (const double cutoff : {250.0, 1000.0, 4000.0, 8000.0, 10000.0}) {
+        SCOPED_TRACE(std::to_string(cutoff) + " Hz, resonance " + resonance + " V at " + std::to_string(rate));
+        const Values values = {{"Pitch", OctavePitch(cutoff)}, {"Resonance", resonance}};
+        EXPECT_LT(MostGainDifference(values, rate, cutoff, 2.0), 0.02);
       }
     }
   }
@@ -326,6 +310,50 @@ TEST(LadderFilter, BelowSelfOscillationItComesToRestAtEveryRate) {
       const std::vector<float> out = signal_test::Filtered<ug_filter_biquad>(
           input, {{"Pitch", std::to_string(volts)}, {"Resonance", "8"}}, rate);
       EXPECT_LT(engine_test::Rms(LastOf(out, rate / 8)), 1e-5);
+    }
+  }
+}
+
+// Audio-rate controls at every rate, whichever way the stages' rate is changed: Pitch swung 3 V
+// at 1.3 kHz and Resonance 1 V below 10 V at 1.7 kHz keep a loud input finite and within the
+// clip's reach, and a burst of NaN on any input is forgotten by the next settle check.
+TEST(LadderFilter, AudioRateControlsAndBurstsStayBoundedAtEveryRate) {
+  enum class Drive { kModulated, kBurst, kClean };
+  const auto render = [](float rate, Drive drive, const char* burst_plug) {
+    engine_test::EngineBench bench({.sample_rate = rate});
+    auto& filter = bench.Add<ug_filter_biquad>();
+    const auto burst = [=](const char* plug, float value, sample_clock t) {
+      const bool in_burst = drive == Drive::kBurst && std::string_view(plug) == burst_plug && t >= 1000 && t < 1008;
+      return in_burst ? std::numeric_limits<float>::quiet_NaN() : value;
+    };
+    const auto wave = [rate](double frequency, sample_clock t) {
+      return static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(t) / rate));
+    };
+    const bool modulated = drive == Drive::kModulated;
+    bench.FeedSignal(filter, "Signal", [=](sample_clock t) { return burst("Signal", 0.5f * wave(220.0, t), t); });
+    bench.FeedSignal(filter, "Pitch",
+                     [=](sample_clock t) { return burst("Pitch", 0.6f + (modulated ? 0.3f * wave(1300.0, t) : 0.0f), t); });
+    bench.FeedSignal(filter, "Resonance", [=](sample_clock t) {
+      return burst("Resonance", modulated ? 0.95f + 0.05f * wave(1700.0, t) : 0.9f, t);
+    });
+    engine_test::AudioProbe& out = bench.Capture(filter, "Output");
+    bench.Run(static_cast<std::int64_t>(2.5 * rate));
+    return out.GetSamples();
+  };
+  for (const float rate : {22050.0f, 32000.0f, 44100.0f, 88200.0f, 192000.0f}) {
+    SCOPED_TRACE(rate);
+    const std::vector<float> moved = render(rate, Drive::kModulated, "");
+    EXPECT_EQ(engine_test::CountNonFinite(moved), 0u);
+    EXPECT_LT(engine_test::Peak(moved), 1.0f);  // the clip gives 9.4 V at most
+    const std::vector<float> clean = render(rate, Drive::kClean, "");
+    const auto recovered = static_cast<std::ptrdiff_t>(1.2 * rate);
+    const std::vector<float> expected(clean.begin() + recovered, clean.end());
+    for (const char* plug : {"Signal", "Pitch", "Resonance"}) {
+      SCOPED_TRACE(plug);
+      const std::vector<float> hit = render(rate, Drive::kBurst, plug);
+      const std::vector<float> after(hit.begin() + recovered, hit.end());
+      ASSERT_EQ(engine_test::CountNonFinite(after), 0u);
+      EXPECT_NEAR(engine_test::Rms(after), engine_test::Rms(expected), 0.02 * engine_test::Rms(expected));
     }
   }
 }
