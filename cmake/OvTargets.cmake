@@ -52,7 +52,8 @@ function(ov_plugin name)
     ${PROJECT_SOURCE_DIR}/src/platform/vst/exports.map)
 endfunction()
 
-# ov_test(name [TSAN] SOURCES ... [DEPS ...]): a GoogleTest program; each test case is one ctest.
+# ov_test(name [TSAN] SOURCES ... [DEPS ...]): a GoogleTest program; each test case is one ctest
+# (each suite in the sanitizer tree).
 # TSAN marks a program about threads: the ThreadSanitizer tree builds and runs only those.
 function(ov_test name)
   cmake_parse_arguments(ARG "TSAN" "" "SOURCES;DEPS" ${ARGN})
@@ -76,7 +77,20 @@ function(ov_test name)
     # program writes: two of them side by side would play each other's project.
     list(APPEND properties RESOURCE_LOCK ${name}.dat)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(OV_SANITIZE)
+    # An instrumented program takes about a quarter of a second to start, longer than most of its
+    # cases: there each suite is one ctest, which runs its cases in one process.
+    set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    file(GENERATE OUTPUT ${suites_file} CONTENT
+"set(ov_program [==[$<TARGET_FILE:${name}>]==])
+set(ov_test_prefix [==[${name}]==])
+set(ov_properties [==[${properties}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/OvTestSuites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
   if(OV_TSAN)
     add_dependencies(ov_tsan_tests ${name})
   endif()
