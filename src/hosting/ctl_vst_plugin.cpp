@@ -87,9 +87,14 @@ bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
   // The write time stands for the image in memory: the loader may have handed back an older one
   // that another holder kept, and a later file update tries again.
   if (time != 0 && wrapper_.isCurrentImage()) library_write_time_ = time;
+  BuildParameters();
+  return true;
+}
+
+void Ctl_VST_Plugin::BuildParameters() {
   parameters_.clear();
   const int count = wrapper_.GetParameterCount();
-  parameters_.resize(static_cast<std::size_t>(count) + 2);
+  parameters_.resize(static_cast<std::size_t>(count) + kProgramParameters);
   for (int i = 0; i < count; ++i) {
     const std::string name = wrapper_.GetParameterName(i);
     if (name == "invalid index" || (name.empty() && i > 32)) continue;
@@ -97,7 +102,6 @@ bool Ctl_VST_Plugin::LoadPlugin(const std::string& fullPath) {
   }
   parameters_[static_cast<std::size_t>(count)] = std::make_unique<parameter_vst_xtra>(this, parameter_vst_xtra::kProgramName);
   parameters_[static_cast<std::size_t>(count) + 1] = std::make_unique<parameter_vst_xtra>(this, parameter_vst_xtra::kProgram);
-  return true;
 }
 
 void Ctl_VST_Plugin::ReloadByFileName(const std::string& fileName) {
@@ -358,14 +362,33 @@ void Ctl_VST_Plugin::TakeMarks() {
   }
   if ((marks & VST_Wrapper::kDisplayChanged) != 0) UpdateDisplay();
   if ((marks & VST_Wrapper::kIdleRequested) != 0) RequestIdle();
-  if ((marks & VST_Wrapper::kChannelsChanged) != 0) TakeChannelCounts();
+  if ((marks & VST_Wrapper::kChannelsChanged) != 0) TakeNewCounts();
 }
 
-void Ctl_VST_Plugin::TakeChannelCounts() {
+void Ctl_VST_Plugin::TakeNewCounts() {
   if (!wrapper_.IsLoaded()) return;
   // A plug-in that tells of every resume, its counts the same, rebuilds nothing.
-  if (CountAudioPlugs(DR_IN) == wrapper_.GetNumInputs() && CountAudioPlugs(DR_OUT) == wrapper_.GetNumOutputs()) return;
-  WithEngineStopped([this] { ShapeAfterPlugin(); });
+  const bool channels =
+      CountAudioPlugs(DR_IN) != wrapper_.GetNumInputs() || CountAudioPlugs(DR_OUT) != wrapper_.GetNumOutputs();
+  const bool parameters = parameters_.size() != static_cast<std::size_t>(wrapper_.GetParameterCount()) + kProgramParameters;
+  if (!channels && !parameters) return;
+  WithEngineStopped([this, parameters] {
+    if (parameters) TakeNewParameters();
+    ShapeAfterPlugin();
+  });
+}
+
+void Ctl_VST_Plugin::TakeNewParameters() {
+  const std::vector<std::int32_t> old = CurrentControllers();
+  BuildParameters();
+  std::vector<std::int32_t> controllers = CurrentControllers();
+  if (old.size() < kProgramParameters) return;
+  const std::size_t before = old.size() - kProgramParameters;
+  const std::size_t after = controllers.size() - kProgramParameters;
+  // The parameters that remain, and the program's own two after them, keep their controllers.
+  std::copy_n(old.begin(), std::min(before, after), controllers.begin());
+  std::copy_n(old.end() - kProgramParameters, kProgramParameters, controllers.end() - kProgramParameters);
+  ApplyControllers(controllers);
 }
 
 void Ctl_VST_Plugin::WithEngineStopped(const std::function<void()>& change) {

@@ -126,10 +126,14 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
  private:
   // The audio plugs after the plug-in's inputs and outputs, "MIDI Out" hidden unless it sends MIDI.
   void ShapeAfterPlugin();
-  // The plug-in changed its channel counts: the plugs take the new ones, and a running engine is
-  // rebuilt around the module, as a suspend and resume does, so that its engine object has a
-  // buffer for every channel.
-  void TakeChannelCounts();
+  // The plug-in changed its channel or parameter counts: the plugs and parameters take the new
+  // ones, and a running engine is rebuilt around the module, as a suspend and resume does, so
+  // that its engine object has a buffer for every channel and reads no parameter that is gone.
+  // A parameter list already shown keeps its rows (their gone parameters reach nothing) until
+  // the panel is built again, as after a reload of the library.
+  void TakeNewCounts();
+  void TakeNewParameters();
+  void BuildParameters();
   // The change made with a running engine stopped and started again.
   void WithEngineStopped(const std::function<void()>& change);
   int AudioPlugDeclaration(int direction) const;  // -1 without one
@@ -190,6 +194,8 @@ class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp {
   mutable VST_Wrapper wrapper_;
   std::string file_name_;
   std::string full_path_;
+  // The plug-in's parameters, then the program's two (its name and its number).
+  static constexpr std::size_t kProgramParameters = 2;
   std::vector<std::unique_ptr<parameter_vst>> parameters_;
   // What was read for a plug-in that is missing.
   std::unique_ptr<StoredState> kept_state_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -66,9 +68,18 @@ std::string ModuleFolder() {
   return ProgramFolder() + RemoveFileExtension(platform::os::FileNamePart(path)) + '\\';
 }
 
+std::string CacheFolderName(std::string_view libraryPath) {
+  // FNV-1a of the whole path: stable from run to run, unlike std::hash.
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : libraryPath) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return RemoveFileExtension(platform::os::FileNamePart(libraryPath)) + '-' + digits;
+}
+
 std::string UserCacheModuleFolder() {
   const std::string path = OwnLibraryPath();
   const std::string cache = UserCacheFolder();
   if (path.empty() || cache.empty()) return {};
-  return ToStoredForm(cache + '/' + RemoveFileExtension(platform::os::FileNamePart(path))) + '\\';
+  return ToStoredForm(cache + '/' + CacheFolderName(path)) + '\\';
 }

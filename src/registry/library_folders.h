@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The path of the library (or program) file that holds this code, as the system names it.
 std::string OwnLibraryPath();
@@ -12,6 +13,10 @@ std::string ProgramFolder();
 // The program folder, the library's file name without its extension, and '\'.
 std::string ModuleFolder();
 // Where a user's host can write when the program folder is read-only: $XDG_CACHE_HOME (an
-// absolute path), else ~/.cache, then the library's file name without its extension and '\'.
-// Empty when neither folder is known.
+// absolute path), else ~/.cache, then CacheFolderName of the library and '\'. Empty when
+// neither folder is known.
 std::string UserCacheModuleFolder();
+// The library's file name without its extension, '-' and 16 hex digits of its whole path: two
+// plug-ins of one file name in other folders (two versions installed) keep their embedded
+// libraries apart, as their folders beside them do.
+std::string CacheFolderName(std::string_view libraryPath);

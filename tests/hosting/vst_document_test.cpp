@@ -18,6 +18,7 @@
 #include "app/doc_base.h"
 #include "document/line.h"
 #include "document/plug.h"
+#include "hosting/parameter_vst.h"
 #include "hosting/vst_fake/fake_plugin.h"
 #include "hosting/vst_module_folder.h"
 #include "hosting/vst_rig.h"
@@ -204,6 +205,30 @@ TEST_F(VstDocumentTest, NewChannelCountsAreTakenAtTheNextIdleNotInsideThePlugins
   app.OnIdle();
   EXPECT_EQ(CountPlugs(module, "Signal Out"), 3);
   module.GetWrapper().Suspend();
+}
+
+// audioMasterIOChanged may tell of a new parameter count too: at the next idle the module's
+// parameters are the ones the plug-in now declares (none past them is read), and those that
+// remain keep their controllers.
+TEST_F(VstDocumentTest, ANewParameterCountIsTakenAtTheNextIdle) {
+  app.SetWindowThread(std::this_thread::get_id());
+  fake.Script().ioChangeAtResume = true;
+  fake.Script().changedInputs = 1;
+  fake.Script().changedOutputs = 2;
+  for (const int count : {1, 5}) {
+    SCOPED_TRACE(count);
+    fake.Script().changedParams = count;
+    Ctl_VST_Plugin& module = AddVstModule(Root(), "parameters" + std::to_string(count) + ".dll", std::time(nullptr));
+    const auto hosted = [&module] { return module.GetVstParameters().size() - 2; };  // less the program's two
+    ASSERT_EQ(hosted(), 3u);
+    module.GetVstParameters()[0]->SetMidiController(7);
+    module.GetWrapper().Resume();
+    app.OnIdle();
+    EXPECT_EQ(hosted(), static_cast<std::size_t>(count));
+    EXPECT_EQ(module.GetVstParameters()[0]->GetMidiController(), 7);
+    EXPECT_NE(dynamic_cast<const parameter_vst_xtra*>(module.GetVstParameters()[hosted()].get()), nullptr);
+    module.GetWrapper().Suspend();
+  }
 }
 
 }  // namespace

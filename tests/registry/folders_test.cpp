@@ -51,7 +51,6 @@ TEST(LibraryFolders, TheUserCacheFolderFollowsXdgThenHome) {
       {"neither", std::nullopt, std::nullopt, ""},
   };
   const std::string program = ThisProgram();
-  const std::string name = program.substr(program.rfind('/') + 1);
   const auto set = [](const char* variable, const std::optional<std::string>& value) {
     if (value) {
       ::setenv(variable, value->c_str(), 1);
@@ -67,10 +66,22 @@ TEST(LibraryFolders, TheUserCacheFolderFollowsXdgThenHome) {
     SCOPED_TRACE(c.what);
     set("XDG_CACHE_HOME", c.xdg);
     set("HOME", c.home);
-    EXPECT_EQ(UserCacheModuleFolder(), c.expected_base.empty() ? "" : WithBackslashes(c.expected_base + "/" + name) + "\\");
+    EXPECT_EQ(UserCacheModuleFolder(), c.expected_base.empty() ? "" : WithBackslashes(c.expected_base + "/" + CacheFolderName(program)) + "\\");
   }
   set("XDG_CACHE_HOME", saved_xdg);
   set("HOME", saved_home);
+}
+
+// Two versions of one plug-in installed in two read-only folders share the user's cache: each
+// keeps its embedded libraries in a folder of its own, the same on every run.
+TEST(LibraryFolders, PlugInsOfOneNameInOtherFoldersHaveCacheFoldersOfTheirOwn) {
+  const std::string system = CacheFolderName("/usr/lib/vst/Synth.so");
+  const std::string local = CacheFolderName("/usr/local/lib/vst/Synth.so");
+  EXPECT_EQ(system.rfind("Synth-", 0), 0u) << system;
+  EXPECT_EQ(system.size(), std::string("Synth-").size() + 16);
+  EXPECT_NE(system, local);
+  EXPECT_EQ(CacheFolderName("/usr/lib/vst/Synth.so"), system);
+  EXPECT_EQ(CacheFolderName("/usr/lib/vst/Pad.so").rfind("Pad-", 0), 0u);
 }
 
 }  // namespace

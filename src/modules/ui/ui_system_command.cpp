@@ -5,6 +5,7 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
+#include "platform/os/system_names.h"
 #include "registry/module_class_binding.h"
 
 const platform::archive::ClassRecord ui_system_command::kClassRecord =
@@ -27,8 +28,8 @@ std::string NoOption(const std::string& argument) {
 
 // Every byte but the unreserved ones and '/' escaped, so that the URI carries no quote, comma
 // or blank into either bus tool's argument syntax.
-std::string FileUri(const std::string& file) {
-  std::string path = platform::os::ToNativePath(file);
+std::string FileUri(const std::string& native) {
+  std::string path = native;
   if (path.front() != '/') path = platform::os::JoinNative(platform::os::CurrentFolder(), path);
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file://";
@@ -48,16 +49,16 @@ std::string FileUri(const std::string& file) {
 }
 
 // The folder that holds the item (a folder's own separators at its end do not count).
-std::string HoldingFolder(const std::string& file) {
-  std::string path = platform::os::ToNativePath(file);
+std::string HoldingFolder(const std::string& native) {
+  std::string path = native;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const std::string folder(platform::os::FolderPart(path));
   return folder.empty() ? "." : NoOption(folder);
 }
 
 // The file manager's method for the item, through either bus tool.
-std::vector<std::vector<std::string>> FileManagerCalls(const char* method, const std::string& file) {
-  const std::string uri = FileUri(file);
+std::vector<std::vector<std::string>> FileManagerCalls(const char* method, const std::string& native) {
+  const std::string uri = FileUri(native);
   const std::string member = std::string(kFileManager) + "." + method;
   return {{"gdbus", "call", "--session", "--dest", kFileManager, "--object-path", kFileManagerPath, "--method", member,
            "['" + uri + "']", "''"},
@@ -80,18 +81,20 @@ bool ui_system_command::GetFeature(int index, FeatureInfo& info) {
 
 ui_system_command::DesktopRequest ui_system_command::DesktopCommand(const std::string& verb, const std::string& file) {
   if (file.empty() || file.size() > kMaxFileName || file.find('\0') != std::string::npos) return {};
-  const std::string argument = NoOption(file);
+  // The programs read the name as the file system holds it, as the readers of the modules do.
+  const std::string native = platform::os::ReadablePath(file);
+  const std::string argument = NoOption(native);
   const bool folder = platform::os::IsFolder(file);
   if (verb.empty() || verb == "open" || verb == "edit" || (verb == "explore" && folder)) {
     return {{{kOpener, argument}}, {}};
   }
   if (verb == "print") return {{{kPrinter, argument}}, {}};
   if (verb == "explore" || verb == "find") {
-    DesktopRequest request{FileManagerCalls("ShowItems", file), {}};
-    request.tries.push_back({kOpener, HoldingFolder(file)});
+    DesktopRequest request{FileManagerCalls("ShowItems", native), {}};
+    request.tries.push_back({kOpener, HoldingFolder(native)});
     return request;
   }
-  if (verb == "properties") return {FileManagerCalls("ShowItemProperties", file), "Can't show the properties of " + file};
+  if (verb == "properties") return {FileManagerCalls("ShowItemProperties", native), "Can't show the properties of " + file};
   return {};
 }
 

@@ -27,8 +27,10 @@ class ui_system_command : public GuiSideModule {
   // What the verb starts for the file: the commands (program and arguments) tried in turn until
   // one succeeds, and the message for when none does. No commands when nothing is to start (a
   // verb without a counterpart, an empty name, one holding a NUL byte or longer than
-  // kMaxFileName). A name or folder that begins with '-' goes as "./-..." so that it reads as no
-  // option; the file manager is given the item's URI, made absolute from the current folder.
+  // kMaxFileName). The name goes as the file system holds it (platform::os::ReadablePath: '/'
+  // separators, the code page's names in UTF-8). A name or folder that begins with '-' goes as
+  // "./-..." so that it reads as no option; the file manager is given the item's URI, made
+  // absolute from the current folder.
   struct DesktopRequest {
     std::vector<std::vector<std::string>> tries;
     std::string failure;

@@ -17,6 +17,7 @@
 
 #include "platform/os/library_pin.h"
 #include "platform/os/messages.h"
+#include "platform/os/system_names.h"
 
 extern char** environ;
 
@@ -91,6 +92,17 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   for (i = SkipBlanks(line, i); i < line.size(); i = SkipBlanks(line, i)) i = ReadWord(line, i, words.emplace_back());
   return words;
 }
+
+namespace {
+
+// A command line's words are texts, in the code page; the programs read them as the system's
+// names and every other program's texts are, in UTF-8.
+std::vector<std::string> SystemWords(std::vector<std::string> words) {
+  for (std::string& word : words) word = SystemName(word);
+  return words;
+}
+
+}  // namespace
 
 // The process-wide thread that starts what modules post and reaps what it started.
 class Launcher {
@@ -198,7 +210,7 @@ class Launcher {
   void TakePending(std::vector<Start>& starts) {
     for (CommandRequest* request : requests_) {
       if (!request->pending_.load(std::memory_order_acquire)) continue;
-      starts.push_back({SplitCommandLine(std::string_view(request->text_.data(), request->length_)),
+      starts.push_back({SystemWords(SplitCommandLine(std::string_view(request->text_.data(), request->length_))),
                         request->working_folder_, {}});
       request->pending_.store(false, std::memory_order_release);
     }

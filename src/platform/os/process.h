@@ -37,7 +37,8 @@ class CommandRequest {
   CommandRequest(const CommandRequest&) = delete;
   CommandRequest& operator=(const CommandRequest&) = delete;
 
-  // Hands the command to the launcher: no allocation, lock or wait. A request while the last
+  // Hands the command to the launcher: no allocation, lock or wait. Its words go to the program
+  // in UTF-8 (SystemName): the command is a text, in the code page. A request while the last
   // one still waits merges with it (false); a text longer than kMaxText is not started (false).
   bool Post(std::string_view command);
 

@@ -77,8 +77,9 @@ struct Script {
   float programValues[kMaxNames][kMaxNames];
   int ioChangeAtCall;         // from inside that processing call (1 the first; 0 none), and
   bool ioChangeAtResume;      // from inside effMainsChanged 1 (then asking audioMasterNeedIdle),
-  int changedInputs;          // the record declares these counts and the plug-in calls
-  int changedOutputs;         // audioMasterIOChanged
+  int changedInputs;          // the record declares these counts (and changedParams, when
+  int changedOutputs;         // above 0) and the plug-in calls audioMasterIOChanged
+  int changedParams;
 };
 
 struct Log {

@@ -99,6 +99,7 @@ void ChangeChannels(Instance& self) {
   const ovfake::Script& script = ovfake_script;
   self.effect.numInputs = script.changedInputs;
   self.effect.numOutputs = script.changedOutputs;
+  if (script.changedParams > 0) self.effect.numParams = script.changedParams;
   ++ovfake_log.ioChanges;
   ovfake_log.ioChangedAnswer = self.host(&self.effect, audioMasterIOChanged, 0, 0, nullptr, 0.0f);
 }

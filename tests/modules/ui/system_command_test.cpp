@@ -45,6 +45,10 @@ TEST(SystemCommandWords, VerbsAndNames) {
   const std::string file = folder.Write("a b,'c'.txt", "x");
   const std::string fileUri = "file://" + folder.Path() + "/a%20b%2C%27c%27.txt";
   const std::string here = "file://" + platform::os::CurrentFolder();
+  // Texts are code page 1252 ("\xE9" is an e acute); files have UTF-8 names, but one that an
+  // earlier version made from the code page's bytes is still named by them.
+  const std::string cafe = folder.Write("caf\u00e9.txt", "x");
+  const std::string old = folder.Write("old\xE9.txt", "x");
   struct Case {
     std::string verb;
     std::string file;
@@ -62,6 +66,11 @@ TEST(SystemCommandWords, VerbsAndNames) {
        {Then(FileManager("ShowItems", "file://" + folder.Path() + "/"), {"xdg-open", std::filesystem::path(folder.Path()).parent_path().string() + "/"}), ""}},
       {"properties", file, {FileManager("ShowItemProperties", fileUri), "Can't show the properties of " + file}},
       {"find", "docs\\\u00e9.txt", {Then(FileManager("ShowItems", here + "/docs/%C3%A9.txt"), {"xdg-open", "docs/"}), ""}},
+      {"find", "docs\\\xE9.txt", {Then(FileManager("ShowItems", here + "/docs/%C3%A9.txt"), {"xdg-open", "docs/"}), ""}},
+      {"open", "docs\\a b.pdf", {{{"xdg-open", "docs/a b.pdf"}}, ""}},
+      {"open", folder.Path() + "\\caf\xE9.txt", {{{"xdg-open", cafe}}, ""}},
+      {"print", "caf\xE9.txt", {{{"lp", "caf\u00e9.txt"}}, ""}},
+      {"open", folder.Path() + "/old\xE9.txt", {{{"xdg-open", old}}, ""}},
       {"find", "notes.txt", {Then(FileManager("ShowItems", here + "/notes.txt"), {"xdg-open", "."}), ""}},
       {"find", "-x/-y", {Then(FileManager("ShowItems", here + "/-x/-y"), {"xdg-open", "./-x/"}), ""}},
       {"open", "-rf", {{{"xdg-open", "./-rf"}}, ""}},

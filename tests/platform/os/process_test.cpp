@@ -65,6 +65,19 @@ TEST(CommandRequest, StartsTheWordsLiterallyInItsFolderAndReapsTheChild) {
   EXPECT_TRUE(engine_test::WaitUntilNoChildren());
 }
 
+// The command is a text, in code page 1252 ("\xE9" is an e acute); the program gets its words in
+// UTF-8, as the system's names are, and a word in UTF-8 already as it is.
+TEST(CommandRequest, GivesTheProgramItsWordsInUtf8) {
+  TempFolder records;
+  engine_test::RecordCommandsIn(records.Path());
+  platform::os::CommandRequest request("/");
+  ASSERT_TRUE(request.Post(std::string(OV_ARGV_RECORDER) + " caf\xE9.wav \"B\xE4sse\" gr\u00fcn"));
+  const auto commands = engine_test::WaitForCommands(records.Path(), 1);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].words, (Words{"caf\u00e9.wav", "B\u00e4sse", "gr\u00fcn"}));
+  EXPECT_TRUE(engine_test::WaitUntilNoChildren());
+}
+
 TEST(CommandRequest, RefusesATextLongerThanTheLimit) {
   platform::os::CommandRequest request("/");
   EXPECT_FALSE(request.Post(std::string(platform::os::CommandRequest::kMaxText + 1, 'x')));
