@@ -47,8 +47,9 @@ class EventProcessor {
   // Of the state changes of one connector stamped before the current sub-block, keeps the newest.
   void PruneStateChanges(const void* connector);
   void RemoveStateChanges(const void* connector);
-  // Restamps events that fell due while out of the run list to the master's clock.
-  void CatchUpToMaster();
+  // Restamps events that fell due while out of the run list to now, the frame it runs again
+  // from, and sets its clock there.
+  void CatchUpTo(sample_clock now);
 
   bool HasEvents() const;
   // The event handled next.
