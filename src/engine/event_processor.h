@@ -36,10 +36,10 @@ class EventProcessor {
   // queued before (null: at the tail), so that the run costs what appending it would. Returns
   // the event's place for the next of the run (earlier when the event was not kept).
   ug_event* AddEventAfter(ug_event* event, bool wake, ug_event* earlier);
-  // AddEvent for a call this processor made earlier for a later sample: it goes ahead of every
-  // other event queued for that sample, behind the calls made before it. With slices of one
-  // sample everything else for that sample would arrive after it, and the order must not depend
-  // on the host's block size.
+  // AddEvent for a call this processor made earlier for a later sample (or a voice monitor's
+  // report for the sample after its slice): it goes ahead of every other event queued for that
+  // sample, behind the calls made before it. With slices of one sample everything else for that
+  // sample would arrive after it, and the order must not depend on the host's block size.
   void AddCallForLaterSample(ug_event* event, bool wake);
   // For a processor that will never run: frees what is queued and every event sent from now on.
   void RefuseEvents();

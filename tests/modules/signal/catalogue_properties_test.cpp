@@ -1,7 +1,8 @@
 // Every module type of the catalogue driven the same way, from its declared plugs: each audio
 // input carries audio-rate modulation over its range, a short NaN or infinity burst, random host
-// block sizes and every sample rate from 22.05 to 192 kHz. The output stays finite and near its
-// unmodulated level, forgets a burst, does not hear the block schedule, and keeps its pitch.
+// block sizes (with another sub-block size, and a sleep and wake as a voice's) and every sample
+// rate from 22.05 to 192 kHz. The output stays finite and near its unmodulated level, forgets a
+// burst, does not hear the block schedule, and keeps its pitch.
 // Short renders and a fixed seed; CATALOGUE_SEED and CATALOGUE_SECONDS run it longer by hand.
 #include <gtest/gtest.h>
 
@@ -304,6 +305,7 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   for (const auto& [input, name] : driven) {
     if (input < 0 ? any_waived : Waived(type, name, "schedule")) continue;
     for (const bool sleeps : {false, true}) {
+      if (sleeps && length <= kWakeAt) continue;
       SCOPED_TRACE(name + (sleeps ? ", asleep and woken" : ""));
       const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated, {.sleeps = sleeps}).Run(length);
       const Render random =
