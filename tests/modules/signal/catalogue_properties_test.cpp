@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ov_audio_master.h"
 #include "oscillator_patch.h"
 #include "registry/module_catalogue.h"
 #include "registry/module_registry.h"
@@ -144,6 +145,24 @@ struct Schedule {
 constexpr std::ptrdiff_t kSleepAt = 3200;
 constexpr std::ptrdiff_t kWakeAt = 5001;
 
+// Wakes the module from inside the slice that holds kWakeAt, ahead of every other module, as a
+// voice's note source does when a note comes.
+class Waker : public ug_base {
+ public:
+  explicit Waker(ug_base* sleeper = nullptr) : sleeper_(sleeper) {}
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Waker>(); }
+  void RunBlock(int sample_count) override {
+    const auto from = static_cast<std::ptrdiff_t>(GetSampleClock());
+    if (sleeper_ != nullptr && from <= kWakeAt && kWakeAt < from + sample_count) {
+      sleeper_->Wake(static_cast<sample_clock>(kWakeAt));
+    }
+    ug_base::RunBlock(sample_count);
+  }
+
+ private:
+  ug_base* sleeper_;
+};
+
 // One render of the type: every audio input at its default, the signal input (flag 0x200) a sine,
 // the input `driven` (a plug index) as asked (every control input for -1 and kModulated), in
 // host blocks as the schedule says.
@@ -189,6 +208,7 @@ class TypeRig {
         return signal ? static_cast<float>(0.5 * std::sin(phase)) : base;
       });
     }
+    if (schedule_.sleeps) waker_ = &bench_.AddMade(std::make_unique<Waker>(module_));
     signal_test::FixInputs(bench_, *module_);
     module_->ApplyDocumentValues();  // as the engine build does it, once the lines are made
     for (int output : outputs_) probes_.push_back(&bench_.Capture(*module_, output));
@@ -205,6 +225,12 @@ class TypeRig {
 
   Render Run(std::int64_t samples) {
     bench_.Start();
+    if (waker_ != nullptr) {
+      OvAudioMaster& master = bench_.GetMaster();
+      master.RemoveFromRunList(*waker_);
+      waker_->SetSortOrder(std::numeric_limits<int>::max());
+      master.InsertInRunList(*waker_);
+    }
     std::mt19937 random(schedule_.seed);
     std::uniform_int_distribution<int> size(1, 700);
     for (std::int64_t done = 0; done < samples;) {
@@ -213,7 +239,6 @@ class TypeRig {
       if (schedule_.sleeps) {
         if (done < kSleepAt) n = std::min<std::int64_t>(n, kSleepAt - done);
         if (done == kSleepAt) module_->Sleep();
-        if (done <= kWakeAt && kWakeAt < done + n) module_->Wake(static_cast<sample_clock>(kWakeAt));
       }
       bench_.ProcessHostBlock(static_cast<int>(n));
       done += n;
@@ -230,6 +255,7 @@ class TypeRig {
   std::vector<int> outputs_;
   std::vector<AudioProbe*> probes_;
   Schedule schedule_;
+  ug_base* waker_ = nullptr;
   bool signal_input_ = false;
 };
 
