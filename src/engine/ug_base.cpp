@@ -190,7 +190,11 @@ void ug_base::Wake(sample_clock time) {
   for (const auto& plug : plugs_) {
     if (midi_input* reader = plug->GetMidiInput()) reader->Rejoin();
   }
-  CatchUpTo(std::max(time, GetAudioMaster()->GetEngineClock()));
+  // Within the running slice, where its blocks hold the frame (between slices: the master's clock).
+  const OvAudioMaster& master = *GetAudioMaster();
+  const sample_clock now = master.GetEngineClock();
+  const sample_clock last = master.GetSliceEnd() > now ? master.GetSliceEnd() - 1 : now;
+  CatchUpTo(std::clamp(time, now, last));
   flags_ &= ~ug_flags::kAsleep;
   if (!IsSuspended()) {
     GetAudioMaster()->Activate(*this);
