@@ -171,8 +171,7 @@ void EventProcessor::RemoveStateChanges(const void* connector) {
   RemoveIf([connector](const ug_event& event) { return event.type == UET_STAT_CHANGE && event.ptr == connector; });
 }
 
-void EventProcessor::CatchUpToMaster() {
-  const sample_clock now = master_->GetEngineClock();
+void EventProcessor::CatchUpTo(sample_clock now) {
   for (EventLane& lane : lanes_) {
     for (ug_event* event = lane.first; event != nullptr && event->time < now; event = event->next) event->time = now;
   }

@@ -36,10 +36,10 @@ class EventProcessor {
   // queued before (null: at the tail), so that the run costs what appending it would. Returns
   // the event's place for the next of the run (earlier when the event was not kept).
   ug_event* AddEventAfter(ug_event* event, bool wake, ug_event* earlier);
-  // AddEvent for a call this processor made earlier for a later sample: it goes ahead of every
-  // other event queued for that sample, behind the calls made before it. With slices of one
-  // sample everything else for that sample would arrive after it, and the order must not depend
-  // on the host's block size.
+  // AddEvent for a call this processor made earlier for a later sample (or a voice monitor's
+  // report for the sample after its slice): it goes ahead of every other event queued for that
+  // sample, behind the calls made before it. With slices of one sample everything else for that
+  // sample would arrive after it, and the order must not depend on the host's block size.
   void AddCallForLaterSample(ug_event* event, bool wake);
   // For a processor that will never run: frees what is queued and every event sent from now on.
   void RefuseEvents();
@@ -47,8 +47,9 @@ class EventProcessor {
   // Of the state changes of one connector stamped before the current sub-block, keeps the newest.
   void PruneStateChanges(const void* connector);
   void RemoveStateChanges(const void* connector);
-  // Restamps events that fell due while out of the run list to the master's clock.
-  void CatchUpToMaster();
+  // Restamps events that fell due while out of the run list to now, the frame it runs again
+  // from, and sets its clock there.
+  void CatchUpTo(sample_clock now);
 
   bool HasEvents() const;
   // The event handled next.

@@ -75,7 +75,9 @@ void OvAudioMaster::RunSlice(int length) {
   for (EventProcessor* processor = run_head_; processor != nullptr; processor = next_to_run_) {
     running_now_ = processor;
     next_to_run_ = processor->run_next_;
-    processor->RunBlock(length);
+    // A module woken at a frame inside the slice (a voice's first note) runs from that frame.
+    const sample_clock from = std::max(processor->clock_, engine_clock_);
+    if (from < slice_end_) processor->RunBlock(static_cast<int>(slice_end_ - from));
   }
   running_now_ = nullptr;
   next_to_run_ = nullptr;
@@ -105,7 +107,7 @@ void OvAudioMaster::InsertInRunList(EventProcessor& processor) {
   if (running_now_ != nullptr && processor.sort_order_ > running_now_->sort_order_) {
     processor.clock_ = slice_end_;  // its turn in this slice has passed
   } else {
-    processor.clock_ = engine_clock_;
+    processor.clock_ = std::max(processor.clock_, engine_clock_);  // a woken module may start later in the slice
     if (running_now_ != nullptr && after == next_to_run_) next_to_run_ = &processor;
   }
 }

@@ -28,8 +28,7 @@ int ug_base::SubBlockSize() const { return GetAudioMaster()->GetSubBlockSize(); 
 void ug_base::Resume() { EventProcessor::Resume(); }
 
 void ug_base::RunBlock(int sample_count) {
-  const OvAudioMaster& master = *GetAudioMaster();
-  int offset = static_cast<int>(master.GetEngineClock() - master.GetLastGridPoint());
+  int offset = GetSamplePosition();
   const sample_clock end = GetSampleClock() + static_cast<sample_clock>(sample_count);
   int remaining = sample_count;
   while (HasEvents()) {
@@ -185,13 +184,17 @@ void ug_base::Sleep() {
   flags_ |= ug_flags::kAsleep;
 }
 
-void ug_base::Wake() {
+void ug_base::Wake(sample_clock time) {
   if (!HasFlag(ug_flags::kAsleep)) return;
   // What came to its MIDI inputs while it slept is stale.
   for (const auto& plug : plugs_) {
     if (midi_input* reader = plug->GetMidiInput()) reader->Rejoin();
   }
-  CatchUpToMaster();
+  // Within the running slice, where its blocks hold the frame (between slices: the master's clock).
+  const OvAudioMaster& master = *GetAudioMaster();
+  const sample_clock now = master.GetEngineClock();
+  const sample_clock last = master.GetSliceEnd() > now ? master.GetSliceEnd() - 1 : now;
+  CatchUpTo(std::clamp(time, now, last));
   flags_ &= ~ug_flags::kAsleep;
   if (!IsSuspended()) {
     GetAudioMaster()->Activate(*this);

@@ -44,7 +44,9 @@ class ug_base : public EventProcessor {
   // A voice clone, linked into this module's clone chain; connections are copied later.
   virtual std::unique_ptr<ug_base> Clone();
   virtual void Sleep();
-  virtual void Wake();
+  // time: the frame it runs again from, its voice's note, held to the running slice. It computes
+  // nothing before it; its outputs hold there what they held asleep.
+  virtual void Wake(sample_clock time);
   virtual void QueuePlugState(sample_clock time, connector& from, state_type state);
   // Where module types choose their routine and announce their outputs' states.
   virtual void HandlePlugState(sample_clock time, connector& from, state_type state);

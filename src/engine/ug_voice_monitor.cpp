@@ -33,21 +33,27 @@ void ug_voice_monitor::HandleEvent(ug_event& event) {
 }
 
 void ug_voice_monitor::Check() {
-  samples_until_check_ = GetAudioMaster()->GetSubBlockSize();
+  quiet_since_ = GetSampleClock();
   input_activity_ = GetInputs().AnyStreaming() ? kStreaming : kAllStatic;
 }
 
+// The voice is reported only at the end of a sub-block: sub-blocks begin at the same frames
+// however the host cuts its blocks, and the note source puts the voice to sleep before any of
+// its modules run past that frame, so a sleeping voice holds the same state at every block size.
+// By then every monitored output has been static for a full sub-block, and its blocks hold the
+// value it keeps.
 void ug_voice_monitor::RunBlock(int sample_count) {
   ug_adder::RunBlock(sample_count);
-  if (input_activity_ != kAllStatic) return;
-  const int until_check = samples_until_check_;
-  // Only the sign matters once the count has run out; holding it at -1 keeps it from wrapping.
-  samples_until_check_ = until_check < sample_count ? -1 : until_check - sample_count;
-  if (until_check >= sample_count || voice_ == nullptr || !ReleasedLongEnough()) return;
+  if (input_activity_ != kAllStatic || voice_ == nullptr) return;
+  OvAudioMaster& master = *GetAudioMaster();
+  const sample_clock sub_block = static_cast<sample_clock>(master.GetSubBlockSize());
+  const sample_clock now = GetSampleClock();
+  if (now != master.GetLastGridPoint() + sub_block || now < quiet_since_ + sub_block || !ReleasedLongEnough()) return;
   ug_base* note_source = voice_->GetNoteSource();
   if (note_source == nullptr) return;
-  // Repeated every slice until the note source puts the voice to sleep.
-  note_source->AddEvent(GetAudioMaster()->NewEvent(GetSampleClock(), UET_SUSPEND, 0, 0, voice_), true);
+  // Repeated every sub-block until the note source puts the voice to sleep. It is handled ahead
+  // of the next slice's notes of that frame, which the host's block may have queued already.
+  note_source->AddCallForLaterSample(master.NewEvent(now, UET_SUSPEND, 0, 0, voice_), true);
 }
 
 // A held note (release time kHeld) never counts as released: kHeld + the margin would wrap.

@@ -1,7 +1,7 @@
 // "VoiceMonitor": made by the engine in every voice, fed by each audio output through which the
-// voice's sound leaves it. Once all of them have been static for a full sub-block and the note
-// was released more than kReleaseMargin samples ago, it tells the voice's note source, which
-// puts the voice to sleep. A held note is never reported.
+// voice's sound leaves it. At the first sub-block end by which all of them have been static for
+// a full sub-block and the note was released more than kReleaseMargin samples ago, it tells the
+// voice's note source, which puts the voice to sleep. A held note is never reported.
 #pragma once
 
 #include <memory>
@@ -32,7 +32,7 @@ class ug_voice_monitor : public ug_adder {
   void Check();
   bool ReleasedLongEnough() const;
 
-  int samples_until_check_ = 0;
+  sample_clock quiet_since_ = 0;  // when the inputs were last found all static
   Voice* voice_ = nullptr;
   int input_activity_ = kStreaming;
 };

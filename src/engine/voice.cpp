@@ -77,7 +77,7 @@ void Voice::Start(sample_clock time, int channel, int note, int velocity, std::u
   start_time_ = 0;
   cut_ = false;
   pedal_held_ = false;
-  if (asleep_) Wake();
+  if (asleep_) Wake(time);
   if (note_source_ == nullptr) return;
   start_time_ = time;
   SendToNoteSource(time, UET_NOTE_ON, channel, note, velocity, detail);
@@ -112,9 +112,9 @@ void Voice::Sleep() {
   asleep_ = true;  // the release time stays: sleeping voices are taken in the order they were released
 }
 
-void Voice::Wake() {
+void Voice::Wake(sample_clock time) {
   for (const auto& module : modules_) {
-    if (SleepsWithVoice(*module)) module->Wake();
+    if (SleepsWithVoice(*module)) module->Wake(time);
   }
   asleep_ = false;
 }

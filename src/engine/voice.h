@@ -58,7 +58,9 @@ class Voice {
   void Cut(sample_clock time, int channel, int note, int velocity);
   // Puts the per-voice modules (not the note source) to sleep, unless the note is held.
   void Sleep();
-  void Wake();
+  // The per-voice modules run again from the frame of time, not from where the slice begins, so
+  // that what a note plays does not depend on the host's blocks.
+  void Wake(sample_clock time);
 
   void Open(OvAudioMaster& master);
   void Close();

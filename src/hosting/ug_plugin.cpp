@@ -192,9 +192,9 @@ void ug_plugin::Resume() {
   Dispatch(OVP_RESUME);
 }
 
-void ug_plugin::Wake() {
+void ug_plugin::Wake(sample_clock time) {
   const bool suspended = IsSuspended();
-  ug_base::Wake();
+  ug_base::Wake(time);
   if (!suspended) Dispatch(OVP_RESUME);
 }
 
@@ -204,7 +204,6 @@ void ug_plugin::RunBlock(int sample_count) {
   for (std::size_t k = 0; k < midi_inputs_.size(); ++k) {
     QueueMidiInput(*midi_inputs_[k], -1, static_cast<int>(k));
   }
-  const OvAudioMaster& master = *GetAudioMaster();
   const sample_clock end = GetSampleClock() + static_cast<sample_clock>(sample_count);
   while (HasEvents() && GetFirstEvent()->time < end) {
     ug_event* event = TakeFirstEvent();
@@ -230,8 +229,7 @@ void ug_plugin::RunBlock(int sample_count) {
   }
   plugin_description* description = GetRecord();
   if (description != nullptr && description->process != nullptr) {
-    const int offset = static_cast<int>(master.GetEngineClock() - master.GetLastGridPoint());
-    description->process(description, offset, sample_count);
+    description->process(description, GetSamplePosition(), sample_count);
   }
   SetSampleClock(end);
 }

@@ -31,7 +31,7 @@ class ug_plugin : public ug_base {
   void Resume() override;
   void RunBlock(int sample_count) override;
   std::unique_ptr<ug_base> Clone() override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
   void Close() override;

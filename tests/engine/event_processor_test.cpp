@@ -123,7 +123,7 @@ TEST_F(EventQueueTest, CatchingUpRestampsEventsThatFellDue) {
   recorder.Queue(700, 100, 2, false);
   recorder.Queue(90, 100, 3, false);
   for (int i = 0; i < 4; ++i) master.ProcessBlock(128);
-  recorder.CatchUpToMaster();
+  recorder.CatchUpTo(master.GetEngineClock());
   EXPECT_EQ(recorder.GetSampleClock(), master.GetEngineClock());
   EXPECT_EQ(QueuedTimes(recorder), (std::vector<sample_clock>{512, 512, 700}));
 }

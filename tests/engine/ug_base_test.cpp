@@ -123,12 +123,12 @@ TEST_F(ModuleBaseTest, SleepAndWakeFollowTheFlags) {
   EXPECT_TRUE(master.IsInRunList(never_sleeps));
   EXPECT_FALSE(never_sleeps.HasFlag(ug_flags::kAsleep));
 
-  plain.Wake();  // not asleep: nothing
+  plain.Wake(0);  // not asleep: nothing
   EXPECT_TRUE(master.IsInRunList(plain));
   plain.Suspend();
   plain.Sleep();
   master.ProcessBlock(128);
-  plain.Wake();  // suspended with an empty queue: stays out until its next event
+  plain.Wake(0);  // suspended with an empty queue: stays out until its next event
   EXPECT_FALSE(plain.HasFlag(ug_flags::kAsleep));
   EXPECT_FALSE(master.IsInRunList(plain));
   EXPECT_EQ(plain.GetSampleClock(), 128u);
@@ -142,7 +142,7 @@ TEST_F(ModuleBaseTest, AwakeModuleWokenFromVoiceSleepRejoins) {
   recorder.Sleep();
   master.ProcessBlock(128);
   EXPECT_FALSE(master.IsInRunList(recorder));
-  recorder.Wake();
+  recorder.Wake(0);
   EXPECT_TRUE(master.IsInRunList(recorder));
   EXPECT_EQ(recorder.GetSampleClock(), 128u);
 }

@@ -209,6 +209,22 @@ TEST(MidiBlockSizeTest, TheOscillatorAndEnvelopeSoundTheSameAtEveryBlockSize) {
   });
 }
 
+// Notes that wake sleeping voices at frames anywhere in a sub-block: the first notes find voices
+// that never played, a released voice falls asleep and wakes again for a later note, and a full
+// pool steals a held voice. A woken voice's free-running saw goes on from where it fell asleep,
+// so its phase at the note must not depend on where the host's blocks begin.
+TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryBlockSize) {
+  const std::vector<Timed> midi{
+      {701, NoteOn(0, 60)},   {930, NoteOff(0, 60)},  {1519, NoteOn(0, 64)},  {1587, NoteOff(0, 64)},
+      {2350, NoteOn(0, 60)},  {2390, NoteOn(0, 67)},  {2421, NoteOn(0, 71)},  {2467, NoteOn(0, 74)},
+      {2600, NoteOff(0, 67)}, {2603, NoteOff(0, 60)}, {2700, NoteOff(0, 71)}, {2750, NoteOff(0, 74)},
+      {3905, NoteOn(0, 62)},  {3990, NoteOff(0, 62)},
+  };
+  ExpectTheSameAtEveryBlockSize([&midi](const BlockSizes& blocks) {
+    return RenderPolyphonicMidiToCv(midi, 4608, blocks, Voice::kSounding);
+  });
+}
+
 // A plug-in that echoes what it receives and passes its audio through: its MIDI out keeps the
 // latency of its audio, with "Data Alignment Fix" 31 frames, at every block size.
 TEST(MidiBlockSizeTest, AHostedPluginsMidiOutKeepsTheLatencyOfItsAudio) {

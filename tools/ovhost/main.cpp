@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: ovhost info PLUGIN.so\n"
     "       ovhost render PLUGIN.so -o OUT.wav [--seconds S] [--rate R] [--block N]\n"
+    "              [--random-blocks SEED] (blocks of 1 to N frames)\n"
     "              [--note KEY:VEL:START:LEN]... [--input IN.wav] [--param INDEX=VALUE]...\n"
     "              [--program N] [--idle] [--report-params]\n"
     "              (a note's START and LEN are in seconds; VALUE is from 0 to 1)\n"

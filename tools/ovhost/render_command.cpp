@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 #include "ovhost/arguments.h"
@@ -96,9 +97,11 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out) {
   std::vector<ChannelStats> stats(effect.numOutputs);
   NoteSchedule notes(options.notes, rate);
   MidiEventList midi;
-  for (int64_t position = 0; position < totalFrames; position += options.block) {
-    const auto frames =
-        static_cast<VstInt32>(std::min<int64_t>(options.block, totalFrames - position));
+  std::mt19937 blockSizes(options.randomBlocksSeed.value_or(0));
+  std::uniform_int_distribution<VstInt32> blockSize(1, options.block);
+  for (int64_t position = 0; position < totalFrames;) {
+    const VstInt32 block = options.randomBlocksSeed ? blockSize(blockSizes) : options.block;
+    const auto frames = static_cast<VstInt32>(std::min<int64_t>(block, totalFrames - position));
     fillInputs(inputs, effect.numInputs, input ? &*input : nullptr, position, frames);
     midi.clear();
     notes.fillBlock(midi, position, frames);
@@ -113,6 +116,7 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out) {
       stats[channel].add(outputs.channel(channel), frames);
     }
     writer.write(outputs.pointers(), static_cast<std::size_t>(frames));
+    position += frames;
   }
   host.suspend();
   writer.close();

@@ -100,6 +100,9 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
       options.rate = numberIn(value, "--rate", kMinRate, kMaxRate);
     } else if (word == "--block") {
       options.block = static_cast<VstInt32>(integerIn(value, "--block", 1, kMaxBlock));
+    } else if (word == "--random-blocks") {
+      options.randomBlocksSeed = static_cast<std::uint32_t>(
+          integerIn(value, "--random-blocks", 0, std::numeric_limits<std::uint32_t>::max()));
     } else if (word == "--note") {
       options.notes.push_back(parseNote(value));
     } else if (word == "--input") {

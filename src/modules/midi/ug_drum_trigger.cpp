@@ -110,8 +110,8 @@ void ug_drum_trigger::Open() {
   last_release_all_ = ~sample_clock{0};
 }
 
-void ug_drum_trigger::Wake() {
-  ug_base::Wake();
+void ug_drum_trigger::Wake(sample_clock time) {
+  ug_base::Wake(time);
   for (DrumTriggerRecord& record : drums_) {
     record.velocity.Refresh();
     if (record.hold > 0) record.hold = GetAudioMaster()->GetSubBlockSize();

@@ -21,7 +21,7 @@ class ug_drum_trigger : public ug_notesource {
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_drum_trigger>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void HandleEvent(ug_event& event) override;
   bool HasVoicePool() const override { return false; }
   bool IsDrumTrigger() const override { return true; }

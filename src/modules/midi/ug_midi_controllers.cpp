@@ -31,8 +31,8 @@ void ug_midi_controllers::Open() {
   values_.fill(0);
 }
 
-void ug_midi_controllers::Wake() {
-  ug_base::Wake();
+void ug_midi_controllers::Wake(sample_clock time) {
+  ug_base::Wake(time);
   for (smart_output& output : outputs_) output.Refresh();
 }
 

@@ -17,7 +17,7 @@ class ug_midi_controllers : public ug_midi_device {
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_midi_controllers>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void HandleMidi(sample_clock time, int message) override;
 
  private:

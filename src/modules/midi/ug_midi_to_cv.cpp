@@ -62,8 +62,8 @@ void ug_midi_to_cv::Open() {
   aftertouch_.Attach(GetPlug(kAftertouch));
 }
 
-void ug_midi_to_cv::Wake() {
-  ug_base::Wake();
+void ug_midi_to_cv::Wake(sample_clock time) {
+  ug_base::Wake(time);
   gate_.Refresh();
   velocity_.Refresh();
   aftertouch_.Refresh();

@@ -16,7 +16,7 @@ class ug_midi_to_cv : public ug_notesource {
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_midi_to_cv>(); }
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void HandleEvent(ug_event& event) override;
 
   void GenerateOutputs(int offset, int count) override;

@@ -68,8 +68,8 @@ void ug_envelope_base::NoteCut() {
 }
 
 // A reused voice starts from silence.
-void ug_envelope_base::Wake() {
-  ug_control::Wake();
+void ug_envelope_base::Wake(sample_clock time) {
+  ug_control::Wake(time);
   level_ = 0.0f;
   increment_ = 0.0f;
   holding_ = true;

@@ -15,7 +15,7 @@ class ug_envelope_base : public ug_control {
   ug_envelope_base();
 
   void HandleEvent(ug_event& event) override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void Open() override;
 
   // Prepares the current stage: target, stage routine, output state.

@@ -49,6 +49,11 @@ void ug_logic_complex::Open() {
   SetProcessRoutine(&ug_logic_complex::StaticRoutine);
 }
 
+void ug_logic_complex::Wake(sample_clock time) {
+  ug_base::Wake(time);
+  for (smart_output& output : outputs_) output.Refresh();
+}
+
 void ug_logic_complex::HandlePlugState(sample_clock, connector&, state_type) {
   Resume();
   input_running_ = false;

@@ -15,6 +15,9 @@ class ug_logic_complex : public ug_base {
  public:
   void CreateBuffers() override;
   void Open() override;
+  // An output still holding a change holds it for a whole sub-block again, since its voice may
+  // have fallen asleep before every sample of its block had it.
+  void Wake(sample_clock time) override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
 
   // Reads the inputs' current samples into the module's own states and sets what must change.

@@ -69,8 +69,8 @@ void ug_switch::HandlePlugState(sample_clock, connector& from, state_type state)
   }
 }
 
-void ug_switch::Wake() {
-  ug_base::Wake();
+void ug_switch::Wake(sample_clock time) {
+  ug_base::Wake(time);
   const int sub_block = GetAudioMaster()->GetSubBlockSize();
   for (int& countdown : clear_countdowns_) {
     if (countdown > 0) countdown = sub_block;

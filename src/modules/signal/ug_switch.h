@@ -16,7 +16,7 @@ class ug_switch : public ug_base {
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   void Open() override;
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
-  void Wake() override;
+  void Wake(sample_clock time) override;
 
  private:
   void Select();

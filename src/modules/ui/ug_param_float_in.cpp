@@ -16,8 +16,8 @@ std::unique_ptr<ug_base> ug_param_float_in::Clone() {
   return copy;
 }
 
-void ug_param_float_in::Wake() {
-  ug_base::Wake();
+void ug_param_float_in::Wake(sample_clock time) {
+  ug_base::Wake(time);
   ramp_.Refresh();
 }
 

@@ -27,7 +27,7 @@ class ug_param_float_in : public ug_patch_parameter {
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_param_float_in>(); }
   std::unique_ptr<ug_base> Clone() override;
   // Keeps a running hold going.
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   // Filed under its controller; the output starts at the current value, without a ramp.
   void Open() override;

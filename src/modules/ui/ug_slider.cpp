@@ -24,8 +24,8 @@ constexpr int kQuickRamp = 4;
 
 ug_slider::ug_slider() { SetFlags(GetFlags() | ug_flags::kNeverSleeps); }
 
-void ug_slider::Wake() {
-  ug_base::Wake();
+void ug_slider::Wake(sample_clock time) {
+  ug_base::Wake(time);
   ramp_.Refresh();
 }
 

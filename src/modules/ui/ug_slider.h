@@ -21,7 +21,7 @@ class ug_slider : public ug_control {
 
   std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<ug_slider>(); }
   // Keeps a running hold going.
-  void Wake() override;
+  void Wake(sample_clock time) override;
   void DeclarePlugs(std::vector<InterfaceObject>& declarations) override;
   // The output starts at the current value, without a ramp.
   void Open() override;

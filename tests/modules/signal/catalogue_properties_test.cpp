@@ -1,7 +1,8 @@
 // Every module type of the catalogue driven the same way, from its declared plugs: each audio
 // input carries audio-rate modulation over its range, a short NaN or infinity burst, random host
-// block sizes and every sample rate from 22.05 to 192 kHz. The output stays finite and near its
-// unmodulated level, forgets a burst, does not hear the block schedule, and keeps its pitch.
+// block sizes (with another sub-block size, and a sleep and wake as a voice's) and every sample
+// rate from 22.05 to 192 kHz. The output stays finite and near its unmodulated level, forgets a
+// burst, does not hear the block schedule, and keeps its pitch.
 // Short renders and a fixed seed; CATALOGUE_SEED and CATALOGUE_SECONDS run it longer by hand.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ov_audio_master.h"
 #include "oscillator_patch.h"
 #include "registry/module_catalogue.h"
 #include "registry/module_registry.h"
@@ -132,14 +134,43 @@ std::vector<DocumentPlugView> DocumentPlugs(const std::vector<InterfaceObject>& 
   return plugs;
 }
 
+// How a render is cut into host blocks.
+struct Schedule {
+  std::uint32_t seed = 0;  // 0: blocks of the host block size; else random sizes of 1 to 700
+  int host_block_size = 128;  // what the engine is told, which sets its sub-block size
+  // The module is put to sleep where a sub-block ends and woken at a frame inside one, as its
+  // voice is when its note is over and when a note comes (kSleepAt ends a sub-block of 100 and of 128).
+  bool sleeps = false;
+};
+constexpr std::ptrdiff_t kSleepAt = 3200;
+constexpr std::ptrdiff_t kWakeAt = 5001;
+
+// Wakes the module from inside the slice that holds kWakeAt, ahead of every other module, as a
+// voice's note source does when a note comes.
+class Waker : public ug_base {
+ public:
+  explicit Waker(ug_base* sleeper = nullptr) : sleeper_(sleeper) {}
+  std::unique_ptr<ug_base> CreateObject() const override { return std::make_unique<Waker>(); }
+  void RunBlock(int sample_count) override {
+    const auto from = static_cast<std::ptrdiff_t>(GetSampleClock());
+    if (sleeper_ != nullptr && from <= kWakeAt && kWakeAt < from + sample_count) {
+      sleeper_->Wake(static_cast<sample_clock>(kWakeAt));
+    }
+    ug_base::RunBlock(sample_count);
+  }
+
+ private:
+  ug_base* sleeper_;
+};
+
 // One render of the type: every audio input at its default, the signal input (flag 0x200) a sine,
-// the input `driven` (a plug index) as asked (every control input for -1 and kModulated). Host
-// blocks of 128, or random sizes from a schedule seed other than 0.
+// the input `driven` (a plug index) as asked (every control input for -1 and kModulated), in
+// host blocks as the schedule says.
 class TypeRig {
  public:
   TypeRig(const std::string& type, float rate, int driven = -2, Drive drive = Drive::kDefault,
-          std::uint32_t schedule_seed = 0, double signal_frequency = 220.0, float offset = 0.0f)
-      : bench_({.sample_rate = rate}) {
+          Schedule schedule = {}, double signal_frequency = 220.0, float offset = 0.0f)
+      : bench_({.sample_rate = rate, .host_block_size = schedule.host_block_size}), schedule_(schedule) {
     std::unique_ptr<ug_base> made = ModuleRegistry::Instance().GetModuleInfo(type)->CreateEngineObject();
     std::vector<InterfaceObject> declarations;
     made->DeclarePlugs(declarations);
@@ -177,11 +208,10 @@ class TypeRig {
         return signal ? static_cast<float>(0.5 * std::sin(phase)) : base;
       });
     }
+    if (schedule_.sleeps) waker_ = &bench_.AddMade(std::make_unique<Waker>(module_));
     signal_test::FixInputs(bench_, *module_);
     module_->ApplyDocumentValues();  // as the engine build does it, once the lines are made
     for (int output : outputs_) probes_.push_back(&bench_.Capture(*module_, output));
-    schedule_ = std::mt19937(schedule_seed);
-    random_blocks_ = schedule_seed != 0;
   }
 
   struct Input {
@@ -194,16 +224,24 @@ class TypeRig {
   bool HasSignalInput() const { return signal_input_; }
 
   Render Run(std::int64_t samples) {
-    if (!random_blocks_) {
-      bench_.Run(samples);
-    } else {
-      bench_.Start();
-      std::uniform_int_distribution<int> size(1, 700);
-      for (std::int64_t done = 0; done < samples;) {
-        const int n = static_cast<int>(std::min<std::int64_t>(size(schedule_), samples - done));
-        bench_.ProcessHostBlock(n);
-        done += n;
+    bench_.Start();
+    if (waker_ != nullptr) {
+      OvAudioMaster& master = bench_.GetMaster();
+      master.RemoveFromRunList(*waker_);
+      waker_->SetSortOrder(std::numeric_limits<int>::max());
+      master.InsertInRunList(*waker_);
+    }
+    std::mt19937 random(schedule_.seed);
+    std::uniform_int_distribution<int> size(1, 700);
+    for (std::int64_t done = 0; done < samples;) {
+      std::int64_t n = schedule_.seed != 0 ? size(random) : schedule_.host_block_size;
+      n = std::min(n, samples - done);
+      if (schedule_.sleeps) {
+        if (done < kSleepAt) n = std::min<std::int64_t>(n, kSleepAt - done);
+        if (done == kSleepAt) module_->Sleep();
       }
+      bench_.ProcessHostBlock(static_cast<int>(n));
+      done += n;
     }
     Render render;
     for (const AudioProbe* probe : probes_) render.outputs.push_back(probe->GetSamples());
@@ -216,8 +254,8 @@ class TypeRig {
   std::vector<Input> inputs_;
   std::vector<int> outputs_;
   std::vector<AudioProbe*> probes_;
-  std::mt19937 schedule_;
-  bool random_blocks_ = false;
+  Schedule schedule_;
+  ug_base* waker_ = nullptr;
   bool signal_input_ = false;
 };
 
@@ -240,7 +278,7 @@ TEST_P(CatalogueProperties, AudioRateModulationStaysFiniteAndNearItsLevel) {
     // The unmodulated level: the most of the input held at its default and at the swing's ends.
     std::vector<float> steady;
     for (const float end : {-kSwing, 0.0f, kSwing}) {
-      const Render held = TypeRig(type, 22050.0f, input, Drive::kDefault, 0, 220.0, end).Run(length);
+      const Render held = TypeRig(type, 22050.0f, input, Drive::kDefault, {}, 220.0, end).Run(length);
       steady.resize(held.outputs.size(), 0.0f);
       for (std::size_t out = 0; out < held.outputs.size(); ++out) {
         steady[out] = std::max(steady[out], engine_test::Peak(held.outputs[out]));
@@ -280,7 +318,8 @@ TEST_P(CatalogueProperties, ABurstOnAnInputIsForgotten) {
   }
 }
 
-// (c) Random host block sizes give the samples of blocks of 128, bit for bit.
+// (c) Random host block sizes, with another sub-block size, give the samples of blocks of 128,
+// bit for bit; and so does a module put to sleep and woken, as a voice's are, after it wakes.
 TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   const std::string& type = GetParam();
   const auto length = static_cast<std::int64_t>(44100 * 0.25 * Seconds());
@@ -291,14 +330,23 @@ TEST_P(CatalogueProperties, RandomBlockSchedulesGiveTheSameSamples) {
   driven.push_back({-1, "every input"});
   for (const auto& [input, name] : driven) {
     if (input < 0 ? any_waived : Waived(type, name, "schedule")) continue;
-    SCOPED_TRACE(name);
-    const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated).Run(length);
-    const Render random = TypeRig(type, 44100.0f, input, Drive::kModulated, Seed()).Run(length);
-    for (std::size_t out = 0; out < regular.outputs.size(); ++out) {
-      const auto [differs, _] =
-          std::mismatch(random.outputs[out].begin(), random.outputs[out].end(), regular.outputs[out].begin());
-      EXPECT_EQ(differs, random.outputs[out].end())
-          << "output " << out << " differs first at sample " << (differs - random.outputs[out].begin());
+    for (const bool sleeps : {false, true}) {
+      if (sleeps && length <= kWakeAt) continue;
+      SCOPED_TRACE(name + (sleeps ? ", asleep and woken" : ""));
+      const Render regular = TypeRig(type, 44100.0f, input, Drive::kModulated, {.sleeps = sleeps}).Run(length);
+      const Render random =
+          TypeRig(type, 44100.0f, input, Drive::kModulated, {Seed(), 100, sleeps}).Run(length);
+      for (std::size_t out = 0; out < regular.outputs.size(); ++out) {
+        std::vector<float> a = random.outputs[out];
+        std::vector<float> b = regular.outputs[out];
+        // What an asleep module's blocks hold is read only while its voice is silent.
+        const auto asleep = static_cast<std::ptrdiff_t>(sleeps ? kWakeAt - kSleepAt : 0);
+        a.erase(a.begin() + kSleepAt, a.begin() + kSleepAt + asleep);
+        b.erase(b.begin() + kSleepAt, b.begin() + kSleepAt + asleep);
+        const std::ptrdiff_t differs = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+        EXPECT_EQ(differs, std::ssize(a))
+            << "output " << out << " differs first at sample " << differs + (differs < kSleepAt ? 0 : asleep);
+      }
     }
   }
 }
@@ -324,7 +372,7 @@ TEST_P(CatalogueProperties, APitchSoundsTheSameAtEveryRate) {
   const bool ladder = std::find(std::begin(kLadders), std::end(kLadders), type) != std::end(kLadders);
   const auto measure = [&](float rate, double frequency) {
     const auto length = static_cast<std::int64_t>(rate * 0.5 * Seconds());
-    const Render render = TypeRig(type, rate, -2, Drive::kDefault, 0, frequency).Run(length);
+    const Render render = TypeRig(type, rate, -2, Drive::kDefault, {}, frequency).Run(length);
     const std::span<const float> tail(render.outputs[0].begin() + length / 2, render.outputs[0].end());
     if (!filter) return 1200.0 * std::log2(engine_test::MeasureFrequency(tail, rate));
     return engine_test::ToDecibels(engine_test::Rms(tail) / (0.5 / std::numbers::sqrt2));

@@ -384,7 +384,7 @@ TEST(EnvelopeVoices, EachVoicesEnvelopeRegistersWithThatVoicesNoteSource) {
   reused.Release(master.GetEngineClock(), 0, 60);
   reused.Sleep();
   ASSERT_TRUE(other.HasFlag(ug_flags::kAsleep));
-  reused.Wake();
+  reused.Wake(master.GetEngineClock());
   EXPECT_EQ(other.GetLevel(), 0.0f);
   EXPECT_EQ(other.GetCurrentStage(), 2);
   root.reset();

@@ -24,7 +24,7 @@ TEST(RenderOptions, ReadsEveryOption) {
   const auto options = ovhost::parseRenderOptions(
       {"p.so", "-o", "o.wav", "--seconds", "1.5", "--rate", "48000", "--block", "64", "--note",
        "60:100:0.25:0.5", "--note", "64:1:0:1", "--param", "1=0.75", "--program", "3", "--input",
-       "in.wav", "--idle", "--report-params"});
+       "in.wav", "--idle", "--report-params", "--random-blocks", "7"});
   EXPECT_EQ(options.plugin, "p.so");
   EXPECT_EQ(options.output, "o.wav");
   EXPECT_EQ(options.seconds, 1.5);
@@ -42,6 +42,7 @@ TEST(RenderOptions, ReadsEveryOption) {
   EXPECT_EQ(options.input, "in.wav");
   EXPECT_TRUE(options.idle);
   EXPECT_TRUE(options.reportParameters);
+  EXPECT_EQ(options.randomBlocksSeed, 7u);
   EXPECT_FALSE(ovhost::parseRenderOptions({"p.so", "-o", "o.wav"}).idle);
 }
 
@@ -58,6 +59,7 @@ TEST(RenderOptions, RefusesBadArguments) {
       {"p.so", "-o", "o.wav", "--rate", "10"},
       {"p.so", "-o", "o.wav", "--block", "0"},
       {"p.so", "-o", "o.wav", "--block", "2.5"},
+      {"p.so", "-o", "o.wav", "--random-blocks", "-1"},
       {"p.so", "-o", "o.wav", "--note", "60:100:0"},
       {"p.so", "-o", "o.wav", "--note", "128:100:0:1"},
       {"p.so", "-o", "o.wav", "--note", "60:0:0:1"},
@@ -91,6 +93,14 @@ TEST_F(RenderTest, NoteSoundsFromItsStartToItsEnd) {
   EXPECT_NEAR(rmsOf(wav, 2000, 6000), std::sqrt(0.5), 0.01);
   EXPECT_EQ(rmsOf(wav, 6000, 8000), 0.0);
   EXPECT_NE(out.str().find("channel 2: peak "), std::string::npos) << out.str();
+
+  // Cut into random blocks of at most 100, the same note gives the same samples.
+  ovhost::runRender({generator_, "-o", file("random.wav"), "--seconds", "1", "--rate", "8000",
+                     "--block", "100", "--random-blocks", "3", "--note", "69:127:0.25:0.5",
+                     "--param", "0=1"},
+                    out);
+  const ovhost::WavData random = ovhost::readWavFile(file("random.wav"));
+  EXPECT_EQ(random.samples, wav.samples);
 }
 
 TEST_F(RenderTest, ProgramComesBeforeParameters) {
