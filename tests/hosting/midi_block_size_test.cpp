@@ -246,15 +246,20 @@ TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryDeclaredBlockSize)
       {3905, NoteOn(0, 62)},  {3990, NoteOff(0, 62)}, {6001, NoteOn(0, 65)},  {6003, NoteOn(0, 69)},
       {6150, NoteOff(0, 65)}, {6151, NoteOff(0, 69)},
   };
-  const auto render = [&midi](int declared) {
-    return RenderPolyphonicMidiToCv(midi, 8192, [declared] { return declared; }, Voice::kFiltered, declared);
+  const auto render = [&midi](int declared, const BlockSizes& blocks) {
+    return RenderPolyphonicMidiToCv(midi, 8192, blocks, Voice::kFiltered, declared);
   };
-  const Rendered reference = render(128);
+  const Rendered reference = render(128, [] { return 128; });
   for (const int declared : {1, 7, 32, 64, 100, 512}) {
     SCOPED_TRACE(declared);
-    const Rendered rendered = render(declared);
+    const Rendered rendered = render(declared, [declared] { return declared; });
     EXPECT_EQ(rendered, reference) << FirstDifference(rendered, reference);
   }
+  // Host blocks that end anywhere, as well as the sub-blocks.
+  std::mt19937 random(87);
+  std::uniform_int_distribution<int> sizes(1, 100);
+  const Rendered rendered = render(100, [&] { return sizes(random); });
+  EXPECT_EQ(rendered, reference) << FirstDifference(rendered, reference);
 }
 
 // A plug-in that echoes what it receives and passes its audio through: its MIDI out keeps the
