@@ -62,7 +62,9 @@ void OvAudioMaster::ProcessBlock(int sample_count) {
       next_grid_point += static_cast<sample_clock>(sub_block_size_);
       length = static_cast<sample_clock>(sub_block_size_);
     }
-    const int slice = static_cast<int>(std::min<sample_clock>(length, static_cast<sample_clock>(remaining)));
+    // Where the sub-block size does not divide the sleep grid, its points cut a sub-block.
+    const sample_clock to_sleep_point = kVoiceSleepGrid - engine_clock_ % kVoiceSleepGrid;
+    const int slice = static_cast<int>(std::min({length, to_sleep_point, static_cast<sample_clock>(remaining)}));
     RunSlice(slice);
     engine_clock_ += static_cast<sample_clock>(slice);
     remaining -= slice;

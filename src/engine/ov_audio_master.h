@@ -1,6 +1,6 @@
 // The engine's master: its sample clock, the block scheduler that cuts host blocks into slices
-// on the sub-block grid and runs the awake processors in descending sort order, the ring of
-// panel notifications, and the link to the application and host.
+// on the sub-block grid and the voice sleep grid and runs the awake processors in descending
+// sort order, the ring of panel notifications, and the link to the application and host.
 #pragma once
 
 #include <atomic>
@@ -38,6 +38,11 @@ class OvAudioMaster : public EventProcessor {
   static constexpr std::size_t kDefaultEventCapacity = 4096;
   // The master handles its own events (UET_IO_FUNC) before any module of the slice runs.
   static constexpr int kMasterSortOrder = INT_MAX;
+  // Voices fall asleep only at multiples of this frame, where a slice always ends: the sub-block
+  // of every power-of-two host block from 128 up, which every smaller power of two divides. So a
+  // voice sleeps at the same frame, and its free-running modules stop in the same state, whatever
+  // block size the host declares.
+  static constexpr sample_clock kVoiceSleepGrid = 128;
 
   explicit OvAudioMaster(EngineApplication& application,
                          std::size_t event_capacity = kDefaultEventCapacity);

@@ -1,5 +1,7 @@
 #include "engine/ug_voice_monitor.h"
 
+#include <algorithm>
+
 #include "engine/connector.h"
 #include "engine/engine_container.h"
 #include "engine/ov_audio_master.h"
@@ -37,21 +39,22 @@ void ug_voice_monitor::Check() {
   input_activity_ = GetInputs().AnyStreaming() ? kStreaming : kAllStatic;
 }
 
-// The voice is reported only at the end of a sub-block: sub-blocks begin at the same frames
-// however the host cuts its blocks, and the note source puts the voice to sleep before any of
-// its modules run past that frame, so a sleeping voice holds the same state at every block size.
-// By then every monitored output has been static for a full sub-block, and its blocks hold the
-// value it keeps.
+// The voice is reported only at a point of the master's sleep grid, where a slice ends whatever
+// the host's blocks and the sub-block size, and the note source puts the voice to sleep before
+// any of its modules run past that frame, so a sleeping voice holds the same state at every
+// block size. Every monitored output has been static for a grid step, and for a full sub-block
+// where that is longer, so that its blocks hold the value it keeps.
 void ug_voice_monitor::RunBlock(int sample_count) {
   ug_adder::RunBlock(sample_count);
   if (input_activity_ != kAllStatic || voice_ == nullptr) return;
   OvAudioMaster& master = *GetAudioMaster();
-  const sample_clock sub_block = static_cast<sample_clock>(master.GetSubBlockSize());
+  constexpr sample_clock kGrid = OvAudioMaster::kVoiceSleepGrid;
+  const sample_clock quiet = std::max(kGrid, static_cast<sample_clock>(master.GetSubBlockSize()));
   const sample_clock now = GetSampleClock();
-  if (now != master.GetLastGridPoint() + sub_block || now < quiet_since_ + sub_block || !ReleasedLongEnough()) return;
+  if (now % kGrid != 0 || now < quiet_since_ + quiet || !ReleasedLongEnough()) return;
   ug_base* note_source = voice_->GetNoteSource();
   if (note_source == nullptr) return;
-  // Repeated every sub-block until the note source puts the voice to sleep. It is handled ahead
+  // Repeated at every grid point until the note source puts the voice to sleep. It is handled ahead
   // of the next slice's notes of that frame, which the host's block may have queued already.
   note_source->AddCallForLaterSample(master.NewEvent(now, UET_SUSPEND, 0, 0, voice_), true);
 }

@@ -1,7 +1,8 @@
 // "VoiceMonitor": made by the engine in every voice, fed by each audio output through which the
-// voice's sound leaves it. At the first sub-block end by which all of them have been static for
-// a full sub-block and the note was released more than kReleaseMargin samples ago, it tells the
-// voice's note source, which puts the voice to sleep. A held note is never reported.
+// voice's sound leaves it. At the first point of the master's voice sleep grid by which all of
+// them have been static for a grid step (and a full sub-block) and the note was released more
+// than kReleaseMargin samples ago, it tells the voice's note source, which puts the voice to
+// sleep. A held note is never reported.
 #pragma once
 
 #include <memory>

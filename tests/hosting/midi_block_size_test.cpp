@@ -20,6 +20,7 @@
 #include "modules/midi/ug_midi_to_cv.h"
 #include "modules/midi/ug_step_sequencer.h"
 #include "modules/signal/ug_envelope.h"
+#include "modules/signal/ug_filter_sv.h"
 #include "modules/signal/ug_math_base.h"
 #include "modules/signal/ug_oscillator2.h"
 #include "modules/signal/ug_vca.h"
@@ -111,16 +112,16 @@ void Connect(ug_base& source, const char* output, ug_base& destination, const ch
 // Three voices. The plain voice sends each voice's pitch (bend included), gated and scaled by
 // velocity plus channel pressure, so that which voice plays which note, how it is bent and
 // pressed all reach the sound. The sounding voice plays a saw through "ADSR", its level scaled
-// the same way.
-enum class Voice { kPlain, kSounding };
+// the same way; the filtered voice passes the saw through an "SV Filter" first, as the demo does.
+// The engine's sub-block size follows the block size the host declares.
+enum class Voice { kPlain, kSounding, kFiltered };
 
 Rendered RenderPolyphonicMidiToCv(const std::vector<Timed>& midi, int frames, const BlockSizes& blocks,
-                                  Voice voice = Voice::kPlain) {
-  constexpr int kSubBlock = 64;
+                                  Voice voice = Voice::kPlain, int declared_block_size = 64) {
   engine_test::FakeApplication app;
   app.sample_rate = 44100.0f;
   OvAudioMaster master{app};
-  master.SetSubBlockSize(kSubBlock);
+  master.SetSubBlockSize(declared_block_size);
   auto root = std::make_unique<ug_container>();
   root->SetAudioMaster(&master);
   root->BuildDeclaredPlugs();
@@ -132,11 +133,18 @@ Rendered RenderPolyphonicMidiToCv(const std::vector<Timed>& midi, int frames, co
   auto& level = AddToContainer<ug_multiplier>(*root, master);
   auto& sink = AddToContainer<SoundSink>(*root, master);
   Connect(feed, "MIDI Out", keys, "MIDI In");
-  if (voice == Voice::kSounding) {
+  if (voice != Voice::kPlain) {
     auto& oscillator = AddToContainer<ug_oscillator2>(*root, master);
     auto& envelope = AddToContainer<ug_adsr>(*root, master);
     Connect(keys, "Pitch", oscillator, "Pitch");
-    Connect(oscillator, "Audio Out", vca, "Signal");
+    if (voice == Voice::kFiltered) {
+      auto& filter = AddToContainer<ug_filter_sv>(*root, master);
+      Connect(oscillator, "Audio Out", filter, "Signal");
+      Connect(filter, "Low Pass", vca, "Signal");
+      engine_test::FixValues(filter, {{"Pitch", "6"}, {"Resonance", "5"}});
+    } else {
+      Connect(oscillator, "Audio Out", vca, "Signal");
+    }
     Connect(keys, "Gate", envelope, "Gate");
     Connect(envelope, "Signal Out", vca, "Volume");
     engine_test::FixValues(oscillator, {{"Waveform", "1"}});
@@ -223,6 +231,35 @@ TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryBlockSize) {
   ExpectTheSameAtEveryBlockSize([&midi](const BlockSizes& blocks) {
     return RenderPolyphonicMidiToCv(midi, 4608, blocks, Voice::kSounding);
   });
+}
+
+// The same notes with every block size a host may declare, each in blocks of that size: the
+// engine's sub-block follows it (one frame for a declared frame, 128 from 128 up), and sizes that
+// do not divide 128 (7 and 100) cut sub-blocks at different frames again. A voice falls asleep at
+// the same frame all the same, so its saw and filter stop in the same state and a note that wakes
+// it plays the same samples.
+TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryDeclaredBlockSize) {
+  const std::vector<Timed> midi{
+      {701, NoteOn(0, 60)},   {930, NoteOff(0, 60)},  {1519, NoteOn(0, 64)},  {1587, NoteOff(0, 64)},
+      {2350, NoteOn(0, 60)},  {2390, NoteOn(0, 67)},  {2421, NoteOn(0, 71)},  {2467, NoteOn(0, 74)},
+      {2600, NoteOff(0, 67)}, {2603, NoteOff(0, 60)}, {2700, NoteOff(0, 71)}, {2750, NoteOff(0, 74)},
+      {3905, NoteOn(0, 62)},  {3990, NoteOff(0, 62)}, {6001, NoteOn(0, 65)},  {6003, NoteOn(0, 69)},
+      {6150, NoteOff(0, 65)}, {6151, NoteOff(0, 69)},
+  };
+  const auto render = [&midi](int declared, const BlockSizes& blocks) {
+    return RenderPolyphonicMidiToCv(midi, 8192, blocks, Voice::kFiltered, declared);
+  };
+  const Rendered reference = render(128, [] { return 128; });
+  for (const int declared : {1, 7, 32, 64, 100, 512}) {
+    SCOPED_TRACE(declared);
+    const Rendered rendered = render(declared, [declared] { return declared; });
+    EXPECT_EQ(rendered, reference) << FirstDifference(rendered, reference);
+  }
+  // Host blocks that end anywhere, as well as the sub-blocks.
+  std::mt19937 random(87);
+  std::uniform_int_distribution<int> sizes(1, 100);
+  const Rendered rendered = render(100, [&] { return sizes(random); });
+  EXPECT_EQ(rendered, reference) << FirstDifference(rendered, reference);
 }
 
 // A plug-in that echoes what it receives and passes its audio through: its MIDI out keeps the
