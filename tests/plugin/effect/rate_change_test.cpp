@@ -33,6 +33,7 @@ struct RateChange {
   std::vector<float> rates;  // set in turn; the last is the one played at
   bool suspended;            // each set between a suspend and a resume, else while resumed
   bool playsBetween;         // a few blocks at each rate on the way
+  bool withBlockSize = false;  // effSetBlockSizeAndSampleRate, else effSetSampleRate
 };
 
 // A note at the start and one a few frames on, a third stealing a voice in the second block, all
@@ -107,7 +108,11 @@ std::vector<std::uint32_t> PlayAfter(const std::string& path, const RateChange& 
   Play(host, 2);
   for (std::size_t i = 0; i < change.rates.size(); ++i) {
     if (change.suspended) host.Suspend();
-    host.dispatch(effSetSampleRate, 0, 0, nullptr, change.rates[i]);
+    if (change.withBlockSize) {
+      host.dispatch(effSetBlockSizeAndSampleRate, 0, kBlock, nullptr, change.rates[i]);
+    } else {
+      host.dispatch(effSetSampleRate, 0, 0, nullptr, change.rates[i]);
+    }
     if (change.suspended) host.Resume();
     if (change.playsBetween && i + 1 < change.rates.size()) Play(host, 2);
   }
@@ -171,6 +176,7 @@ const std::vector<RateChange> kChanges = {
     {"through 192 and 44.1 to 32 kHz, playing at each", {192000.0f, 44100.0f, 32000.0f}, true, true},
     {"to 24 and back through 48 to 192 kHz while resumed", {24000.0f, 48000.0f, 192000.0f}, false, true},
     {"several sets in one suspension, to 88.2 kHz", {22050.0f, 32000.0f, 88200.0f}, true, false},
+    {"to 176.4 kHz with the block size, while resumed", {176400.0f}, false, false, true},
 };
 
 void ExpectEveryChangePlaysFresh(const std::vector<std::uint8_t>& project) {
