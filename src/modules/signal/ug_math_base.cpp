@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/connector.h"
+#include "modules/signal/silenced_hold.h"
 
 void ug_math_base::DeclareMathPlugs(std::vector<InterfaceObject>& declarations, const InputDeclaration& input1,
                                     const InputDeclaration& input2, const char* output_name,
@@ -22,9 +23,9 @@ void ug_math_base::HandlePlugState(sample_clock time, connector&, state_type) {
   const state_type state1 = GetPlugState(kInput1);
   const state_type state2 = GetPlugState(kInput2);
   state_type state = std::max(state1, state2);
-  if (zero_shortcut_ && ((state1 != ST_RUN && Current(in1_) == 0.0f) || (state2 != ST_RUN && Current(in2_) == 0.0f))) {
-    state = ST_STATIC;
-  }
+  zero_held_ =
+      zero_shortcut_ && ((state1 != ST_RUN && Current(in1_) == 0.0f) || (state2 != ST_RUN && Current(in2_) == 0.0f));
+  if (zero_held_) state = ST_STATIC;
   if (state != ST_RUN) {
     SetProcessRoutine(&ug_math_base::ComputeOnce);
     ResetSleepCounter();
@@ -40,8 +41,8 @@ void ug_math_base::HandlePlugState(sample_clock time, connector&, state_type) {
 
 void ug_math_base::ComputeOnce(int offset, int count) {
   ProcessInput2Static(offset, 1);
-  held_ = out_[offset];
-  std::fill_n(out_ + offset + 1, count - 1, held_);
+  held_ = zero_held_ ? SilencedHold(out_[offset]) : out_[offset];
+  std::fill_n(out_ + offset, count, held_);
   SetProcessRoutine(&ug_math_base::Hold);
   CountTowardSleep(count);
 }

@@ -49,6 +49,7 @@ class ug_math_base : public ug_base {
   float Current(const float* input) const { return input[GetSamplePosition()]; }
 
   bool zero_shortcut_;
+  bool zero_held_ = false;  // by the zero shortcut: the held value is no NaN
   float held_ = 0.0f;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/block_loops.h"
 #include "engine/connector.h"
 #include "modules/signal/level_curves.h"
+#include "modules/signal/silenced_hold.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_pan);
@@ -50,8 +51,8 @@ void ug_pan::HandlePlugState(sample_clock time, connector& from, state_type stat
   }
   state_type out_state = std::max({GetPlugState(kInput), GetPlugState(kPan), GetPlugState(kVolume)});
   if (!IsStreaming(kInput) && Current(input_) == 0.0f) out_state = ST_STATIC;
-  const bool silent = !IsStreaming(kVolume) && Current(volume_) == 0.0f;
-  if (silent) out_state = ST_STATIC;
+  silent_ = !IsStreaming(kVolume) && Current(volume_) == 0.0f;
+  if (silent_) out_state = ST_STATIC;
   if (out_state < ST_RUN) {
     SetProcessRoutine(&ug_pan::StoredGainTowardSleep);
     ResetSleepCounter();
@@ -87,6 +88,9 @@ void ug_pan::StoredGainRoutine(int offset, int count) {
 
 void ug_pan::StoredGainTowardSleep(int offset, int count) {
   StoredGainRoutine(offset, count);
+  if (silent_) {
+    for (float* out : {left_, right_}) std::transform(out + offset, out + offset + count, out + offset, SilencedHold);
+  }
   samples_until_sleep_ -= count;
   if (samples_until_sleep_ <= 0) SetProcessRoutine(&ug_base::SleepRoutine);
 }

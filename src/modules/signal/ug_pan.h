@@ -53,6 +53,7 @@ class ug_pan : public ug_base {
   void StoredGainRoutine(int offset, int count);
   void StoredGainTowardSleep(int offset, int count);
 
+  bool silent_ = false;  // by a volume of 0: what it holds toward sleep is no NaN
   const ULookup* sin_curve_ = nullptr;
   const ULookup* equal_power_curve_ = nullptr;
   const ULookup* db_curve_ = nullptr;

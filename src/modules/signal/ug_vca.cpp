@@ -5,6 +5,7 @@
 #include "engine/block_loops.h"
 #include "engine/connector.h"
 #include "modules/signal/level_curves.h"
+#include "modules/signal/silenced_hold.h"
 #include "registry/module_class_binding.h"
 
 OV_ENGINE_CLASS(ug_vca);
@@ -55,9 +56,9 @@ void ug_vca::HandlePlugState(sample_clock time, connector& from, state_type) {
   state_type state = std::max(GetPlugState(kSignal), GetPlugState(kVolume));
   if (!IsStreaming(kSignal) && Current(signal_) == 0.0f) state = ST_STATIC;
   const float volume = Current(volume_);
-  const bool silent = !IsStreaming(kVolume) && (response_curve_ == kLinear ? volume == 0.0f : volume <= 0.0f);
-  if (silent || state < ST_RUN) {
-    if (silent) state = ST_STATIC;
+  silent_ = !IsStreaming(kVolume) && (response_curve_ == kLinear ? volume == 0.0f : volume <= 0.0f);
+  if (silent_ || state < ST_RUN) {
+    if (silent_) state = ST_STATIC;
     SetProcessRoutine(&ug_vca::HeldRoutine);
     ResetSleepCounter();
   } else if (!IsStreaming(kVolume)) {
@@ -71,7 +72,8 @@ void ug_vca::HandlePlugState(sample_clock time, connector& from, state_type) {
 }
 
 void ug_vca::HeldRoutine(int offset, int count) {
-  std::fill_n(out_ + offset, count, signal_[offset] * static_gain_);
+  const float held = signal_[offset] * static_gain_;
+  std::fill_n(out_ + offset, count, silent_ ? SilencedHold(held) : held);
   samples_until_sleep_ -= count;
   if (samples_until_sleep_ <= 0) SetProcessRoutine(&ug_base::SleepRoutine);
 }

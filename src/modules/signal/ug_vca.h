@@ -34,6 +34,7 @@ class ug_vca : public ug_base {
   bool IsStreaming(Plug plug) const { return GetPlugState(plug) == ST_RUN; }
 
   float static_gain_ = 0.0f;
+  bool silent_ = false;  // by a volume at silence: the held routine holds no NaN
   short response_curve_ = kExponential;
   const ULookup* exp_curve_ = nullptr;
   const ULookup* db_curve_ = nullptr;

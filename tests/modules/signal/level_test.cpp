@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,41 @@ TEST(LevelModules, AVcaAtDecibelZeroHoldsTheFirstSampleScaledAndSleepsWhileTheSi
   EXPECT_FLOAT_EQ(out.GetSamples().back(), 0.5f * 1e-7f);
   EXPECT_EQ(out.GetStates().back().state, ST_STATIC);  // from streaming to held
   EXPECT_TRUE(vca.IsSuspended());
+}
+
+// Silenced by its volume, a module holds its output while the signal streams on. A NaN or
+// infinity on the signal then (a filter's state before its settle check resets it) is not held
+// for good: the module is silent, and holds 0 until the volume moves, whatever comes after.
+TEST(LevelModules, AModuleSilencedByItsVolumeHoldsNoNanOfItsSignal) {
+  struct SilentCase {
+    const char* name;
+    Kind kind;
+    Values values;
+  };
+  const SilentCase cases[] = {
+      {"VCA, Decibel", Kind::kVca, {{"Response Curve", "0"}, {"Volume", "0"}}},
+      {"VCA, Exponential", Kind::kVca, {{"Response Curve", "1"}, {"Volume", "-1"}}},
+      {"VCA, Linear", Kind::kVca, {{"Response Curve", "2"}, {"Volume", "0"}}},
+      {"Pan", Kind::kPan, {{"Volume", "0"}}},
+  };
+  for (const SilentCase& c : cases) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bad));
+      EngineBench bench;
+      ug_base& module = c.kind == Kind::kVca ? static_cast<ug_base&>(bench.Add<ug_vca>()) : bench.Add<ug_pan>();
+      const Layout& layout = LayoutOf(c.kind);
+      bench.FeedSignal(module, layout.inputs[0], [bad](sample_clock t) { return t < 2000 ? bad : 0.5f; });
+      signal_test::FixInputs(bench, module, c.values);
+      std::vector<AudioProbe*> probes;
+      for (const char* output : layout.outputs) probes.push_back(&bench.Capture(module, output));
+      bench.Run(4096);
+      for (const AudioProbe* probe : probes) {
+        EXPECT_EQ(std::fabs(probe->GetSamples().back()), 0.0f);
+        EXPECT_EQ(probe->GetStates().back().state, ST_STATIC);
+      }
+      EXPECT_TRUE(module.IsSuspended());
+    }
+  }
 }
 
 // The gain is that of the curve now chosen, though the volume did not change.

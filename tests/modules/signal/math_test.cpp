@@ -92,6 +92,22 @@ TEST(MathModules, AProductWithAConstantZeroSleeps) {
   }
 }
 
+// The product with a constant zero is held from one sample of the other input: a NaN or infinity
+// streaming there then is not held for good, the product is 0 whatever comes after.
+TEST(MathModules, AProductWithAConstantZeroHoldsNoNanOfTheOtherInput) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    engine_test::EngineBench bench;
+    auto& product = bench.Add<ug_math_mult>();
+    bench.FeedSignal(product, "Input 1", [bad](sample_clock t) { return t < 2000 ? bad : 0.5f; });
+    bench.FeedConstant(product, "Input 2", 0.0f);
+    engine_test::AudioProbe& out = bench.Capture(product, "Output");
+    bench.Run(4096);
+    EXPECT_EQ(std::fabs(out.GetSamples().back()), 0.0f);
+    EXPECT_TRUE(product.IsSuspended());
+  }
+}
+
 TEST(MathModules, ConstantInputsAreComputedOnceAndTheModuleSleepsUntilAChange) {
   FedModule<ug_math_sub> patch({{"Input 1", 0.5f, false}, {"Input 2", 0.2f, false}}, {}, {"Output"});
   EXPECT_FLOAT_EQ(patch.RunAndRead(1000), 0.3f);
