@@ -38,16 +38,25 @@ class EngineContainer {
   // document). A control tells by the stamps whether the document chose a program after that.
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
-  // Audio thread: a change to the program, made at `made`, that the modules apply at `applied`
-  // (the slice end). A value queued for a time from `made` on belongs to that program.
-  void NoteProgramScheduled(int program, sample_clock made, sample_clock applied) const {
+  // Audio thread: a change to the program, made at `made` (of the events at that frame, those
+  // stamped after `stamp`), that the modules apply at `applied` (the slice end).
+  struct ScheduledProgram {
+    int program = -1;
+    sample_clock made = 0;
+    sample_clock applied = 0;
+    std::uint64_t stamp = 0;
+  };
+  void NoteProgramScheduled(const ScheduledProgram& change) const {
     std::move(scheduled_.begin() + 1, scheduled_.end(), scheduled_.begin());
-    scheduled_.back() = {program, made, applied};
+    scheduled_.back() = change;
   }
-  // The program of the newest change made at or before `time` and applied after it; -1: none.
-  int ScheduledProgramFor(sample_clock time) const {
+  // The program of the newest change made before a value of that time and stamp and applied after
+  // it; -1: none. A value stamped before a change of its own frame (earlier in the host's list)
+  // belongs to the program left.
+  int ScheduledProgramFor(sample_clock time, std::uint64_t stamp) const {
     for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
-      if (change->program >= 0 && change->made <= time && time < change->applied) return change->program;
+      const bool before = change->made < time || (change->made == time && change->stamp < stamp);
+      if (change->program >= 0 && before && time < change->applied) return change->program;
     }
     return -1;
   }
@@ -56,11 +65,6 @@ class EngineContainer {
   ~EngineContainer() = default;
 
  private:
-  struct ScheduledProgram {
-    int program = -1;
-    sample_clock made = 0;
-    sample_clock applied = 0;
-  };
   mutable std::atomic<std::uint64_t> program_sent_{0};
   // The newest changes scheduled, oldest first: more than one slice holds are long applied.
   mutable std::array<ScheduledProgram, 4> scheduled_{};

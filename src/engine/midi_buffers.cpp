@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/value_stamp.h"
+
 namespace {
 
 constexpr int kLeastBlockRoom = 4096;
@@ -38,7 +40,9 @@ void midi_output::Write(const midi_event& event) {
       earlier_mark_ = (earlier_mark_ + 1) % GetCapacity();
     }
   }
-  entries_[static_cast<std::size_t>(write_)] = event;
+  midi_event& entry = entries_[static_cast<std::size_t>(write_)];
+  entry = event;
+  if (entry.stamp == 0) entry.stamp = NextValueStamp();
   write_ = (write_ + 1) % GetCapacity();
 }
 

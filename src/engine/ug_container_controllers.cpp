@@ -27,10 +27,11 @@ void ug_container::RefileController(ug_control& control) {
   controllers_.File(control, ListFor(control.GetControllerId()));
 }
 
-void ug_container::SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value) {
+void ug_container::SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value,
+                                       std::uint64_t midi_stamp) {
   for (ug_control* control = controllers_.First(controller); control != nullptr;
        control = ControllerLists::Next(*control)) {
-    if (TakesPart(*control, rpn, nrpn)) control->QueueValueNormalised(time, controller, value);
+    if (TakesPart(*control, rpn, nrpn)) control->QueueValueNormalised(time, controller, value, midi_stamp);
   }
 }
 

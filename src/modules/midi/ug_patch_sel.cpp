@@ -31,7 +31,7 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
   // The patch's own choice, newer than the document's; a program the panel relays (the host's or
   // the panel's choice) is the document's and keeps the document's stamp.
   if (const EngineContainer* target = GetProgramChangeTarget()) target->NoteProgramSent();
-  SendProgram();
+  SendProgram(GetMidiStamp());
   RequestGuiUpdate();
 }
 
@@ -41,13 +41,14 @@ void ug_patch_sel::HandleUiNotify(int code, int value) {
     const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
     if (value == GetProgram() || patch_newer) return;
     SetProgram(value);
-    SendProgram();
+    // Made when the document chose it, before the MIDI the block brings after that.
+    SendProgram(GetDocumentChoiceStamp());
   } else {
     ug_base::HandleUiNotify(code, value);
   }
 }
 
-void ug_patch_sel::SendProgram() {
+void ug_patch_sel::SendProgram(std::uint64_t stamp) {
   if (!HasFlag(ug_flags::kOpen)) return;
   const int program = GetProgram();
   const int channel = channel_ < 0 ? 0 : channel_;
@@ -58,6 +59,6 @@ void ug_patch_sel::SendProgram() {
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
   if (parent == nullptr || target == nullptr) return;
-  target->NoteProgramScheduled(program, now, GetAudioMaster()->GetSliceEnd());
+  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), stamp});
   parent->SendProgramChange(*target, program);
 }

@@ -140,6 +140,7 @@ struct Step {
   int argument = 0;  // the program of an effSetProgram; the bound control of a controller
   int frame = 5;  // of the program change
   int controller_frame = 5;
+  bool controller_first = false;  // in the list, at the change's frame
 };
 
 std::string DescribeCall(const Step& step) {
@@ -190,7 +191,8 @@ std::string Describe(const Step& step) {
     case Call::kBlockWithProgramChangeAndController:
       out << "block with MIDI program change " << step.index << " at frame " << step.frame
           << " and the controller of parameter " << step.argument << " at " << step.value << " at frame "
-          << step.controller_frame << (step.controller_frame == step.frame ? " after it" : "") << ", block";
+          << step.controller_frame
+          << (step.controller_frame != step.frame ? "" : step.controller_first ? " before it" : " after it") << ", block";
       break;
     case Call::kDispatchInCallback:
       out << "at the next " << CallbackName(step.callback) << ": " << DescribeCall(step);
@@ -487,13 +489,15 @@ class HostStateModel {
   }
 
   // One list: a program change and a controller of a bound control, at their frames; the
-  // controller is the new program's from the change's frame on (at the same frame it comes after).
+  // controller is the new program's when it comes after the change (at the change's frame, later
+  // in the list).
   void ProgramChangeAndController(const Step& step, Instance& effect) {
     if (bound_.empty()) return;
     const Bound& bound = bound_[static_cast<std::size_t>(step.argument) % bound_.size()];
     const VstMidiEvent change = Midi(step.frame, 0xC0, step.index, 0);
     const VstMidiEvent controller = Midi(step.controller_frame, 0xB0, bound.controller, static_cast<int>(step.value));
-    const bool after = step.controller_frame >= step.frame;
+    const bool after =
+        step.controller_frame > step.frame || (step.controller_frame == step.frame && !step.controller_first);
     block_done = [this, bound, step, after] {
       if (!resumed_) return;
       if (after) program_ = step.index;
@@ -650,6 +654,7 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         step.argument = static_cast<int>(random() % 3);
         step.frame = frames[random() % std::size(frames)];
         step.controller_frame = frames[random() % std::size(frames)];
+        step.controller_first = random() % 2 == 0;
         steps.push_back(step);
         break;
       }
@@ -831,11 +836,15 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // notices of a restore): the patch's stays.
             {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
             // A controller after a program change in one list (later, at the same frame, late in
-            // the block) is the new program's; one before it the old one's.
+            // the block) is the new program's; one before it (at an earlier frame, or earlier in
+            // the list at the change's frame) the old one's.
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 3, 5}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 1, 5, 5}, {Call::kGetBank}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 2, 40, 63}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 0, 63, 5}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 5, 5, true}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 1, 0, 0, true},
+             {Call::kGetBank}},
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
