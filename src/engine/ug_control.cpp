@@ -113,12 +113,12 @@ void ug_control::HandleEvent(ug_event& event) {
       if (taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered)) {
         const std::uint64_t mark = std::uint64_t{1} << (program % 64);
         taking_[static_cast<std::size_t>(program / 64)].fetch_or(mark, std::memory_order_release);
-      }
-      if (program != held) {
-        // Kept for its program, which this control loads next.
+        // The document stores the take at its refresh, also where the control declines the value
+        // (it plays that already) and asks for none itself.
         RequestGuiUpdate();
-        break;
       }
+      // A value of another program is kept for it: the control loads it with that program.
+      if (program != held) break;
       held_ = offered;
       // A value the control declines leaves what it played: the host reads that.
       PublishToHost({offered.stamp, SetValueNormalised(offered.value) ? offered.value : DeclinedNormalised(offered.value)});

@@ -804,7 +804,11 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // another, and an idle that follows it: the outer change does not undo the newer one.
             {{Call::kBlockWithProgramChange, 2},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
-             {Call::kIdle}, {Call::kSetParameter, 0, 0.8125f}, {Call::kBlock}}});
+             {Call::kIdle}, {Call::kSetParameter, 0, 0.8125f}, {Call::kBlock}},
+            // The engine takes a host value equal to the volts it plays: the program stores the
+            // value as set, and a reload of the program reads it back so.
+            {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying}, {Call::kBlock},
+             {Call::kSetProgram, 2}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
@@ -845,6 +849,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 5, 5, true}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 1, 0, 0, true},
              {Call::kGetBank}},
+            // A host value the engine takes while it still plays that value (the restore that
+            // stored another is on its way): the document stores it all the same.
+            {{Call::kGetPreset}, {Call::kBlockWithProgramChange, 23}, {Call::kSetChunk, 0},
+             {Call::kSetParameter, 87, 0.0f}, {Call::kBlockWithProgramChange, 44}},
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
