@@ -192,7 +192,8 @@ std::string Describe(const Step& step) {
       out << "block with MIDI program change " << step.index << " at frame " << step.frame
           << " and the controller of parameter " << step.argument << " at " << step.value << " at frame "
           << step.controller_frame
-          << (step.controller_frame != step.frame ? "" : step.controller_first ? " before it" : " after it") << ", block";
+          << (step.controller_frame != step.frame ? "" : step.controller_first ? " before it" : " after it")
+          << ", block";
       break;
     case Call::kDispatchInCallback:
       out << "at the next " << CallbackName(step.callback) << ": " << DescribeCall(step);
@@ -846,7 +847,8 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 1, 5, 5}, {Call::kGetBank}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 2, 40, 63}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 0, 63, 5}, {Call::kIdle}},
-            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 5, 5, true}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 5, 5, true},
+             {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 1, 0, 0, true},
              {Call::kGetBank}},
             // A host value the engine takes while it still plays that value (the restore that
