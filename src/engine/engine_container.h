@@ -39,12 +39,14 @@ class EngineContainer {
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
   // Audio thread: a change to the program, made at `made` (of the events at that frame, those
-  // stamped after `stamp`), that the modules apply at `applied` (the slice end).
+  // stamped after `stamp`), that the modules apply at `applied` (the slice end); `sent_before`:
+  // the program-sent stamp before it.
   struct ScheduledProgram {
     int program = -1;
     sample_clock made = 0;
     sample_clock applied = 0;
     std::uint64_t stamp = 0;
+    std::uint64_t sent_before = 0;
   };
   void NoteProgramScheduled(const ScheduledProgram& change) const {
     std::move(scheduled_.begin() + 1, scheduled_.end(), scheduled_.begin());
@@ -55,16 +57,29 @@ class EngineContainer {
   // belongs to the program left.
   int ScheduledProgramFor(sample_clock time, std::uint64_t stamp) const {
     for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
-      const bool before = change->made < time || (change->made == time && change->stamp < stamp);
-      if (change->program >= 0 && before && time < change->applied) return change->program;
+      if (change->program >= 0 && MadeBefore(*change, time, stamp) && time < change->applied) return change->program;
     }
     return -1;
+  }
+  // The program-sent stamp as a value of that time and stamp sees it: the changes the patch makes
+  // after the value in the slice (its MIDI is handled first) are not made yet for the value.
+  std::uint64_t ProgramSentStampFor(sample_clock time, std::uint64_t stamp) const {
+    std::uint64_t sent = GetProgramSentStamp();
+    for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
+      if (change->program < 0 || MadeBefore(*change, time, stamp)) break;
+      sent = change->sent_before;
+    }
+    return sent;
   }
 
  protected:
   ~EngineContainer() = default;
 
  private:
+  static bool MadeBefore(const ScheduledProgram& change, sample_clock time, std::uint64_t stamp) {
+    return change.made < time || (change.made == time && change.stamp < stamp);
+  }
+
   mutable std::atomic<std::uint64_t> program_sent_{0};
   // The newest changes scheduled, oldest first: more than one slice holds are long applied.
   mutable std::array<ScheduledProgram, 4> scheduled_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "engine/connector.h"
@@ -109,7 +110,8 @@ void ug_control::HandleEvent(ug_event& event) {
       const int held = value_program_.load(std::memory_order_relaxed);
       const int program = event.param3 > 0 ? std::min(event.param3 - 1, kPrograms - 1) : held;
       const StampedValue offered{event.stamp, std::bit_cast<float>(event.param2)};
-      if (offered.stamp <= NewestStamp(program)) break;
+      // No number is no value, for the control nor for the document's take.
+      if (!std::isfinite(offered.value) || offered.stamp <= NewestStamp(program)) break;
       if (taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered)) {
         const std::uint64_t mark = std::uint64_t{1} << (program % 64);
         taking_[static_cast<std::size_t>(program / 64)].fetch_or(mark, std::memory_order_release);
@@ -206,8 +208,8 @@ void ug_control::QueueValue(sample_clock time, int controller, StampedValue valu
   if (master == nullptr) return;
   const ModuleDocument* document = GetDocument();
   const EngineContainer* target = GetProgramChangeTarget();
-  const bool chosen =
-      document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
+  const bool chosen = document != nullptr && target != nullptr &&
+                      document->GetLiveProgramStamp() > target->ProgramSentStampFor(time, order);
   // A change the patch made before the value (at its time, earlier in order) and the control has
   // not applied yet is the value's program, also where the control handles the value first.
   const bool follows = target != nullptr && !chosen && !ignore_program_change_;

@@ -30,8 +30,10 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
   SetProgram(program);
   // The patch's own choice, newer than the document's; a program the panel relays (the host's or
   // the panel's choice) is the document's and keeps the document's stamp.
-  if (const EngineContainer* target = GetProgramChangeTarget()) target->NoteProgramSent();
-  SendProgram(GetMidiStamp());
+  const EngineContainer* target = GetProgramChangeTarget();
+  const std::uint64_t sent_before = target != nullptr ? target->GetProgramSentStamp() : 0;
+  if (target != nullptr) target->NoteProgramSent();
+  SendProgram(GetMidiStamp(), sent_before);
   RequestGuiUpdate();
 }
 
@@ -42,13 +44,13 @@ void ug_patch_sel::HandleUiNotify(int code, int value) {
     if (value == GetProgram() || patch_newer) return;
     SetProgram(value);
     // Made when the document chose it, before the MIDI the block brings after that.
-    SendProgram(GetDocumentChoiceStamp());
+    SendProgram(GetDocumentChoiceStamp(), target != nullptr ? target->GetProgramSentStamp() : 0);
   } else {
     ug_base::HandleUiNotify(code, value);
   }
 }
 
-void ug_patch_sel::SendProgram(std::uint64_t stamp) {
+void ug_patch_sel::SendProgram(std::uint64_t stamp, std::uint64_t sent_before) {
   if (!HasFlag(ug_flags::kOpen)) return;
   const int program = GetProgram();
   const int channel = channel_ < 0 ? 0 : channel_;
@@ -59,6 +61,6 @@ void ug_patch_sel::SendProgram(std::uint64_t stamp) {
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
   if (parent == nullptr || target == nullptr) return;
-  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), stamp});
+  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), stamp, sent_before});
   parent->SendProgramChange(*target, program);
 }

@@ -855,6 +855,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // stored another is on its way): the document stores it all the same.
             {{Call::kGetPreset}, {Call::kBlockWithProgramChange, 23}, {Call::kSetChunk, 0},
              {Call::kSetParameter, 87, 0.0f}, {Call::kBlockWithProgramChange, 44}},
+            // A controller of the host's program, whose relay waits behind a restore's notices,
+            // before the patch's change later in the block: the host's program's.
+            {{Call::kGetPreset}, {Call::kSetChunk, 1}, {Call::kSetProgram, 32},
+             {Call::kBlockWithProgramChangeAndController, 42, 0.0f, Same::kNone, -1, -1, 0, 40, 5}},
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
