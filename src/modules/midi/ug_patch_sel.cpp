@@ -26,7 +26,9 @@ void ug_patch_sel::RunBlock(int sample_count) {
 void ug_patch_sel::HandleMidi(sample_clock, int message) {
   if ((MidiStatus(message) & 0xF0) != 0xC0) return;
   const int program = MidiData1(message);
-  if (program == GetProgram()) return;
+  // The program held is a change all the same while the document's choice of another is on its
+  // way: the patch's is newer and stays.
+  if (program == GetProgram() && GetDocumentChoiceStamp() <= relayed_stamp_) return;
   SetProgram(program);
   // The patch's own choice, newer than the document's; a program the panel relays (the host's or
   // the panel's choice) is the document's and keeps the document's stamp.
@@ -39,6 +41,7 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
 
 void ug_patch_sel::HandleUiNotify(int code, int value) {
   if (code == kSendProgram) {
+    relayed_stamp_ = GetDocumentChoiceStamp();
     const EngineContainer* target = GetProgramChangeTarget();
     const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
     if (value == GetProgram() || patch_newer) return;

@@ -43,5 +43,7 @@ class ug_patch_sel : public ug_midi_device {
 
   std::atomic<std::uint16_t> program_{0};
   std::atomic<std::uint64_t> chosen_stamp_{0};
+  // Audio thread: the document's choice stamp when its last notice came; a newer one is on its way.
+  std::uint64_t relayed_stamp_ = 0;
   midi_output midi_out_;
 };

@@ -859,6 +859,10 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // before the patch's change later in the block: the host's program's.
             {{Call::kGetPreset}, {Call::kSetChunk, 1}, {Call::kSetProgram, 32},
              {Call::kBlockWithProgramChangeAndController, 42, 0.0f, Same::kNone, -1, -1, 0, 40, 5}},
+            // The patch's change to the program its engine holds, while the host's choice of another
+            // waits behind a restore's notices: the patch's is newer.
+            {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 56},
+             {Call::kBlockWithProgramChangeAndController, 0, 64.0f, Same::kNone, -1, -1, 0, 5, 0}},
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
