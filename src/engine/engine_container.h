@@ -38,35 +38,33 @@ class EngineContainer {
   // document). A control tells by the stamps whether the document chose a program after that.
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
-  // Audio thread: a change to the program, made at `made` (of the events at that frame, those
-  // stamped after `stamp`), that the modules apply at `applied` (the slice end); `sent_before`:
-  // the program-sent stamp before it.
+  // Audio thread: a change to the program, made at `made`, that the modules apply at `applied`
+  // (the slice end); `sent_before`: the program-sent stamp before it.
   struct ScheduledProgram {
     int program = -1;
     sample_clock made = 0;
     sample_clock applied = 0;
-    std::uint64_t stamp = 0;
     std::uint64_t sent_before = 0;
   };
   void NoteProgramScheduled(const ScheduledProgram& change) const {
     std::move(scheduled_.begin() + 1, scheduled_.end(), scheduled_.begin());
     scheduled_.back() = change;
   }
-  // The program of the newest change made before a value of that time and stamp and applied after
-  // it; -1: none. A value stamped before a change of its own frame (earlier in the host's list)
-  // belongs to the program left.
-  int ScheduledProgramFor(sample_clock time, std::uint64_t stamp) const {
+  // The program of the newest change made at or before `time` and applied after it; -1: none.
+  // At one frame the change comes first whatever the list's order: hosts reorder the events of
+  // a frame, and a program with its volume and pan at one tick sets the new program's.
+  int ScheduledProgramFor(sample_clock time) const {
     for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
-      if (change->program >= 0 && MadeBefore(*change, time, stamp) && time < change->applied) return change->program;
+      if (change->program >= 0 && change->made <= time && time < change->applied) return change->program;
     }
     return -1;
   }
-  // The program-sent stamp as a value of that time and stamp sees it: the changes the patch makes
-  // after the value in the slice (its MIDI is handled first) are not made yet for the value.
-  std::uint64_t ProgramSentStampFor(sample_clock time, std::uint64_t stamp) const {
+  // The program-sent stamp as a value of that time sees it: the changes the patch makes later in
+  // the slice (its MIDI is handled first) are not made yet for the value.
+  std::uint64_t ProgramSentStampFor(sample_clock time) const {
     std::uint64_t sent = GetProgramSentStamp();
     for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
-      if (change->program < 0 || MadeBefore(*change, time, stamp)) break;
+      if (change->program < 0 || change->made <= time) break;
       sent = change->sent_before;
     }
     return sent;
@@ -76,10 +74,6 @@ class EngineContainer {
   ~EngineContainer() = default;
 
  private:
-  static bool MadeBefore(const ScheduledProgram& change, sample_clock time, std::uint64_t stamp) {
-    return change.made < time || (change.made == time && change.stamp < stamp);
-  }
-
   mutable std::atomic<std::uint64_t> program_sent_{0};
   // The newest changes scheduled, oldest first: more than one slice holds are long applied.
   mutable std::array<ScheduledProgram, 4> scheduled_{};

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/value_stamp.h"
-
 namespace {
 
 constexpr int kLeastBlockRoom = 4096;
@@ -40,9 +38,7 @@ void midi_output::Write(const midi_event& event) {
       earlier_mark_ = (earlier_mark_ + 1) % GetCapacity();
     }
   }
-  midi_event& entry = entries_[static_cast<std::size_t>(write_)];
-  entry = event;
-  if (entry.stamp == 0) entry.stamp = NextValueStamp();
+  entries_[static_cast<std::size_t>(write_)] = event;
   write_ = (write_ + 1) % GetCapacity();
 }
 

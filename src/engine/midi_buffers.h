@@ -21,10 +21,6 @@ struct midi_event {
   sample_clock time = 0;
   int second_word = 0;  // 0 for short messages
   int message = 0;      // status | data1 << 8 | data2 << 16
-  // When the event was first written (NextValueStamp; a ring stamps one written with 0): the order
-  // of events at one frame, also between two rings, as a program change and a controller in one
-  // host list keep it on their ways to "Patch Select" and "MIDI Automator".
-  std::uint64_t stamp = 0;
 };
 
 class midi_input;
@@ -49,7 +45,7 @@ class midi_output {
 
   // Stores the event. A full ring (the next slot is one that a reader reads next) keeps what it
   // holds and drops the new event: wrapping would take that reader's unread entries. A ring of
-  // capacity 0 (the shared null ring) takes nothing. An event without a stamp is stamped now.
+  // capacity 0 (the shared null ring) takes nothing.
   void Write(const midi_event& event);
   // Frees the entries and makes that many zeroed ones; the ring starts empty for every reader.
   void Resize(int capacity);

@@ -30,7 +30,6 @@ struct QueuedMidi {
   int order;
   int param1;
   int param2;
-  std::uint64_t stamp = 0;  // a MIDI event's (midi_event::stamp)
 };
 
 // Destroy the engine's modules before their master: their events belong to its pool.

@@ -239,7 +239,7 @@ void ug_base::QueueMidiInput(midi_input& reader, int channel, int tag) {
       const midi_event entry = reader.Read();
       const int status = entry.message & 0xFF;
       if (status >= 0xF0 || channel == -1 || (status & 0x0F) == channel) {
-        batch[count] = {entry.time, static_cast<int>(count), entry.message, tag, entry.stamp};
+        batch[count] = {entry.time, static_cast<int>(count), entry.message, tag};
         ++count;
       }
     }
@@ -256,9 +256,7 @@ void ug_base::QueueInTimeOrder(std::span<QueuedMidi> batch, int type) {
   if (!std::is_sorted(batch.begin(), batch.end(), earlier)) std::sort(batch.begin(), batch.end(), earlier);
   ug_event* last = nullptr;
   for (const QueuedMidi& entry : batch) {
-    ug_event* event = GetAudioMaster()->NewEvent(entry.time, type, entry.param1, entry.param2);
-    event->stamp = entry.stamp;
-    last = AddEventAfter(event, true, last);
+    last = AddEventAfter(GetAudioMaster()->NewEvent(entry.time, type, entry.param1, entry.param2), true, last);
   }
 }
 

@@ -79,8 +79,8 @@ class ug_container : public VoiceList, public ug_base, public EngineContainer {
   void RefileController(ug_control& control) override;
   // A UET_CONTROLLER event (with waking) to every control filed under the controller; a control
   // set to 99 takes part only when its NRPN number is the current NRPN, one set to 101 only
-  // when it is the current RPN. midi_stamp: the message's (midi_event::stamp).
-  void SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value, std::uint64_t midi_stamp);
+  // when it is the current RPN.
+  void SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value);
   // Every filed control's value to the automation output, list 0 first, each in filing order.
   void SendAllControllers(sample_clock time);
   // To the automation output, when the container has one that sends (MidiAutomationOutput).

@@ -27,11 +27,10 @@ void ug_container::RefileController(ug_control& control) {
   controllers_.File(control, ListFor(control.GetControllerId()));
 }
 
-void ug_container::SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value,
-                                       std::uint64_t midi_stamp) {
+void ug_container::SendControllerValue(sample_clock time, int controller, int rpn, int nrpn, float value) {
   for (ug_control* control = controllers_.First(controller); control != nullptr;
        control = ControllerLists::Next(*control)) {
-    if (TakesPart(*control, rpn, nrpn)) control->QueueValueNormalised(time, controller, value, midi_stamp);
+    if (TakesPart(*control, rpn, nrpn)) control->QueueValueNormalised(time, controller, value);
   }
 }
 

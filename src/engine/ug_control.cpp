@@ -194,26 +194,23 @@ void ug_control::LoadPatchValue(int, bool) {}
 
 bool ug_control::SetValueNormalised(float) { return false; }
 
-void ug_control::QueueValueNormalised(sample_clock time, int controller, float normalised, std::uint64_t midi_stamp) {
-  QueueValue(time, controller, {NextValueStamp(), normalised}, midi_stamp);
+void ug_control::QueueValueNormalised(sample_clock time, int controller, float normalised) {
+  QueueValue(time, controller, {NextValueStamp(), normalised});
 }
 
-// After every change scheduled so far.
-void ug_control::QueueHostValue(sample_clock time, StampedValue value) {
-  QueueValue(time, GetControllerId(), value, NextValueStamp());
-}
+void ug_control::QueueHostValue(sample_clock time, StampedValue value) { QueueValue(time, GetControllerId(), value); }
 
-void ug_control::QueueValue(sample_clock time, int controller, StampedValue value, std::uint64_t order) {
+void ug_control::QueueValue(sample_clock time, int controller, StampedValue value) {
   OvAudioMaster* master = GetAudioMaster();
   if (master == nullptr) return;
   const ModuleDocument* document = GetDocument();
   const EngineContainer* target = GetProgramChangeTarget();
   const bool chosen = document != nullptr && target != nullptr &&
-                      document->GetLiveProgramStamp() > target->ProgramSentStampFor(time, order);
-  // A change the patch made before the value (at its time, earlier in order) and the control has
-  // not applied yet is the value's program, also where the control handles the value first.
+                      document->GetLiveProgramStamp() > target->ProgramSentStampFor(time);
+  // A change the patch made at or before the value's time and the control has not applied yet is
+  // the value's program, also where the control handles the value first.
   const bool follows = target != nullptr && !chosen && !ignore_program_change_;
-  const int scheduled = follows ? target->ScheduledProgramFor(time, order) : -1;
+  const int scheduled = follows ? target->ScheduledProgramFor(time) : -1;
   ug_event* event = master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value.value));
   // 0: the program held when the event is handled, after the patch's program changes before it.
   event->param3 = chosen ? document->GetEngineProgram(-1) + 1 : 0;

@@ -62,9 +62,8 @@ class ug_control : public ug_base {
   virtual bool SetValueNormalised(float normalised);
   // A MIDI controller's value (0..1) as a UET_CONTROLLER event, stamped now, waking the control:
   // it takes its turn after the events of that time that wait already, and SetValueNormalised
-  // applies it then, when it is the newest of its program. midi_stamp: the controller message's
-  // (midi_event::stamp), which places it against a program change of the same frame.
-  void QueueValueNormalised(sample_clock time, int controller, float normalised, std::uint64_t midi_stamp);
+  // applies it then, when it is the newest of its program.
+  void QueueValueNormalised(sample_clock time, int controller, float normalised);
   // The same for a host value, stamped by the host's setParameter. Both belong to the program
   // the host has chosen: the document's when the document changed program after the control's
   // target last sent one (that change is on its way here, and then the control goes on with the
@@ -133,9 +132,8 @@ class ug_control : public ug_base {
   bool ignore_program_change_ = false;
   int unused_channel_ = 0;
   ControllerLists::Link controller_link_;
-  // A value event for the program the host has chosen (see QueueHostValue); order: where the value
-  // stands among the events of its frame (a stamp of NextValueStamp's clock).
-  void QueueValue(sample_clock time, int controller, StampedValue value, std::uint64_t order);
+  // A value event for the program the host has chosen (see QueueHostValue).
+  void QueueValue(sample_clock time, int controller, StampedValue value);
   // The stamp of the newest value of the program that the control knows of.
   std::uint64_t NewestStamp(int program) const;
   // Audio thread: what the control plays now goes to the host's cached value, so that

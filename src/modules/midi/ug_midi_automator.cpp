@@ -104,7 +104,7 @@ void ug_midi_automator::HandleMidi(sample_clock time, int message) {
   }
   if (container_ == nullptr) return;
   const float level = static_cast<float>(std::min(value, kFullScale)) / static_cast<float>(kFullScale);
-  container_->SendControllerValue(time, controller, rpn_, nrpn_, level, GetMidiStamp());
+  container_->SendControllerValue(time, controller, rpn_, nrpn_, level);
 }
 
 OV_ENGINE_CLASS(ug_midi_automator);

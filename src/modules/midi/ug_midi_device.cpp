@@ -12,7 +12,6 @@ void ug_midi_device::RunBlock(int sample_count) {
 
 void ug_midi_device::HandleEvent(ug_event& event) {
   if (event.type == UET_MIDI) {
-    midi_stamp_ = event.stamp;
     HandleMidi(event.time, event.param1);
   } else {
     ug_base::HandleEvent(event);

@@ -2,7 +2,6 @@
 // system message reach HandleMidi, each at its own time.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/midi_buffers.h"
@@ -19,12 +18,6 @@ class ug_midi_device : public ug_base {
   virtual void HandleMidi(sample_clock time, int message);
 
  protected:
-  // The stamp of the message HandleMidi handles (midi_event::stamp): its place among the frame's.
-  std::uint64_t GetMidiStamp() const { return midi_stamp_; }
-
   short channel_ = -1;
   midi_input midi_in_;  // no source until connected: reads nothing
-
- private:
-  std::uint64_t midi_stamp_ = 0;
 };

@@ -35,7 +35,7 @@ void ug_patch_sel::HandleMidi(sample_clock, int message) {
   const EngineContainer* target = GetProgramChangeTarget();
   const std::uint64_t sent_before = target != nullptr ? target->GetProgramSentStamp() : 0;
   if (target != nullptr) target->NoteProgramSent();
-  SendProgram(GetMidiStamp(), sent_before);
+  SendProgram(sent_before);
   RequestGuiUpdate();
 }
 
@@ -46,14 +46,13 @@ void ug_patch_sel::HandleUiNotify(int code, int value) {
     const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
     if (value == GetProgram() || patch_newer) return;
     SetProgram(value);
-    // Made when the document chose it, before the MIDI the block brings after that.
-    SendProgram(GetDocumentChoiceStamp(), target != nullptr ? target->GetProgramSentStamp() : 0);
+    SendProgram(target != nullptr ? target->GetProgramSentStamp() : 0);
   } else {
     ug_base::HandleUiNotify(code, value);
   }
 }
 
-void ug_patch_sel::SendProgram(std::uint64_t stamp, std::uint64_t sent_before) {
+void ug_patch_sel::SendProgram(std::uint64_t sent_before) {
   if (!HasFlag(ug_flags::kOpen)) return;
   const int program = GetProgram();
   const int channel = channel_ < 0 ? 0 : channel_;
@@ -64,6 +63,6 @@ void ug_patch_sel::SendProgram(std::uint64_t stamp, std::uint64_t sent_before) {
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
   if (parent == nullptr || target == nullptr) return;
-  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), stamp, sent_before});
+  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), sent_before});
   parent->SendProgramChange(*target, program);
 }

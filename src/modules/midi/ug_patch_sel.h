@@ -37,9 +37,9 @@ class ug_patch_sel : public ug_midi_device {
   std::uint64_t GetDocumentChoiceStamp() const { return chosen_stamp_.load(std::memory_order_seq_cst); }
 
  private:
-  // stamp: when the change was made, against the values of its frame; sent_before: the target's
-  // program-sent stamp before it (see EngineContainer::NoteProgramScheduled).
-  void SendProgram(std::uint64_t stamp, std::uint64_t sent_before);
+  // sent_before: the target's program-sent stamp before the change (see
+  // EngineContainer::NoteProgramScheduled).
+  void SendProgram(std::uint64_t sent_before);
 
   std::atomic<std::uint16_t> program_{0};
   std::atomic<std::uint64_t> chosen_stamp_{0};

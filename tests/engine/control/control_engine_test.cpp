@@ -100,7 +100,7 @@ TEST_F(ControlEngineTest, ControllerValuesReachTheControlsFiledUnderThem) {
   RecordingControl& pan = AddControl(10);
   RecordingControl& unmapped = AddControl(-1);
   Start();
-  root_->SendControllerValue(Now(), 7, -1, -1, 0.25f, NextValueStamp());
+  root_->SendControllerValue(Now(), 7, -1, -1, 0.25f);
   Run();
   EXPECT_EQ(volume.received, std::vector<float>{0.25f});
   EXPECT_TRUE(pan.received.empty());
@@ -125,7 +125,7 @@ TEST_F(ControlEngineTest, DataEntryReachesNrpnAndRpnControlsOnlyForTheirNumber) 
   };
   for (const auto& c : cases) {
     for (RecordingControl* control : {&dataEntry, &nrpn300, &nrpn301, &rpn300}) control->received.clear();
-    root_->SendControllerValue(Now(), 6, c.rpn, c.nrpn, 0.5f, NextValueStamp());
+    root_->SendControllerValue(Now(), 6, c.rpn, c.nrpn, 0.5f);
     Run();
     for (RecordingControl* control : {&dataEntry, &nrpn300, &nrpn301, &rpn300}) {
       const bool expected = std::find(c.reached.begin(), c.reached.end(), control) != c.reached.end();
@@ -142,8 +142,8 @@ TEST_F(ControlEngineTest, ChangingTheControllerNumberWhileRunningRefilesTheContr
   Run();
   Run();
   EXPECT_EQ(FiledUnder(control), 10);
-  root_->SendControllerValue(Now(), 7, -1, -1, 0.1f, NextValueStamp());
-  root_->SendControllerValue(Now(), 10, -1, -1, 0.2f, NextValueStamp());
+  root_->SendControllerValue(Now(), 7, -1, -1, 0.1f);
+  root_->SendControllerValue(Now(), 10, -1, -1, 0.2f);
   Run();
   EXPECT_EQ(control.received, std::vector<float>{0.2f});
 }

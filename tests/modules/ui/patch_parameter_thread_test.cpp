@@ -46,8 +46,7 @@ TEST(PatchParameterThreadTest, DocumentWritesReachTheRunningEngine) {
       voltage_engine.HandleProgramChange(0, program);
       list_engine.HandleProgramChange(0, program);
       for (const int controller : {7, 10}) {
-        patch.root->SendControllerValue(patch.master.GetEngineClock(), controller, -1, -1, (block % 11) / 10.0f,
-                                        NextValueStamp());
+        patch.root->SendControllerValue(patch.master.GetEngineClock(), controller, -1, -1, (block % 11) / 10.0f);
       }
     }
   });

@@ -490,22 +490,22 @@ class HostStateModel {
   }
 
   // One list: a program change and a controller of a bound control, at their frames; the
-  // controller is the new program's when it comes after the change (at the change's frame, later
-  // in the list).
+  // controller is the new program's from the change's frame on, before or after it in the list
+  // (hosts reorder the events of one frame).
   void ProgramChangeAndController(const Step& step, Instance& effect) {
     if (bound_.empty()) return;
     const Bound& bound = bound_[static_cast<std::size_t>(step.argument) % bound_.size()];
     const VstMidiEvent change = Midi(step.frame, 0xC0, step.index, 0);
     const VstMidiEvent controller = Midi(step.controller_frame, 0xB0, bound.controller, static_cast<int>(step.value));
-    const bool after =
-        step.controller_frame > step.frame || (step.controller_frame == step.frame && !step.controller_first);
-    block_done = [this, bound, step, after] {
+    const bool controller_first =
+        step.controller_frame < step.frame || (step.controller_frame == step.frame && step.controller_first);
+    block_done = [this, bound, step] {
       if (!resumed_) return;
-      if (after) program_ = step.index;
+      if (step.controller_frame >= step.frame) program_ = step.index;
       values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
       program_ = step.index;
     };
-    effect.Block(after ? std::vector{change, controller} : std::vector{controller, change});
+    effect.Block(controller_first ? std::vector{controller, change} : std::vector{change, controller});
     RunBlockDone();
     effect.Block();
   }
@@ -840,9 +840,9 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // A host's program change that reaches the engine after the patch's newer one (behind the
             // notices of a restore): the patch's stays.
             {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
-            // A controller after a program change in one list (later, at the same frame, late in
-            // the block) is the new program's; one before it (at an earlier frame, or earlier in
-            // the list at the change's frame) the old one's.
+            // A controller from a program change's frame on in one list (later, at the same frame
+            // before or after it in the list, late in the block) is the new program's; one at an
+            // earlier frame the old one's.
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 3, 5}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 1, 5, 5}, {Call::kGetBank}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 2, 40, 63}, {Call::kIdle}},
