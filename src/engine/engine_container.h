@@ -39,28 +39,41 @@ class EngineContainer {
   void NoteProgramSent() const { program_sent_.store(NextValueStamp(), std::memory_order_seq_cst); }
   std::uint64_t GetProgramSentStamp() const { return program_sent_.load(std::memory_order_seq_cst); }
   // Audio thread: a change to the program, made at `made`, that the modules apply at `applied`
-  // (the slice end). A value queued for a time from `made` on belongs to that program.
-  void NoteProgramScheduled(int program, sample_clock made, sample_clock applied) const {
+  // (the slice end); `sent_before`: the program-sent stamp before it.
+  struct ScheduledProgram {
+    int program = -1;
+    sample_clock made = 0;
+    sample_clock applied = 0;
+    std::uint64_t sent_before = 0;
+  };
+  void NoteProgramScheduled(const ScheduledProgram& change) const {
     std::move(scheduled_.begin() + 1, scheduled_.end(), scheduled_.begin());
-    scheduled_.back() = {program, made, applied};
+    scheduled_.back() = change;
   }
   // The program of the newest change made at or before `time` and applied after it; -1: none.
+  // At one frame the change comes first whatever the list's order: hosts reorder the events of
+  // a frame, and a program with its volume and pan at one tick sets the new program's.
   int ScheduledProgramFor(sample_clock time) const {
     for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
       if (change->program >= 0 && change->made <= time && time < change->applied) return change->program;
     }
     return -1;
   }
+  // The program-sent stamp as a value of that time sees it: the changes the patch makes later in
+  // the slice (its MIDI is handled first) are not made yet for the value.
+  std::uint64_t ProgramSentStampFor(sample_clock time) const {
+    std::uint64_t sent = GetProgramSentStamp();
+    for (auto change = scheduled_.rbegin(); change != scheduled_.rend(); ++change) {
+      if (change->program < 0 || change->made <= time) break;
+      sent = change->sent_before;
+    }
+    return sent;
+  }
 
  protected:
   ~EngineContainer() = default;
 
  private:
-  struct ScheduledProgram {
-    int program = -1;
-    sample_clock made = 0;
-    sample_clock applied = 0;
-  };
   mutable std::atomic<std::uint64_t> program_sent_{0};
   // The newest changes scheduled, oldest first: more than one slice holds are long applied.
   mutable std::array<ScheduledProgram, 4> scheduled_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "engine/connector.h"
@@ -109,16 +110,17 @@ void ug_control::HandleEvent(ug_event& event) {
       const int held = value_program_.load(std::memory_order_relaxed);
       const int program = event.param3 > 0 ? std::min(event.param3 - 1, kPrograms - 1) : held;
       const StampedValue offered{event.stamp, std::bit_cast<float>(event.param2)};
-      if (offered.stamp <= NewestStamp(program)) break;
+      // No number is no value, for the control nor for the document's take.
+      if (!std::isfinite(offered.value) || offered.stamp <= NewestStamp(program)) break;
       if (taken_[static_cast<std::size_t>(program)].StoreIfNewer(offered)) {
         const std::uint64_t mark = std::uint64_t{1} << (program % 64);
         taking_[static_cast<std::size_t>(program / 64)].fetch_or(mark, std::memory_order_release);
-      }
-      if (program != held) {
-        // Kept for its program, which this control loads next.
+        // The document stores the take at its refresh, also where the control declines the value
+        // (it plays that already) and asks for none itself.
         RequestGuiUpdate();
-        break;
       }
+      // A value of another program is kept for it: the control loads it with that program.
+      if (program != held) break;
       held_ = offered;
       // A value the control declines leaves what it played: the host reads that.
       PublishToHost({offered.stamp, SetValueNormalised(offered.value) ? offered.value : DeclinedNormalised(offered.value)});
@@ -203,10 +205,10 @@ void ug_control::QueueValue(sample_clock time, int controller, StampedValue valu
   if (master == nullptr) return;
   const ModuleDocument* document = GetDocument();
   const EngineContainer* target = GetProgramChangeTarget();
-  const bool chosen =
-      document != nullptr && target != nullptr && document->GetLiveProgramStamp() > target->GetProgramSentStamp();
-  // A change the patch made before the value's time and the control has not applied yet is the
-  // value's program, also where the control handles the value first.
+  const bool chosen = document != nullptr && target != nullptr &&
+                      document->GetLiveProgramStamp() > target->ProgramSentStampFor(time);
+  // A change the patch made at or before the value's time and the control has not applied yet is
+  // the value's program, also where the control handles the value first.
   const bool follows = target != nullptr && !chosen && !ignore_program_change_;
   const int scheduled = follows ? target->ScheduledProgramFor(time) : -1;
   ug_event* event = master->NewEvent(time, UET_CONTROLLER, controller, std::bit_cast<int>(value.value));

@@ -26,28 +26,33 @@ void ug_patch_sel::RunBlock(int sample_count) {
 void ug_patch_sel::HandleMidi(sample_clock, int message) {
   if ((MidiStatus(message) & 0xF0) != 0xC0) return;
   const int program = MidiData1(message);
-  if (program == GetProgram()) return;
+  // The program held is a change all the same while the document's choice of another is on its
+  // way: the patch's is newer and stays.
+  if (program == GetProgram() && GetDocumentChoiceStamp() <= relayed_stamp_) return;
   SetProgram(program);
   // The patch's own choice, newer than the document's; a program the panel relays (the host's or
   // the panel's choice) is the document's and keeps the document's stamp.
-  if (const EngineContainer* target = GetProgramChangeTarget()) target->NoteProgramSent();
-  SendProgram();
+  const EngineContainer* target = GetProgramChangeTarget();
+  const std::uint64_t sent_before = target != nullptr ? target->GetProgramSentStamp() : 0;
+  if (target != nullptr) target->NoteProgramSent();
+  SendProgram(sent_before);
   RequestGuiUpdate();
 }
 
 void ug_patch_sel::HandleUiNotify(int code, int value) {
   if (code == kSendProgram) {
+    relayed_stamp_ = GetDocumentChoiceStamp();
     const EngineContainer* target = GetProgramChangeTarget();
     const bool patch_newer = target != nullptr && target->GetProgramSentStamp() > GetDocumentChoiceStamp();
     if (value == GetProgram() || patch_newer) return;
     SetProgram(value);
-    SendProgram();
+    SendProgram(target != nullptr ? target->GetProgramSentStamp() : 0);
   } else {
     ug_base::HandleUiNotify(code, value);
   }
 }
 
-void ug_patch_sel::SendProgram() {
+void ug_patch_sel::SendProgram(std::uint64_t sent_before) {
   if (!HasFlag(ug_flags::kOpen)) return;
   const int program = GetProgram();
   const int channel = channel_ < 0 ? 0 : channel_;
@@ -58,6 +63,6 @@ void ug_patch_sel::SendProgram() {
   EngineContainer* parent = GetParent();
   EngineContainer* target = GetProgramChangeTarget();
   if (parent == nullptr || target == nullptr) return;
-  target->NoteProgramScheduled(program, now, GetAudioMaster()->GetSliceEnd());
+  target->NoteProgramScheduled({program, now, GetAudioMaster()->GetSliceEnd(), sent_before});
   parent->SendProgramChange(*target, program);
 }

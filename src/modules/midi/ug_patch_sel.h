@@ -37,9 +37,13 @@ class ug_patch_sel : public ug_midi_device {
   std::uint64_t GetDocumentChoiceStamp() const { return chosen_stamp_.load(std::memory_order_seq_cst); }
 
  private:
-  void SendProgram();
+  // sent_before: the target's program-sent stamp before the change (see
+  // EngineContainer::NoteProgramScheduled).
+  void SendProgram(std::uint64_t sent_before);
 
   std::atomic<std::uint16_t> program_{0};
   std::atomic<std::uint64_t> chosen_stamp_{0};
+  // Audio thread: the document's choice stamp when its last notice came; a newer one is on its way.
+  std::uint64_t relayed_stamp_ = 0;
   midi_output midi_out_;
 };

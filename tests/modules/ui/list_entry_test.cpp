@@ -104,7 +104,7 @@ TEST(ListEntryEngineTest, ControllerValuesPickOverTheListsBoundsAndComeBack) {
   const struct {
     const char* input;  // null: unconnected
     float normalised;
-    bool taken;
+    bool taken;  // for the document, also where the control plays that choice already
     short choice;
     float back;
     int panel;  // the document maps the value over its own list
@@ -112,11 +112,11 @@ TEST(ListEntryEngineTest, ControllerValuesPickOverTheListsBoundsAndComeBack) {
       {"Shape", 0.74f, true, 1, 0.5f, 1},        // 0..2: floor(2 x 0.74 + 0.5)
       {"Wave", 1.0f, true, 3, 1.0f, 3},
       {"Wave", 1.7f, true, 3, 1.0f, 3},          // held to the highest
-      {"Wave", -2.0f, false, 0, 0.0f, 0},        // held to the lowest, which it is already
+      {"Wave", -2.0f, true, 0, 0.0f, 0},         // held to the lowest, which it is already
       {"Wave", kNaN, false, 0, 0.0f, 0},         // changes nothing
       {"Gaps", 0.5f, true, 3, 0.6f, 3},          // the values between the items count
       {"Wide", 1.0f, true, 32767, 1.0f, 40000},  // the engine's bounds held to 16 bits, not wrapped
-      {nullptr, 1.0f, false, 0, 0.0f, 0},        // "<none>": equal bounds, normalised 0
+      {nullptr, 1.0f, true, 0, 0.0f, 0},         // "<none>": equal bounds, normalised 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input != nullptr ? c.input : "unconnected") + " at " + std::to_string(c.normalised));

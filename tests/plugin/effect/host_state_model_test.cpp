@@ -140,6 +140,7 @@ struct Step {
   int argument = 0;  // the program of an effSetProgram; the bound control of a controller
   int frame = 5;  // of the program change
   int controller_frame = 5;
+  bool controller_first = false;  // in the list, at the change's frame
 };
 
 std::string DescribeCall(const Step& step) {
@@ -190,7 +191,9 @@ std::string Describe(const Step& step) {
     case Call::kBlockWithProgramChangeAndController:
       out << "block with MIDI program change " << step.index << " at frame " << step.frame
           << " and the controller of parameter " << step.argument << " at " << step.value << " at frame "
-          << step.controller_frame << (step.controller_frame == step.frame ? " after it" : "") << ", block";
+          << step.controller_frame
+          << (step.controller_frame != step.frame ? "" : step.controller_first ? " before it" : " after it")
+          << ", block";
       break;
     case Call::kDispatchInCallback:
       out << "at the next " << CallbackName(step.callback) << ": " << DescribeCall(step);
@@ -487,20 +490,22 @@ class HostStateModel {
   }
 
   // One list: a program change and a controller of a bound control, at their frames; the
-  // controller is the new program's from the change's frame on (at the same frame it comes after).
+  // controller is the new program's from the change's frame on, before or after it in the list
+  // (hosts reorder the events of one frame).
   void ProgramChangeAndController(const Step& step, Instance& effect) {
     if (bound_.empty()) return;
     const Bound& bound = bound_[static_cast<std::size_t>(step.argument) % bound_.size()];
     const VstMidiEvent change = Midi(step.frame, 0xC0, step.index, 0);
     const VstMidiEvent controller = Midi(step.controller_frame, 0xB0, bound.controller, static_cast<int>(step.value));
-    const bool after = step.controller_frame >= step.frame;
-    block_done = [this, bound, step, after] {
+    const bool controller_first =
+        step.controller_frame < step.frame || (step.controller_frame == step.frame && step.controller_first);
+    block_done = [this, bound, step] {
       if (!resumed_) return;
-      if (after) program_ = step.index;
+      if (step.controller_frame >= step.frame) program_ = step.index;
       values_[Program()][static_cast<std::size_t>(bound.parameter)] = ControllerValue(step.value);
       program_ = step.index;
     };
-    effect.Block(after ? std::vector{change, controller} : std::vector{controller, change});
+    effect.Block(controller_first ? std::vector{controller, change} : std::vector{change, controller});
     RunBlockDone();
     effect.Block();
   }
@@ -650,6 +655,7 @@ std::vector<Step> Generate(std::mt19937& random, const std::vector<int>& settabl
         step.argument = static_cast<int>(random() % 3);
         step.frame = frames[random() % std::size(frames)];
         step.controller_frame = frames[random() % std::size(frames)];
+        step.controller_first = random() % 2 == 0;
         steps.push_back(step);
         break;
       }
@@ -799,7 +805,11 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // another, and an idle that follows it: the outer change does not undo the newer one.
             {{Call::kBlockWithProgramChange, 2},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
-             {Call::kIdle}, {Call::kSetParameter, 0, 0.8125f}, {Call::kBlock}}});
+             {Call::kIdle}, {Call::kSetParameter, 0, 0.8125f}, {Call::kBlock}},
+            // The engine takes a host value equal to the volts it plays: the program stores the
+            // value as set, and a reload of the program reads it back so.
+            {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying}, {Call::kBlock},
+             {Call::kSetProgram, 2}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
@@ -830,12 +840,29 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // A host's program change that reaches the engine after the patch's newer one (behind the
             // notices of a restore): the patch's stays.
             {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 34}, {Call::kBlockWithProgramChange, 19}},
-            // A controller after a program change in one list (later, at the same frame, late in
-            // the block) is the new program's; one before it the old one's.
+            // A controller from a program change's frame on in one list (later, at the same frame
+            // before or after it in the list, late in the block) is the new program's; one at an
+            // earlier frame the old one's.
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 3, 5}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 1, 5, 5}, {Call::kGetBank}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 2, 40, 63}, {Call::kIdle}},
             {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 0, 63, 5}, {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 4, 127.0f, Same::kNone, -1, -1, 0, 5, 5, true},
+             {Call::kIdle}},
+            {{Call::kBlockWithProgramChangeAndController, 9, 0.0f, Same::kNone, -1, -1, 1, 0, 0, true},
+             {Call::kGetBank}},
+            // A host value the engine takes while it still plays that value (the restore that
+            // stored another is on its way): the document stores it all the same.
+            {{Call::kGetPreset}, {Call::kBlockWithProgramChange, 23}, {Call::kSetChunk, 0},
+             {Call::kSetParameter, 87, 0.0f}, {Call::kBlockWithProgramChange, 44}},
+            // A controller of the host's program, whose relay waits behind a restore's notices,
+            // before the patch's change later in the block: the host's program's.
+            {{Call::kGetPreset}, {Call::kSetChunk, 1}, {Call::kSetProgram, 32},
+             {Call::kBlockWithProgramChangeAndController, 42, 0.0f, Same::kNone, -1, -1, 0, 40, 5}},
+            // The patch's change to the program its engine holds, while the host's choice of another
+            // waits behind a restore's notices: the patch's is newer.
+            {{Call::kGetBank}, {Call::kSetChunk, 0}, {Call::kSetProgram, 56},
+             {Call::kBlockWithProgramChangeAndController, 0, 64.0f, Same::kNone, -1, -1, 0, 5, 0}},
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
