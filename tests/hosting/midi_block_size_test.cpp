@@ -221,13 +221,17 @@ TEST(MidiBlockSizeTest, TheOscillatorAndEnvelopeSoundTheSameAtEveryBlockSize) {
 // that never played, a released voice falls asleep and wakes again for a later note, and a full
 // pool steals a held voice. A woken voice's free-running saw goes on from where it fell asleep,
 // so its phase at the note must not depend on where the host's blocks begin.
-TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryBlockSize) {
-  const std::vector<Timed> midi{
+std::vector<Timed> NotesThatWakeVoices() {
+  return {
       {701, NoteOn(0, 60)},   {930, NoteOff(0, 60)},  {1519, NoteOn(0, 64)},  {1587, NoteOff(0, 64)},
       {2350, NoteOn(0, 60)},  {2390, NoteOn(0, 67)},  {2421, NoteOn(0, 71)},  {2467, NoteOn(0, 74)},
       {2600, NoteOff(0, 67)}, {2603, NoteOff(0, 60)}, {2700, NoteOff(0, 71)}, {2750, NoteOff(0, 74)},
       {3905, NoteOn(0, 62)},  {3990, NoteOff(0, 62)},
   };
+}
+
+TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryBlockSize) {
+  const std::vector<Timed> midi = NotesThatWakeVoices();
   ExpectTheSameAtEveryBlockSize([&midi](const BlockSizes& blocks) {
     return RenderPolyphonicMidiToCv(midi, 4608, blocks, Voice::kSounding);
   });
@@ -239,13 +243,9 @@ TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryBlockSize) {
 // the same frame all the same, so its saw and filter stop in the same state and a note that wakes
 // it plays the same samples.
 TEST(MidiBlockSizeTest, NotesThatWakeVoicesSoundTheSameAtEveryDeclaredBlockSize) {
-  const std::vector<Timed> midi{
-      {701, NoteOn(0, 60)},   {930, NoteOff(0, 60)},  {1519, NoteOn(0, 64)},  {1587, NoteOff(0, 64)},
-      {2350, NoteOn(0, 60)},  {2390, NoteOn(0, 67)},  {2421, NoteOn(0, 71)},  {2467, NoteOn(0, 74)},
-      {2600, NoteOff(0, 67)}, {2603, NoteOff(0, 60)}, {2700, NoteOff(0, 71)}, {2750, NoteOff(0, 74)},
-      {3905, NoteOn(0, 62)},  {3990, NoteOff(0, 62)}, {6001, NoteOn(0, 65)},  {6003, NoteOn(0, 69)},
-      {6150, NoteOff(0, 65)}, {6151, NoteOff(0, 69)},
-  };
+  std::vector<Timed> midi = NotesThatWakeVoices();
+  midi.insert(midi.end(), {{6001, NoteOn(0, 65)}, {6003, NoteOn(0, 69)}, {6150, NoteOff(0, 65)},
+                           {6151, NoteOff(0, 69)}});
   const auto render = [&midi](int declared, const BlockSizes& blocks) {
     return RenderPolyphonicMidiToCv(midi, 8192, blocks, Voice::kFiltered, declared);
   };
