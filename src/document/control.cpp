@@ -235,6 +235,10 @@ void CControl::SetValueNormalisedStamped(float normalised, std::uint64_t stamp) 
 }
 
 bool CControl::PatchPlaysAnotherProgram() const {
+  // Between the container's program change and this control's hearing of it (a refresh run in
+  // the host's answer to the change's first notice), the value read is of a program the control
+  // does not hold yet: the host hears of it when the control does.
+  if (m_liveProgram.load(std::memory_order_seq_cst) != GetCurrentPatch()) return true;
   const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
   return control != nullptr && control->LeftDocumentProgram();
 }

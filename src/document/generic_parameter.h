@@ -67,8 +67,9 @@ class generic_parameter : public Notifier {
   // The value with the stamp of the change that made it elsewhere (a host's setParameter): it
   // is taken only when it is newer than the value held.
   virtual void SetValueNormalisedStamped(float normalised, std::uint64_t /*stamp*/) { SetValueNormalised(normalised); }
-  // Any thread: the patch has changed program after the document last did, and plays another
-  // one, which the host reads then: the document's value is not the host's.
+  // Any thread: the document's value is not the host's. The patch has changed program after the
+  // document last did and plays another one, which the host reads then; or the document's own
+  // change of program has not reached this parameter yet.
   virtual bool PatchPlaysAnotherProgram() const { return false; }
 
   void NotifyValueChanged();          // code 31, extra 0: the host may take it as automation

@@ -6,6 +6,7 @@
 
 #include "document/control.h"
 #include "engine/engine_container.h"
+#include "engine/refresh_queue.h"
 #include "engine/ov_audio_master.h"
 #include "engine/ug_control.h"
 #include "platform/vst/vst_text.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kParameterTextLength = 31;
+constexpr int kCatchUpRounds = 4;
 
 }  // namespace
 
@@ -69,8 +71,12 @@ void OvVst::ApplyToDocument(param_info& entry) {
 }
 
 void OvVst::BringDocumentUpToDate() {
-  // With nothing waiting this is two pointer reads, whatever the count of controls.
-  if (app_.GetRefreshQueue().HasPending()) app_.GetRefreshQueue().RunPending();
+  // With nothing waiting this is two pointer reads, whatever the count of controls. A refresh's
+  // notice may reach the host, whose answer may let the engine move on (a block inside it, or the
+  // audio thread meanwhile): what that queued is caught up too before the call acts, for a few
+  // rounds, as a host that answers every notice with a block would queue more for ever.
+  RefreshQueue& queue = app_.GetRefreshQueue();
+  for (int round = 0; round < kCatchUpRounds && queue.HasPending(); ++round) queue.RunPending();
   if (waiting_for_document_.HasWaiting()) {
     waiting_for_document_.Drain([this](param_info& entry) { ApplyToDocument(entry); });
   }

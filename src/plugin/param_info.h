@@ -11,7 +11,7 @@
 
 #include "document/notifier.h"
 #include "engine/value_stamp.h"
-#include "plugin/wait_list.h"
+#include "engine/wait_list.h"
 
 class AudioEffect;
 class generic_parameter;

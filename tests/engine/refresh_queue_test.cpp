@@ -87,5 +87,37 @@ TEST(RefreshQueueTest, RefreshRunsWithoutTheLock) {
   EXPECT_EQ(queue.GetCount(), 1u);
 }
 
+// A refresh may reach the host, whose answer drains again (an idle call): that drain refreshes
+// first what the outer one took and had not reached, so none of it is acted on after newer news.
+TEST(RefreshQueueTest, ADrainInsideARefreshTakesWhatTheOuterOneHadNotReachedFirst) {
+  RefreshQueue queue;
+  std::vector<int> order;
+  Item items[4];
+  for (int i = 0; i < 4; ++i) items[i].on_refresh = [&order, i] { order.push_back(i); };
+  items[0].on_refresh = [&] {
+    order.push_back(0);
+    Request(queue, items[3]);
+    EXPECT_TRUE(queue.HasPending());
+    queue.RunPending();
+    EXPECT_FALSE(queue.HasPending());
+  };
+  for (int i = 0; i < 3; ++i) Request(queue, items[i]);
+  queue.RunPending();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+// A teardown inside a refresh drops what the outer drain had not reached.
+TEST(RefreshQueueTest, AClearInsideARefreshEndsTheOuterDrain) {
+  RefreshQueue queue;
+  Item items[2];
+  items[0].on_refresh = [&] { queue.Clear(); };
+  for (Item& item : items) Request(queue, item);
+  queue.RunPending();
+  EXPECT_EQ(items[1].refreshed, 0);
+  EXPECT_FALSE(items[1].IsRefreshQueued());
+  EXPECT_FALSE(queue.HasPending());
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -809,7 +809,11 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // The engine takes a host value equal to the volts it plays: the program stores the
             // value as set, and a reload of the program reads it back so.
             {{Call::kBlockWithProgramChange, 2}, {Call::kSetParameter, 0, 0.0f, Same::kPlaying}, {Call::kBlock},
-             {Call::kSetProgram, 2}}});
+             {Call::kSetProgram, 2}},
+            // The catch-up's notice of the patch's change is answered by a change back and an idle,
+            // whose catch-up stores the take the outer one had not reached: the host reads the take.
+            {{Call::kBlockWithProgramChangeInCallback, 0, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
+             {Call::kSetParameter, 3, 0.671875f}, {Call::kBlockWithProgramChange, 1}, {Call::kEditIdle}}});
   // The first three sliders on controllers, relayed by a "MIDI Automator".
   std::unique_ptr<Project> hundred = HundredControlsProject();
   std::vector<Bound> bound;
@@ -866,7 +870,16 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             // The same in the host's answer to the news of a change: a block, then an idle.
             {{Call::kBlockWithProgramChange, 9},
              {Call::kBlockWithProgramChangeInCallback, 1, 0.0f, Same::kNone, audioMasterUpdateDisplay, effEditIdle},
-             {Call::kIdle}, {Call::kSetParameter, 3, 0.9375f}, {Call::kBlock}, {Call::kIdle}}});
+             {Call::kIdle}, {Call::kSetParameter, 3, 0.9375f}, {Call::kBlock}, {Call::kIdle}},
+            // A restore whose catch-up's notice is answered by a block with another change of the
+            // patch's: the restore lands in the program the patch plays when the call returns.
+            {{Call::kGetPreset}, {Call::kBlockWithProgramChange, 38},
+             {Call::kBlockWithProgramChangeInCallback, 46, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kSetChunk, 0}},
+            {{Call::kGetPreset},
+             {Call::kBlockWithProgramChangeInCallback, 55, 0.0f, Same::kNone, audioMasterUpdateDisplay},
+             {Call::kBlockWithProgramChangeAndController, 4, 88.0f, Same::kNone, -1, -1, 1, 63, 0},
+             {Call::kSetChunk, 0}}});
   ExpectARestartKeepsWhatTheEngineTook();
 }
 
