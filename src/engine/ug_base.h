@@ -132,7 +132,8 @@ class ug_base : public EventProcessor {
   // would make the call due at the same clock for ever and hold the audio thread there.
   template <class Module>
   void ScheduleCallAfter(sample_clock delay, void (Module::*function)());
-  void ScheduleProgramChange(sample_clock time, int program);
+  // A UET_PROG_CHANGE event at time (the slice end that the patch's change applies at).
+  virtual void ScheduleProgramChange(sample_clock time, int program);
   // Drains the reader and queues the kept entries as UET_MIDI events: channel messages of the
   // channel (all when -1) and every system message.
   void QueueMidiInput(midi_input& reader, int channel, int tag);

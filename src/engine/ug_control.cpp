@@ -105,6 +105,10 @@ void ug_control::HandleEvent(ug_event& event) {
   switch (event.type) {
     case UET_PROG_CHANGE:
       HandleProgramChange(-1, event.param1);
+      // A newer change scheduled since still waits.
+      if (awaited_change_.load(std::memory_order_relaxed) <= event.time) {
+        awaited_change_.store(kNoChangeAwaited, std::memory_order_release);
+      }
       break;
     case UET_CONTROLLER: {
       const int held = value_program_.load(std::memory_order_relaxed);
@@ -140,6 +144,11 @@ void ug_control::HandlePlugState(sample_clock, connector& from, state_type) {
 
 void ug_control::HandleProgramChange(int, int program) {
   if (!ignore_program_change_) LoadProgramValue(program, false);
+}
+
+void ug_control::ScheduleProgramChange(sample_clock time, int program) {
+  awaited_change_.store(time, std::memory_order_release);
+  ug_base::ScheduleProgramChange(time, program);
 }
 
 void ug_control::LoadProgramValue(int program, bool announce) {

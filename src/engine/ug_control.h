@@ -14,6 +14,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class ug_control : public ug_base {
   void HandlePlugState(sample_clock time, connector& from, state_type state) override;
   // Reloads the program's value unless the control ignores program changes.
   void HandleProgramChange(int channel, int program) override;
+  void ScheduleProgramChange(sample_clock time, int program) override;
 
   virtual int GetControllerId() const { return controller_; }
   virtual int GetNrpn() const { return nrpn_; }
@@ -82,6 +84,9 @@ class ug_control : public ug_base {
 
   // Window thread: the program whose value the control holds.
   int GetValueProgram() const { return value_program_.load(std::memory_order_acquire); }
+  // Any thread: a program change of the patch's waits to reach the control (it applies at the
+  // slice end): a value set now belongs to that program, whatever the control holds of another.
+  bool AwaitsProgramChange() const { return awaited_change_.load(std::memory_order_acquire) != kNoChangeAwaited; }
   // Any thread: the patch changed program after the document last did, to another one (the
   // document has not caught up).
   bool LeftDocumentProgram() const;
@@ -140,6 +145,9 @@ class ug_control : public ug_base {
   // getParameter answers it without a dispatcher call; at least as new as the last load.
   void PublishToHost(StampedValue playing) const;
   std::atomic<int> value_program_{0};
+  // The time of the newest program change scheduled and not handled yet.
+  static constexpr sample_clock kNoChangeAwaited = std::numeric_limits<sample_clock>::max();
+  std::atomic<sample_clock> awaited_change_{kNoChangeAwaited};
   // Audio thread: the held program's newest value and the stamp of its load.
   StampedValue held_;
   std::uint64_t load_stamp_ = 0;

@@ -6,8 +6,8 @@
 
 #include "document/control.h"
 #include "engine/engine_container.h"
-#include "engine/refresh_queue.h"
 #include "engine/ov_audio_master.h"
+#include "engine/refresh_queue.h"
 #include "engine/ug_control.h"
 #include "platform/vst/vst_text.h"
 #include "plugin/ov_vst.h"
@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::size_t kParameterTextLength = 31;
 constexpr int kCatchUpRounds = 4;
+
+// The engine control of the host parameter, or null.
+ug_control* EngineControlOf(const param_info& entry) {
+  auto* control = dynamic_cast<CControl*>(entry.GetParameter());
+  return control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
+}
 
 }  // namespace
 
@@ -30,13 +36,18 @@ void OvVst::setParameter(VstInt32 index, float value) {
   // A parameter that only shows the patch keeps the patch's value, which getParameter answers.
   if (entry == nullptr || !entry->TakesHostValues() || std::isnan(value)) return;
   value = std::clamp(value, 0.0f, 1.0f);
-  // The cached value is the newest copy (the engine publishes what it plays to it): an equal
-  // value is a repeat.
-  if (value == entry->GetCachedValue()) return;
   // Announce the call before looking at the engine, so that a suspend that clears the engine
   // first waits for it.
   parameter_calls_.fetch_add(1);
   OvAudioMaster* engine = parameter_engine_.load();
+  // The cached value is the newest copy (the engine publishes what it plays to it): an equal
+  // value is a repeat, unless the patch's program change waits to reach the control, whose new
+  // program the value belongs to.
+  const ug_control* engine_control = engine != nullptr ? EngineControlOf(*entry) : nullptr;
+  if (value == entry->GetCachedValue() && (engine_control == nullptr || !engine_control->AwaitsProgramChange())) {
+    parameter_calls_.fetch_sub(1);
+    return;
+  }
   if (entry->SetHostValue(value)) {
     entry->MarkChanged();
     waiting_for_document_.Add(*entry);
@@ -56,8 +67,7 @@ void OvVst::ApplyToDocument(param_info& entry) {
   if (!entry.IsChanged() || parameter == nullptr) return;
   // Once the patch has left the document's program, the value belongs to the program the
   // engine control holds: it takes it at the next block, and the document stores it from there.
-  const auto* control = dynamic_cast<const CControl*>(parameter);
-  const auto* engine_control = control != nullptr ? dynamic_cast<const ug_control*>(control->GetEngineObject()) : nullptr;
+  const ug_control* engine_control = EngineControlOf(entry);
   if (engine_control != nullptr && engine_control->LeftDocumentProgram()) {
     // Until the engine takes it, or goes.
     waiting_for_document_.Add(entry);
@@ -71,7 +81,7 @@ void OvVst::ApplyToDocument(param_info& entry) {
 }
 
 void OvVst::BringDocumentUpToDate() {
-  // With nothing waiting this is two pointer reads, whatever the count of controls. A refresh's
+  // With nothing waiting this is a few atomic reads, whatever the count of controls. A refresh's
   // notice may reach the host, whose answer may let the engine move on (a block inside it, or the
   // audio thread meanwhile): what that queued is caught up too before the call acts, for a few
   // rounds, as a host that answers every notice with a block would queue more for ever.
@@ -87,8 +97,7 @@ void OvVst::BringDocumentUpToDate() {
 void OvVst::PushHostParameters() {
   waiting_for_engine_.Drain([](param_info& entry) {
     if (!entry.TakeChanged()) return;
-    auto* control = dynamic_cast<CControl*>(entry.GetParameter());
-    auto* engine_control = control != nullptr ? dynamic_cast<ug_control*>(control->GetEngineObject()) : nullptr;
+    ug_control* engine_control = EngineControlOf(entry);
     const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
     if (master == nullptr) return;
     engine_control->QueueHostValue(master->GetEngineClock(), entry.GetCachedStamped());

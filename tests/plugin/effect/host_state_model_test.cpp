@@ -876,6 +876,11 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
             {{Call::kGetPreset}, {Call::kBlockWithProgramChange, 38},
              {Call::kBlockWithProgramChangeInCallback, 46, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kSetChunk, 0}},
+            // A host value equal to what the control plays, set while the patch's change waits to
+            // reach the control: the value is the new program's, not a repeat.
+            {{Call::kBlockWithProgramChange, 8},
+             {Call::kSetParameterInCallback, 51, 0.0f, Same::kPlaying, audioMasterProcessEvents},
+             {Call::kBlockWithProgramChange, 0}},
             {{Call::kGetPreset},
              {Call::kBlockWithProgramChangeInCallback, 55, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kBlockWithProgramChangeAndController, 4, 88.0f, Same::kNone, -1, -1, 1, 63, 0},
