@@ -63,8 +63,15 @@ void ug_control::DeclarePlugs(std::vector<InterfaceObject>& declarations) {
 bool ug_control::LeftDocumentProgram() const {
   const ModuleDocument* document = GetDocument();
   const EngineContainer* target = GetProgramChangeTarget();
-  return document != nullptr && target != nullptr && target->GetProgramSentStamp() > document->GetLiveProgramStamp() &&
-         document->GetEngineProgram(-1) != value_program_.load(std::memory_order_relaxed);
+  if (document == nullptr || target == nullptr || target->GetProgramSentStamp() <= document->GetLiveProgramStamp()) {
+    return false;
+  }
+  const int shown = document->GetEngineProgram(-1);
+  if (shown == value_program_.load(std::memory_order_relaxed)) return false;
+  // The patch's newest change, on its way here, goes back to the document's program: a value of
+  // it is the document's to store now.
+  return !AwaitsProgramChange() ||
+         document->GetEngineProgram(awaited_program_.load(std::memory_order_relaxed)) != shown;
 }
 
 void ug_control::HandleUiNotify(int code, int value) {
@@ -147,6 +154,7 @@ void ug_control::HandleProgramChange(int, int program) {
 }
 
 void ug_control::ScheduleProgramChange(sample_clock time, int program) {
+  awaited_program_.store(program, std::memory_order_relaxed);
   awaited_change_.store(time, std::memory_order_release);
   ug_base::ScheduleProgramChange(time, program);
 }

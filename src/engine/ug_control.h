@@ -88,7 +88,7 @@ class ug_control : public ug_base {
   // slice end): a value set now belongs to that program, whatever the control holds of another.
   bool AwaitsProgramChange() const { return awaited_change_.load(std::memory_order_acquire) != kNoChangeAwaited; }
   // Any thread: the patch changed program after the document last did, to another one (the
-  // document has not caught up).
+  // document has not caught up), and is not on its way back to the document's.
   bool LeftDocumentProgram() const;
   static constexpr int kPrograms = 128;
   // Window thread: each normalised value the control took (from a controller or the host) and
@@ -145,9 +145,10 @@ class ug_control : public ug_base {
   // getParameter answers it without a dispatcher call; at least as new as the last load.
   void PublishToHost(StampedValue playing) const;
   std::atomic<int> value_program_{0};
-  // The time of the newest program change scheduled and not handled yet.
+  // The time and program of the newest program change scheduled and not handled yet.
   static constexpr sample_clock kNoChangeAwaited = std::numeric_limits<sample_clock>::max();
   std::atomic<sample_clock> awaited_change_{kNoChangeAwaited};
+  std::atomic<int> awaited_program_{0};
   // Audio thread: the held program's newest value and the stamp of its load.
   StampedValue held_;
   std::uint64_t load_stamp_ = 0;

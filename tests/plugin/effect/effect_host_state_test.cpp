@@ -105,5 +105,44 @@ TEST_F(DemoStateTest, AValueTakenBeforeAProgramChangeStaysWithItsProgram) {
   }
 }
 
+// The patch goes to program 1 and, before the document follows, back to the document's program 0,
+// whose change reaches the controls at the next block: a host value set then is program 0's, and
+// a copy or a preset made at once holds it.
+TEST_F(DemoStateTest, AValueSetWhileThePatchComesBackToTheDocumentsProgramIsThatPrograms) {
+  const struct {
+    const char* what;
+    std::function<float()> read;
+  } cases[] = {
+      {"a copy into program 2",
+       [this] {
+         host.dispatch(effCopyProgram, 2);
+         CutoffRestoredFrom(BankChunk());
+         reader.dispatch(effSetProgram, 0, 2);
+         return reader.getParameter(kCutoff);
+       }},
+      {"a preset of program 0",
+       [this] {
+         void* data = nullptr;
+         const VstIntPtr size = host.dispatch(effGetChunk, 1, 0, &data);
+         const auto* bytes = static_cast<const std::uint8_t*>(data);
+         reader.dispatch(effSetProgram, 0, 3);
+         reader.dispatch(effSetChunk, 1, size, const_cast<std::uint8_t*>(bytes));
+         return reader.getParameter(kCutoff);
+       }},
+  };
+  for (const auto& c : cases) {
+    host.SendMidi({Midi(5, 0xC0, 1, 0)});
+    Blocks(2);  // the engine's controls load program 1
+    host.SendMidi({Midi(0, 0xC0, 0, 0)});
+    Blocks(1);  // the change back reaches the controls at the next block
+    host.setParameter(kCutoff, 0.375f);
+    EXPECT_NEAR(c.read(), 0.375f, kValueTolerance) << c.what;
+    Blocks(2);
+    EXPECT_NEAR(CutoffOfProgram(0), 0.375f, kValueTolerance) << c.what;
+    host.setParameter(kCutoff, 0.0f);
+    Blocks(2);
+  }
+}
+
 }  // namespace
 }  // namespace effect_test
