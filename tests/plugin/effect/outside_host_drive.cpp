@@ -1,0 +1,58 @@
+// outside_host_drive <mode> [arguments]: drives a copy of the built plug-in library from outside,
+// as hosts drive it, on the project of outside_drive_project.h.
+//   nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers]  deterministic nestings of host calls in notices
+//   threads <seed> <rounds>         audio, window and control-surface threads, then checks
+//   project <out.dat> [controls]   the project, for another host
+//   bench                           the cost of host calls at 100, 1,000 and 5,000 controls
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/outside_drive_project.h"
+#include "plugin/effect/outside_host_bench.h"
+#include "plugin/effect/outside_nesting_drive.h"
+#include "plugin/effect/outside_thread_drive.h"
+#include "plugin/effect/project_player.h"
+
+int main(int argc, char** argv) {
+  using namespace outside_host;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const auto number = [&](int at, unsigned fallback) {
+    return argc > at ? static_cast<unsigned>(std::strtoul(argv[at], nullptr, 10)) : fallback;
+  };
+  effect_test::KeepMessagesQuiet();
+  if (mode == "nest") {
+    NestingOptions options;
+    options.seed = number(2, 1);
+    options.count = static_cast<int>(number(3, 200));
+    for (int at = 4; at < argc; ++at) {
+      options.ardour |= std::string(argv[at]) == "ardour";
+      options.unsorted |= std::string(argv[at]) == "unsorted";
+      options.idle_checks |= std::string(argv[at]) == "idle-checks";
+      options.late_controllers |= std::string(argv[at]) == "late-controllers";
+    }
+    effect_test::PluginCopy plugin("OutsideNest", DriveProject(options.controls, options.heard));
+    RawLibrary library(plugin.Path());
+    return (options.seed == 0 ? RunCases(library, options) : RunNestings(library, options)) == 0 ? 0 : 1;
+  }
+  if (mode == "threads") {
+    ThreadOptions options;
+    options.seed = number(2, 1);
+    options.rounds = static_cast<int>(number(3, 20));
+    effect_test::PluginCopy plugin("OutsideThreads", DriveProject(options.controls, options.heard));
+    RawLibrary library(plugin.Path());
+    return RunThreads(library, options) == 0 ? 0 : 1;
+  }
+  if (mode == "project" && argc > 2) {
+    const int controls = static_cast<int>(number(3, 8));
+    return effect_test::WriteProjectFile("outside_host_drive", argv[2], [controls] { return DriveProject(controls, std::min(controls, 8)); });
+  }
+  if (mode == "bench") {
+    RunBench();
+    return 0;
+  }
+  std::fprintf(stderr, "usage: outside_host_drive nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers] | threads <seed> <rounds> | bench\n");
+  return 2;
+}
