@@ -18,7 +18,7 @@
 namespace outside_host {
 namespace {
 
-enum class Op { kSet, kBlock, kEditIdle, kIdle, kSetProgram, kGetPreset, kSetPreset, kCopy, kGetProgram, kArm };
+enum class Op { kSet, kBlock, kEditIdle, kIdle, kSetProgram, kGetPreset, kSetPreset, kCopy, kGetProgram, kArm, kListen };
 
 // What the host does in its answer to the armed notice: a block, then a call.
 struct Answer {
@@ -54,6 +54,7 @@ std::string DescribeCall(Op op, int argument) {
     case Op::kSetPreset: return "effSetChunk(saved preset " + std::to_string(argument) + ")";
     case Op::kCopy: return "effCopyProgram(" + std::to_string(argument) + ")";
     case Op::kGetProgram: return "effGetProgram";
+    case Op::kListen: return "a block, listened to";
     default: return "?";
   }
 }
@@ -86,6 +87,7 @@ class Sequence {
     armed_.reset();
     fault_.reset();
     notices_.clear();
+    faults_.clear();
     effect.answer = [this](VstInt32 opcode, VstInt32 index, float opt, void*) {
       if (opcode == audioMasterAutomate || opcode == audioMasterUpdateDisplay || opcode == audioMasterProcessEvents) {
         std::ostringstream out;
@@ -97,12 +99,13 @@ class Sequence {
     };
     effect.Resume();
     Check("a new instance");
-    for (std::size_t i = 0; i < steps.size() && !fault_; ++i) {
+    for (std::size_t i = 0; i < steps.size() && (!fault_ || keep_going_); ++i) {
+      notices_.push_back("step " + std::to_string(i + 1) + ": " + Describe(steps[i]));
       Apply(steps[i]);
       const bool idle = steps[i].op == Op::kEditIdle || steps[i].op == Op::kIdle;
-      if (!fault_ && !end_only_ && (idle || !options_.idle_checks)) Check("after step " + std::to_string(i + 1));
+      if ((!fault_ || keep_going_) && !end_only_ && (idle || !options_.idle_checks)) Check("after step " + std::to_string(i + 1));
     }
-    if (!fault_) CheckEnd();
+    if (!fault_ || keep_going_) CheckEnd();
     effect.answer = {};
     effect_ = nullptr;
     return fault_;
@@ -117,6 +120,7 @@ class Sequence {
     }
     if (armed_ && armed_->notice == opcode) {
       const Answer answer = *std::exchange(armed_, std::nullopt);
+      notices_.push_back("  the host's answer runs");
       ++depth_;
       Block(answer.block);
       Call(answer.call, answer.argument);
@@ -165,8 +169,8 @@ class Sequence {
         break;
       case Op::kGetProgram: {
         const int got = effect_->Program();
-        if (got != model_.current && !fault_ && depth_ > 0) {
-          fault_ = "effGetProgram in the answer = " + std::to_string(got) + ", want " + std::to_string(model_.current);
+        if (got != model_.current && depth_ > 0) {
+          Fault("effGetProgram in the answer = " + std::to_string(got) + ", want " + std::to_string(model_.current));
         }
         break;
       }
@@ -181,6 +185,14 @@ class Sequence {
         break;
       case Op::kBlock: Block(step.events); break;
       case Op::kArm: armed_ = step.answer; break;
+      case Op::kListen: {
+        // A block, and what it played against the program's values (no ramp may be running).
+        Block({});
+        if (std::string sound = SoundDisagreement(*effect_, options_.heard, options_.controls, model_.Current()); !sound.empty()) {
+          Fault("heard in program " + std::to_string(model_.current) + ": " + sound);
+        }
+        break;
+      }
       default: Call(step.op, step.index); break;
     }
   }
@@ -188,9 +200,9 @@ class Sequence {
     checking_ = true;
     const int program = effect_->Program();
     if (program != model_.current) {
-      fault_ = where + ": effGetProgram = " + std::to_string(program) + ", want " + std::to_string(model_.current);
+      Fault(where + ": effGetProgram = " + std::to_string(program) + ", want " + std::to_string(model_.current));
     } else if (std::string read = ReadDisagreement(*effect_, slots_, model_.Current(), where); !read.empty()) {
-      fault_ = read;
+      Fault(read);
     }
     checking_ = false;
   }
@@ -200,9 +212,9 @@ class Sequence {
     Settle(*effect_);
     checking_ = false;
     Check("settled");
-    if (fault_) return;
+    if (fault_ && !keep_going_) return;
     if (std::string sound = SoundDisagreement(*effect_, options_.heard, options_.controls, model_.Current()); !sound.empty()) {
-      fault_ = "settled in program " + std::to_string(model_.current) + ": " + sound;
+      Fault("settled in program " + std::to_string(model_.current) + ": " + sound);
       return;
     }
     const std::vector<std::uint8_t> bank = effect_->Chunk(false);
@@ -210,11 +222,11 @@ class Sequence {
     reader.Resume();
     reader.Restore(bank, false);
     const std::vector<int> slots = SlotParameters(reader, options_.controls);
-    for (int q = 0; q < kPrograms && !fault_; ++q) {
+    for (int q = 0; q < kPrograms && (!fault_ || keep_going_); ++q) {
       reader.Dispatch(effSetProgram, 0, q);
       std::string read = ReadDisagreement(reader, slots, model_.program[static_cast<std::size_t>(q)],
                                           "the bank in a new instance, program " + std::to_string(q));
-      if (!read.empty()) fault_ = read;
+      if (!read.empty()) Fault(read);
     }
   }
 
@@ -231,6 +243,16 @@ class Sequence {
  public:
   std::vector<std::string> notices_;  // what the host was told, in turn
   bool end_only_ = false;  // the host reads only once settled
+  bool keep_going_ = false;  // every disagreement, not only the first
+  std::vector<std::string> faults_;
+
+ private:
+  void Fault(const std::string& text) {
+    if (!fault_) fault_ = text;
+    faults_.push_back(text);
+  }
+
+ public:
 
  private:
   bool checking_ = false;
@@ -335,6 +357,30 @@ std::vector<Case> Cases() {
        {arm(audioMasterProcessEvents, {}, Op::kSetProgram, 3), block({pc(5, 7)}), idle}},
       {"the patch's MIDI out answered with a copy",
        {arm(audioMasterProcessEvents, {}, Op::kCopy, 3), block({pc(5, 7)}), idle}},
+      {"back to the host's program in the answer to the patch's change, a self-copy",
+       {Step{Op::kSetProgram, 6}, block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 6)}, Op::kCopy, 6), idle,
+        Step{Op::kListen}}},
+      {"the same, an effEditIdle in the answer",
+       {Step{Op::kSetProgram, 6}, block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 6)}, Op::kEditIdle, 0), idle,
+        Step{Op::kListen}}},
+      {"the same, an effGetProgram in the answer",
+       {Step{Op::kSetProgram, 6}, block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 6)}, Op::kGetProgram, 0), idle,
+        Step{Op::kListen}}},
+      {"the same, with no effSetProgram first",
+       {block({pc(40, 5)}), block({pc(40, 6)}), block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 6)}, Op::kCopy, 6),
+        idle, Step{Op::kListen}}},
+      {"the same, the block's change back to program 0 (the first)",
+       {block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 0)}, Op::kCopy, 0), idle, Step{Op::kListen}}},
+      {"Ardour's answer: the block brings a change back to 0, effEditIdle",
+       {block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 0)}, Op::kEditIdle, 0), idle}},
+      {"the same, a second idle",
+       {block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 0)}, Op::kEditIdle, 0), idle, idle}},
+      {"the same, a preset saved then and restored later",
+       {block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 0)}, Op::kEditIdle, 0), idle, Step{Op::kGetPreset},
+        block({}), idle, Step{Op::kSetPreset, 0}, Step{Op::kListen}}},
+      {"the same, a host value then",
+       {block({pc(40, 5)}), arm(audioMasterUpdateDisplay, {pc(3, 0)}, Op::kEditIdle, 0), idle,
+        Step{Op::kSet, 1, 0.25f}, block({}), idle}},
       {"a copy whose catch-up answers updateDisplay with a restore",
        {Step{Op::kGetPreset}, block({pc(3, 5)}), arm(audioMasterUpdateDisplay, {cc(5, 0, 69), pc(63, 5)}, Op::kSetPreset, 0),
         Step{Op::kCopy, 4}}},
@@ -356,7 +402,13 @@ int RunCases(const RawLibrary& library, const NestingOptions& options) {
     const std::optional<std::string> fault = sequence.Run(c.steps);
     failed += fault || settled ? 1 : 0;
     std::printf("%-60s %s\n%60s settled: %s\n", c.name, fault ? fault->c_str() : "ok", "", settled ? settled->c_str() : "ok");
-    if (fault && options.ardour) {
+    if (fault) {
+      sequence.keep_going_ = true;
+      sequence.Run(c.steps);
+      sequence.keep_going_ = false;
+      for (const std::string& each : sequence.faults_) std::printf("    %s\n", each.c_str());
+    }
+    if ((fault || settled) && options.ardour) {
       for (const std::string& notice : sequence.notices_) std::printf("    %s\n", notice.c_str());
     }
   }
