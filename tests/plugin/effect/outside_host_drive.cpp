@@ -1,7 +1,7 @@
 // outside_host_drive <mode> [arguments]: drives a copy of the built plug-in library from outside,
 // as hosts drive it, on the project of outside_drive_project.h.
 //   nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers]  deterministic nestings of host calls in notices
-//   threads <seed> <rounds>         audio, window and control-surface threads, then checks
+//   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs] audio, window and control-surface threads, then checks
 //   project <out.dat> [controls]   the project, for another host
 //   bench                           the cost of host calls at 100, 1,000 and 5,000 controls
 #include <algorithm>
@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     ThreadOptions options;
     options.seed = number(2, 1);
     options.rounds = static_cast<int>(number(3, 20));
+    options.blocks = static_cast<int>(number(4, 300));
+    for (int at = 5; at < argc; ++at) {
+      options.window_programs &= std::string(argv[at]) != "no-window-programs";
+      options.midi_programs &= std::string(argv[at]) != "no-midi-programs";
+    }
     effect_test::PluginCopy plugin("OutsideThreads", DriveProject(options.controls, options.heard));
     RawLibrary library(plugin.Path());
     return RunThreads(library, options) == 0 ? 0 : 1;
@@ -53,6 +58,6 @@ int main(int argc, char** argv) {
     RunBench();
     return 0;
   }
-  std::fprintf(stderr, "usage: outside_host_drive nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers] | threads <seed> <rounds> | bench\n");
+  std::fprintf(stderr, "usage: outside_host_drive nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers] | threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs] | bench\n");
   return 2;
 }

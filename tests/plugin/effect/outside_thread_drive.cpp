@@ -65,22 +65,58 @@ class Log {
   }
   // What the bank may hold for the slot in the program: a value possible there that no later
   // value surely there replaced, or the first value when none surely there was set.
-  std::vector<float> Allowed(int slot, int program, float initial) const {
-    std::vector<const Value*> possible, sure;
-    for (const Value& v : values_) {
-      if (v.slot != slot) continue;
-      const std::set<int> programs = Possible(v);
-      if (programs.count(program) == 0) continue;
-      possible.push_back(&v);
-      if (programs.size() == 1) sure.push_back(&v);
+  std::vector<float> Allowed(int slot, int program, float initial) {
+    if (possible_.size() != values_.size()) {
+      possible_.clear();
+      for (const Value& v : values_) possible_.push_back(Possible(v));
+    }
+    std::vector<std::size_t> possible;
+    Tick latest_sure = -1;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (values_[i].slot != slot || possible_[i].count(program) == 0) continue;
+      possible.push_back(i);
+      if (possible_[i].size() == 1) latest_sure = std::max(latest_sure, values_[i].start);
     }
     std::vector<float> allowed;
-    if (sure.empty()) allowed.push_back(initial);
-    for (const Value* v : possible) {
-      const bool replaced = std::any_of(sure.begin(), sure.end(), [v](const Value* s) { return s->start > v->end; });
-      if (!replaced) allowed.push_back(v->value);
+    if (latest_sure < 0) allowed.push_back(initial);
+    for (std::size_t i : possible) {
+      if (latest_sure <= values_[i].end) allowed.push_back(values_[i].value);
     }
     return allowed;
+  }
+  // Where the values equal to the one read came from, and what the host expected instead.
+  std::string Explain(int slot, int program, float got) {
+    if (possible_.size() != values_.size()) {
+      possible_.clear();
+      for (const Value& v : values_) possible_.push_back(Possible(v));
+    }
+    std::ostringstream out;
+    const auto describe = [&](std::size_t i) {
+      const Value& v = values_[i];
+      out << "\n      " << v.value << " at ticks " << v.start << "-" << v.end << (v.block >= 0 ? " (controller, block " : " (host")
+          << (v.block >= 0 ? std::to_string(v.block) : "") << ") possible in {";
+      for (int q : possible_[i]) out << q << " ";
+      out << "}";
+    };
+    out << "\n    values equal to what the bank holds:";
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (values_[i].slot == slot && std::fabs(values_[i].value - got) <= kReadTolerance) describe(i);
+    }
+    out << "\n    the last values possible in program " << program << ":";
+    std::vector<std::size_t> mine;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (values_[i].slot == slot && possible_[i].count(program) != 0) mine.push_back(i);
+    }
+    for (std::size_t k = mine.size() > 4 ? mine.size() - 4 : 0; k < mine.size(); ++k) describe(mine[k]);
+    out << "\n    the changes around the last:";
+    const Tick around = mine.empty() ? 0 : values_[mine.back()].start;
+    for (const Change& c : changes_) {
+      if (c.end > around - 60 && c.start < around + 60) {
+        out << "\n      to " << c.program << " at ticks " << c.start << "-" << c.end
+            << (c.block >= 0 ? " (MIDI, block " + std::to_string(c.block) + ")" : " (effSetProgram)");
+      }
+    }
+    return out.str();
   }
   std::size_t Changes() const { return changes_.size(); }
   std::size_t Values() const { return values_.size(); }
@@ -90,6 +126,7 @@ class Log {
   std::mutex mutex_;
   std::vector<Change> changes_;
   std::vector<Value> values_;
+  std::vector<std::set<int>> possible_;  // of each value, once the round has ended
 };
 
 class Round {
@@ -115,9 +152,10 @@ class Round {
     Settle(effect_);
     return Check();
   }
-  std::string Counts() const {
+  std::string Counts() {
     std::ostringstream out;
-    out << log_.Changes() << " program changes, " << log_.Values() << " values, " << window_calls_ << " window calls";
+    out << log_.Changes() << " program changes, " << log_.Values() << " values (" << surface_calls_ << " host's), "
+        << window_calls_ << " window calls";
     return out.str();
   }
 
@@ -141,9 +179,15 @@ class Round {
         midi.push_back({frames - 1, 0x80, key, 0});
       }
       std::stable_sort(midi.begin(), midi.end(), [](const MidiEvent& a, const MidiEvent& c) { return a.frame < c.frame; });
+      // As a real audio thread leaves the others time: each makes a call between two blocks.
+      const long window_seen = window_calls_, surface_seen = surface_calls_;
+      for (int spin = 0; spin < 100000 && (window_calls_ == window_seen || surface_calls_ == surface_seen); ++spin) {
+        std::this_thread::yield();
+      }
       const Tick start = log_.Now();
       effect_.Block(frames, midi);
       const Tick end = log_.Now();
+      ++blocks_run_;
       for (const BlockEvent& e : events) {
         if (e.program_change) log_.Add(Change{start, end, e.number, b});
       }
@@ -160,7 +204,10 @@ class Round {
   }
   void Window() {
     std::mt19937 random(seed_ * 7 + 1);
+    long block_seen = -1;
     while (!done_) {
+      // A few calls a block, as a window's timer makes them against a fast audio thread.
+      if (window_calls_ % 3 == 0) AwaitBlockAfter(block_seen);
       ++window_calls_;
       switch (random() % 8) {
         case 0: effect_.Dispatch(effEditIdle); break;
@@ -182,14 +229,21 @@ class Round {
   }
   void Surface() {
     std::mt19937 random(seed_ * 13 + 5);
+    long block_seen = -1;
     while (!done_) {
+      AwaitBlockAfter(block_seen);
       const int slot = static_cast<int>(random() % static_cast<unsigned>(options_.controls));
       const float value = (static_cast<float>(random() % 1024) + 0.25f) / 1024.0f;
       const Tick start = log_.Now();
       effect_.Set(slots_[static_cast<std::size_t>(slot)], value);
       log_.Add(Value{start, log_.Now(), slot, value});
-      for (int i = 0; i < 20; ++i) std::this_thread::yield();
+      ++surface_calls_;
     }
+  }
+
+  void AwaitBlockAfter(long& seen) {
+    while (!done_ && blocks_run_ == seen) std::this_thread::yield();
+    seen = blocks_run_;
   }
 
   std::string Check() {
@@ -203,7 +257,15 @@ class Round {
     std::vector<float> read;
     for (int slot : slots_) read.push_back(effect_.Get(slot));
     if (std::string sound = SoundDisagreement(effect_, options_.heard, options_.controls, read); !sound.empty()) {
-      return "getParameter against the sound in program " + std::to_string(program) + ": " + sound;
+      std::string explained;
+      for (int slot = 0; slot < options_.heard; ++slot) {
+        if (std::fabs(effect_.Last(slot) - read[static_cast<std::size_t>(slot)]) > kSoundTolerance) {
+          explained += "\n  read " + std::to_string(read[static_cast<std::size_t>(slot)]) + log_.Explain(slot, program, read[static_cast<std::size_t>(slot)]);
+          explained += "\n  heard " + std::to_string(effect_.Last(slot)) + log_.Explain(slot, program, effect_.Last(slot));
+          break;
+        }
+      }
+      return "getParameter against the sound in program " + std::to_string(program) + ": " + sound + explained;
     }
     RawInstance reader(library_, 512);
     reader.Resume();
@@ -222,7 +284,7 @@ class Round {
         const bool fits = std::any_of(allowed.begin(), allowed.end(), [got](float v) { return std::fabs(v - got) <= kReadTolerance; });
         if (!fits) {
           out << "the bank's program " << q << " holds " << got << " for slot " << slot << ", none of the " << allowed.size()
-              << " values the host may have left there";
+              << " values the host may have left there" << log_.Explain(static_cast<int>(slot), q, got);
           return out.str();
         }
       }
@@ -237,7 +299,9 @@ class Round {
   std::vector<int> slots_;
   Log log_;
   std::atomic<bool> done_{false};
-  long window_calls_ = 0;
+  std::atomic<long> window_calls_{0};
+  std::atomic<long> surface_calls_{0};
+  std::atomic<long> blocks_run_{0};
 };
 
 }  // namespace
@@ -250,6 +314,8 @@ int RunThreads(const RawLibrary& library, const ThreadOptions& options) {
     if (!fault.empty()) {
       ++wrong;
       std::printf("round %d (seed %u): %s (%s)\n", r, options.seed, fault.c_str(), round.Counts().c_str());
+    } else if (r == 0) {
+      std::printf("round 0: %s\n", round.Counts().c_str());
     }
   }
   std::printf("threads: seed %u, %d rounds of %d blocks, %d wrong\n", options.seed, options.rounds, options.blocks, wrong);
