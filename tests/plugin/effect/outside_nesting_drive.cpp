@@ -26,6 +26,7 @@ struct Answer {
   std::vector<BlockEvent> block = {};
   Op call = Op::kEditIdle;
   int argument = 0;
+  float value = 0.0f;  // of a setParameter
 };
 
 struct Step {
@@ -65,8 +66,12 @@ std::string Describe(const Step& step) {
     case Op::kSet: out << "setParameter(slot " << step.index << ", " << step.value << ")"; break;
     case Op::kBlock: out << DescribeEvents(step.events); break;
     case Op::kArm:
-      out << "at the next " << NoticeName(step.answer.notice) << ": " << DescribeEvents(step.answer.block) << ", "
-          << DescribeCall(step.answer.call, step.answer.argument);
+      out << "at the next " << NoticeName(step.answer.notice) << ": " << DescribeEvents(step.answer.block) << ", ";
+      if (step.answer.call == Op::kSet) {
+        out << "setParameter(slot " << step.answer.argument << ", " << step.answer.value << ")";
+      } else {
+        out << DescribeCall(step.answer.call, step.answer.argument);
+      }
       break;
     default: out << DescribeCall(step.op, step.index); break;
   }
@@ -123,7 +128,11 @@ class Sequence {
       notices_.push_back("  the host's answer runs");
       ++depth_;
       Block(answer.block);
-      Call(answer.call, answer.argument);
+      if (answer.call == Op::kSet) {
+        SetParameter(answer.argument, answer.value);
+      } else {
+        Call(answer.call, answer.argument);
+      }
       --depth_;
       return;
     }
@@ -177,12 +186,13 @@ class Sequence {
       default: break;
     }
   }
+  void SetParameter(int slot, float value) {
+    model_.Current()[static_cast<std::size_t>(slot)] = value;
+    effect_->Set(slots_[static_cast<std::size_t>(slot)], value);
+  }
   void Apply(const Step& step) {
     switch (step.op) {
-      case Op::kSet:
-        model_.Current()[static_cast<std::size_t>(step.index)] = step.value;
-        effect_->Set(slots_[static_cast<std::size_t>(step.index)], step.value);
-        break;
+      case Op::kSet: SetParameter(step.index, step.value); break;
       case Op::kBlock: Block(step.events); break;
       case Op::kArm: armed_ = step.answer; break;
       case Op::kListen: {
@@ -299,12 +309,15 @@ std::vector<Step> Generate(std::mt19937& random, int controls, bool unsorted, bo
         constexpr VstInt32 notices[] = {audioMasterUpdateDisplay, audioMasterUpdateDisplay, audioMasterAutomate,
                                         audioMasterProcessEvents};
         constexpr Op calls[] = {Op::kEditIdle, Op::kIdle, Op::kSetPreset, Op::kSetProgram,
-                                Op::kCopy, Op::kGetPreset, Op::kGetProgram};
+                                Op::kCopy, Op::kGetPreset, Op::kGetProgram, Op::kSet, Op::kSet};
         Step step{Op::kArm};
         step.answer.notice = notices[random() % 4];
         step.answer.block = RandomBlock(random, true, unsorted, late_controllers);
-        step.answer.call = calls[random() % 7];
-        step.answer.argument = step.answer.call == Op::kSetPreset ? static_cast<int>(random() % 3) : program();
+        step.answer.call = calls[random() % std::size(calls)];
+        step.answer.argument = step.answer.call == Op::kSetPreset ? static_cast<int>(random() % 3)
+                               : step.answer.call == Op::kSet     ? static_cast<int>(random() % static_cast<unsigned>(controls))
+                                                                  : program();
+        step.answer.value = (static_cast<float>(random() % 1024) + 0.25f) / 1024.0f;
         steps.push_back(step);
         break;
       }
@@ -326,7 +339,7 @@ std::vector<Case> Cases() {
   const Step idle{Op::kEditIdle};
   const auto arm = [](VstInt32 notice, std::vector<BlockEvent> events, Op call, int argument) {
     Step step{Op::kArm};
-    step.answer = {notice, std::move(events), call, argument};
+    step.answer = {notice, std::move(events), call, argument, 0.3125f};
     return step;
   };
   return {
@@ -413,6 +426,12 @@ std::vector<Case> Cases() {
       {"the same, effEditIdle after it",
        {block({pc(3, 4)}), arm(audioMasterUpdateDisplay, {pc(5, 6), cc(40, 3, 18)}, Op::kEditIdle, 0), idle,
         Step{Op::kListen}}},
+      {"host values after two changes", {block({pc(5, 3)}), Step{Op::kSet, 4, 0.5f}, block({pc(5, 4)}), Step{Op::kSet, 4, 0.625f}}},
+      {"host values after two changes, each in an idle's answer",
+       {block({pc(5, 3)}), arm(audioMasterUpdateDisplay, {}, Op::kSet, 4), idle, Step{Op::kSet, 4, 0.5f},
+        block({pc(5, 4)}), Step{Op::kSet, 4, 0.625f}, idle}},
+      {"a host value in the answer to the news of a change, after the next change",
+       {block({pc(5, 3)}), arm(audioMasterUpdateDisplay, {pc(5, 4)}, Op::kSet, 4), idle}},
       {"a copy whose catch-up answers updateDisplay with a restore",
        {Step{Op::kGetPreset}, block({pc(3, 5)}), arm(audioMasterUpdateDisplay, {cc(5, 0, 69), pc(63, 5)}, Op::kSetPreset, 0),
         Step{Op::kCopy, 4}}},
