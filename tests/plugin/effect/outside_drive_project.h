@@ -26,7 +26,8 @@ inline float InitialValue(int control, int program) {
 }
 inline float ProbeValue(int program) { return static_cast<float>(program % 16) / 16.0f; }
 
-inline std::vector<std::uint8_t> DriveProject(int controls, int heard) {
+// Without the probe, the outputs are the heard controls alone.
+inline std::vector<std::uint8_t> DriveProject(int controls, int heard, bool probed = true) {
   effect_test::Project project("Outside Drive");
   project.ConnectToOutside(project.Add("Patch Select").GetPlug("MIDI In"));
   std::vector<CControl*> sliders;
@@ -45,7 +46,7 @@ inline std::vector<std::uint8_t> DriveProject(int controls, int heard) {
     }
     if (i < kBoundControls) made.SetMidiController(kFirstController + i);
   }
-  CControl& probe = slider("Probe", true);
+  CControl& probe = slider("Probe", probed);
   for (int program = 0; program < CControl::kPatchCount; ++program) probe.SetPatchFloatValue(program, 10.0 * ProbeValue(program));
   project.ConnectToOutside(project.Add("MIDI Automator").GetPlug("MIDI In"));
   for (CUG* module : project.Main().Modules()) {

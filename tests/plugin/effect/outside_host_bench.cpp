@@ -42,17 +42,25 @@ double IdleAfterEveryValue(RawInstance& effect, int parameters, float value, boo
   return Microseconds(Clock::now() - start) / parameters;
 }
 
+// The effEditIdle after a block in which nothing moved: what every idle costs at this size.
+double IdleAfterNothing(RawInstance& effect) {
+  effect.Block(64);
+  const Clock::time_point start = Clock::now();
+  effect.Dispatch(effEditIdle);
+  return Microseconds(Clock::now() - start);
+}
+
 }  // namespace
 
 void RunBench() {
-  std::printf("%8s %22s %22s %24s %24s\n", "controls", "set+display us/param", "(engine stopped)", "idle after block us/val",
-              "idle, engine stopped");
+  std::printf("%8s %22s %22s %24s %24s %18s\n", "controls", "set+display us/param", "(engine stopped)", "idle after block us/val",
+              "idle, engine stopped", "idle, nothing us");
   for (int controls : {100, 1000, 5000}) {
     effect_test::PluginCopy plugin("OutsideBench" + std::to_string(controls), DriveProject(controls, 8));
     RawLibrary library(plugin.Path());
     RawInstance effect(library, 64);
     const int parameters = effect.Parameters();
-    std::vector<double> set_running, set_stopped, idle_running, idle_stopped;
+    std::vector<double> set_running, set_stopped, idle_running, idle_stopped, idle_nothing;
     effect.Resume();
     effect.Block(64);
     effect.Dispatch(effEditIdle);
@@ -62,6 +70,9 @@ void RunBench() {
       effect.Block(64);
       effect.Dispatch(effEditIdle);
       idle_running.push_back(IdleAfterEveryValue(effect, parameters, value + 0.5f, true));
+      effect.Block(64);
+      effect.Dispatch(effEditIdle);
+      idle_nothing.push_back(IdleAfterNothing(effect));
     }
     effect.Dispatch(effMainsChanged, 0, 0);
     effect.Dispatch(effEditIdle);
@@ -71,8 +82,8 @@ void RunBench() {
       effect.Dispatch(effEditIdle);
       idle_stopped.push_back(IdleAfterEveryValue(effect, parameters, value + 0.5f, false));
     }
-    std::printf("%8d %22.3f %22.3f %24.3f %24.3f\n", controls, Median(set_running), Median(set_stopped),
-                Median(idle_running), Median(idle_stopped));
+    std::printf("%8d %22.3f %22.3f %24.3f %24.3f %18.1f\n", controls, Median(set_running), Median(set_stopped),
+                Median(idle_running), Median(idle_stopped), Median(idle_nothing));
     effect.Resume();
   }
 }

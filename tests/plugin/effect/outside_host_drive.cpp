@@ -3,13 +3,19 @@
 //   nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers]  deterministic nestings of host calls in notices
 //   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs] audio, window and control-surface threads, then checks
 //   project <out.dat> [controls]   the project, for another host
+//   project-heard <out.dat> <heard>  the same, the first controls heard, no probe
+//   chunk <plugin.so> <bank>        each program's values of a bank a host saved
 //   bench                           the cost of host calls at 100, 1,000 and 5,000 controls
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/outside_drive_model.h"
 #include "plugin/effect/outside_drive_project.h"
 #include "plugin/effect/outside_host_bench.h"
 #include "plugin/effect/outside_nesting_drive.h"
@@ -30,6 +36,7 @@ int main(int argc, char** argv) {
     for (int at = 4; at < argc; ++at) {
       options.ardour |= std::string(argv[at]) == "ardour";
       options.unsorted |= std::string(argv[at]) == "unsorted";
+      options.seed_notices |= std::string(argv[at]) == "notices";
       options.idle_checks |= std::string(argv[at]) == "idle-checks";
       options.late_controllers |= std::string(argv[at]) == "late-controllers";
     }
@@ -53,6 +60,29 @@ int main(int argc, char** argv) {
   if (mode == "project" && argc > 2) {
     const int controls = static_cast<int>(number(3, 8));
     return effect_test::WriteProjectFile("outside_host_drive", argv[2], [controls] { return DriveProject(controls, std::min(controls, 8)); });
+  }
+  if (mode == "project-heard" && argc > 3) {
+    // The controls heard without the probe, for a host whose track plays only the first outputs.
+    const int heard = static_cast<int>(number(3, 2));
+    return effect_test::WriteProjectFile("outside_host_drive", argv[2], [heard] { return DriveProject(8, heard, false); });
+  }
+  if (mode == "chunk" && argc > 3) {
+    // A bank a host saved, restored into an instance of the library given: each program's values.
+    std::ifstream in(argv[3], std::ios::binary);
+    const std::vector<std::uint8_t> bank{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    RawLibrary library(argv[2]);
+    RawInstance effect(library, 512);
+    effect.Resume();
+    effect.Restore(bank, false);
+    std::printf("program %d\n", effect.Program());
+    const std::vector<int> slots = SlotParameters(effect, 8);
+    for (int q = 0; q < kPrograms; ++q) {
+      effect.Dispatch(effSetProgram, 0, q);
+      std::printf("%d", q);
+      for (std::size_t slot = 0; slot + 1 < slots.size(); ++slot) std::printf(" %.6f", effect.Get(slots[slot]));
+      std::printf("\n");
+    }
+    return 0;
   }
   if (mode == "bench") {
     RunBench();

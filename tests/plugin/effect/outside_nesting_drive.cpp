@@ -432,6 +432,13 @@ std::vector<Case> Cases() {
         block({pc(5, 4)}), Step{Op::kSet, 4, 0.625f}, idle}},
       {"a host value in the answer to the news of a change, after the next change",
        {block({pc(5, 3)}), arm(audioMasterUpdateDisplay, {pc(5, 4)}, Op::kSet, 4), idle}},
+      {"a host value, effSetProgram of the program current, another program",
+       {Step{Op::kSet, 4, 0.261963f}, Step{Op::kSetProgram, 0}, block({}), Step{Op::kSetProgram, 3}}},
+      {"the same with a block before effSetProgram",
+       {Step{Op::kSet, 4, 0.261963f}, block({}), Step{Op::kSetProgram, 0}, Step{Op::kSetProgram, 3}}},
+      {"the same after a chosen program and host values",
+       {Step{Op::kSetProgram, 6}, block({}), Step{Op::kSet, 4, 0.759033f}, block({}), Step{Op::kSet, 4, 0.261963f},
+        Step{Op::kSetProgram, 6}, Step{Op::kSetProgram, 0}, block({})}},
       {"a copy whose catch-up answers updateDisplay with a restore",
        {Step{Op::kGetPreset}, block({pc(3, 5)}), arm(audioMasterUpdateDisplay, {cc(5, 0, 69), pc(63, 5)}, Op::kSetPreset, 0),
         Step{Op::kCopy, 4}}},
@@ -459,7 +466,7 @@ int RunCases(const RawLibrary& library, const NestingOptions& options) {
       sequence.keep_going_ = false;
       for (const std::string& each : sequence.faults_) std::printf("    %s\n", each.c_str());
     }
-    if ((fault || settled) && options.ardour) {
+    if ((fault || settled || options.seed_notices) && options.ardour) {
       for (const std::string& notice : sequence.notices_) std::printf("    %s\n", notice.c_str());
     }
   }

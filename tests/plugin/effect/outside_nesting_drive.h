@@ -14,6 +14,7 @@ struct NestingOptions {
   bool ardour = false;  // every updateDisplay answered with effEditIdle at once
   bool idle_checks = false;  // the host reads only after an idle, not after every step
   bool late_controllers = false;  // no controller before a program change of its block
+  bool seed_notices = false;  // with ardour: the notices of every case, not only of those that disagreed
   bool unsorted = false;  // a block's events in any order, not by frame
 };
 
