@@ -1,8 +1,9 @@
-// What the outside drive's host expects of the plug-in, by three rules: a host value (or a bound
+// What the outside drive's host expects of the plug-in, by these rules: a host value (or a bound
 // controller's) belongs to the program current when it was set (a controller from a program
 // change's frame on, to that change's); a preset restore lands in the program current when the
-// call returns (so does a program copy, of the program current then); the host's effSetProgram
-// is newer than a change of the patch's met inside the call; the patch's MIDI program change is newest when it comes last.
+// call returns, and a program copy copies the program current then; the host's effSetProgram is
+// newer than a change of the patch's met inside the call; otherwise the patch's MIDI program
+// change is newest when it comes last.
 #pragma once
 
 #include <algorithm>

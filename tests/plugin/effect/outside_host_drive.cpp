@@ -1,18 +1,23 @@
 // outside_host_drive <mode> [arguments]: drives a copy of the built plug-in library from outside,
 // as hosts drive it, on the project of outside_drive_project.h.
-//   nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers]  deterministic nestings of host calls in notices
-//   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs] audio, window and control-surface threads, then checks
+//   nest <seed> <count> [flags]    seeded nestings of host calls in notices; seed 0: the hand-made
+//                                  cases. Flags: ardour (updateDisplay answered with effEditIdle),
+//                                  unsorted (a block's events in any order), idle-checks (reads only
+//                                  after an idle), end-only (reads only once settled), late-controllers
+//                                  (none before a change of its block), notices (print them, ardour)
+//   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs]
+//                                  audio, window and control-surface threads, then checks
 //   project <out.dat> [controls]   the project, for another host
 //   project-heard <out.dat> <heard>  the same, the first controls heard, no probe
-//   chunk <plugin.so> <bank>        each program's values of a bank a host saved
-//   bench                           the cost of host calls at 100, 1,000 and 5,000 controls
+//   chunk <plugin.so> <bank>       each program's values of a bank a host saved
+//   bench                          the cost of host calls at 100, 1,000 and 5,000 controls
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/effect/outside_drive_model.h"
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
       options.ardour |= std::string(argv[at]) == "ardour";
       options.unsorted |= std::string(argv[at]) == "unsorted";
       options.seed_notices |= std::string(argv[at]) == "notices";
+      options.end_only |= std::string(argv[at]) == "end-only";
       options.idle_checks |= std::string(argv[at]) == "idle-checks";
       options.late_controllers |= std::string(argv[at]) == "late-controllers";
     }
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
     RunBench();
     return 0;
   }
-  std::fprintf(stderr, "usage: outside_host_drive nest <seed> <count> [ardour] [unsorted] [idle-checks] [late-controllers] | threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs] | bench\n");
+  std::fprintf(stderr, "usage: outside_host_drive nest <seed> <count> [flags] | threads <seed> <rounds> [blocks] [flags] |"
+                       " project <out.dat> [controls] | project-heard <out.dat> <heard> | chunk <plugin.so> <bank> | bench\n");
   return 2;
 }

@@ -483,6 +483,7 @@ int RunCases(const RawLibrary& library, const NestingOptions& options) {
 
 int RunNestings(const RawLibrary& library, const NestingOptions& options) {
   Sequence sequence(library, options);
+  sequence.end_only_ = options.end_only;
   std::mt19937 random(options.seed);
   int failed = 0;
   std::vector<std::string> shown;

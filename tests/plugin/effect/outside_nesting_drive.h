@@ -12,6 +12,7 @@ struct NestingOptions {
   int controls = 8;
   int heard = 8;
   bool ardour = false;  // every updateDisplay answered with effEditIdle at once
+  bool end_only = false;  // the host reads only once settled, and the bank
   bool idle_checks = false;  // the host reads only after an idle, not after every step
   bool late_controllers = false;  // no controller before a program change of its block
   bool seed_notices = false;  // with ardour: the notices of every case, not only of those that disagreed
