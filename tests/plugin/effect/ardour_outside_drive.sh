@@ -21,7 +21,7 @@ ardour_prepare "$scratch" "$library" OutsideDrive
 ok=""
 for attempt in 1 2 3; do
   rm -rf "$scratch/session"
-  output=$(OV_PLUGIN="$plugin" OV_SESSION_DIR="$scratch/session" OV_FRAMES=$frames OV_EXPORT_PRESET=$preset \
+  output=$(OV_LUA_DIR="$(dirname "$script")" OV_PLUGIN="$plugin" OV_SESSION_DIR="$scratch/session" OV_FRAMES=$frames OV_EXPORT_PRESET=$preset \
     timeout 120 stdbuf -oL ardour7-lua "$script" 2>&1 || true)
   wav="$scratch/session/export/drive.wav"
   if [[ $output == *OV_SAVED* && -f $wav && $(soxi -s "$wav" 2>/dev/null) == "$frames" ]]; then ok=1; break; fi
