@@ -25,7 +25,7 @@ export_case() {
   local name=$1 volume=$2 at=$3 attempt output candidate
   for attempt in 1 2 3; do
     rm -rf "$scratch/session"
-    output=$(OV_PLUGIN="$plugin" OV_SESSION_DIR="$scratch/session" OV_FRAMES=$frames OV_EXPORT_PRESET=$preset \
+    output=$(OV_LUA_DIR="$(dirname "$script")" OV_PLUGIN="$plugin" OV_SESSION_DIR="$scratch/session" OV_FRAMES=$frames OV_EXPORT_PRESET=$preset \
       OV_VOLUME=$volume OV_PROGRAM_AT=$at timeout 120 stdbuf -oL ardour7-lua "$script" 2>&1 || true)
     candidate=$(find "$scratch/session/export" -name '*.wav' 2>/dev/null | head -n 1)
     if [[ $output == *OV_ROLL_DONE* && -n $candidate && $(soxi -s "$candidate" 2>/dev/null) == "$frames" ]]; then
