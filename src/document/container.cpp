@@ -378,21 +378,24 @@ void CContainer::FollowEngineProgram(int program, std::uint64_t stamp) { ChangeP
 
 void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   program = BoundedProgram(program);
-  if (program == m_currentProgram) return;
+  // The patch back at the document's program before the document followed it away: the modules
+  // hear of it all the same, as the host has read what the patch played meanwhile.
+  const bool same = program == m_currentProgram;
+  if (same && followedStamp == 0) return;
   m_currentProgram = program;
   // Every notice may reach the host, whose answer may be any call, a program change among them:
   // a newer change made inside one has told every module and the host, and this one stops.
   const std::uint64_t change = ++m_programChanges;
   const auto superseded = [this, change] { return m_programChanges != change; };
   m_followedProgramStamp = followedStamp;
-  NotifyProgramParameters();
+  if (!same) NotifyProgramParameters();
   for (CUG* module : Modules()) {
     if (superseded()) return;
     module->OnProgramChange(program);
   }
   if (superseded()) return;
   m_followedProgramStamp = 0;
-  NotifyProgramChanged();
+  if (!same) NotifyProgramChanged();
 }
 
 void CContainer::ChooseCurrentProgramAgain() {

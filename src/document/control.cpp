@@ -243,6 +243,13 @@ bool CControl::PatchPlaysAnotherProgram() const {
   return control != nullptr && control->LeftDocumentProgram();
 }
 
+bool CControl::TellsProgramBeforeEngine() const {
+  const CContainer* parent = GetParent();
+  const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
+  return parent != nullptr && parent->GetFollowedProgramStamp() != 0 && control != nullptr &&
+         control->AwaitsDocumentProgram();
+}
+
 std::uint64_t CControl::GetValueStamp(int program) const {
   return m_stamps[static_cast<std::size_t>(ResolveEngineProgram(program))].load(std::memory_order_acquire);
 }
@@ -290,15 +297,18 @@ void CControl::SendValueToEngine() {
 
 void CControl::PublishLiveProgram() {
   const int live = GetCurrentPatch();
-  if (m_liveProgram.exchange(live, std::memory_order_seq_cst) == live) return;
+  const bool same = m_liveProgram.exchange(live, std::memory_order_seq_cst) == live;
   // Following a program the patch changed to itself, the change is as old as the patch's: a
   // host value set since is newer, and so is the patch's next change, which may have come already.
+  // Also where the control holds that program still (it never heard of a change the followed one
+  // superseded): what it held meanwhile is older.
   const CContainer* parent = GetParent();
   const std::uint64_t engine_change = parent != nullptr ? parent->GetFollowedProgramStamp() : 0;
   if (engine_change > m_liveProgramStamp.load(std::memory_order_seq_cst)) {
     m_liveProgramStamp.store(engine_change, std::memory_order_seq_cst);
     return;
   }
+  if (same) return;
   const auto* control = dynamic_cast<const ug_control*>(GetEngineObject());
   const EngineContainer* target = control != nullptr ? control->GetProgramChangeTarget() : nullptr;
   const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;

@@ -159,6 +159,7 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   std::uint64_t GetChangeStamp() const override;
   void SetValueNormalisedStamped(float normalised, std::uint64_t stamp) override;
   bool PatchPlaysAnotherProgram() const override;
+  bool TellsProgramBeforeEngine() const override;
 
  protected:
   void SetParameterId(int id) { m_parameterId = id; }

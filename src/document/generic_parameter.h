@@ -71,6 +71,10 @@ class generic_parameter : public Notifier {
   // document last did and plays another one, which the host reads then; or the document's own
   // change of program has not reached this parameter yet.
   virtual bool PatchPlaysAnotherProgram() const { return false; }
+  // Any thread: the document tells of the patch's program change, which the engine applies at its
+  // next block: until then the host reads the document's value of that program, newer than
+  // anything it holds of the program left.
+  virtual bool TellsProgramBeforeEngine() const { return false; }
 
   void NotifyValueChanged();          // code 31, extra 0: the host may take it as automation
   void NotifyValueChangedByPatch();   // code 31, extra 1: the value came from the patch

@@ -66,12 +66,16 @@ bool ug_control::LeftDocumentProgram() const {
   if (document == nullptr || target == nullptr || target->GetProgramSentStamp() <= document->GetLiveProgramStamp()) {
     return false;
   }
-  const int shown = document->GetEngineProgram(-1);
-  if (shown == value_program_.load(std::memory_order_relaxed)) return false;
+  if (document->GetEngineProgram(-1) == value_program_.load(std::memory_order_relaxed)) return false;
   // The patch's newest change, on its way here, goes back to the document's program: a value of
   // it is the document's to store now.
-  return !AwaitsProgramChange() ||
-         document->GetEngineProgram(awaited_program_.load(std::memory_order_relaxed)) != shown;
+  return !AwaitsDocumentProgram();
+}
+
+bool ug_control::AwaitsDocumentProgram() const {
+  const ModuleDocument* document = GetDocument();
+  return AwaitsProgramChange() && document != nullptr &&
+         document->GetEngineProgram(awaited_program_.load(std::memory_order_relaxed)) == document->GetEngineProgram(-1);
 }
 
 void ug_control::HandleUiNotify(int code, int value) {

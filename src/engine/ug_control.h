@@ -87,6 +87,8 @@ class ug_control : public ug_base {
   // Any thread: a program change of the patch's waits to reach the control (it applies at the
   // slice end): a value set now belongs to that program, whatever the control holds of another.
   bool AwaitsProgramChange() const { return awaited_change_.load(std::memory_order_acquire) != kNoChangeAwaited; }
+  // Any thread: the change awaited goes to the document's program (the one it shows).
+  bool AwaitsDocumentProgram() const;
   // Any thread: the patch changed program after the document last did, to another one (the
   // document has not caught up), and is not on its way back to the document's.
   bool LeftDocumentProgram() const;

@@ -1,5 +1,7 @@
 #include "plugin/param_info.h"
 
+#include <algorithm>
+
 #include "document/generic_parameter.h"
 #include "platform/vst/audio_effect.h"
 
@@ -35,8 +37,12 @@ void param_info::OnNotify(Notifier* source, int code, void* extra) {
   const StampedValue cached = value_.Load();
   // A parameter that keeps no stamps changes as it tells; a value made after the document's (a
   // host value set during this very notice) stays.
-  const std::uint64_t stamp = parameter_->GetChangeStamp();
-  if (!value_.StoreIfNewer({stamp != 0 ? stamp : NextValueStamp(), value}, true) || value == cached.value) return;
+  std::uint64_t stamp = parameter_->GetChangeStamp();
+  if (stamp == 0) stamp = NextValueStamp();
+  // What the host holds is of the program left, however new, unless it is a host value that
+  // waits for the document (which stores it next, as newer).
+  if (parameter_->TellsProgramBeforeEngine() && !IsChanged()) stamp = std::max(stamp, cached.stamp);
+  if (!value_.StoreIfNewer({stamp, value}, true) || value == cached.value) return;
   const bool tell_host =
       parameter_->IsOutput() || (!from_patch && !setting_from_host_ && parameter_->CanBeAutomated());
   if (tell_host) effect_->setParameterAutomated(index_, value);

@@ -4,7 +4,8 @@
 //                                  cases. Flags: ardour (updateDisplay answered with effEditIdle),
 //                                  unsorted (a block's events in any order), idle-checks (reads only
 //                                  after an idle), end-only (reads only once settled), late-controllers
-//                                  (none before a change of its block), notices (print them, ardour)
+//                                  (none before a change of its block), notices (print them, ardour);
+//                                  OV_CASE=<name> runs one hand-made case
 //   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs]
 //                                  audio, window and control-surface threads, then checks
 //   project <out.dat> [controls]   the project, for another host

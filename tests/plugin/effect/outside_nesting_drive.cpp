@@ -162,8 +162,9 @@ class Sequence {
         model_.current = argument;
         break;
       case Op::kGetPreset: {
-        std::vector<float> values = model_.Current();
-        saved_.push_back({effect_->Chunk(true), std::move(values)});
+        // Of the program current when the call returns, as a copy.
+        std::vector<std::uint8_t> chunk = effect_->Chunk(true);
+        saved_.push_back({std::move(chunk), model_.Current()});
         break;
       }
       case Op::kSetPreset:
@@ -415,6 +416,13 @@ std::vector<Case> Cases() {
       {"the same, the copy to another program",
        {arm(audioMasterUpdateDisplay, {pc(40, 1)}, Op::kGetProgram, 0), block({pc(5, 6)}), Step{Op::kCopy, 3},
         Step{Op::kListen}}},
+      {"a catch-up's answer brings another change and a controller of it",
+       {block({pc(5, 2)}), arm(audioMasterUpdateDisplay, {pc(40, 0), cc(50, 3, 26)}, Op::kGetProgram, 0),
+        Step{Op::kGetProgram, 2}}},
+      {"the same, a copy after a controller of the program left",
+       {block({cc(5, 0, 4), cc(63, 0, 26), pc(63, 2)}),
+        arm(audioMasterUpdateDisplay, {cc(5, 2, 98), pc(40, 0), cc(40, 3, 26)}, Op::kGetPreset, 0),
+        Step{Op::kCopy, 2}}},
       {"an idle's updateDisplay answered with a copy after a controller",
        {block({pc(0, 1), cc(5, 1, 78)}), arm(audioMasterUpdateDisplay, {}, Op::kCopy, 5), idle}},
       {"the same, effGetChunk(preset) in the answer",
@@ -465,6 +473,7 @@ int RunCases(const RawLibrary& library, const NestingOptions& options) {
   Sequence sequence(library, options);
   int failed = 0;
   for (const Case& c : Cases()) {
+    if (std::getenv("OV_CASE") && std::string(c.name) != std::getenv("OV_CASE")) continue;
     sequence.end_only_ = true;
     const std::optional<std::string> settled = sequence.Run(c.steps);
     sequence.end_only_ = false;
