@@ -45,9 +45,11 @@ std::unique_ptr<ug_base> Ctl_PatchSel::CreateEngineObject() {
 void Ctl_PatchSel::OnProgramChange(int program) {
   ug_patch_sel* engine = Engine();
   // The engine's own program, which it may have left since for a newer one: sent back, it would
-  // undo that one. A program chosen meanwhile (a host answering the change with one of its own)
-  // goes to the engine, and so does every one after it.
-  if (program == m_followedProgram) return;
+  // undo that one. A program chosen meanwhile (a host answering the change with one of its own,
+  // the same one too) goes to the engine, and so does every one after it.
+  const CContainer* parent = GetParent();
+  const bool followed = parent != nullptr && parent->GetFollowedProgramStamp() != 0;
+  if (followed && program == m_followedProgram) return;
   m_followedProgram = -1;
   // Sent even where the engine plays it now: an earlier choice may still be on its way there.
   if (engine == nullptr) return;
