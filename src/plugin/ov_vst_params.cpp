@@ -74,7 +74,7 @@ void OvVst::ApplyToDocument(param_info& entry) {
     return;
   }
   if (!entry.TakeChanged()) return;
-  const StampedValue host = entry.GetCachedStamped();
+  const StampedValue host = entry.GetHostValue();
   entry.SetSettingFromHost(true);
   parameter->SetValueNormalisedStamped(host.value, host.stamp);
   entry.SetSettingFromHost(false);
@@ -100,7 +100,7 @@ void OvVst::PushHostParameters() {
     ug_control* engine_control = EngineControlOf(entry);
     const OvAudioMaster* master = engine_control != nullptr ? engine_control->GetAudioMaster() : nullptr;
     if (master == nullptr) return;
-    engine_control->QueueHostValue(master->GetEngineClock(), entry.GetCachedStamped());
+    engine_control->QueueHostValue(master->GetEngineClock(), entry.GetHostValue());
   });
 }
 

@@ -45,8 +45,16 @@ class param_info : public Notifiable {
   float GetCachedValue() const { return value_.Load().value; }
   StampedValue GetCachedStamped() const { return value_.Load(); }
   AtomicStampedValue& GetCachedCell() { return value_; }
-  // The host's value, stamped now; false when a newer one came first.
-  bool SetHostValue(float value) { return value_.StoreIfNewer({NextValueStamp(), value}); }
+  // The host's value, stamped now; false when a newer one came first. Kept apart too: the
+  // cached value may show a newer notice (a program chosen again) before the document and the
+  // engine take the host's value, which they weigh by its own stamp.
+  bool SetHostValue(float value) {
+    const StampedValue offered{NextValueStamp(), value};
+    if (!value_.StoreIfNewer(offered)) return false;
+    host_value_.StoreIfNewer(offered);
+    return true;
+  }
+  StampedValue GetHostValue() const { return host_value_.Load(); }
   // Set by the host's setParameter, taken by the first of the document and the engine to take
   // the value.
   void MarkChanged() { changed_.store(true, std::memory_order_release); }
@@ -68,6 +76,7 @@ class param_info : public Notifiable {
   int index_ = 0;
   generic_parameter* parameter_ = nullptr;
   AtomicStampedValue value_;
+  AtomicStampedValue host_value_;  // the newest the host set
   AudioEffect* effect_ = nullptr;
   std::atomic<bool> changed_{false};
   bool setting_from_host_ = false;

@@ -35,6 +35,7 @@
 #include "document/container.h"
 #include "document/control.h"
 #include "document/generic_parameter.h"
+#include "document/notifier.h"
 #include "engine/ug_control.h"
 #include "plugin/effect/effect_fixture.h"
 #include "plugin/effect/project_player.h"
@@ -759,6 +760,46 @@ void ExpectARestartKeepsWhatTheEngineTook() {
   reader.Restore(effect.Chunk(false), false);
   EXPECT_EQ(reader.Get(cutoff), 0.8125f);
   EXPECT_EQ(effect.Get(cutoff), 0.8125f);
+}
+
+// What a parameter's notice does, once.
+struct OnValueNotice : Notifiable {
+  std::function<void()> action;
+  void OnNotify(Notifier*, int code, void*) override {
+    if (code == notify_code::kValueChanged && action) std::exchange(action, {})();
+  }
+};
+
+// A host value set while the host chooses the current program again (as another thread sets it
+// then: here inside another control's notice of the choice) stays in that program, before or
+// after its own control hears of the choice.
+TEST(HostStateModelTest, AHostValueSetWhileTheProgramIsChosenAgainStays) {
+  WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
+  Instance reader;
+  ASSERT_TRUE(reader.Made());
+  const std::vector<int> settable = reader.Settable();
+  ASSERT_GE(settable.size(), 4u);
+  const std::pair<int, int> pairs[] = {{settable[3], settable[2]}, {settable[1], settable[0]}, {settable[1], settable[2]}};
+  for (const auto& [during, set] : pairs) {
+    Instance effect;
+    ASSERT_TRUE(effect.Made());
+    effect.Dispatch(effMainsChanged, 0, 1);
+    effect.Dispatch(effSetProgram, 0, 2);
+    effect.Block();
+    OnValueNotice notice;
+    notice.action = [&] { effect.Set(set, 0.34375f); };
+    generic_parameter* other = effect.Document(during);
+    ASSERT_NE(other, nullptr);
+    other->AddListener(&notice);
+    effect.Dispatch(effSetProgram, 0, 2);
+    other->RemoveListener(&notice);
+    for (int block = 0; block < 3; ++block) effect.Block();
+    EXPECT_EQ(effect.Dispatch(effGetProgram), 2);
+    EXPECT_EQ(effect.Get(set), 0.34375f) << "set during the notice of parameter " << during;
+    reader.Restore(effect.Chunk(false), false);
+    reader.Dispatch(effSetProgram, 0, 2);
+    EXPECT_EQ(reader.Get(set), 0.34375f) << "set during the notice of parameter " << during;
+  }
 }
 
 // One test: each project is the ".dat" beside this program while its instances are made.
