@@ -170,15 +170,17 @@ void ug_control::LoadProgramValue(int program, bool announce) {
   // The value of the program left, which may be stamped after the change (a controller before
   // the change's frame, relayed after it): the load is newer.
   const std::uint64_t left = same ? 0 : held_.stamp;
+  // Read before the document's value: a take the window thread has cleared is whole there.
+  const StampedValue taken = taken_[static_cast<std::size_t>(loaded)].Load();
   value_program_.store(loaded, std::memory_order_release);
   LoadPatchValue(program, announce);
   const std::uint64_t stored = document != nullptr ? document->GetValueStamp(loaded) : 0;
-  const StampedValue taken = taken_[static_cast<std::size_t>(loaded)].Load();
-  // A value of the held program that the document has taken off but not stored yet is in
-  // neither of the others.
+  // The held program's newest value may be newer than the document's too.
   const StampedValue own = same ? held_ : StampedValue{};
-  const StampedValue& kept = taken.stamp >= own.stamp ? taken : own;
-  const bool keeps = kept.stamp > stored;
+  // A take wins a tie: the document storing it may hold its stamp already, not yet its value.
+  const bool takes = taken.stamp != 0 && taken.stamp >= stored && taken.stamp >= own.stamp;
+  const StampedValue& kept = takes ? taken : own;
+  const bool keeps = takes || own.stamp > stored;
   if (keeps) {
     SetValueNormalised(kept.value);
     held_ = kept;

@@ -95,8 +95,9 @@ class ug_control : public ug_base {
   static constexpr int kPrograms = 128;
   // Window thread: each normalised value the control took (from a controller or the host) and
   // the document has not stored yet, once, with its stamp and the program it belongs to. One per
-  // program: the newest.
-  // Only the programs marked as holding a take are exchanged.
+  // program: the newest. Only the programs marked as holding a take are read. A take stays until
+  // the document has stored it: a load of its program meanwhile (a program change on the audio
+  // thread) plays it still, as the document tells the engine nothing of a value the engine took.
   template <class Store>
   void TakeValues(Store&& store) {
     for (std::size_t word = 0; word < taking_.size(); ++word) {
@@ -104,8 +105,12 @@ class ug_control : public ug_base {
       while (marks != 0) {
         const int program = static_cast<int>(word * 64) + std::countr_zero(marks);
         marks &= marks - 1;
-        const StampedValue taken = taken_[static_cast<std::size_t>(program)].Exchange({});
-        if (taken.stamp != 0) store(program, taken);
+        AtomicStampedValue& cell = taken_[static_cast<std::size_t>(program)];
+        const StampedValue taken = cell.Load();
+        if (taken.stamp == 0) continue;
+        store(program, taken);
+        // A newer take since is marked again, for the next refresh.
+        cell.ClearIfStamped(taken.stamp);
       }
     }
   }

@@ -51,3 +51,13 @@ StampedValue AtomicStampedValue::Exchange(StampedValue offered) {
     held = seen;
   }
 }
+
+bool AtomicStampedValue::ClearIfStamped(std::uint64_t stamp) {
+  Bits held = Read();
+  for (;;) {
+    if (Unpack(held).stamp != stamp) return false;
+    const Bits seen = __sync_val_compare_and_swap(&bits_, held, Pack({}, NextCount(held)));
+    if (seen == held) return true;
+    held = seen;
+  }
+}

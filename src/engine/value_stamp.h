@@ -30,6 +30,8 @@ class AtomicStampedValue {
   bool StoreIfNewer(StampedValue offered, bool or_equal = false);
   // Replaces the held value; answers it.
   StampedValue Exchange(StampedValue offered);
+  // Empties the cell while it holds the value of that stamp; true when it did.
+  bool ClearIfStamped(std::uint64_t stamp);
 
  private:
   // The bits as one consistent 16-byte whole, read without a write.

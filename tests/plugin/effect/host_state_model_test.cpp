@@ -787,7 +787,7 @@ TEST(HostStateModelTest, AHostValueSetWhileTheProgramIsChosenAgainStays) {
     effect.Dispatch(effSetProgram, 0, 2);
     effect.Block();
     OnValueNotice notice;
-    notice.action = [&] { effect.Set(set, 0.34375f); };
+    notice.action = [&effect, set = set] { effect.Set(set, 0.34375f); };
     generic_parameter* other = effect.Document(during);
     ASSERT_NE(other, nullptr);
     other->AddListener(&notice);
