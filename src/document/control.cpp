@@ -198,6 +198,9 @@ void CControl::OnLineRemoved(CPlug2* plug) {
 }
 
 void CControl::OnProgramChange(int) {
+  // A take of the engine's waiting for the refresh is the program's newest value: the host hears
+  // of the program with it, not with the value it replaces, told as newer than the take.
+  StoreEngineTakes();
   // A choice of the document's own of the program the control still holds (the change it ends,
   // made inside the host's answer to that change's news, never reached the control) is newer
   // than the patch's change all the same.
@@ -211,8 +214,14 @@ void CControl::OnProgramChange(int) {
 }
 
 void CControl::Refresh() {
+  if (!StoreEngineTakes()) return;
+  SetDocumentModified();
+  NotifyValueChangedByPatch();
+}
+
+bool CControl::StoreEngineTakes() {
   auto* control = dynamic_cast<ug_control*>(GetEngineObject());
-  if (control == nullptr) return;
+  if (control == nullptr) return false;
   // The type's own mapping of the normalised value, as the host's value takes it, into the
   // program the engine held: a float number of the engine's would not read back exactly. A
   // take older than the program's value (a host value or edit made since) loses.
@@ -224,8 +233,7 @@ void CControl::Refresh() {
     m_incomingStamp = 0;
     m_storingTakenProgram = -1;
   });
-  SetDocumentModified();
-  NotifyValueChangedByPatch();
+  return true;
 }
 
 void CControl::SetValueNormalisedStamped(float normalised, std::uint64_t stamp) {

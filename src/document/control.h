@@ -57,7 +57,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   void OnLineAdded(CLine2* line) override;
   // Only an output (or parameter) left without lines may go.
   void OnLineRemoved(CPlug2* plug) override;
-  // Refreshes the display when the control keeps per-program values.
+  // Refreshes the display when the control keeps per-program values, with what the engine
+  // control took stored first.
   void OnProgramChange(int program) override;
   // The live program chosen again (by the host): newer than the patch's own changes since.
   void ChooseLiveProgramAgain() { m_liveProgramStamp.store(NextValueStamp(), std::memory_order_seq_cst); }
@@ -172,6 +173,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   int ResolveProgram(int program) const;
   // The engine's program for -1.
   int ResolveEngineProgram(int program) const;
+  // Stores what the engine control took (see Refresh); false without one.
+  bool StoreEngineTakes();
   // The live program, for the engine's reads of -1: set before every notice that makes the
   // engine read it.
   void PublishLiveProgram();
