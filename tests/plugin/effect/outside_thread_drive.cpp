@@ -32,7 +32,7 @@ struct Value {
   Tick start, end;
   int slot;
   float value;
-  int program = -1;  // known exactly (a controller after a change of its own block), or -1
+  int program = -1;  // of the change before it in its own block (a controller), or -1
   int block = -1;
 };
 
@@ -48,9 +48,17 @@ class Log {
     values_.push_back(value);
   }
   // The programs current at some moment of [start, end], leaving out the later changes of the
-  // value's own block.
+  // value's own block. A controller after a change of its block belongs to that change's program,
+  // or to that of an effSetProgram that overlapped the block: the host cannot tell at which frame
+  // the call fell, and the plug-in may place it between the change and the controller.
   std::set<int> Possible(const Value& value) const {
-    if (value.program >= 0) return {value.program};
+    if (value.program >= 0) {
+      std::set<int> programs{value.program};
+      for (const Change& c : changes_) {
+        if (c.block < 0 && c.start < value.end && c.end > value.start) programs.insert(c.program);
+      }
+      return programs;
+    }
     Tick latest_start_before = 0;  // the first program's pseudo-change at tick 0
     for (const Change& c : changes_) {
       if (c.end < value.start && !(c.block >= 0 && c.block == value.block)) latest_start_before = std::max(latest_start_before, c.start);
