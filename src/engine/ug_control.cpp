@@ -72,6 +72,18 @@ bool ug_control::LeftDocumentProgram() const {
   return !AwaitsDocumentProgram();
 }
 
+bool ug_control::HostValueLeavesDocumentProgram() const {
+  // Read before the held program: a change handled since has loaded its program already.
+  const bool awaits = AwaitsProgramChange();
+  if (!awaits) return LeftDocumentProgram();
+  const ModuleDocument* document = GetDocument();
+  const EngineContainer* target = GetProgramChangeTarget();
+  if (document == nullptr || target == nullptr || target->GetProgramSentStamp() <= document->GetLiveProgramStamp()) {
+    return false;
+  }
+  return !AwaitsDocumentProgram();
+}
+
 bool ug_control::AwaitsDocumentProgram() const {
   const ModuleDocument* document = GetDocument();
   return AwaitsProgramChange() && document != nullptr &&

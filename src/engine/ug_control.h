@@ -92,6 +92,10 @@ class ug_control : public ug_base {
   // Any thread: the patch changed program after the document last did, to another one (the
   // document has not caught up), and is not on its way back to the document's.
   bool LeftDocumentProgram() const;
+  // Any thread: a host value set now is not of the document's program: the patch left it, or the
+  // patch's change to another program, made after the document's, waits to reach the control
+  // (which plays the document's program until the change's slice end).
+  bool HostValueLeavesDocumentProgram() const;
   static constexpr int kPrograms = 128;
   // Window thread: each normalised value the control took (from a controller or the host) and
   // the document has not stored yet, once, with its stamp and the program it belongs to. One per

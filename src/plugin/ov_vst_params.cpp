@@ -65,10 +65,11 @@ void OvVst::setParameter(VstInt32 index, float value) {
 void OvVst::ApplyToDocument(param_info& entry) {
   generic_parameter* parameter = entry.GetParameter();
   if (!entry.IsChanged() || parameter == nullptr) return;
-  // Once the patch has left the document's program, the value belongs to the program the
-  // engine control holds: it takes it at the next block, and the document stores it from there.
+  // Once the patch has left the document's program (or its change away waits for the control),
+  // the value belongs to the program the engine control holds or awaits: it takes it at the next
+  // block, and the document stores it from there.
   const ug_control* engine_control = EngineControlOf(entry);
-  if (engine_control != nullptr && engine_control->LeftDocumentProgram()) {
+  if (engine_control != nullptr && engine_control->HostValueLeavesDocumentProgram()) {
     // Until the engine takes it, or goes.
     waiting_for_document_.Add(entry);
     return;

@@ -802,6 +802,57 @@ TEST(HostStateModelTest, AHostValueSetWhileTheProgramIsChosenAgainStays) {
   }
 }
 
+// A host value set after a block whose MIDI program change reaches the controls at the block's
+// end, before the document follows the change (as another thread sets it while the window thread
+// drains the waiting host values: here inside another parameter's notice in that drain), belongs
+// to the program the patch changed to. One set before that block stays in the program left.
+TEST(HostStateModelTest, AHostValueSetWhileThePatchsChangeWaitsIsTheChangesProgram) {
+  WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
+  Instance reader;
+  ASSERT_TRUE(reader.Made());
+  const std::vector<int> settable = reader.Settable();
+  ASSERT_GE(settable.size(), 4u);
+  const std::pair<int, int> pairs[] = {{settable[3], settable[2]}, {settable[1], settable[0]}, {settable[1], settable[2]}};
+  constexpr float kBefore = 0.15625f, kAfter = 0.34375f;
+  for (const auto& [during, set] : pairs) {
+    Instance effect;
+    ASSERT_TRUE(effect.Made());
+    effect.Dispatch(effMainsChanged, 0, 1);
+    effect.Block();
+    effect.Dispatch(effEditIdle);
+    const auto left = static_cast<int>(effect.Dispatch(effGetProgram));
+    const int changed = left == 2 ? 3 : 2;
+    // Found first: the finding's dispatcher call would drain.
+    generic_parameter* other = effect.Document(during);
+    ASSERT_NE(other, nullptr);
+    // Both wait for the drain, in this order.
+    effect.Set(during, 0.40625f);
+    effect.Set(set, kBefore);
+    OnValueNotice notice;
+    notice.action = [&effect, set = set, changed] {
+      effect.Block(Midi(kBlock - 1, 0xC0, changed, 0));
+      effect.Set(set, kAfter);
+    };
+    other->AddListener(&notice);
+    effect.Dispatch(effEditIdle);
+    other->RemoveListener(&notice);
+    for (int block = 0; block < 3; ++block) {
+      effect.Block();
+      effect.Dispatch(effEditIdle);
+    }
+    EXPECT_EQ(effect.Dispatch(effGetProgram), changed);
+    EXPECT_EQ(effect.Get(set), kAfter) << "set during the notice of parameter " << during;
+    const ug_control* playing = effect.EngineControl(set);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_NEAR(playing->GetValueNormalised(), kAfter, kEngineTolerance) << "the engine, parameter " << during << " noticed";
+    reader.Restore(effect.Chunk(false), false);
+    reader.Dispatch(effSetProgram, 0, changed);
+    EXPECT_EQ(reader.Get(set), kAfter) << "set during the notice of parameter " << during;
+    reader.Dispatch(effSetProgram, 0, left);
+    EXPECT_EQ(reader.Get(set), kBefore) << "set before the change, parameter " << during << " noticed";
+  }
+}
+
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
   RunModel("the demo", FileBytes(OV_DEMO_PROJECT), {},
