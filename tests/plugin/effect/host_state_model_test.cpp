@@ -770,6 +770,14 @@ struct OnValueNotice : Notifiable {
   }
 };
 
+// Pairs of the demo's settable parameters: the one whose notice a test answers, and the one the
+// answer sets, which comes before it in host order or after it; none when the demo has too few.
+std::vector<std::pair<int, int>> NoticePairs(Instance& reader) {
+  const std::vector<int> settable = reader.Settable();
+  if (settable.size() < 4) return {};
+  return {{settable[3], settable[2]}, {settable[1], settable[0]}, {settable[1], settable[2]}};
+}
+
 // A host value set while the host chooses the current program again (as another thread sets it
 // then: here inside another control's notice of the choice) stays in that program, before or
 // after its own control hears of the choice.
@@ -777,9 +785,8 @@ TEST(HostStateModelTest, AHostValueSetWhileTheProgramIsChosenAgainStays) {
   WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
   Instance reader;
   ASSERT_TRUE(reader.Made());
-  const std::vector<int> settable = reader.Settable();
-  ASSERT_GE(settable.size(), 4u);
-  const std::pair<int, int> pairs[] = {{settable[3], settable[2]}, {settable[1], settable[0]}, {settable[1], settable[2]}};
+  const std::vector<std::pair<int, int>> pairs = NoticePairs(reader);
+  ASSERT_FALSE(pairs.empty());
   for (const auto& [during, set] : pairs) {
     Instance effect;
     ASSERT_TRUE(effect.Made());
@@ -810,9 +817,8 @@ TEST(HostStateModelTest, AHostValueSetWhileThePatchsChangeWaitsIsTheChangesProgr
   WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
   Instance reader;
   ASSERT_TRUE(reader.Made());
-  const std::vector<int> settable = reader.Settable();
-  ASSERT_GE(settable.size(), 4u);
-  const std::pair<int, int> pairs[] = {{settable[3], settable[2]}, {settable[1], settable[0]}, {settable[1], settable[2]}};
+  const std::vector<std::pair<int, int>> pairs = NoticePairs(reader);
+  ASSERT_FALSE(pairs.empty());
   constexpr float kBefore = 0.15625f, kAfter = 0.34375f;
   for (const auto& [during, set] : pairs) {
     Instance effect;
