@@ -859,6 +859,72 @@ TEST(HostStateModelTest, AHostValueSetWhileThePatchsChangeWaitsIsTheChangesProgr
   }
 }
 
+// A host value after a block whose MIDI program change reaches the controls at the next block,
+// then the host's choice of a program before that block, with or without an idle between. Set
+// before the host's effSetProgram, the value is of the program the patch changed to; set in the
+// host's answer to a notice of that call's catch-up, of the program the host chose in it. Either
+// way the host reads what the engine plays and what the bank stores.
+TEST(HostStateModelTest, AHostValueBeforeTheHostsChoiceOfAProgramIsThePatchsAndOneInsideItTheHosts) {
+  WriteBesideProgram(FileBytes(OV_DEMO_PROJECT));
+  Instance reader;
+  ASSERT_TRUE(reader.Made());
+  const std::vector<std::pair<int, int>> pairs = NoticePairs(reader);
+  ASSERT_FALSE(pairs.empty());
+  ASSERT_GE(reader.Programs(), 3);
+  constexpr int kChanged = 1, kChosen = 2;
+  constexpr float kSet = 0.34375f;
+  for (const bool inside : {false, true}) {
+    for (const bool idle_between : {false, true}) {
+      for (const auto& [during, set] : pairs) {
+        SCOPED_TRACE(testing::Message() << "parameter " << set << (inside ? ", set inside the call" : "")
+                                        << (idle_between ? ", an idle before the block" : ""));
+        Instance effect;
+        ASSERT_TRUE(effect.Made());
+        effect.Dispatch(effSetProgram, 0, kChosen);
+        const float chosen_value = effect.Get(set);
+        effect.Dispatch(effSetProgram, 0, 0);
+        effect.Dispatch(effMainsChanged, 0, 1);
+        effect.Block();
+        effect.Dispatch(effEditIdle);
+        const auto change_and_set = [&effect, set = set] {
+          effect.Block(Midi(kBlock - 1, 0xC0, kChanged, 0));
+          effect.Set(set, kSet);
+        };
+        OnValueNotice notice;
+        generic_parameter* other = effect.Document(during);
+        ASSERT_NE(other, nullptr);
+        if (inside) {
+          effect.Set(during, 0.40625f);
+          notice.action = change_and_set;
+          other->AddListener(&notice);
+        } else {
+          change_and_set();
+        }
+        effect.Dispatch(effSetProgram, 0, kChosen);
+        other->RemoveListener(&notice);
+        if (idle_between) effect.Dispatch(effEditIdle);
+        for (int block = 0; block < 3; ++block) {
+          effect.Block();
+          effect.Dispatch(effEditIdle);
+        }
+        const float expected = inside ? kSet : chosen_value;
+        EXPECT_EQ(effect.Dispatch(effGetProgram), kChosen);
+        EXPECT_EQ(effect.Get(set), expected);
+        const ug_control* playing = effect.EngineControl(set);
+        ASSERT_NE(playing, nullptr);
+        EXPECT_NEAR(playing->GetValueNormalised(), expected, kEngineTolerance) << "the engine";
+        reader.Restore(effect.Chunk(false), false);
+        reader.Dispatch(effSetProgram, 0, kChosen);
+        EXPECT_EQ(reader.Get(set), expected) << "the program the host chose";
+        if (!inside) {
+          reader.Dispatch(effSetProgram, 0, kChanged);
+          EXPECT_EQ(reader.Get(set), kSet) << "the program the patch changed to";
+        }
+      }
+    }
+  }
+}
+
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
   RunModel("the demo", FileBytes(OV_DEMO_PROJECT), {},
