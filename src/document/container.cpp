@@ -11,6 +11,7 @@
 #include "document/per_program_values.h"
 #include "document/plug.h"
 #include "document/skin_catalogue.h"
+#include "engine/value_stamp.h"
 #include "registry/module_class_binding.h"
 #include "registry/module_info.h"
 
@@ -388,6 +389,7 @@ void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   const std::uint64_t change = ++m_programChanges;
   const auto superseded = [this, change] { return m_programChanges != change; };
   m_followedProgramStamp = followedStamp;
+  m_programChoiceStamp = followedStamp == 0 ? NextValueStamp() : 0;
   if (!same) NotifyProgramParameters();
   for (CUG* module : Modules()) {
     if (superseded()) return;
@@ -400,6 +402,7 @@ void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
 
 void CContainer::ChooseCurrentProgramAgain() {
   const std::uint64_t change = ++m_programChanges;
+  m_programChoiceStamp = NextValueStamp();
   for (CUG* module : Modules()) {
     if (m_programChanges != change) return;  // a newer change, made in the host's answer to a notice
     if (auto* control = dynamic_cast<CControl*>(module)) control->ChooseLiveProgramAgain();

@@ -120,6 +120,10 @@ class CContainer : public CUG_with_patches {
   void ChooseCurrentProgramAgain();
   // While the modules hear of a program the engine changed to: that change's stamp, else 0.
   std::uint64_t GetFollowedProgramStamp() const { return m_followedProgramStamp; }
+  // The stamp of the newest program choice that is no follow (SetCurrentProgram,
+  // ChooseCurrentProgramAgain), taken before any module hears of it, so that every module weighs
+  // a change the patch makes meanwhile against the same moment; 0 after a follow.
+  std::uint64_t GetProgramChoiceStamp() const { return m_programChoiceStamp; }
   // std::invalid_argument outside 0..127.
   std::string GetPatchName(int index) const;
   void SetPatchName(int index, const std::string& name);
@@ -249,6 +253,7 @@ class CContainer : public CUG_with_patches {
   std::vector<std::unique_ptr<CDocOb>> m_children;
   int m_currentProgram = 0;
   std::uint64_t m_followedProgramStamp = 0;
+  std::uint64_t m_programChoiceStamp = 0;
   // Counts the program changes begun, so that one can tell a newer one ran inside it.
   std::uint64_t m_programChanges = 0;
   std::vector<std::string> m_programNames;

@@ -322,7 +322,19 @@ void CControl::PublishLiveProgram() {
   const std::uint64_t sent = target != nullptr ? target->GetProgramSentStamp() : 0;
   const bool followed = control != nullptr && control->GetValueProgram() == live &&
                         sent > m_liveProgramStamp.load(std::memory_order_seq_cst);
-  m_liveProgramStamp.store(followed ? sent : NextValueStamp(), std::memory_order_seq_cst);
+  m_liveProgramStamp.store(followed ? sent : ProgramChoiceStamp(), std::memory_order_seq_cst);
+}
+
+void CControl::ChooseLiveProgramAgain() {
+  // A change of the patch's that this control has seen since the choice began stays newer.
+  const std::uint64_t choice = ProgramChoiceStamp();
+  if (choice > m_liveProgramStamp.load(std::memory_order_seq_cst)) m_liveProgramStamp.store(choice, std::memory_order_seq_cst);
+}
+
+std::uint64_t CControl::ProgramChoiceStamp() const {
+  const CContainer* parent = GetParent();
+  const std::uint64_t choice = parent != nullptr ? parent->GetProgramChoiceStamp() : 0;
+  return choice != 0 ? choice : NextValueStamp();
 }
 
 const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {

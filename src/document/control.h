@@ -60,8 +60,9 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   // Refreshes the display when the control keeps per-program values, with what the engine
   // control took stored first.
   void OnProgramChange(int program) override;
-  // The live program chosen again (by the host): newer than the patch's own changes since.
-  void ChooseLiveProgramAgain() { m_liveProgramStamp.store(NextValueStamp(), std::memory_order_seq_cst); }
+  // The live program chosen again (by the host): newer than the patch's own changes before the
+  // choice.
+  void ChooseLiveProgramAgain();
   // Each value the engine control took becomes the value of the program it belongs to (the one
   // the engine control held when it took it), without a notice back to the engine.
   void Refresh() override;
@@ -178,6 +179,8 @@ class CControl : public CUG, public generic_parameter, public PerProgramValues {
   // The live program, for the engine's reads of -1: set before every notice that makes the
   // engine read it.
   void PublishLiveProgram();
+  // The container's stamp of the choice that made its program current, else now.
+  std::uint64_t ProgramChoiceStamp() const;
   // The block count of the engine that may read the texts; null without one.
   const std::atomic<std::uint64_t>* EngineBlockCount() const;
   void StoreText(int program, const std::string& text);

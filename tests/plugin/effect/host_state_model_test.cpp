@@ -12,9 +12,10 @@
 // dispatched call and when read between blocks, and at the end of a sequence the engine's
 // controls and a chunk read into another instance do too.
 //
-// Each sequence runs on a new effect of the demo project and of a project with a hundred
-// controls. OV_HOST_STATE_SEED and OV_HOST_STATE_COUNT (sequences per project) choose the run; a
-// failure prints the shortest failing sequence found, shortened further step by step.
+// Each sequence runs on a new effect of the demo project, of a project with a hundred controls
+// and of one whose "Patch Select" hears of a program change first. OV_HOST_STATE_SEED and
+// OV_HOST_STATE_COUNT (sequences per project) choose the run; a failure prints the shortest
+// failing sequence found, shortened further step by step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "document/notifier.h"
 #include "engine/ug_control.h"
 #include "plugin/effect/effect_fixture.h"
+#include "plugin/effect/outside_drive_project.h"
 #include "plugin/effect/project_player.h"
 #include "plugin/ov_vst.h"
 #include "plugin/ov_vst_editor.h"
@@ -925,6 +927,51 @@ TEST(HostStateModelTest, AHostValueBeforeTheHostsChoiceOfAProgramIsThePatchsAndO
   }
 }
 
+// In a project whose "Patch Select" hears of a program change before its controls, the host
+// answers a control's notice of its own choice with a block that brings a MIDI program change of
+// the patch's, then sends a controller of a control told after that block. The patch's change is
+// the newer (the engine plays it and the document follows it), so the controller is of that
+// program, not of the host's.
+TEST(HostStateModelTest, AControllerAfterThePatchsChangeInsideTheHostsChoiceIsThePatchsProgram) {
+  using outside_host::kBoundControls;
+  WriteBesideProgram(outside_host::DriveProject(kBoundControls, kBoundControls, true, outside_host::SelectTold::kFirst));
+  Instance reader;
+  ASSERT_TRUE(reader.Made());
+  constexpr int kChosen = 2, kPatchs = 3;
+  // Told newest first: the last control first, its notice answered; the others after the block.
+  const int answered = kBoundControls - 1;
+  for (int bound = 0; bound < answered; ++bound) {
+    SCOPED_TRACE(testing::Message() << "control " << bound);
+    Instance effect;
+    ASSERT_TRUE(effect.Made());
+    effect.Dispatch(effMainsChanged, 0, 1);
+    effect.Block();
+    effect.Dispatch(effEditIdle);
+    OnValueNotice notice;
+    notice.action = [&effect] { effect.Block(Midi(3, 0xC0, kPatchs, 0)); };
+    generic_parameter* told_first = effect.Document(answered);
+    ASSERT_NE(told_first, nullptr);
+    told_first->AddListener(&notice);
+    effect.Dispatch(effSetProgram, 0, kChosen);
+    told_first->RemoveListener(&notice);
+    effect.Block(Midi(5, 0xB0, outside_host::kFirstController + bound, 127));
+    for (int block = 0; block < 3; ++block) {
+      effect.Block();
+      effect.Dispatch(effEditIdle);
+    }
+    EXPECT_EQ(effect.Dispatch(effGetProgram), kPatchs);
+    const ug_control* playing = effect.EngineControl(bound);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_NEAR(playing->GetValueNormalised(), 1.0f, kEngineTolerance) << "the engine";
+    EXPECT_EQ(effect.Get(bound), 1.0f);
+    reader.Restore(effect.Chunk(false), false);
+    reader.Dispatch(effSetProgram, 0, kPatchs);
+    EXPECT_EQ(reader.Get(bound), 1.0f) << "the patch's program in the bank";
+    reader.Dispatch(effSetProgram, 0, kChosen);
+    EXPECT_EQ(reader.Get(bound), outside_host::InitialValue(bound, kChosen)) << "the host's program in the bank";
+  }
+}
+
 // One test: each project is the ".dat" beside this program while its instances are made.
 TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
   RunModel("the demo", FileBytes(OV_DEMO_PROJECT), {},
@@ -1049,6 +1096,13 @@ TEST(HostStateModelTest, TheEffectAgreesWithTheModelInEveryOrderOfCalls) {
              {Call::kBlockWithProgramChangeInCallback, 55, 0.0f, Same::kNone, audioMasterUpdateDisplay},
              {Call::kBlockWithProgramChangeAndController, 4, 88.0f, Same::kNone, -1, -1, 1, 63, 0},
              {Call::kSetChunk, 0}}});
+  // A "Patch Select" that hears of a program choice before the controls do.
+  std::vector<Bound> drive_bound;
+  for (int index = 0; index < outside_host::kBoundControls; ++index) {
+    drive_bound.push_back({index, outside_host::kFirstController + index});
+  }
+  RunModel("the patch select told first", outside_host::DriveProject(8, 8, true, outside_host::SelectTold::kFirst),
+           drive_bound);
   ExpectARestartKeepsWhatTheEngineTook();
 }
 

@@ -3,7 +3,7 @@
 // engine plays, volts / 10 = the host value), the first four bound to MIDI controllers 20 to 23
 // through a "MIDI Automator"; a "Probe" slider, out through the last output, that no host sets,
 // playing program / 16; a "Patch Select" on the host's MIDI whose echo of a program change
-// reaches the host.
+// reaches the host. A program change tells the controls before the "Patch Select", or after it.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +26,15 @@ inline float InitialValue(int control, int program) {
 }
 inline float ProbeValue(int program) { return static_cast<float>(program % 16) / 16.0f; }
 
+enum class SelectTold { kAfterControls, kFirst };
+
 // Without the probe, the outputs are the heard controls alone.
-inline std::vector<std::uint8_t> DriveProject(int controls, int heard, bool probed = true) {
+inline std::vector<std::uint8_t> DriveProject(int controls, int heard, bool probed = true,
+                                              SelectTold told = SelectTold::kAfterControls) {
   effect_test::Project project("Outside Drive");
-  project.ConnectToOutside(project.Add("Patch Select").GetPlug("MIDI In"));
+  // The container tells its modules newest first.
+  const auto add_select = [&project] { project.ConnectToOutside(project.Add("Patch Select").GetPlug("MIDI In")); };
+  if (told == SelectTold::kAfterControls) add_select();
   std::vector<CControl*> sliders;
   const auto slider = [&](const std::string& name, bool out) -> CControl& {
     auto& made = dynamic_cast<CControl&>(project.Add("Slider"));
@@ -49,6 +54,7 @@ inline std::vector<std::uint8_t> DriveProject(int controls, int heard, bool prob
   CControl& probe = slider("Probe", probed);
   for (int program = 0; program < CControl::kPatchCount; ++program) probe.SetPatchFloatValue(program, 10.0 * ProbeValue(program));
   project.ConnectToOutside(project.Add("MIDI Automator").GetPlug("MIDI In"));
+  if (told == SelectTold::kFirst) add_select();
   for (CUG* module : project.Main().Modules()) {
     if (module->GetName() == "Patch Select") project.ConnectToOutside(module->GetPlug("MIDI Out"));
   }

@@ -8,6 +8,8 @@
 //                                  OV_CASE=<name> runs one hand-made case
 //   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs]
 //                                  audio, window and control-surface threads, then checks
+//                                  Both take select-first: the "Patch Select" hears of a program
+//                                  change before the controls
 //   project <out.dat> [controls]   the project, for another host
 //   project-heard <out.dat> <heard>  the same, the first controls heard, no probe
 //   chunk <plugin.so> <bank>       each program's values of a bank a host saved
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     return argc > at ? static_cast<unsigned>(std::strtoul(argv[at], nullptr, 10)) : fallback;
   };
   effect_test::KeepMessagesQuiet();
+  SelectTold told = SelectTold::kAfterControls;
+  for (int at = 2; at < argc; ++at) {
+    if (std::string(argv[at]) == "select-first") told = SelectTold::kFirst;
+  }
   if (mode == "nest") {
     NestingOptions options;
     options.seed = number(2, 1);
@@ -47,7 +53,7 @@ int main(int argc, char** argv) {
       options.idle_checks |= std::string(argv[at]) == "idle-checks";
       options.late_controllers |= std::string(argv[at]) == "late-controllers";
     }
-    effect_test::PluginCopy plugin("OutsideNest", DriveProject(options.controls, options.heard));
+    effect_test::PluginCopy plugin("OutsideNest", DriveProject(options.controls, options.heard, true, told));
     RawLibrary library(plugin.Path());
     return (options.seed == 0 ? RunCases(library, options) : RunNestings(library, options)) == 0 ? 0 : 1;
   }
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
       options.window_programs &= std::string(argv[at]) != "no-window-programs";
       options.midi_programs &= std::string(argv[at]) != "no-midi-programs";
     }
-    effect_test::PluginCopy plugin("OutsideThreads", DriveProject(options.controls, options.heard));
+    effect_test::PluginCopy plugin("OutsideThreads", DriveProject(options.controls, options.heard, true, told));
     RawLibrary library(plugin.Path());
     return RunThreads(library, options) == 0 ? 0 : 1;
   }
