@@ -72,11 +72,15 @@ function(ov_test name)
     set(labels tsan)
   endif()
   set(properties TIMEOUT 600 LABELS ${labels} ENVIRONMENT ${OV_TEST_SOUND_CONFIG})
-  if("ov_effect_test_support" IN_LIST ARG_DEPS)
-    # The effect reads its project from the one file beside the program, which each test of the
-    # program writes: two of them side by side would play each other's project.
-    list(APPEND properties RESOURCE_LOCK ${name}.dat)
-  endif()
+  # The effect reads its project from the one file beside the program, which each test of the
+  # program writes: two of them side by side would play each other's project. These libraries
+  # bring the effect.
+  foreach(effect_support ov_effect_test_support ov_demo_editor_support ov_project_player)
+    if(effect_support IN_LIST ARG_DEPS)
+      list(APPEND properties RESOURCE_LOCK ${name}.dat)
+      break()
+    endif()
+  endforeach()
   if(OV_SANITIZE)
     # An instrumented program takes about a quarter of a second to start, longer than most of its
     # cases: there each suite is one ctest, which runs its cases in one process.

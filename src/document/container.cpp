@@ -377,7 +377,7 @@ void CContainer::SetCurrentProgram(int program) { ChangeProgram(program, 0); }
 
 void CContainer::FollowEngineProgram(int program, std::uint64_t stamp) { ChangeProgram(program, stamp); }
 
-void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
+void CContainer::ChangeProgram(int program, std::uint64_t followedStamp, std::uint64_t choiceStamp) {
   program = BoundedProgram(program);
   // The patch back at the document's program before the document followed it away: the modules
   // hear of it all the same, as the host has read what the patch played meanwhile.
@@ -389,7 +389,7 @@ void CContainer::ChangeProgram(int program, std::uint64_t followedStamp) {
   const std::uint64_t change = ++m_programChanges;
   const auto superseded = [this, change] { return m_programChanges != change; };
   m_followedProgramStamp = followedStamp;
-  m_programChoiceStamp = followedStamp == 0 ? NextValueStamp() : 0;
+  m_programChoiceStamp = followedStamp != 0 ? 0 : choiceStamp != 0 ? choiceStamp : NextValueStamp();
   if (!same) NotifyProgramParameters();
   for (CUG* module : Modules()) {
     if (superseded()) return;
@@ -411,7 +411,10 @@ void CContainer::ChooseCurrentProgramAgain() {
 }
 
 void CContainer::OnProgramChange(int program) {
-  if (FollowsProgramChange()) SetCurrentProgram(program);
+  // Part of the parent's change: a choice's modules in here weigh the patch's changes against the
+  // same moment as the parent's.
+  const CContainer* parent = GetParent();
+  if (FollowsProgramChange()) ChangeProgram(program, 0, parent != nullptr ? parent->GetProgramChoiceStamp() : 0);
 }
 
 std::string CContainer::GetPatchName(int index) const {

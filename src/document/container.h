@@ -240,7 +240,8 @@ class CContainer : public CUG_with_patches {
   void SetSkinByName(const std::string& name);
   CPlug2* FindPlugOfKind(int direction, int dataType) const;
   // followedStamp: the stamp of the engine's change that the container follows, or 0.
-  void ChangeProgram(int program, std::uint64_t followedStamp);
+  // choiceStamp: a parent's choice this container follows (0: a new choice, or a follow).
+  void ChangeProgram(int program, std::uint64_t followedStamp, std::uint64_t choiceStamp = 0);
 
   int m_openWindows = 0;
   DocumentServices* m_document = nullptr;

@@ -157,6 +157,8 @@ TEST(ContainerTest, ProgramChangesAreBoundedAndPassedOn) {
   patch.outer->SetCurrentProgram(5);
   EXPECT_EQ(patch.outer->GetCurrentProgram(), 5);
   EXPECT_EQ(patch.inner->GetCurrentProgram(), 5) << "a sub-container follows";
+  EXPECT_NE(patch.outer->GetProgramChoiceStamp(), 0u);
+  EXPECT_EQ(patch.inner->GetProgramChoiceStamp(), patch.outer->GetProgramChoiceStamp()) << "as part of one choice";
   ASSERT_EQ(listener.notices.size(), 1u);
   EXPECT_EQ(listener.notices[0].code, 28);
   patch.outer->SetCurrentProgram(5);
