@@ -410,6 +410,10 @@ void CContainer::ChooseCurrentProgramAgain() {
   }
 }
 
+std::uint64_t CContainer::ProgramChoiceStampOrNow() const {
+  return m_programChoiceStamp != 0 ? m_programChoiceStamp : NextValueStamp();
+}
+
 void CContainer::OnProgramChange(int program) {
   // Part of the parent's change: a choice's modules in here weigh the patch's changes against the
   // same moment as the parent's.

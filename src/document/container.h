@@ -124,6 +124,8 @@ class CContainer : public CUG_with_patches {
   // ChooseCurrentProgramAgain), taken before any module hears of it, so that every module weighs
   // a change the patch makes meanwhile against the same moment; 0 after a follow.
   std::uint64_t GetProgramChoiceStamp() const { return m_programChoiceStamp; }
+  // That stamp, or a new one where there is none.
+  std::uint64_t ProgramChoiceStampOrNow() const;
   // std::invalid_argument outside 0..127.
   std::string GetPatchName(int index) const;
   void SetPatchName(int index, const std::string& name);

@@ -333,8 +333,7 @@ void CControl::ChooseLiveProgramAgain() {
 
 std::uint64_t CControl::ProgramChoiceStamp() const {
   const CContainer* parent = GetParent();
-  const std::uint64_t choice = parent != nullptr ? parent->GetProgramChoiceStamp() : 0;
-  return choice != 0 ? choice : NextValueStamp();
+  return parent != nullptr ? parent->ProgramChoiceStampOrNow() : NextValueStamp();
 }
 
 const std::atomic<std::uint64_t>* CControl::EngineBlockCount() const {

@@ -54,8 +54,7 @@ void Ctl_PatchSel::OnProgramChange(int program) {
   // Sent even where the engine plays it now: an earlier choice may still be on its way there.
   if (engine == nullptr) return;
   // As old as the container's choice, as its controls weigh it.
-  const std::uint64_t choice = parent != nullptr ? parent->GetProgramChoiceStamp() : 0;
-  engine->NoteDocumentChoice(choice != 0 ? choice : NextValueStamp());
+  engine->NoteDocumentChoice(parent != nullptr ? parent->ProgramChoiceStampOrNow() : NextValueStamp());
   engine->PostUiNotify(ug_patch_sel::kSendProgram, program);
 }
 
