@@ -7,7 +7,9 @@
 //                                  (none before a change of its block), notices (print them, ardour);
 //                                  OV_CASE=<name> runs one hand-made case
 //   threads <seed> <rounds> [blocks] [no-window-programs] [no-midi-programs]
-//                                  audio, window and control-surface threads, then checks
+//                                  audio, window and control-surface threads, then checks;
+//                                  OV_THREAD_ROUND=<r> runs one round, OV_THREAD_TRACE prints a
+//                                  wrong round's log to stderr
 //                                  Both take select-first: the "Patch Select" hears of a program
 //                                  change before the controls
 //   project <out.dat> [controls]   the project, for another host

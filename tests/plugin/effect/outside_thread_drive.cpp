@@ -7,12 +7,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "plugin/effect/outside_drive_model.h"
 
@@ -128,6 +132,31 @@ class Log {
   }
   std::size_t Changes() const { return changes_.size(); }
   std::size_t Values() const { return values_.size(); }
+  // The round's changes, values and blocks by the tick each began at, for a wrong round.
+  std::string Trace(const std::vector<std::pair<Tick, std::string>>& blocks) const {
+    std::vector<std::pair<Tick, std::string>> lines = blocks;
+    for (const Change& c : changes_) {
+      lines.emplace_back(c.start, std::to_string(c.start) + "-" + std::to_string(c.end) + " program " + std::to_string(c.program) +
+                                      (c.block >= 0 ? " (MIDI, block " + std::to_string(c.block) + ")" : " (effSetProgram, window)"));
+    }
+    for (const Value& v : values_) {
+      std::ostringstream line;
+      line << v.start << "-" << v.end << " slot " << v.slot << " = " << v.value;
+      if (v.block >= 0) {
+        line << " (controller, block " << v.block << ", after its block's change to " << v.program << ")";
+      } else {
+        line << " (setParameter, surface)";
+      }
+      line << " possible in {";
+      for (int q : Possible(v)) line << q << " ";
+      line << "}";
+      lines.emplace_back(v.start, line.str());
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& line : lines) out += "  " + line.second + "\n";
+    return out;
+  }
 
  private:
   std::atomic<Tick> clock_{1};
@@ -160,6 +189,7 @@ class Round {
     Settle(effect_);
     return Check();
   }
+  std::string Trace() const { return log_.Trace(blocks_); }
   std::string Counts() {
     std::ostringstream out;
     out << log_.Changes() << " program changes, " << log_.Values() << " values (" << surface_calls_ << " host's), "
@@ -196,6 +226,10 @@ class Round {
       effect_.Block(frames, midi);
       const Tick end = log_.Now();
       ++blocks_run_;
+      if (trace_ && !events.empty()) {
+        blocks_.emplace_back(start, std::to_string(start) + "-" + std::to_string(end) + " audio block " + std::to_string(b) + " of " +
+                                        std::to_string(frames) + " frames: " + DescribeEvents(events));
+      }
       for (const BlockEvent& e : events) {
         if (e.program_change) log_.Add(Change{start, end, e.number, b});
       }
@@ -310,18 +344,27 @@ class Round {
   std::atomic<long> window_calls_{0};
   std::atomic<long> surface_calls_{0};
   std::atomic<long> blocks_run_{0};
+  const bool trace_ = std::getenv("OV_THREAD_TRACE") != nullptr;
+  std::vector<std::pair<Tick, std::string>> blocks_;  // the blocks with events, when traced
 };
 
 }  // namespace
 
 int RunThreads(const RawLibrary& library, const ThreadOptions& options) {
   int wrong = 0;
+  // OV_THREAD_ROUND=<r> runs that round alone; OV_THREAD_TRACE prints a wrong round's log to stderr.
+  const char* only = std::getenv("OV_THREAD_ROUND");
   for (int r = 0; r < options.rounds; ++r) {
+    if (only != nullptr && r != std::atoi(only)) continue;
     Round round(library, options, options.seed * 1000 + static_cast<unsigned>(r));
     const std::string fault = round.Run();
     if (!fault.empty()) {
       ++wrong;
       std::printf("round %d (seed %u): %s (%s)\n", r, options.seed, fault.c_str(), round.Counts().c_str());
+      std::fflush(stdout);
+      if (std::getenv("OV_THREAD_TRACE") != nullptr) {
+        std::fprintf(stderr, "round %d (seed %u): %s\n%s", r, options.seed, fault.c_str(), round.Trace().c_str());
+      }
     } else if (r == 0) {
       std::printf("round 0: %s\n", round.Counts().c_str());
     }
