@@ -200,6 +200,9 @@ class Round {
  private:
   void Audio() {
     std::mt19937 random(seed_);
+    // The others' calls counted as the last block ended: one made since then, even before this
+    // block's events are made, counts (on free cores the surface answers a block at once).
+    long window_seen = 0, surface_seen = 0;
     for (int b = 0; b < options_.blocks; ++b) {
       const VstInt32 frames = b % 2 == 0 ? 64 : 1 + static_cast<VstInt32>(random() % 512);
       std::vector<BlockEvent> events;
@@ -218,13 +221,13 @@ class Round {
       }
       std::stable_sort(midi.begin(), midi.end(), [](const MidiEvent& a, const MidiEvent& c) { return a.frame < c.frame; });
       // As a real audio thread leaves the others time: each makes a call between two blocks.
-      const long window_seen = window_calls_, surface_seen = surface_calls_;
       for (int spin = 0; spin < 100000 && (window_calls_ == window_seen || surface_calls_ == surface_seen); ++spin) {
         std::this_thread::yield();
       }
       const Tick start = log_.Now();
       effect_.Block(frames, midi);
       const Tick end = log_.Now();
+      window_seen = window_calls_, surface_seen = surface_calls_;
       ++blocks_run_;
       if (trace_ && !events.empty()) {
         blocks_.emplace_back(start, std::to_string(start) + "-" + std::to_string(end) + " audio block " + std::to_string(b) + " of " +
